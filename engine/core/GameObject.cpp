@@ -1,0 +1,560 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Scene.h"
+
+namespace engine {
+
+namespace {
+
+Scene* CurrentScene() {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    if (!e->activeScene()) e->SetActiveScene(e->AddScene("Untitled", "", -1));
+    return e->activeScene();
+}
+
+void SetSceneRecursive(GameObject* go, Scene* s);
+
+std::vector<std::string> SplitPath(const std::string& p) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : p) {
+        if (c == '/') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+void PreOrder(GameObject* go, bool includeInactive, const std::function<bool(GameObject*)>& visit, bool& go_on) {
+    if (!go_on) return;
+    if (!includeInactive && !go->activeInHierarchy()) return;
+    if (!visit(go)) {
+        go_on = false;
+        return;
+    }
+    // Children may change while visiting: walk a copy.
+    std::vector<Transform*> kids = go->transform()->children();
+    for (Transform* t : kids) {
+        PreOrder(t->gameObject(), includeInactive, visit, go_on);
+        if (!go_on) return;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void ForEachSceneObject(bool includeInactive, const std::function<bool(GameObject*)>& visit) {
+    Engine* e = Engine::Current();
+    if (!e) return;
+    std::vector<Scene*> scenes = e->loadedScenes();
+    scenes.push_back(e->persistentScene());
+    bool go_on = true;
+    for (Scene* s : scenes) {
+        std::vector<GameObject*> roots = s->GetRootGameObjects();
+        for (GameObject* r : roots) {
+            PreOrder(r, includeInactive, visit, go_on);
+            if (!go_on) return;
+        }
+    }
+}
+
+void CollectChildren(const GameObject* root, bool includeInactive, const std::function<bool(Component*)>& visit) {
+    bool go_on = true;
+    // The object itself is searched even when inactive if the caller asks for inactive ones;
+    // when not, an inactive root yields nothing.
+    PreOrder(const_cast<GameObject*>(root), includeInactive,
+             [&](GameObject* go) {
+                 for (Component* c : go->components())
+                     if (!visit(c)) return false;
+                 return true;
+             },
+             go_on);
+}
+
+bool CallMessageOn(Component* c, const std::string& method, const MessageArg& arg) {
+    const TypeDesc* d = c->typeDesc();
+    if (!d) return false;
+    std::vector<const MessageDesc*> handlers;
+    d->CollectMessages(method, handlers);
+    if (handlers.empty()) return false;
+    const int want = arg.has ? 1 : 0;
+    for (const MessageDesc* m : handlers)
+        if (m->arity == want && m->call(c, arg)) return true;
+    if (want == 1)
+        for (const MessageDesc* m : handlers)
+            if (m->arity == 0 && m->call(c, MessageArg{})) return true;
+    return false;
+}
+
+void StartRoutineOn(Component* self, Routine r) {
+    if (auto* b = dynamic_cast<Behaviour*>(self)) b->StartCoroutine(std::move(r));
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- creation
+
+GameObject* GameObject::Create(const std::string& name) { return CreateWithTransform(name, ""); }
+
+GameObject* GameObject::CreateWithTransform(const std::string& name, const std::string& transformType) {
+    auto* go = new GameObject();
+    go->Object::name(name);
+    Transform* t = nullptr;
+    if (!transformType.empty() && transformType != "Transform") {
+        if (const TypeDesc* d = TypeRegistry::Get().Find(transformType); d && d->create) {
+            Component* c = d->create();
+            t = dynamic_cast<Transform*>(c);
+            if (!t) delete c;
+            else t->typeDesc_ = d;
+        }
+        if (!t) Debug::LogError("Unknown transform type " + transformType);
+    }
+    if (!t) {
+        t = new Transform();
+        t->typeDesc_ = detail::TypeDescOf<Transform>();
+    }
+    go->transform_ = t;
+    go->AttachComponent(t, false);
+    Scene* s = CurrentScene();
+    go->scene_ = s;
+    if (s) s->AddRoot(go);
+    go->UpdateActiveInHierarchy(s != nullptr);
+    return go;
+}
+
+Component* GameObject::AddComponent(const std::string& typeName) {
+    const TypeDesc* d = TypeRegistry::Get().Find(typeName);
+    if (!d || !d->create) {
+        Debug::LogError("AddComponent: unknown component type " + typeName);
+        return nullptr;
+    }
+    Component* c = d->create();
+    c->typeDesc_ = d;
+    AttachComponent(c, true);
+    return c;
+}
+
+void GameObject::AttachComponent(Component* c, bool runLifecycle) {
+    c->gameObject_ = this;
+    components_.push_back(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        Engine::Current()->AddBehaviour(b);
+        if (runLifecycle && activeInHierarchy_) Engine::Current()->Activate(b);
+    }
+}
+
+void GameObject::RemoveComponent(Component* c) {
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) components_.erase(it);
+}
+
+Component* GameObject::GetComponentByTypeName(const std::string& typeName) const {
+    for (Component* c : components_)
+        if (c->typeDesc() && c->typeDesc()->IsA(typeName)) return c;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- activity
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    bool parentActive;
+    if (Transform* p = transform_->parent()) parentActive = p->gameObject()->activeInHierarchy_;
+    else parentActive = scene_ != nullptr;
+    UpdateActiveInHierarchy(parentActive);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_ && scene_ != nullptr;
+    if (now == activeInHierarchy_) return;
+    Engine* e = Engine::Current();
+    activeInHierarchy_ = now;
+    Ref<GameObject> self(this);
+    if (now) {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (!self || !activeInHierarchy_) return;
+            if (auto* b = dynamic_cast<Behaviour*>(components_[i])) e->Activate(b);
+        }
+    } else {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (!self) return;
+            if (auto* b = dynamic_cast<Behaviour*>(components_[i])) {
+                e->Deactivate(b);
+                e->StopRoutines(b);
+            }
+        }
+    }
+    if (!self) return;
+    std::vector<Ref<Transform>> kids;
+    for (Transform* t : transform_->children()) kids.push_back(Ref<Transform>(t));
+    for (auto& k : kids)
+        if (Transform* t = k.get(); t && t->parent() == transform_)
+            t->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void GameObject::DestroyNow() {
+    Engine* e = Engine::Current();
+    // The whole subtree, parents before children.
+    std::vector<Ref<GameObject>> tree;
+    PreOrderAll(this, tree);
+    // OnDisable for every enabled behaviour, then OnDestroy for every awoken one.
+    for (auto& r : tree) {
+        GameObject* go = r.get();
+        if (!go) continue;
+        std::vector<Component*> comps = go->components_;
+        for (Component* c : comps) {
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                e->StopRoutines(b);
+                e->CancelInvokes(b, nullptr);
+                e->Deactivate(b);
+            }
+        }
+        go->activeInHierarchy_ = false;
+    }
+    for (auto& r : tree) {
+        GameObject* go = r.get();
+        if (!go) continue;
+        std::vector<Ref<Component>> comps;
+        for (Component* c : go->components_) comps.push_back(Ref<Component>(c));
+        for (auto& cr : comps) {
+            Component* c = cr.get();
+            if (!c) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken_ && !b->destroyCalled_) {
+                b->destroyCalled_ = true;
+                try {
+                    b->OnDestroy();
+                } catch (const std::exception& ex) {
+                    Debug::LogError(std::string("Exception in OnDestroy: ") + ex.what());
+                }
+            }
+            if (cr) c->OnComponentDestroyed();
+        }
+    }
+    // Detach the top object from its parent or scene.
+    if (Transform* p = transform_->parent()) p->RemoveChild(transform_);
+    else if (scene_) scene_->RemoveRoot(this);
+    transform_->parent_ = nullptr;
+    // Free children before parents.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* go = it->get();
+        if (!go) continue;
+        std::vector<Component*> comps = go->components_;
+        for (Component* c : comps) {
+            if (auto* b = dynamic_cast<Behaviour*>(c)) e->RemoveBehaviour(b);
+            e->Free(c);
+        }
+        go->components_.clear();
+        e->Free(go);
+    }
+}
+
+void GameObject::PreOrderAll(GameObject* go, std::vector<Ref<GameObject>>& out) {
+    out.push_back(Ref<GameObject>(go));
+    for (Transform* t : go->transform_->children()) PreOrderAll(t->gameObject(), out);
+}
+
+void Component::DestroyNow() {
+    Engine* e = Engine::Current();
+    if (dynamic_cast<Transform*>(this) && gameObject_ && gameObject_->transform() == this) {
+        Debug::LogError("Destroying the transform component is not allowed; destroy the object instead.");
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(this)) {
+        e->StopRoutines(b);
+        e->CancelInvokes(b, nullptr);
+        e->Deactivate(b);
+        if (b->awoken_ && !b->destroyCalled_) {
+            b->destroyCalled_ = true;
+            Engine::Guard("OnDestroy", [b] { b->OnDestroy(); });
+        }
+        e->RemoveBehaviour(b);
+    }
+    OnComponentDestroyed();
+    if (gameObject_) gameObject_->RemoveComponent(this);
+    e->Free(this);
+}
+
+// ---------------------------------------------------------------- finding
+
+namespace {
+bool MatchesPath(GameObject* go, const std::vector<std::string>& parts, bool rooted) {
+    Transform* t = go->transform();
+    for (int i = static_cast<int>(parts.size()) - 1; i >= 0; --i) {
+        if (!t || t->gameObject()->name() != parts[i]) return false;
+        t = t->parent();
+    }
+    return !rooted || t == nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& nameOrPath) {
+    if (nameOrPath.empty()) return nullptr;
+    bool rooted = nameOrPath[0] == '/';
+    std::vector<std::string> parts = SplitPath(rooted ? nameOrPath.substr(1) : nameOrPath);
+    GameObject* found = nullptr;
+    detail::ForEachSceneObject(false, [&](GameObject* go) {
+        if (go->name() == parts.back() && MatchesPath(go, parts, rooted)) {
+            found = go;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    GameObject* found = nullptr;
+    detail::ForEachSceneObject(false, [&](GameObject* go) {
+        if (go->tag_ == tag) {
+            found = go;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    detail::ForEachSceneObject(false, [&](GameObject* go) {
+        if (go->tag_ == tag) out.push_back(go);
+        return true;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- messages
+
+void GameObject::SendMessage(const std::string& method, SendMessageOptions opt) {
+    SendMessageArg(method, MessageArg{}, opt);
+}
+
+void GameObject::SendMessageArg(const std::string& method, const MessageArg& arg, SendMessageOptions opt) {
+    int received = 0;
+    if (activeInHierarchy_) {
+        std::vector<Ref<Component>> comps;
+        for (Component* c : components_)
+            if (dynamic_cast<Behaviour*>(c)) comps.push_back(Ref<Component>(c));
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            bool called = false;
+            Engine::Guard(("message " + method).c_str(), [&] { called = detail::CallMessageOn(c, method, arg); });
+            if (called) ++received;
+        }
+    }
+    if (received == 0 && opt == SendMessageOptions::RequireReceiver)
+        Debug::LogError("SendMessage " + method + " has no receiver!");
+}
+
+void GameObject::BroadcastMessage(const std::string& method, SendMessageOptions opt) {
+    BroadcastMessageArg(method, MessageArg{}, opt);
+}
+
+void GameObject::BroadcastMessageArg(const std::string& method, const MessageArg& arg, SendMessageOptions opt) {
+    std::vector<Ref<GameObject>> tree;
+    PreOrderAll(this, tree);
+    int received = 0;
+    for (auto& r : tree) {
+        GameObject* go = r.get();
+        if (!go || !go->activeInHierarchy_) continue;
+        for (Component* c : std::vector<Component*>(go->components_)) {
+            if (!dynamic_cast<Behaviour*>(c)) continue;
+            bool called = false;
+            Engine::Guard(("message " + method).c_str(), [&] { called = detail::CallMessageOn(c, method, arg); });
+            if (called) ++received;
+        }
+    }
+    if (received == 0 && opt == SendMessageOptions::RequireReceiver)
+        Debug::LogError("BroadcastMessage " + method + " has no receiver!");
+}
+
+// ---------------------------------------------------------------- copying
+
+namespace {
+
+GameObject* CloneTree(const GameObject* src, CopyContext& ctx, std::vector<std::pair<const Component*, Component*>>& pairs);
+
+Component* CloneComponentShell(const Component* c) {
+    const TypeDesc* d = c->typeDesc();
+    if (!d || !d->create) {
+        Debug::LogWarning("Instantiate: component of unregistered type " + std::string(typeid(*c).name()) +
+                          " is not copied");
+        return nullptr;
+    }
+    return d->create();
+}
+
+}  // namespace
+
+void CopyFields(const TypeDesc* d, Component* dst, const Component* src, CopyContext& ctx) {
+    if (!d) return;
+    std::vector<const TypeDesc*> chain;
+    for (const TypeDesc* t = d; t; t = t->Base()) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const TypeDesc* t = *it;
+        if (t->fields.empty() || !t->cast) continue;
+        void* dv = t->cast(dst);
+        void* sv = t->cast(const_cast<Component*>(src));
+        for (auto& f : t->fields) f.copy(dv, sv, ctx);
+    }
+}
+
+namespace {
+GameObject* CloneTree(const GameObject* src, CopyContext& ctx, std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject* go = GameObject::CreateDetached(src->name(), src->transform());
+    go->tag(src->tag());
+    go->layer(src->layer());
+    go->SetActiveSelfRaw(src->activeSelf());
+    ctx.remap[src->id()] = go->id();
+    ctx.remap[src->transform()->id()] = go->transform()->id();
+    pairs.push_back({src->transform(), go->transform()});
+    for (Component* c : src->components()) {
+        if (c == src->transform()) continue;
+        Component* nc = CloneComponentShell(c);
+        if (!nc) continue;
+        nc->SetTypeDesc(c->typeDesc());
+        if (auto* sb = dynamic_cast<const Behaviour*>(c)) static_cast<Behaviour*>(nc)->SetEnabledRaw(sb->enabled());
+        go->AttachComponent(nc, false);
+        ctx.remap[c->id()] = nc->id();
+        pairs.push_back({c, nc});
+    }
+    for (Transform* child : src->transform()->children()) {
+        GameObject* cgo = CloneTree(child->gameObject(), ctx, pairs);
+        cgo->transform()->AttachRaw(go->transform());
+    }
+    return go;
+}
+}  // namespace
+
+GameObject* GameObject::CreateDetached(const std::string& name, const Transform* like) {
+    auto* go = new GameObject();
+    go->Object::name(name);
+    Transform* t = nullptr;
+    if (like && like->typeDesc() && like->typeDesc()->create && typeid(*like) != typeid(Transform)) {
+        t = dynamic_cast<Transform*>(like->typeDesc()->create());
+        if (t) t->typeDesc_ = like->typeDesc();
+    }
+    if (!t) {
+        t = new Transform();
+        t->typeDesc_ = detail::TypeDescOf<Transform>();
+    }
+    go->transform_ = t;
+    go->AttachComponent(t, false);
+    return go;
+}
+
+void GameObject::SetActiveSelfRaw(bool v) { activeSelf_ = v; }
+
+void GameObject::AdoptTransform(Transform* t) {
+    transform_ = t;
+    t->gameObject_ = this;
+    components_.insert(components_.begin(), t);
+}
+
+GameObject* CloneDetached(const GameObject* original) {
+    if (!original) return nullptr;
+    CopyContext ctx;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject* root = CloneTree(original, ctx, pairs);
+    for (auto& [src, dst] : pairs) CopyFields(src->typeDesc(), dst, src, ctx);
+    return root;
+}
+
+namespace {
+void SetSceneRecursive(GameObject* go, Scene* s) {
+    go->SetSceneRaw(s);
+    for (Transform* t : go->transform()->children()) SetSceneRecursive(t->gameObject(), s);
+}
+}  // namespace
+
+void GameObject::SetSceneRaw(Scene* s) { scene_ = s; }
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original) {
+        Debug::LogError("The Object you want to instantiate is null.");
+        return nullptr;
+    }
+    GameObject* root = CloneDetached(original);
+    root->Object::name(original->name() + "(Clone)");
+    Vector3 wp = original->transform()->position();
+    Quaternion wr = original->transform()->rotation();
+    Vector3 ws = original->transform()->lossyScale();
+    GameObject::PlaceAndWakeDeferred(root, parent, nullptr, [&] {
+        if (worldPositionStays && parent) {
+            root->transform()->position(wp);
+            root->transform()->rotation(wr);
+            Vector3 ps = parent->lossyScale();
+            root->transform()->localScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                           ps.z != 0 ? ws.z / ps.z : ws.z});
+        }
+    });
+    return root;
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    if (!original) {
+        Debug::LogError("The Object you want to instantiate is null.");
+        return nullptr;
+    }
+    GameObject* root = CloneDetached(original);
+    root->Object::name(original->name() + "(Clone)");
+    GameObject::PlaceAndWakeDeferred(root, parent, nullptr, [&] {
+        root->transform()->position(position);
+        root->transform()->rotation(rotation);
+    });
+    return root;
+}
+
+void GameObject::PlaceAndWakeDeferred(GameObject* root, Transform* parent, Scene* scene,
+                                      const std::function<void()>& beforeWake) {
+    // Attach first (so that world placement is computed against the parent), set the
+    // placement, then wake the tree.
+    if (parent) {
+        root->transform_->AttachRaw(parent);
+        SetSceneRecursive(root, parent->gameObject()->scene_);
+    } else {
+        Scene* s = scene ? scene : CurrentScene();
+        SetSceneRecursive(root, s);
+        if (s) s->AddRoot(root);
+    }
+    root->transform_->MarkDirty();
+    if (beforeWake) beforeWake();
+    bool parentActive = parent ? parent->gameObject()->activeInHierarchy_ : root->scene_ != nullptr;
+    root->UpdateActiveInHierarchy(parentActive);
+}
+
+void DontDestroyOnLoad(Object* obj) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+    if (!go) return;
+    if (go->transform()->parent()) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        return;
+    }
+    Engine* e = Engine::Current();
+    Scene* target = e->persistentScene();
+    if (go->scene() == target) return;
+    if (go->scene()) go->scene()->RemoveRoot(go);
+    SetSceneRecursive(go, target);
+    target->AddRoot(go);
+}
+
+}  // namespace engine

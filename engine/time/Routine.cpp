@@ -1,0 +1,83 @@
+#include "engine/time/Routine.h"
+
+#include <exception>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = o.h_;
+        o.h_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h_) h_.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) {
+    promise_type& child = h_.promise();
+    child.root = parent.promise().root;
+    child.parent = parent;
+    if (child.root) child.root->leaf = h_;
+    return h_;  // run the nested routine now
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    RoutineState* root = p.root;
+    if (p.parent && !p.failed && root && !root->stopped) {
+        root->leaf = p.parent;
+        return p.parent;  // the outer routine goes on from its co_await
+    }
+    if (root) root->done = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    failed = true;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Exception in routine: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Exception in routine: unknown exception");
+    }
+    if (root) root->done = true;
+}
+
+bool Coroutine::running() const {
+    auto s = state_.lock();
+    return s && !s->done;
+}
+
+WaitAwaiter NextFrame() { return {WaitSpec{WaitSpec::Kind::NextFrame}}; }
+WaitAwaiter EndOfFrame() { return {WaitSpec{WaitSpec::Kind::EndOfFrame}}; }
+WaitAwaiter FixedStep() { return {WaitSpec{WaitSpec::Kind::FixedStep}}; }
+WaitAwaiter Seconds(float t) {
+    WaitSpec w{WaitSpec::Kind::Seconds};
+    w.until = t;
+    return {w};
+}
+WaitAwaiter RealSeconds(float t) {
+    WaitSpec w{WaitSpec::Kind::RealSeconds};
+    w.until = t;
+    return {w};
+}
+WaitAwaiter Until(std::function<bool()> pred) {
+    WaitSpec w{WaitSpec::Kind::Until};
+    w.pred = std::move(pred);
+    return {w};
+}
+WaitAwaiter While(std::function<bool()> pred) {
+    WaitSpec w{WaitSpec::Kind::While};
+    w.pred = std::move(pred);
+    return {w};
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+// Routines: timed sequences written as C++20 coroutines, owned by a Behaviour and
+// resumed by the engine's frame loop.
+//
+//   engine::Routine Fridge::CloseAndCool() { co_await engine::Seconds(0.5f); ... }
+//   StartCoroutine(CloseAndCool());
+//
+// Take coroutine parameters by value, never by reference.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct RoutineState;
+
+struct WaitSpec {
+    enum class Kind { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until, While };
+    Kind kind = Kind::None;
+    double until = 0;          // Seconds / RealSeconds: the clock value to reach
+    uint64_t stamp = 0;        // frame or fixed-step counter when the wait began
+    std::function<bool()> pred;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineState* root = nullptr;
+        std::coroutine_handle<promise_type> parent;
+        bool failed = false;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool valid() const { return static_cast<bool>(h_); }
+    Handle release() { Handle h = h_; h_ = {}; return h; }
+
+    // Awaiting a routine inside a routine runs it as a nested step: it runs at
+    // once up to its first wait, and the outer routine goes on when it ends.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent);
+    void await_resume() const noexcept {}
+
+private:
+    Handle h_;
+};
+
+// A handle to a started routine, for StopCoroutine.
+class Coroutine {
+public:
+    Coroutine() = default;
+    explicit Coroutine(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    bool running() const;
+    explicit operator bool() const { return running(); }
+    std::shared_ptr<RoutineState> state() const { return state_.lock(); }
+
+private:
+    std::weak_ptr<RoutineState> state_;
+};
+
+namespace detail {
+// Records the wait on the routine that `h` belongs to.
+void SetWait(Routine::Handle h, WaitSpec spec);
+}
+
+// Every awaitable below sets the kind of wait and suspends; the engine resumes.
+struct WaitAwaiter {
+    WaitSpec spec;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { detail::SetWait(h, std::move(spec)); }
+    void await_resume() const noexcept {}
+};
+
+WaitAwaiter NextFrame();
+WaitAwaiter EndOfFrame();
+WaitAwaiter FixedStep();
+// Game (scaled) time; Seconds(0) waits one frame.
+WaitAwaiter Seconds(float t);
+WaitAwaiter RealSeconds(float t);
+// Resumes in the first frame in which pred() holds (checked after Update).
+WaitAwaiter Until(std::function<bool()> pred);
+// Resumes in the first frame in which pred() no longer holds.
+WaitAwaiter While(std::function<bool()> pred);
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "Probe.h"
+
+REGISTER_COMPONENT(probe::Probe, Behaviour);
