@@ -147,6 +147,11 @@ void Engine::Register(Object* o) {
 
 void Engine::Free(Object* o) {
     if (!o) return;
+    Release(o);
+    delete o;
+}
+
+void Engine::Release(Object* o) {
     const ObjectId id = o->id_;
     if (id.engineSerial == serial_ && id.index < slots_.size() && slots_[id.index].obj == o) {
         Slot& s = slots_[id.index];
@@ -155,7 +160,6 @@ void Engine::Free(Object* o) {
         freeSlots_.push_back(id.index);
         --liveObjects_;
     }
-    delete o;
 }
 
 void Engine::MarkForDestroy(Object* o, float delay) {

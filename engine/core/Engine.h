@@ -79,6 +79,8 @@ public:
     size_t objectCount() const { return liveObjects_; }
     // Frees the object's slot and deletes it.
     void Free(Object* o);
+    // Frees the object's slot only (an object that ends by other means, e.g. on the stack).
+    void Release(Object* o);
     void MarkForDestroy(Object* o, float delay);
 
     // Behaviours and lifecycle.

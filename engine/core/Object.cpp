@@ -11,7 +11,10 @@ Object::Object() {
     if (Engine* e = Engine::Current()) e->Register(this);
 }
 
-Object::~Object() = default;
+Object::~Object() {
+    // An object that ends without Free (a local, a member) leaves no stale slot behind.
+    if (Engine* e = Engine::Current()) e->Release(this);
+}
 
 void Object::DestroyNow() {
     if (Engine* e = Engine::Current()) e->Free(this);
