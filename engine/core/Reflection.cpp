@@ -1,5 +1,7 @@
 #include "engine/core/Reflection.h"
 
+#include <cstring>
+
 #include <cstdlib>
 
 #include "engine/core/Debug.h"
@@ -81,7 +83,10 @@ std::string RegisteredName(const char* spelled) {
             out += s[i];
         }
     }
-    if (out.rfind("engine.", 0) == 0) out = out.substr(7);
+    // The engine's and the game's own namespaces are not part of scene type names.
+    if (out.rfind(".", 0) == 0) out = out.substr(1);
+    for (const char* ns : {"engine.", "game."})
+        if (out.rfind(ns, 0) == 0) out = out.substr(std::strlen(ns));
     return out;
 }
 

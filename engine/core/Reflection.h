@@ -326,6 +326,9 @@ public:
             FieldTraits<D>::Copy(v, (static_cast<const T*>(src)->*getter)(), ctx);
             (static_cast<T*>(dst)->*setter)(v);
         };
+        f.collect = [getter](const void* obj, std::vector<ObjectId>& out) {
+            detail::CollectIds((static_cast<const T*>(obj)->*getter)(), out);
+        };
         d_.fields.push_back(std::move(f));
         return *this;
     }
