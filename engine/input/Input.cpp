@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 struct Pending {
-    enum class Kind { Pointer, Key, Accel, Focus } kind;
+    enum class Kind { Pointer, Key, Accel, Focus, Scroll } kind;
     int id = 0;
     Input::PointerEvent ev = Input::PointerEvent::Down;
     Vector2 pos;
@@ -29,6 +29,7 @@ struct InputState {
     bool mouseDown = false, mouseHeld = false, mouseUp = false;
     Vector3 mousePos;
     Vector3 accel{0, 0, -1};
+    Vector2 scroll;
     bool multiTouch = true;
     int primary = -1;  // the finger that drives the mouse and, without multi-touch, the only one seen
     float lastTouchTime = 0;
@@ -55,6 +56,7 @@ struct InputState {
         downNow.clear();
         upNow.clear();
         mouseDown = mouseUp = false;
+        scroll = {};
         if (primary >= 0 && !Find(primary)) primary = -1;
 
         std::vector<Pending> next;
@@ -120,6 +122,7 @@ struct InputState {
                     break;
                 }
                 case Pending::Kind::Accel: accel = p.accel; break;
+                case Pending::Kind::Scroll: scroll = scroll + Vector2(p.pos.x, p.pos.y); break;
                 case Pending::Kind::Focus: focus.push_back(p.down ? 1 : 0); break;
             }
         }
@@ -175,27 +178,42 @@ bool Input::GetKey(KeyCode k) { return S().held.count(static_cast<int>(k)) > 0; 
 bool Input::GetKeyUp(KeyCode k) { return S().upNow.count(static_cast<int>(k)) > 0; }
 bool Input::anyKeyDown() { return !S().downNow.empty() || S().mouseDown; }
 Vector3 Input::acceleration() { return S().accel; }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
+float Input::GetAxis(const std::string& name) {
+    if (name == "Mouse ScrollWheel") return S().scroll.y * 0.1f;
+    return 0.0f;
+}
 
 void Input::FeedPointer(int id, PointerEvent ev, Vector2 pos) {
-    Pending p{Pending::Kind::Pointer};
+    Pending p{};
+    p.kind = Pending::Kind::Pointer;
     p.id = id;
     p.ev = ev;
     p.pos = pos;
     S().queue.push_back(p);
 }
 void Input::FeedKey(KeyCode k, bool down) {
-    Pending p{Pending::Kind::Key};
+    Pending p{};
+    p.kind = Pending::Kind::Key;
     p.key = k;
     p.down = down;
     S().queue.push_back(p);
 }
 void Input::FeedAcceleration(Vector3 a) {
-    Pending p{Pending::Kind::Accel};
+    Pending p{};
+    p.kind = Pending::Kind::Accel;
     p.accel = a;
     S().queue.push_back(p);
 }
+void Input::FeedScroll(Vector2 notches) {
+    Pending p{};
+    p.kind = Pending::Kind::Scroll;
+    p.pos = notches;
+    S().queue.push_back(p);
+}
 void Input::FeedFocus(bool focused) {
-    Pending p{Pending::Kind::Focus};
+    Pending p{};
+    p.kind = Pending::Kind::Focus;
     p.down = focused;
     S().queue.push_back(p);
 }

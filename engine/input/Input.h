@@ -53,11 +53,18 @@ public:
 
     static Vector3 acceleration();
 
+    // The wheel's movement this frame (y: positive away from the user).
+    static Vector2 mouseScrollDelta();
+    // "Mouse ScrollWheel" (the wheel's y this frame, one notch = 0.1); 0 for other names.
+    static float GetAxis(const std::string& name);
+
     // ---- feeding (window and test harness) ----
     enum class PointerEvent { Down, Move, Up, Cancel };
     static void FeedPointer(int id, PointerEvent ev, Vector2 screenPos);
     static void FeedKey(KeyCode k, bool down);
     static void FeedAcceleration(Vector3 a);
+    // Wheel notches (y positive away from the user).
+    static void FeedScroll(Vector2 notches);
     // Application focus: delivered to every active Behaviour's OnApplicationFocus.
     static void FeedFocus(bool focused);
 };

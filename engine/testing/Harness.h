@@ -97,6 +97,11 @@ public:
     void Drag(const GameObject* obj, Vector3 to, float seconds);
     void Hold(Vector3 world, float seconds);
     void Hold(const GameObject* obj, float seconds);
+    // Modules that know where an object lies on the screen (colliders, rect
+    // transforms) add a resolver from a static initialiser; ScreenPointOf asks
+    // the object's own renderer first, then the resolvers in order of `order`.
+    using ScreenPointResolver = std::function<bool(const GameObject* obj, Vector2& screen)>;
+    static void AddScreenPointResolver(int order, ScreenPointResolver resolver);
 
     // ---- audio ----
     // A placeholder clip of that length at a resource path, for game tests.

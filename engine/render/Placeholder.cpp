@@ -1,0 +1,245 @@
+#include "engine/render/Placeholder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Debug.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// 5 x 7 glyphs, rows top to bottom, bit 4 the leftmost column.
+struct Glyph {
+    char c;
+    uint8_t rows[7];
+};
+const Glyph kFont[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+    {'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}}, {'/', {0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}}, {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
+    {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}}, {'#', {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A}},
+    {'\'', {0x04, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00}}, {' ', {0, 0, 0, 0, 0, 0, 0}},
+};
+
+const uint8_t* GlyphRows(char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const Glyph& g : kFont)
+        if (g.c == c) return g.rows;
+    static const uint8_t box[7] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
+    return box;
+}
+
+Color ReadColorSafe(const Json& j, Color fallback, const std::string& label, const char* key) {
+    if (!j.contains(key)) return fallback;
+    const Json& v = j[key];
+    bool ok = v.is_array() || v.is_object();
+    if (v.is_string()) {
+        std::string t = v.get<std::string>();
+        if (!t.empty() && t[0] == '#') t = t.substr(1);
+        ok = (t.size() == 6 || t.size() == 8) &&
+             std::all_of(t.begin(), t.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; });
+    }
+    if (!ok) {
+        Debug::LogWarning("Placeholder picture " + label + ": bad colour in \"" + key + "\"");
+        return fallback;
+    }
+    Color c = fallback;
+    try {
+        ReadColor(c, j[key]);
+    } catch (...) {
+        Debug::LogWarning("Placeholder picture " + label + ": bad colour in \"" + key + "\"");
+        return fallback;
+    }
+    return c;
+}
+
+// Coverage of pixel centre (px, py) by the shape in a w x h box: 0 or 1, with a
+// one-pixel soft edge where the shape has a distance.
+float Coverage(const std::string& shape, float px, float py, float w, float h) {
+    const float cx = w * 0.5f, cy = h * 0.5f;
+    if (shape == "circle" || shape == "ellipse") {
+        float rx = shape == "circle" ? std::min(cx, cy) : cx, ry = shape == "circle" ? std::min(cx, cy) : cy;
+        float dx = (px - cx) / rx, dy = (py - cy) / ry;
+        float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);  // ~ pixels outside
+        return std::clamp(0.5f - d, 0.0f, 1.0f);
+    }
+    if (shape == "roundrect") {
+        float r = std::min(w, h) * 0.2f;
+        float qx = std::max(std::fabs(px - cx) - (cx - r), 0.0f), qy = std::max(std::fabs(py - cy) - (cy - r), 0.0f);
+        float d = std::sqrt(qx * qx + qy * qy) - r;
+        return std::clamp(0.5f - d, 0.0f, 1.0f);
+    }
+    if (shape == "triangle") {  // point up
+        float t = py / h;       // 0 at the bottom
+        float half = (1.0f - t) * cx;
+        return std::fabs(px - cx) <= half ? 1.0f : 0.0f;
+    }
+    if (shape == "diamond") return std::fabs(px - cx) / cx + std::fabs(py - cy) / cy <= 1.0f ? 1.0f : 0.0f;
+    if (shape == "star") {
+        float dx = (px - cx) / cx, dy = (py - cy) / cy;
+        float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx) - Mathf::PI / 2;
+        float k = std::fmod(std::fabs(a), 2 * Mathf::PI / 5) / (2 * Mathf::PI / 5);
+        float edge = 0.45f + 0.55f * std::fabs(k - 0.5f) * 2.0f;
+        return r <= edge ? 1.0f : 0.0f;
+    }
+    if (shape == "none") return 0.0f;
+    return 1.0f;
+}
+
+inline Color Over(Color src, Color dst) {
+    float a = src.a + dst.a * (1 - src.a);
+    if (a <= 0) return Color::clear();
+    return {(src.r * src.a + dst.r * dst.a * (1 - src.a)) / a, (src.g * src.a + dst.g * dst.a * (1 - src.a)) / a,
+            (src.b * src.a + dst.b * dst.a * (1 - src.a)) / a, a};
+}
+
+}  // namespace
+
+PictureInfo ReadPictureInfo(const Json& j, const std::string& label) {
+    PictureInfo p;
+    if (!j.is_object()) {
+        Debug::LogWarning("Placeholder picture " + label + " is not a JSON object; a 64x64 white square is used");
+        return p;
+    }
+    auto num = [&](const Json& v, int fallback) { return v.is_number() ? static_cast<int>(v.get<double>()) : fallback; };
+    if (auto it = j.find("size"); it != j.end()) {
+        if (it->is_array() && it->size() >= 2) {
+            p.width = num((*it)[0], p.width);
+            p.height = num((*it)[1], p.height);
+        } else if (it->is_number()) {
+            p.width = p.height = num(*it, p.width);
+        }
+    }
+    if (j.contains("width")) p.width = num(j["width"], p.width);
+    if (j.contains("height")) p.height = num(j["height"], p.height);
+    if (p.width < 1 || p.height < 1 || p.width > 4096 || p.height > 4096) {
+        Debug::LogWarning("Placeholder picture " + label + ": size out of range; clamped to 1..4096");
+        p.width = std::clamp(p.width, 1, 4096);
+        p.height = std::clamp(p.height, 1, 4096);
+    }
+    p.color = ReadColorSafe(j, p.color, label, j.contains("colour") ? "colour" : "color");
+    p.background = ReadColorSafe(j, p.background, label, "background");
+    if (j.contains("labelColor")) {
+        p.labelColor = ReadColorSafe(j, p.labelColor, label, "labelColor");
+        p.labelColorSet = true;
+    }
+    p.borderColor = ReadColorSafe(j, p.borderColor, label, "borderColor");
+    p.border = std::clamp(j.contains("border") ? num(j["border"], 0) : 0, 0, 256);
+    if (j.contains("shape") && j["shape"].is_string()) p.shape = j["shape"].get<std::string>();
+    if (j.contains("label") && j["label"].is_string()) p.label = j["label"].get<std::string>();
+    if (j.contains("pivot")) ReadVector2(p.pivot, j["pivot"]);
+    if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number()) {
+        float v = j["pixelsPerUnit"].get<float>();
+        if (v > 0) p.pixelsPerUnit = v;
+    }
+    if (j.contains("filter") && j["filter"].is_string()) p.point = j["filter"].get<std::string>() == "point";
+    if (j.contains("wrap") && j["wrap"].is_string()) p.repeat = j["wrap"].get<std::string>() == "repeat";
+    if (auto it = j.find("sprites"); it != j.end() && it->is_array()) {
+        for (const Json& s : *it) {
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("rect")) {
+                Debug::LogWarning("Placeholder picture " + label + ": a sprite entry needs \"name\" and \"rect\"");
+                continue;
+            }
+            SpriteSheetEntry e;
+            e.name = s["name"].get<std::string>();
+            const Json& r = s["rect"];
+            if (r.is_array() && r.size() == 4 && r[0].is_number() && r[1].is_number() && r[2].is_number() &&
+                r[3].is_number())
+                e.rect = Rect(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
+            else
+                ReadRect(e.rect, r);
+            e.pivot = p.pivot;
+            if (s.contains("pivot")) ReadVector2(e.pivot, s["pivot"]);
+            p.sprites.push_back(e);
+        }
+    }
+    return p;
+}
+
+void DrawLabel(Texture2D* tex, const std::string& text, int x, int y, int scale, Color color) {
+    if (!tex || scale < 1) return;
+    uint32_t* px = tex->data();
+    const int w = tex->width(), h = tex->height();
+    const Color32 c(color);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* rows = GlyphRows(text[i]);
+        const int gx = x + static_cast<int>(i) * 6 * scale;
+        for (int r = 0; r < 7; ++r)
+            for (int col = 0; col < 5; ++col) {
+                if (!(rows[r] & (0x10 >> col))) continue;
+                for (int sy = 0; sy < scale; ++sy)
+                    for (int sx = 0; sx < scale; ++sx) {
+                        int xx = gx + col * scale + sx, yy = y + (6 - r) * scale + sy;
+                        if (xx >= 0 && yy >= 0 && xx < w && yy < h) px[size_t(yy) * w + xx] = PackRGBA(c);
+                    }
+            }
+    }
+}
+
+Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
+    auto* tex = new Texture2D(p.width, p.height, TextureFormat::RGBA32, false);
+    tex->name(name);
+    tex->filterMode(p.point ? FilterMode::Point : FilterMode::Bilinear);
+    tex->wrapMode(p.repeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp);
+    uint32_t* px = tex->data();
+    const float w = float(p.width), h = float(p.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            Color out = p.background;
+            float cov = Coverage(p.shape, cx, cy, w, h);
+            if (cov > 0) {
+                Color fill = p.color;
+                if (p.border > 0) {
+                    const float b = float(p.border);
+                    float inner = Coverage(p.shape, (cx - b) * w / std::max(1.0f, w - 2 * b),
+                                           (cy - b) * h / std::max(1.0f, h - 2 * b), w, h);
+                    if (cx < b || cy < b || cx > w - b || cy > h - b) inner = 0;
+                    fill = Color::Lerp(Over(p.borderColor, p.color), p.color, inner);
+                }
+                fill.a *= cov;
+                out = Over(fill, out);
+            }
+            px[size_t(y) * p.width + x] = PackRGBA(Color32(out));
+        }
+    if (!p.label.empty()) {
+        const int len = static_cast<int>(p.label.size());
+        int scale = std::max(1, std::min(p.width * 9 / 10 / std::max(1, len * 6), p.height / 2 / 8));
+        if (len * 6 * scale > p.width) scale = 1;
+        Color lc = p.labelColor;
+        if (!p.labelColorSet) {
+            float lum = 0.299f * p.color.r + 0.587f * p.color.g + 0.114f * p.color.b;
+            lc = lum > 0.5f ? Color::black() : Color::white();
+        }
+        int tw = len * 6 * scale - scale, th = 7 * scale;
+        DrawLabel(tex, p.label, (p.width - tw) / 2, (p.height - th) / 2, scale, lc);
+    }
+    tex->Apply();
+    return tex;
+}
+
+}  // namespace engine

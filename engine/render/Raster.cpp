@@ -1,0 +1,320 @@
+#include "engine/render/Raster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace engine::raster {
+
+IRect IRect::Intersect(const IRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+Command& CommandList::AddDraw(const ShaderState& st, const IRect& clip) {
+    Command c;
+    c.state = st;
+    c.clip = clip;
+    c.firstIndex = static_cast<uint32_t>(indices.size());
+    commands.push_back(c);
+    return commands.back();
+}
+
+void CommandList::AddClear(const IRect& rect, uint32_t color) {
+    Command c;
+    c.clip = rect;
+    c.isClear = true;
+    c.clearColor = color;
+    c.firstIndex = static_cast<uint32_t>(indices.size());
+    commands.push_back(c);
+}
+
+void FillRect(const Target& t, const IRect& r0, uint32_t color) {
+    IRect r = r0.Intersect({0, 0, t.width, t.height});
+    if (r.empty()) return;
+    for (int y = r.y0; y < r.y1; ++y) {
+        uint32_t* row = t.pixels + size_t(y) * t.width;
+        std::fill(row + r.x0, row + r.x1, color);
+    }
+}
+
+namespace {
+
+// Pixel centres inside [lo, hi): the first index i with i + 0.5 >= lo.
+inline int FirstCentre(float lo) { return static_cast<int>(std::ceil(lo - 0.5f)); }
+
+struct Edge {
+    float x0, y0, dxdy;
+    float At(float y) const { return x0 + (y - y0) * dxdy; }
+};
+
+inline Edge MakeEdge(const ScreenVertex& p, const ScreenVertex& q) {
+    // p is the upper-in-order (smaller y) end; the same geometric edge always
+    // gives the same numbers, so neighbouring triangles meet without gaps or
+    // double-drawn pixels.
+    float dy = q.y - p.y;
+    return {p.x, p.y, dy != 0.0f ? (q.x - p.x) / dy : 0.0f};
+}
+
+inline bool Before(const ScreenVertex& a, const ScreenVertex& b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
+
+}  // namespace
+
+void DrawTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
+                  const ScreenVertex& c, const IRect& clip0) {
+    if (!st.span) return;
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (!(std::fabs(area) > 1e-9f)) return;  // also rejects NaN
+    IRect clip = clip0.Intersect({0, 0, t.width, t.height});
+    if (clip.empty()) return;
+
+    const ScreenVertex* v0 = &a;
+    const ScreenVertex* v1 = &b;
+    const ScreenVertex* v2 = &c;
+    if (Before(*v1, *v0)) std::swap(v0, v1);
+    if (Before(*v2, *v1)) std::swap(v1, v2);
+    if (Before(*v1, *v0)) std::swap(v0, v1);
+
+    int yStart = std::max(clip.y0, FirstCentre(v0->y));
+    int yEnd = std::min(clip.y1, FirstCentre(v2->y));
+    if (yStart >= yEnd) return;
+    float xmin = std::min({a.x, b.x, c.x}), xmax = std::max({a.x, b.x, c.x});
+    if (FirstCentre(xmax) <= clip.x0 || FirstCentre(xmin) >= clip.x1) return;
+
+    // Attribute planes: f(x, y) = f(a) + dfdx (x - a.x) + dfdy (y - a.y).
+    const float inv = 1.0f / area;
+    const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+    auto grad = [&](float fa, float fb, float fc, float& dx, float& dy) {
+        float d1 = fb - fa, d2 = fc - fa;
+        dx = (d1 * e2y - d2 * e1y) * inv;
+        dy = (d2 * e1x - d1 * e2x) * inv;
+    };
+    float dudx, dudy, dvdx, dvdy;
+    grad(a.u, b.u, c.u, dudx, dudy);
+    grad(a.v, b.v, c.v, dvdx, dvdy);
+    bool flat = true;
+    float dcdx[4] = {0, 0, 0, 0}, dcdy[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        if (a.c[k] != b.c[k] || a.c[k] != c.c[k]) flat = false;
+    if (!flat)
+        for (int k = 0; k < 4; ++k) grad(a.c[k], b.c[k], c.c[k], dcdx[k], dcdy[k]);
+
+    const Edge longEdge = MakeEdge(*v0, *v2);
+    const Edge upper = MakeEdge(*v0, *v1);
+    const Edge lower = MakeEdge(*v1, *v2);
+
+    SpanInput in;
+    in.dudx = dudx;
+    in.dvdx = dvdx;
+    in.flatColor = flat;
+    for (int k = 0; k < 4; ++k) {
+        in.dc[k] = dcdx[k];
+        if (flat) in.c[k] = a.c[k];
+    }
+    for (int y = yStart; y < yEnd; ++y) {
+        const float yc = y + 0.5f;
+        float xa = longEdge.At(yc);
+        float xb = yc < v1->y ? upper.At(yc) : lower.At(yc);
+        if (xa > xb) std::swap(xa, xb);
+        int xs = std::max(clip.x0, FirstCentre(xa));
+        int xe = std::min(clip.x1, FirstCentre(xb));
+        if (xs >= xe) continue;
+        const float px = xs + 0.5f - a.x, py = yc - a.y;
+        in.x = xs;
+        in.y = y;
+        in.count = xe - xs;
+        in.dst = t.pixels + size_t(y) * t.width + xs;
+        in.u = a.u + dudx * px + dudy * py;
+        in.v = a.v + dvdx * px + dvdy * py;
+        if (!flat)
+            for (int k = 0; k < 4; ++k) in.c[k] = a.c[k] + dcdx[k] * px + dcdy[k] * py;
+        st.span(st, in);
+    }
+}
+
+namespace {
+
+void RunRange(const Target& t, const CommandList& list, const IRect& band) {
+    for (const Command& cmd : list.commands) {
+        IRect clip = cmd.clip.Intersect(band);
+        if (clip.empty()) continue;
+        if (cmd.isClear) {
+            FillRect(t, clip, cmd.clearColor);
+            continue;
+        }
+        const uint32_t* idx = list.indices.data() + cmd.firstIndex;
+        const size_t n = list.vertices.size();
+        for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3) {
+            if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
+            const ScreenVertex& a = list.vertices[idx[i]];
+            const ScreenVertex& b = list.vertices[idx[i + 1]];
+            const ScreenVertex& c = list.vertices[idx[i + 2]];
+            float ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+            if (ymax < clip.y0 || ymin > clip.y1) continue;
+            DrawTriangle(t, cmd.state, a, b, c, clip);
+        }
+    }
+}
+
+// A small pool: workers wait for a job, take bands from a shared counter, and
+// report back; the calling thread takes bands too.
+class Pool {
+public:
+    ~Pool() { Resize(1); }
+
+    void Resize(int total) {
+        total = std::clamp(total, 1, 64);
+        std::unique_lock<std::mutex> lk(m_);
+        if (static_cast<int>(workers_.size()) + 1 == total) return;
+        stop_ = true;
+        cv_.notify_all();
+        lk.unlock();
+        for (auto& w : workers_) w.join();
+        lk.lock();
+        workers_.clear();
+        stop_ = false;
+        // A worker must not miss a job posted before its thread first runs: it
+        // starts from the generation current now, under the lock.
+        for (int i = 0; i + 1 < total; ++i) workers_.emplace_back([this, g = generation_] { Work(g); });
+    }
+    int size() {
+        std::lock_guard<std::mutex> lk(m_);
+        return static_cast<int>(workers_.size()) + 1;
+    }
+
+    void Run(int bands, const std::function<void(int)>& fn) {
+        std::unique_lock<std::mutex> lk(m_);
+        if (workers_.empty() || bands <= 1) {
+            lk.unlock();
+            for (int i = 0; i < bands; ++i) fn(i);
+            return;
+        }
+        job_ = &fn;
+        bands_ = bands;
+        next_.store(0);
+        busy_ = static_cast<int>(workers_.size());
+        ++generation_;
+        cv_.notify_all();
+        lk.unlock();
+        Take(fn, bands);
+        lk.lock();
+        done_.wait(lk, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Take(const std::function<void(int)>& fn, int bands) {
+        for (;;) {
+            int i = next_.fetch_add(1);
+            if (i >= bands) break;
+            fn(i);
+        }
+    }
+    void Work(uint64_t seen) {
+        for (;;) {
+            const std::function<void(int)>* job;
+            int bands;
+            {
+                std::unique_lock<std::mutex> lk(m_);
+                cv_.wait(lk, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+                job = job_;
+                bands = bands_;
+            }
+            Take(*job, bands);
+            std::lock_guard<std::mutex> lk(m_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int)>* job_ = nullptr;
+    int bands_ = 0;
+    int busy_ = 0;
+    std::atomic<int> next_{0};
+    uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+std::mutex g_poolMutex;
+int g_threads = -1;
+
+Pool& ThePool() {
+    static Pool pool;
+    return pool;
+}
+
+int DefaultThreads() {
+    unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 4u));
+}
+
+}  // namespace
+
+void SetThreadCount(int n) {
+    std::lock_guard<std::mutex> lk(g_poolMutex);
+    g_threads = std::clamp(n, 1, 64);
+    ThePool().Resize(g_threads);
+}
+
+int ThreadCount() {
+    std::lock_guard<std::mutex> lk(g_poolMutex);
+    if (g_threads < 0) {
+        g_threads = DefaultThreads();
+        ThePool().Resize(g_threads);
+    }
+    return g_threads;
+}
+
+void ParallelFor(int bands, const std::function<void(int)>& fn) {
+    if (ThreadCount() <= 1) {
+        for (int i = 0; i < bands; ++i) fn(i);
+        return;
+    }
+    ThePool().Run(bands, fn);
+}
+
+void Execute(const Target& t, const CommandList& list) {
+    if (list.empty() || !t.pixels) return;
+    const int threads = ThreadCount();
+    // Small jobs (a stamp, a strip) are not worth waking the workers for.
+    double work = 0;
+    const size_t n = list.vertices.size();
+    for (const Command& c : list.commands) {
+        if (c.isClear) {
+            work += double(std::max(0, c.clip.x1 - c.clip.x0)) * std::max(0, c.clip.y1 - c.clip.y0) / 8;
+            continue;
+        }
+        const uint32_t* idx = list.indices.data() + c.firstIndex;
+        for (uint32_t i = 0; i + 3 <= c.indexCount; i += 3) {
+            if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
+            const ScreenVertex &a = list.vertices[idx[i]], &b = list.vertices[idx[i + 1]], &d = list.vertices[idx[i + 2]];
+            work += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
+        }
+    }
+    if (t.height < 64 || work < 60000) {
+        RunRange(t, list, {0, 0, t.width, t.height});
+        return;
+    }
+    // Bands of about 32 rows keep the part of the target being drawn in the
+    // core's own cache while every triangle crossing it is drawn, so large jobs
+    // go in bands on one thread too; more threads take bands from a shared count.
+    const int bands = std::max(std::min(t.height / 16, threads * 6), std::max(1, t.height / 32));
+    if (threads <= 1) {
+        for (int i = 0; i < bands; ++i) RunRange(t, list, {0, t.height * i / bands, t.width, t.height * (i + 1) / bands});
+        return;
+    }
+    ParallelFor(bands, [&](int i) {
+        int y0 = t.height * i / bands, y1 = t.height * (i + 1) / bands;
+        RunRange(t, list, {0, y0, t.width, y1});
+    });
+}
+
+}  // namespace engine::raster

@@ -1,0 +1,928 @@
+// The shader registry, the standard span loops and the built-in programs.
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Debug.h"
+#include "engine/core/PerEngine.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- ids, registry
+
+namespace {
+
+struct PropertyTable {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names{""};
+    PropertyTable() {
+        for (const char* n : {"_MainTex", "_Color", "_Cutoff", "_Alpha", "_BlendSrc", "_BlendDst", "_SourceTex",
+                              "_RenderTex", "_MaskTex", "_MaskClip", "_ClipRect", "_ClipRect2", "_AngularVelocity",
+                              "_Strength", "_TintColor", "_Amplitude", "_TextureRectIsSize"}) {
+            ids[n] = static_cast<int>(names.size());
+            names.push_back(n);
+        }
+    }
+};
+
+PropertyTable& Properties() {
+    static PropertyTable t;
+    return t;
+}
+
+std::mutex& RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<std::string, std::unique_ptr<ShaderProgram>>& Programs() {
+    static std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> p;
+    return p;
+}
+
+struct ShaderCache {
+    std::unordered_map<std::string, Ref<Shader>> byName;
+    std::unordered_set<std::string> warned;
+};
+
+}  // namespace
+
+int Shader::PropertyToID(const std::string& name) {
+    auto& t = Properties();
+    auto it = t.ids.find(name);
+    if (it != t.ids.end()) return it->second;
+    int id = static_cast<int>(t.names.size());
+    t.ids[name] = id;
+    t.names.push_back(name);
+    return id;
+}
+
+const std::string& Shader::IDToName(int id) {
+    auto& t = Properties();
+    return id > 0 && id < static_cast<int>(t.names.size()) ? t.names[id] : t.names[0];
+}
+
+float Shader::DefaultFloat(int id) {
+    switch (id) {
+        case ShaderIDs::Alpha: return 1.0f;
+        case ShaderIDs::Amplitude: return 0.01f;
+        default: return 0.0f;
+    }
+}
+
+void Shader::Register(ShaderProgram program) {
+    std::lock_guard<std::mutex> lk(RegistryMutex());
+    auto& slot = Programs()[program.name];
+    if (slot) *slot = std::move(program);  // keep the address: shaders point at it
+    else slot = std::make_unique<ShaderProgram>(std::move(program));
+}
+
+const ShaderProgram* Shader::FindProgram(const std::string& name) {
+    std::lock_guard<std::mutex> lk(RegistryMutex());
+    auto it = Programs().find(name);
+    return it == Programs().end() ? nullptr : it->second.get();
+}
+
+Shader* Shader::Find(const std::string& name) {
+    auto& cache = PerEngine<ShaderCache>();
+    auto it = cache.byName.find(name);
+    if (it != cache.byName.end() && it->second) return it->second.get();
+    const ShaderProgram* p = FindProgram(name);
+    if (!p) {
+        if (cache.warned.insert(name).second)
+            Debug::LogWarning("Shader \"" + name + "\" is not known; drawing with \"Sprites/Default\"");
+    }
+    auto* s = new Shader();
+    s->isAsset = true;
+    s->dontUnload = true;
+    s->name(name);
+    s->program_ = p;
+    cache.byName[name] = Ref<Shader>(s);
+    return s;
+}
+
+// ---------------------------------------------------------------- shader input
+
+float ShaderInput::Float(int id, float fallback) const {
+    if (block)
+        if (auto* v = block->Find(id); v && v->kind != MaterialPropertyBlock::Kind::Texture) return v->f[0];
+    if (material)
+        if (auto* v = material->properties().Find(id); v && v->kind != MaterialPropertyBlock::Kind::Texture)
+            return v->f[0];
+    return fallback;
+}
+
+Color ShaderInput::ColorOf(int id, Color fallback) const {
+    Vector4 v = VectorOf(id, {fallback.r, fallback.g, fallback.b, fallback.a});
+    return {v.x, v.y, v.z, v.w};
+}
+
+Vector4 ShaderInput::VectorOf(int id, Vector4 fallback) const {
+    const MaterialPropertyBlock::Value* v = nullptr;
+    if (block) v = block->Find(id);
+    if (!v && material) v = material->properties().Find(id);
+    if (!v || v->kind == MaterialPropertyBlock::Kind::Texture) return fallback;
+    if (v->kind == MaterialPropertyBlock::Kind::Float) return {v->f[0], v->f[0], v->f[0], v->f[0]};
+    return {v->f[0], v->f[1], v->f[2], v->f[3]};
+}
+
+Texture* ShaderInput::TextureOf(int id) const {
+    if (id == ShaderIDs::MainTex && mainTexture) return mainTexture;
+    if (block)
+        if (auto* v = block->Find(id); v && v->kind == MaterialPropertyBlock::Kind::Texture) return v->texture.get();
+    if (material) return material->GetTexture(id);
+    return nullptr;
+}
+
+bool ShaderInput::Has(int id) const {
+    return (block && block->HasProperty(id)) || (material && material->HasProperty(id));
+}
+
+TextureView ViewOf(const Texture* t) {
+    TextureView v;
+    if (!t || !t->data() || t->width() <= 0 || t->height() <= 0) return v;
+    v.pixels = t->data();
+    v.width = t->width();
+    v.height = t->height();
+    v.repeat = t->wrapMode() == TextureWrapMode::Repeat;
+    v.bilinear = t->filterMode() != FilterMode::Point;
+    return v;
+}
+
+BlendFactor BlendFactorFromFloat(float code, BlendFactor fallback) {
+    if (!std::isfinite(code)) return fallback;
+    int c = static_cast<int>(std::lround(code));
+    if (c < 0 || c > 10) return fallback;
+    return static_cast<BlendFactor>(c);
+}
+
+// ---------------------------------------------------------------- pixel maths
+
+#define ICEPOP_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// round(x / 255), exact for 0 <= x <= 65535; packed lanes of 16 bits work too.
+ICEPOP_INLINE uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+ICEPOP_INLINE uint32_t Div255Packed(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
+inline uint32_t Ch(uint32_t p, int k) { return (p >> (8 * k)) & 255; }
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+inline int WrapIndex(int i, int n) {
+    i %= n;
+    return i < 0 ? i + n : i;
+}
+
+// a x (256 - f) + b x f over 256, per channel, f in 0..255.
+ICEPOP_INLINE uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    uint32_t rb = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+    uint32_t ga = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+    return (rb & 0x00FF00FFu) | ((ga & 0x00FF00FFu) << 8);
+}
+
+// 16.16 texel coordinates.
+template <bool Repeat>
+ICEPOP_INLINE uint32_t FetchPoint(const TextureView& t, int64_t u, int64_t v) {
+    int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
+    if constexpr (Repeat) {
+        if (static_cast<unsigned>(ix) >= static_cast<unsigned>(t.width)) ix = WrapIndex(ix, t.width);
+        if (static_cast<unsigned>(iy) >= static_cast<unsigned>(t.height)) iy = WrapIndex(iy, t.height);
+    } else {
+        ix = ix < 0 ? 0 : (ix >= t.width ? t.width - 1 : ix);
+        iy = iy < 0 ? 0 : (iy >= t.height ? t.height - 1 : iy);
+    }
+    return t.pixels[size_t(iy) * t.width + ix];
+}
+
+template <bool Repeat>
+ICEPOP_INLINE uint32_t FetchBilinear(const TextureView& t, int64_t u, int64_t v) {
+    u -= 32768;
+    v -= 32768;
+    int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
+    uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+    int x0, x1, y0, y1;
+    if constexpr (Repeat) {
+        x0 = static_cast<unsigned>(ix) < static_cast<unsigned>(t.width) ? ix : WrapIndex(ix, t.width);
+        x1 = x0 + 1 == t.width ? 0 : x0 + 1;
+        y0 = static_cast<unsigned>(iy) < static_cast<unsigned>(t.height) ? iy : WrapIndex(iy, t.height);
+        y1 = y0 + 1 == t.height ? 0 : y0 + 1;
+    } else {
+        const int wm = t.width - 1, hm = t.height - 1;
+        x0 = ix < 0 ? 0 : (ix > wm ? wm : ix);
+        x1 = ix + 1 < 0 ? 0 : (ix + 1 > wm ? wm : ix + 1);
+        y0 = iy < 0 ? 0 : (iy > hm ? hm : iy);
+        y1 = iy + 1 < 0 ? 0 : (iy + 1 > hm ? hm : iy + 1);
+    }
+    const uint32_t* r0 = t.pixels + size_t(y0) * t.width;
+    const uint32_t* r1 = t.pixels + size_t(y1) * t.width;
+    uint32_t top = LerpPacked(r0[x0], r0[x1], fx);
+    uint32_t bottom = LerpPacked(r1[x0], r1[x1], fx);
+    return LerpPacked(top, bottom, fy);
+}
+
+// Samples known to need no wrapping or clamping (see InsideRange).
+template <bool Bilinear>
+ICEPOP_INLINE uint32_t FetchInside(const TextureView& t, int64_t u, int64_t v) {
+    if constexpr (Bilinear) {
+        u -= 32768;
+        v -= 32768;
+        const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+        const uint32_t* r0 = t.pixels + size_t(v >> 16) * t.width + (u >> 16);
+        const uint32_t* r1 = r0 + t.width;
+        return LerpPacked(LerpPacked(r0[0], r0[1], fx), LerpPacked(r1[0], r1[1], fx), fy);
+    } else {
+        return t.pixels[size_t(v >> 16) * t.width + (u >> 16)];
+    }
+}
+
+#if defined(__SSE2__)
+// The hot loop of sprites: texels known to lie inside the texture (see
+// InsideRange), times a flat colour, alpha-blended, in 16-bit lanes, two
+// pixels at a time. The blend needs no branches: at alpha 0 and 255 its
+// rounding gives back the destination and the source exactly, so the numbers
+// are those of the scalar loop.
+template <bool Bilinear>
+ICEPOP_INLINE __m128i SampleSSE2(const TextureView& t, int64_t u, int64_t v) {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (Bilinear) {
+        const __m128i r128 = _mm_set1_epi16(128);
+        const int64_t uu = u - 32768, vv = v - 32768;
+        const short fx = short((uu >> 8) & 255), fy = short((vv >> 8) & 255);
+        const short gx = short(256 - fx), gy = short(256 - fy);
+        const uint32_t* r0 = t.pixels + size_t(vv >> 16) * t.width + (uu >> 16);
+        const __m128i quad = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + t.width)));
+        const __m128i wx = _mm_set_epi16(fx, fx, fx, fx, gx, gx, gx, gx);
+        __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(quad, zero), wx);  // row 0: left x gx, right x fx
+        __m128i b = _mm_mullo_epi16(_mm_unpackhi_epi8(quad, zero), wx);  // row 1
+        a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), r128), 8);
+        b = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), r128), 8);
+        const __m128i ab = _mm_mullo_epi16(_mm_unpacklo_epi64(a, b), _mm_set_epi16(fy, fy, fy, fy, gy, gy, gy, gy));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ab, _mm_srli_si128(ab, 8)), r128), 8);
+    } else {
+        const uint32_t texel = t.pixels[size_t(v >> 16) * t.width + (u >> 16)];
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
+    }
+}
+
+// s: two source pixels (lanes 0-3 and 4-7); blends them into d[0..1] (or d[0] alone).
+template <bool Modulated>
+ICEPOP_INLINE void BlendPairSSE2(__m128i s, __m128i col, uint32_t* d, bool two) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r128 = _mm_set1_epi16(128);
+    const __m128i k257 = _mm_set1_epi16(257);
+    const __m128i k255 = _mm_set1_epi16(255);
+    if constexpr (Modulated) s = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(s, col), r128), k257);
+    const __m128i dp = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d))
+                           : _mm_cvtsi32_si128(static_cast<int>(d[0]));
+    const __m128i dv = _mm_unpacklo_epi8(dp, zero);
+    const __m128i av = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, av), _mm_mullo_epi16(dv, _mm_sub_epi16(k255, av)));
+    x = _mm_packus_epi16(_mm_mulhi_epu16(_mm_add_epi16(x, r128), k257), zero);
+    if (two) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
+    else d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+}
+
+template <bool Bilinear, bool Modulated>
+void InsideAlphaSSE2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst, int n,
+                     const uint32_t color[4]) {
+    const __m128i c4 = _mm_set_epi16(0, 0, 0, 0, short(color[3]), short(color[2]), short(color[1]), short(color[0]));
+    const __m128i col = _mm_unpacklo_epi64(c4, c4);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i a = SampleSSE2<Bilinear>(t, u, v);
+        const __m128i b = SampleSSE2<Bilinear>(t, u + du, v + dv);
+        u += 2 * du;
+        v += 2 * dv;
+        BlendPairSSE2<Modulated>(_mm_unpacklo_epi64(a, b), col, dst + i, true);
+    }
+    if (i < n) BlendPairSSE2<Modulated>(SampleSSE2<Bilinear>(t, u, v), col, dst + i, false);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ICEPOP_AVX2 1
+// The bilinear form of the hot loop on processors with AVX2, four pixels a
+// step: coordinates and weights in vectors, each pixel's 2 x 2 texels fetched
+// by one gather per pair. The same arithmetic as the SSE2 loop, so the same numbers.
+// Two pixels, one a lane: each lane holds the pixel's two texel rows (q) and
+// its weights; gives the pixel's channels in the lane's low 64 bits.
+__attribute__((target("avx2"))) inline __m256i BilinearPairAVX2(__m256i q, __m256i wx, __m256i wy) {
+    const __m256i zero = _mm256_setzero_si256(), r128 = _mm256_set1_epi16(128);
+    __m256i a = _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), wx);  // row 0
+    __m256i b = _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), wx);  // row 1
+    a = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_srli_si256(a, 8)), r128), 8);
+    b = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(b, _mm256_srli_si256(b, 8)), r128), 8);
+    const __m256i ab = _mm256_mullo_epi16(_mm256_unpacklo_epi64(a, b), wy);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(ab, _mm256_srli_si256(ab, 8)), r128), 8);
+}
+
+// A pixel's 2 x 2 texels: two of row `at`, two of the row above.
+__attribute__((target("avx2"))) inline __m128i QuadAt(const uint32_t* pixels, int at, int w) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + at));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(pixels + at + w)));
+}
+
+__attribute__((target("avx2"))) void InsideAlphaBilinearAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du,
+                                                              int64_t dv, uint32_t* dst, int n, const uint32_t color[4],
+                                                              bool modulated) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257), k255 = _mm256_set1_epi16(255);
+    const short c0 = short(color[0]), c1 = short(color[1]), c2 = short(color[2]), c3 = short(color[3]);
+    const __m256i col = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
+    const int w = t.width;
+    const __m128i half = _mm_set1_epi32(32768), m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
+    const __m128i wv = _mm_set1_epi32(w);
+    // Spreads dword 0 (gx | fx << 16) over a lane as gx x 4, fx x 4.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2, 3,
+                                            2, 3, 2, 3, 2, 3);
+    __m128i U = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
+                              _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(du))));
+    __m128i V = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
+                              _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(dv))));
+    const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * du)), stepV = _mm_set1_epi32(static_cast<int>(4 * dv));
+
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i uu = _mm_sub_epi32(U, half), vv = _mm_sub_epi32(V, half);
+        const __m128i fx = _mm_and_si128(_mm_srai_epi32(uu, 8), m255), fy = _mm_and_si128(_mm_srai_epi32(vv, 8), m255);
+        const __m128i WX = _mm_or_si128(_mm_sub_epi32(k256, fx), _mm_slli_epi32(fx, 16));
+        const __m128i WY = _mm_or_si128(_mm_sub_epi32(k256, fy), _mm_slli_epi32(fy, 16));
+        const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vv, 16), wv), _mm_srai_epi32(uu, 16));
+        // Pixels 0 and 2 share one register (a lane each), 1 and 3 another. Plain
+        // loads: gathers are slower here than four pairs of moves.
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+        {
+            // Texels of a few steps ahead: rotated sprites walk the texture across its rows.
+            const int64_t ua = u + du * (i + 16) - 32768, va = v + dv * (i + 16) - 32768;
+            const int64_t ia = (va >> 16) * w + (ua >> 16);
+            if (ia >= 0 && ia + w + 1 < int64_t(w) * t.height) {
+                _mm_prefetch(reinterpret_cast<const char*>(t.pixels + ia), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(t.pixels + ia + w), _MM_HINT_T0);
+            }
+        }
+        const __m256i q02 = _mm256_set_m128i(QuadAt(t.pixels, at[2], w), QuadAt(t.pixels, at[0], w));
+        const __m256i q13 = _mm256_set_m128i(QuadAt(t.pixels, at[3], w), QuadAt(t.pixels, at[1], w));
+        const __m256i wx02 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WX, 2), WX), spread);
+        const __m256i wx13 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WX, 3), _mm_shuffle_epi32(WX, 1)), spread);
+        const __m256i wy02 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WY, 2), WY), spread);
+        const __m256i wy13 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WY, 3), _mm_shuffle_epi32(WY, 1)), spread);
+        __m256i s = _mm256_unpacklo_epi64(BilinearPairAVX2(q02, wx02, wy02), BilinearPairAVX2(q13, wx13, wy13));  // [p0 p1 | p2 p3]
+        if (modulated) s = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(s, col), r128), k257);
+        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+        const __m256i av = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s, av), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, av)));
+        x = _mm256_mulhi_epu16(_mm256_add_epi16(x, r128), k257);
+        x = _mm256_permute4x64_epi64(_mm256_packus_epi16(x, x), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(x));
+        U = _mm_add_epi32(U, stepU);
+        V = _mm_add_epi32(V, stepV);
+    }
+    if (i < n) {
+        const int64_t ui = u + du * i, vi = v + dv * i;
+        if (modulated) InsideAlphaSSE2<true, true>(t, ui, vi, du, dv, dst + i, n - i, color);
+        else InsideAlphaSSE2<true, false>(t, ui, vi, du, dv, dst + i, n - i, color);
+    }
+}
+
+bool HasAVX2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The steps i in [0, n) with lo <= a + i d < hi, as [first, last).
+inline void StepRange(int64_t a, int64_t d, int64_t lo, int64_t hi, int n, int64_t& first, int64_t& last) {
+    if (hi <= lo) {
+        first = last = 0;
+    } else if (d == 0) {
+        first = 0;
+        last = (a >= lo && a < hi) ? n : 0;
+    } else if (d > 0) {
+        first = -FloorDiv(a - lo, d);
+        last = -FloorDiv(a - hi, d);
+    } else {
+        first = FloorDiv(a - hi, -d) + 1;
+        last = FloorDiv(a - lo, -d) + 1;
+    }
+    first = std::clamp<int64_t>(first, 0, n);
+    last = std::clamp<int64_t>(last, 0, n);
+}
+
+// The pixels [first, last) of a span whose samples all fall inside the texture,
+// where FetchInside may be used: a span crosses the edges only at its ends.
+template <bool Bilinear>
+inline void InsideRange(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, int n, int& first,
+                        int& last) {
+    int64_t fu, lu, fv, lv;
+    if constexpr (Bilinear) {
+        StepRange(u, du, 32768, (int64_t(t.width - 1) << 16) + 32768, n, fu, lu);
+        StepRange(v, dv, 32768, (int64_t(t.height - 1) << 16) + 32768, n, fv, lv);
+    } else {
+        StepRange(u, du, 0, int64_t(t.width) << 16, n, fu, lu);
+        StepRange(v, dv, 0, int64_t(t.height) << 16, n, fv, lv);
+    }
+    first = static_cast<int>(std::max(fu, fv));
+    last = static_cast<int>(std::min(lu, lv));
+    if (first >= last) first = last = 0;
+}
+
+inline uint32_t Factor(BlendFactor f, int k, uint32_t s, uint32_t d) {
+    const uint32_t sa = Ch(s, 3), da = Ch(d, 3);
+    switch (f) {
+        case BlendFactor::Zero: return 0;
+        case BlendFactor::One: return 255;
+        case BlendFactor::DstColor: return Ch(d, k);
+        case BlendFactor::SrcColor: return Ch(s, k);
+        case BlendFactor::OneMinusDstColor: return 255 - Ch(d, k);
+        case BlendFactor::SrcAlpha: return sa;
+        case BlendFactor::OneMinusSrcColor: return 255 - Ch(s, k);
+        case BlendFactor::DstAlpha: return da;
+        case BlendFactor::OneMinusDstAlpha: return 255 - da;
+        case BlendFactor::SrcAlphaSaturate: return k == 3 ? 255 : std::min(sa, 255 - da);
+        case BlendFactor::OneMinusSrcAlpha: return 255 - sa;
+    }
+    return 0;
+}
+
+inline uint32_t BlendGeneric(uint32_t s, uint32_t d, BlendFactor fs, BlendFactor fd) {
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        uint32_t x = Ch(s, k) * Factor(fs, k, s, d) + Ch(d, k) * Factor(fd, k, s, d);
+        out |= Sat((x + 127) / 255) << (8 * k);
+    }
+    return out;
+}
+
+enum BlendKind { kGeneric, kAlpha, kOpaque, kPremul, kAdd, kErase };
+
+BlendKind KindOf(BlendFactor s, BlendFactor d) {
+    using B = BlendFactor;
+    if (s == B::SrcAlpha && d == B::OneMinusSrcAlpha) return kAlpha;
+    if (s == B::One && d == B::Zero) return kOpaque;
+    if (s == B::One && d == B::OneMinusSrcAlpha) return kPremul;
+    if (s == B::SrcAlpha && d == B::One) return kAdd;
+    if (s == B::Zero && d == B::OneMinusSrcAlpha) return kErase;
+    return kGeneric;
+}
+
+template <int K>
+ICEPOP_INLINE void BlendInto(uint32_t* dst, uint32_t s, const ShaderState& st) {
+    if constexpr (K == kOpaque) {
+        *dst = s;
+    } else if constexpr (K == kAlpha) {
+        const uint32_t a = s >> 24;
+        if (a == 255) { *dst = s; return; }
+        if (a == 0) return;
+        const uint32_t d = *dst, ia = 255 - a;
+        uint32_t rb = Div255Packed((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia);
+        uint32_t ga = Div255Packed(((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia);
+        *dst = rb | (ga << 8);
+    } else if constexpr (K == kErase) {
+        const uint32_t a = s >> 24;
+        if (a == 0) return;
+        const uint32_t d = *dst, ia = 255 - a;
+        *dst = Div255Packed((d & 0x00FF00FFu) * ia) | (Div255Packed(((d >> 8) & 0x00FF00FFu) * ia) << 8);
+    } else if constexpr (K == kPremul) {
+        const uint32_t a = s >> 24, d = *dst, ia = 255 - a;
+        if (a == 255) { *dst = s; return; }
+        *dst = Pack(Sat(Ch(s, 0) + Div255(Ch(d, 0) * ia)), Sat(Ch(s, 1) + Div255(Ch(d, 1) * ia)),
+                    Sat(Ch(s, 2) + Div255(Ch(d, 2) * ia)), Sat(Ch(s, 3) + Div255(Ch(d, 3) * ia)));
+    } else if constexpr (K == kAdd) {
+        const uint32_t a = s >> 24, d = *dst;
+        if (a == 0) return;
+        *dst = Pack(Sat(Ch(d, 0) + Div255(Ch(s, 0) * a)), Sat(Ch(d, 1) + Div255(Ch(s, 1) * a)),
+                    Sat(Ch(d, 2) + Div255(Ch(s, 2) * a)), Sat(Ch(d, 3) + Div255(Ch(s, 3) * a)));
+    } else {
+        *dst = BlendGeneric(s, *dst, st.src, st.dst);
+    }
+}
+
+ICEPOP_INLINE uint32_t Modulate(uint32_t t, const uint32_t c[4]) {
+    return Pack(Div255(Ch(t, 0) * c[0]), Div255(Ch(t, 1) * c[1]), Div255(Ch(t, 2) * c[2]), Div255(Ch(t, 3) * c[3]));
+}
+
+// Rounds half away from zero; NaN gives 0 and huge values saturate, so bad
+// coordinates can never make an undefined conversion.
+inline int64_t Round64(double x) {
+    constexpr double kMax = 4.0e18;
+    if (!(x > -kMax && x < kMax)) return x > 0 ? int64_t(kMax) : (x < 0 ? -int64_t(kMax) : 0);
+    return static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5);
+}
+
+struct Cursor {
+    int64_t u, v, du, dv;
+};
+
+inline Cursor MakeCursor(const TextureView& t, const SpanInput& in) {
+    Cursor c;
+    c.u = static_cast<int64_t>(Round64(double(in.u) * t.width * 65536.0));
+    c.v = static_cast<int64_t>(Round64(double(in.v) * t.height * 65536.0));
+    c.du = static_cast<int64_t>(Round64(double(in.dudx) * t.width * 65536.0));
+    c.dv = static_cast<int64_t>(Round64(double(in.dvdx) * t.height * 65536.0));
+    return c;
+}
+
+inline uint32_t CutThreshold(float cutoff) {
+    if (!(cutoff > 0)) return 0;
+    if (cutoff >= 1) return 255;
+    return static_cast<uint32_t>(std::ceil(cutoff * 255.0f - 1e-4f));
+}
+
+// The standard loop: texel x colour, optional cutoff then overall alpha, blend.
+template <bool Bilinear, bool Repeat, int K, bool Cut>
+void StdSpan(const ShaderState& st, const SpanInput& in) {
+    const TextureView& t = st.tex[0];
+    uint32_t* dst = in.dst;
+    const int n = in.count;
+    const uint32_t alpha8 = static_cast<uint32_t>(std::clamp(st.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const uint32_t cut = Cut ? CutThreshold(st.cutoff) : 0;
+
+    auto finish = [&](uint32_t* p, uint32_t s) {
+        if constexpr (Cut) {
+            if ((s >> 24) < cut) return;
+            if (alpha8 != 255) s = (s & 0x00FFFFFFu) | (Div255((s >> 24) * alpha8) << 24);
+        }
+        BlendInto<K>(p, s, st);
+    };
+
+    // Flat colour with the tint (and the overall alpha, unless the cutoff needs it apart).
+    uint32_t fc[4];
+    bool white = false;
+    if (in.flatColor) {
+        for (int k = 0; k < 4; ++k) {
+            float f = in.c[k] * st.tint[k] * ((k == 3 && !Cut) ? st.alpha : 1.0f);
+            fc[k] = static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f);
+        }
+        white = fc[0] == 255 && fc[1] == 255 && fc[2] == 255 && fc[3] == 255;
+    }
+
+    if (!t.valid()) {
+        // Untextured: the colour alone.
+        if (in.flatColor) {
+            const uint32_t s = Pack(fc[0], fc[1], fc[2], fc[3]);
+            for (int i = 0; i < n; ++i) finish(dst + i, s);
+        } else {
+            float c[4] = {in.c[0], in.c[1], in.c[2], in.c[3]};
+            for (int i = 0; i < n; ++i) {
+                uint32_t s = Pack(Sat(uint32_t(std::max(0.0f, c[0] * st.tint[0]) + 0.5f)),
+                                  Sat(uint32_t(std::max(0.0f, c[1] * st.tint[1]) + 0.5f)),
+                                  Sat(uint32_t(std::max(0.0f, c[2] * st.tint[2]) + 0.5f)),
+                                  Sat(uint32_t(std::max(0.0f, c[3] * st.tint[3] * (Cut ? 1.0f : st.alpha)) + 0.5f)));
+                finish(dst + i, s);
+                for (int k = 0; k < 4; ++k) c[k] += in.dc[k];
+            }
+        }
+        return;
+    }
+
+    Cursor cu = MakeCursor(t, in);
+    if constexpr (Bilinear) {
+        // One texel per pixel at the texel centres (an upright picture drawn at its
+        // own size): bilinear equals point. Within 1/256 texel of the centres
+        // counts, as rounding in the span set-up leaves such offsets.
+        auto centred = [](int64_t x) { return std::abs((x & 0xFFFF) - 0x8000) < 256; };
+        if (cu.du == 65536 && cu.dv == 0 && centred(cu.u) && centred(cu.v)) {
+            StdSpan<false, Repeat, K, Cut>(st, in);
+            return;
+        }
+    }
+    auto careful = [&](int64_t u, int64_t v) {
+        if constexpr (Bilinear) return FetchBilinear<Repeat>(t, u, v);
+        else return FetchPoint<Repeat>(t, u, v);
+    };
+    auto fast = [&](int64_t u, int64_t v) { return FetchInside<Bilinear>(t, u, v); };
+    int inFirst, inLast;
+    InsideRange<Bilinear>(t, cu.u, cu.v, cu.du, cu.dv, n, inFirst, inLast);
+
+    // Gradient colour in 8.16 fixed point, carried from segment to segment.
+    int64_t c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};
+    if (!in.flatColor)
+        for (int k = 0; k < 4; ++k) {
+            float m = st.tint[k] * ((k == 3 && !Cut) ? st.alpha : 1.0f);
+            c[k] = static_cast<int64_t>(Round64(double(in.c[k]) * m * 65536.0));
+            dc[k] = static_cast<int64_t>(Round64(double(in.dc[k]) * m * 65536.0));
+        }
+    const bool alphaOnly = in.flatColor && !white && fc[0] == 255 && fc[1] == 255 && fc[2] == 255;
+    auto run = [&](int i0, int i1, auto fetch) {
+        int64_t u = cu.u + cu.du * i0, v = cu.v + cu.dv * i0;
+        if (in.flatColor && white) {
+            for (int i = i0; i < i1; ++i, u += cu.du, v += cu.dv) finish(dst + i, fetch(u, v));
+        } else if (alphaOnly) {
+            // The common tint: white with an alpha.
+            const uint32_t a = fc[3];
+            for (int i = i0; i < i1; ++i, u += cu.du, v += cu.dv) {
+                const uint32_t s = fetch(u, v);
+                finish(dst + i, (s & 0x00FFFFFFu) | (Div255((s >> 24) * a) << 24));
+            }
+        } else if (in.flatColor) {
+            for (int i = i0; i < i1; ++i, u += cu.du, v += cu.dv) finish(dst + i, Modulate(fetch(u, v), fc));
+        } else {
+            for (int i = i0; i < i1; ++i, u += cu.du, v += cu.dv) {
+                uint32_t cc[4];
+                for (int k = 0; k < 4; ++k) {
+                    int64_t x = (c[k] + 32768) >> 16;
+                    cc[k] = static_cast<uint32_t>(x < 0 ? 0 : (x > 255 ? 255 : x));
+                    c[k] += dc[k];
+                }
+                finish(dst + i, Modulate(fetch(u, v), cc));
+            }
+        }
+    };
+    run(0, inFirst, careful);
+#if defined(__SSE2__)
+    if constexpr (K == kAlpha && !Cut) {
+        if (in.flatColor && inLast > inFirst) {
+            uint32_t* d0 = dst + inFirst;
+            const int64_t u0 = cu.u + cu.du * inFirst, v0 = cu.v + cu.dv * inFirst;
+#if defined(ICEPOP_AVX2)
+            // Inside the texture all coordinates fit 32 bits; steps are kept
+            // small enough that four of them do too.
+            if (Bilinear && HasAVX2() && inLast - inFirst >= 4 && std::abs(cu.du) < (int64_t(1) << 28) &&
+                std::abs(cu.dv) < (int64_t(1) << 28)) {
+                InsideAlphaBilinearAVX2(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
+                run(inLast, n, careful);
+                return;
+            }
+#endif
+            if (white) InsideAlphaSSE2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc);
+            else InsideAlphaSSE2<Bilinear, true>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc);
+            run(inLast, n, careful);
+            return;
+        }
+    }
+#endif
+    run(inFirst, inLast, fast);
+    run(inLast, n, careful);
+}
+
+template <bool B, bool R, int K>
+SpanFn PickCut(bool cut) {
+    return cut ? &StdSpan<B, R, K, true> : &StdSpan<B, R, K, false>;
+}
+template <bool B, bool R>
+SpanFn PickKind(BlendKind k, bool cut) {
+    switch (k) {
+        case kAlpha: return PickCut<B, R, kAlpha>(cut);
+        case kOpaque: return PickCut<B, R, kOpaque>(cut);
+        case kPremul: return PickCut<B, R, kPremul>(cut);
+        case kAdd: return PickCut<B, R, kAdd>(cut);
+        case kErase: return PickCut<B, R, kErase>(cut);
+        default: return PickCut<B, R, kGeneric>(cut);
+    }
+}
+
+}  // namespace
+
+SpanFn StandardSpan(const ShaderState& st) {
+    const TextureView& t = st.tex[0];
+    BlendKind k = KindOf(st.src, st.dst);
+    const bool cut = st.cutoff > 0;
+    if (t.bilinear) return t.repeat ? PickKind<true, true>(k, cut) : PickKind<true, false>(k, cut);
+    return t.repeat ? PickKind<false, true>(k, cut) : PickKind<false, false>(k, cut);
+}
+
+uint32_t SampleTexture(const TextureView& t, float u, float v) {
+    if (!t.valid()) return kWhite;
+    int64_t uu = static_cast<int64_t>(Round64(double(u) * t.width * 65536.0));
+    int64_t vv = static_cast<int64_t>(Round64(double(v) * t.height * 65536.0));
+    if (t.bilinear) return t.repeat ? FetchBilinear<true>(t, uu, vv) : FetchBilinear<false>(t, uu, vv);
+    return t.repeat ? FetchPoint<true>(t, uu, vv) : FetchPoint<false>(t, uu, vv);
+}
+
+uint32_t BlendPixel(uint32_t s, uint32_t d, BlendFactor fs, BlendFactor fd) { return BlendGeneric(s, d, fs, fd); }
+
+void PrepareStandard(const ShaderInput& in, ShaderState& out, BlendFactor src, BlendFactor dst) {
+    out.tex[0] = ViewOf(in.TextureOf(ShaderIDs::MainTex));
+    Color c = in.ColorOf(ShaderIDs::Color, Color::white());
+    out.tint[0] = c.r;
+    out.tint[1] = c.g;
+    out.tint[2] = c.b;
+    out.tint[3] = c.a;
+    out.src = BlendFactorFromFloat(in.Float(ShaderIDs::BlendSrc, static_cast<float>(src)), src);
+    out.dst = BlendFactorFromFloat(in.Float(ShaderIDs::BlendDst, static_cast<float>(dst)), dst);
+    out.cutoff = in.Has(ShaderIDs::Cutoff) ? in.Float(ShaderIDs::Cutoff, 0) : -1.0f;
+    out.alpha = std::clamp(in.Float(ShaderIDs::Alpha, 1.0f), 0.0f, 1.0f);
+    out.time = in.time;
+    out.span = StandardSpan(out);
+}
+
+// ---------------------------------------------------------------- custom programs
+
+namespace {
+
+// Per-pixel loop for the special programs: hands f the normalised uv, the
+// colour (0..255) and the pixel's world point; f returns false to discard, or
+// sets the source pixel, which is blended with the state's factors.
+template <class F>
+void ForEachPixel(const ShaderState& st, const SpanInput& in, F f) {
+    float u = in.u, v = in.v;
+    float c[4] = {in.c[0], in.c[1], in.c[2], in.c[3]};
+    const float* w = st.pixelToWorld;
+    const float px = in.x + 0.5f, py = in.y + 0.5f;
+    float wx = w[0] + w[1] * px + w[2] * py, wy = w[3] + w[4] * px + w[5] * py;
+    const BlendKind kind = KindOf(st.src, st.dst);
+    for (int i = 0; i < in.count; ++i) {
+        uint32_t s;
+        if (f(u, v, c, wx, wy, s)) {
+            uint32_t* d = in.dst + i;
+            switch (kind) {
+                case kAlpha: BlendInto<kAlpha>(d, s, st); break;
+                case kOpaque: BlendInto<kOpaque>(d, s, st); break;
+                case kPremul: BlendInto<kPremul>(d, s, st); break;
+                case kAdd: BlendInto<kAdd>(d, s, st); break;
+                case kErase: BlendInto<kErase>(d, s, st); break;
+                default: BlendInto<kGeneric>(d, s, st); break;
+            }
+        }
+        u += in.dudx;
+        v += in.dvdx;
+        if (!in.flatColor)
+            for (int k = 0; k < 4; ++k) c[k] += in.dc[k];
+        wx += w[1];
+        wy += w[4];
+    }
+}
+
+inline uint32_t ToByte(float x) { return x <= 0 ? 0 : (x >= 255 ? 255 : static_cast<uint32_t>(x + 0.5f)); }
+
+// texel x colour x tint; cutoff on that alpha; then the overall alpha.
+inline bool ShadeStandard(const ShaderState& st, uint32_t texel, const float c[4], float extraAlpha, uint32_t& out) {
+    float r = Ch(texel, 0) * c[0] * st.tint[0] / 255.0f;
+    float g = Ch(texel, 1) * c[1] * st.tint[1] / 255.0f;
+    float b = Ch(texel, 2) * c[2] * st.tint[2] / 255.0f;
+    float a = Ch(texel, 3) * c[3] * st.tint[3] / 255.0f * extraAlpha;
+    if (st.cutoff > 0 && a < st.cutoff * 255.0f - 1e-3f) return false;
+    out = Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a * st.alpha));
+    return true;
+}
+
+inline bool Between(float x, float a, float b) { return a <= b ? (x >= a && x <= b) : (x >= b && x <= a); }
+
+void ClipRectSpan(const ShaderState& st, const SpanInput& in) {
+    const float* r = st.p;  // xMin, yMin, xMax, yMax
+    ForEachPixel(st, in, [&](float u, float v, const float* c, float wx, float wy, uint32_t& s) {
+        if (!Between(wx, r[0], r[2]) || !Between(wy, r[1], r[3])) return false;
+        return ShadeStandard(st, SampleTexture(st.tex[0], u, v), c, 1.0f, s);
+    });
+}
+
+void TextureRectMaskSpan(const ShaderState& st, const SpanInput& in) {
+    const float* tr = st.p;      // texture rectangle: x0, y0, x1, y1
+    const float* cr = st.p + 4;  // clip rectangle corners
+    ForEachPixel(st, in, [&](float u, float v, const float* c, float wx, float wy, uint32_t& s) {
+        if (!Between(wx, cr[0], cr[2]) || !Between(wy, cr[1], cr[3])) return false;
+        float m = 1.0f;
+        if (st.tex[1].valid()) {
+            float du = tr[2] - tr[0], dv = tr[3] - tr[1];
+            float mu = du != 0 ? (wx - tr[0]) / du : -1.0f, mv = dv != 0 ? (wy - tr[1]) / dv : -1.0f;
+            m = (mu >= 0 && mu <= 1 && mv >= 0 && mv <= 1) ? Ch(SampleTexture(st.tex[1], mu, mv), 3) / 255.0f : 0.0f;
+        }
+        return ShadeStandard(st, SampleTexture(st.tex[0], u, v), c, m, s);
+    });
+}
+
+void ScribbleSpan(const ShaderState& st, const SpanInput& in) {
+    ForEachPixel(st, in, [&](float u, float v, const float* c, float, float, uint32_t& s) {
+        uint32_t src = SampleTexture(st.tex[0], u, v);
+        float cover = Ch(SampleTexture(st.tex[1], u, v), 3) / 255.0f;
+        float mask = st.tex[2].valid() ? Ch(SampleTexture(st.tex[2], u, v), 3) / 255.0f : 1.0f;
+        return ShadeStandard(st, src, c, cover * mask, s);
+    });
+}
+
+void WaveSpan(const ShaderState& st, const SpanInput& in) {
+    const float angular = st.p[0], strength = st.p[1], amplitude = st.p[2];
+    const float phase = st.time * angular;
+    ForEachPixel(st, in, [&](float u, float v, const float* c, float, float, uint32_t& s) {
+        float du = u - 0.5f, dv = v - 0.5f;
+        if (strength != 0) {
+            float r = std::sqrt(du * du + dv * dv);
+            float k = std::max(0.0f, 1.0f - r * 2.0f);
+            float ang = strength * k * k;
+            float cs = std::cos(ang), sn = std::sin(ang);
+            float ru = du * cs - dv * sn, rv = du * sn + dv * cs;
+            du = ru;
+            dv = rv;
+        }
+        float uu = 0.5f + du, vv = 0.5f + dv;
+        if (amplitude != 0 && angular != 0) {
+            uu += amplitude * std::sin(phase + vv * 12.566371f);
+            vv += amplitude * std::cos(phase + uu * 12.566371f);
+        }
+        return ShadeStandard(st, SampleTexture(st.tex[0], uu, vv), c, 1.0f, s);
+    });
+}
+
+void PrepareSprite(const ShaderInput& in, ShaderState& out) {
+    PrepareStandard(in, out, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+}
+void PrepareOpaque(const ShaderInput& in, ShaderState& out) {
+    PrepareStandard(in, out, BlendFactor::One, BlendFactor::Zero);
+}
+
+void PreparePaint(const ShaderInput& in, ShaderState& out) {
+    PrepareStandard(in, out, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    out.tint[3] = 1.0f;  // "_Color" tints; the overall alpha is "_Alpha"
+    out.cutoff = in.Float(ShaderIDs::Cutoff, 0.0f);
+    out.span = StandardSpan(out);
+}
+
+void PrepareScribble(const ShaderInput& in, ShaderState& out) {
+    PreparePaint(in, out);
+    out.tex[0] = ViewOf(in.TextureOf(ShaderIDs::SourceTex));
+    out.tex[1] = ViewOf(in.TextureOf(ShaderIDs::RenderTex));
+    out.tex[2] = ViewOf(in.TextureOf(ShaderIDs::MaskTex));
+    out.span = &ScribbleSpan;
+}
+
+void PrepareClipRect(const ShaderInput& in, ShaderState& out) {
+    PrepareSprite(in, out);
+    Vector4 r = in.VectorOf(ShaderIDs::MaskClip, {-1e30f, -1e30f, 1e30f, 1e30f});
+    out.p[0] = r.x;
+    out.p[1] = r.y;
+    out.p[2] = r.z;
+    out.p[3] = r.w;
+    out.span = &ClipRectSpan;
+}
+
+void PrepareTextureRectMask(const ShaderInput& in, ShaderState& out) {
+    PrepareSprite(in, out);
+    Vector4 t = in.VectorOf(ShaderIDs::ClipRect, {0, 0, 1, 1});
+    if (in.Float(ShaderIDs::TextureRectIsSize, 0) >= 0.5f) t = {t.x, t.y, t.x + t.z, t.y + t.w};
+    Vector4 c = in.VectorOf(ShaderIDs::ClipRect2, {-1e30f, -1e30f, 1e30f, 1e30f});
+    float v[8] = {t.x, t.y, t.z, t.w, c.x, c.y, c.z, c.w};
+    std::copy(v, v + 8, out.p);
+    out.tex[1] = ViewOf(in.TextureOf(ShaderIDs::MaskTex));
+    out.span = &TextureRectMaskSpan;
+}
+
+void PrepareWave(const ShaderInput& in, ShaderState& out) {
+    PrepareSprite(in, out);
+    out.p[0] = in.Float(ShaderIDs::AngularVelocity, 0);
+    out.p[1] = in.Float(ShaderIDs::Strength, 0);
+    out.p[2] = in.Float(ShaderIDs::Amplitude, 0.01f);
+    if (out.p[0] == 0 && out.p[1] == 0) return;  // nothing moves: the standard loop
+    out.span = &WaveSpan;
+}
+
+void PrepareParticle(const ShaderInput& in, ShaderState& out, BlendFactor dst) {
+    PrepareStandard(in, out, BlendFactor::SrcAlpha, dst);
+    if (in.Has(ShaderIDs::TintColor) && !in.Has(ShaderIDs::Color)) {
+        Color c = in.ColorOf(ShaderIDs::TintColor, Color::white());
+        out.tint[0] = c.r;
+        out.tint[1] = c.g;
+        out.tint[2] = c.b;
+        out.tint[3] = c.a;
+    }
+    out.span = StandardSpan(out);
+}
+
+struct BuiltIns {
+    BuiltIns() {
+        for (const char* n : {"Sprites/Default", "UI/Default", "Unlit/Transparent"}) Shader::Register({n, PrepareSprite});
+        Shader::Register({"Unlit/Texture", PrepareOpaque});
+        Shader::Register({"Paint", PreparePaint});
+        Shader::Register({"Scribble", PrepareScribble});
+        Shader::Register({"Sprites/ClipRect", PrepareClipRect});
+        Shader::Register({"Sprites/TextureRectMask", PrepareTextureRectMask});
+        Shader::Register({"ScreenWave", PrepareWave});
+        Shader::Register({"Particles/Alpha Blended",
+                          [](const ShaderInput& in, ShaderState& o) { PrepareParticle(in, o, BlendFactor::OneMinusSrcAlpha); }});
+        Shader::Register({"Particles/Additive",
+                          [](const ShaderInput& in, ShaderState& o) { PrepareParticle(in, o, BlendFactor::One); }});
+    }
+};
+BuiltIns g_builtIns;
+
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Debug.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+namespace {
+int ClampSize(int v) { return std::clamp(v, 1, 8192); }
+}  // namespace
+
+void Texture::Allocate(int w, int h, uint32_t fill) {
+    width_ = w;
+    height_ = h;
+    pixels_.assign(size_t(w) * h, fill);
+    ++version_;
+}
+
+// ---------------------------------------------------------------- Texture2D
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : format_(format) {
+    (void)mipChain;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        Debug::LogWarning("Texture2D: size " + std::to_string(width) + "x" + std::to_string(height) +
+                          " is out of range; clamped to 1..8192");
+    const uint32_t fill = format == TextureFormat::RGB24 ? 0xFF000000u : 0u;
+    Allocate(ClampSize(width), ClampSize(height), fill);
+}
+
+bool Texture2D::CheckReadable(const char* what) const {
+    if (readable_) return true;
+    Debug::LogError(std::string("Texture2D.") + what + ": texture '" + name() + "' is not readable");
+    return false;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (!CheckReadable("GetPixel")) return Color::clear();
+    if (wrap_ == TextureWrapMode::Repeat) {
+        x = ((x % width_) + width_) % width_;
+        y = ((y % height_) + height_) % height_;
+    } else {
+        x = std::clamp(x, 0, width_ - 1);
+        y = std::clamp(y, 0, height_ - 1);
+    }
+    return UnpackRGBA(pixels_[size_t(y) * width_ + x]);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    if (!CheckReadable("GetPixelBilinear")) return Color::clear();
+    float x = u * width_ - 0.5f, y = v * height_ - 0.5f;
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    auto at = [&](int xx, int yy) -> Color {
+        if (wrap_ == TextureWrapMode::Repeat) {
+            xx = ((xx % width_) + width_) % width_;
+            yy = ((yy % height_) + height_) % height_;
+        } else {
+            xx = std::clamp(xx, 0, width_ - 1);
+            yy = std::clamp(yy, 0, height_ - 1);
+        }
+        return UnpackRGBA(pixels_[size_t(yy) * width_ + xx]);
+    };
+    Color top = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), fx);
+    Color bot = Color::LerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx);
+    return Color::LerpUnclamped(top, bot, fy);
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+    std::vector<Color> out;
+    if (!CheckReadable("GetPixels")) return out;
+    out.reserve(pixels_.size());
+    for (uint32_t p : pixels_) out.push_back(UnpackRGBA(p));
+    return out;
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    std::vector<Color32> out;
+    if (!CheckReadable("GetPixels32")) return out;
+    out.reserve(pixels_.size());
+    for (uint32_t p : pixels_) out.push_back(UnpackRGBA(p));
+    return out;
+}
+
+void Texture2D::SetPixel(int x, int y, Color c) {
+    if (!CheckReadable("SetPixel")) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Color32 k(c);
+    if (format_ == TextureFormat::RGB24) k.a = 255;
+    pixels_[size_t(y) * width_ + x] = PackRGBA(k);
+}
+
+void Texture2D::SetPixels(const std::vector<Color>& colors) { SetPixels(0, 0, width_, height_, colors); }
+
+void Texture2D::SetPixels(int x, int y, int bw, int bh, const std::vector<Color>& colors) {
+    if (!CheckReadable("SetPixels")) return;
+    if (bw < 0 || bh < 0 || colors.size() < size_t(bw) * bh) {
+        Debug::LogError("Texture2D.SetPixels: the colour array is smaller than the block");
+        return;
+    }
+    for (int j = 0; j < bh; ++j)
+        for (int i = 0; i < bw; ++i) SetPixel(x + i, y + j, colors[size_t(j) * bw + i]);
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+    if (!CheckReadable("SetPixels32")) return;
+    if (colors.size() < pixels_.size()) {
+        Debug::LogError("Texture2D.SetPixels32: the colour array is smaller than the texture");
+        return;
+    }
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        Color32 k = colors[i];
+        if (format_ == TextureFormat::RGB24) k.a = 255;
+        pixels_[i] = PackRGBA(k);
+    }
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    (void)updateMipmaps;
+    ++version_;
+    if (makeNoLongerReadable) readable_ = false;
+}
+
+bool Texture2D::Reinitialize(int w, int h) {
+    if (!CheckReadable("Reinitialize")) return false;
+    Allocate(ClampSize(w), ClampSize(h), format_ == TextureFormat::RGB24 ? 0xFF000000u : 0u);
+    return true;
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY, bool) {
+    if (!CheckReadable("ReadPixels")) return;
+    const uint32_t* src;
+    int sw, sh;
+    if (RenderTexture* rt = RenderTexture::active()) {
+        rt->EnsureCreated();
+        src = rt->data();
+        sw = rt->width();
+        sh = rt->height();
+    } else {
+        RenderSystem::EnsureFrameRendered();
+        src = RenderSystem::framebuffer();
+        sw = RenderSystem::framebufferWidth();
+        sh = RenderSystem::framebufferHeight();
+    }
+    if (!src) return;
+    const int sx0 = static_cast<int>(std::floor(source.x)), sy0 = static_cast<int>(std::floor(source.y));
+    const int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+    if (w <= 0 || h <= 0) return;
+    for (int j = 0; j < h; ++j) {
+        int sy = sy0 + j, dy = destY + j;
+        if (sy < 0 || sy >= sh || dy < 0 || dy >= height_) continue;
+        for (int i = 0; i < w; ++i) {
+            int sx = sx0 + i, dx = destX + i;
+            if (sx < 0 || sx >= sw || dx < 0 || dx >= width_) continue;
+            uint32_t p = src[size_t(sy) * sw + sx];
+            if (format_ == TextureFormat::RGB24) p |= 0xFF000000u;
+            pixels_[size_t(dy) * width_ + dx] = p;
+        }
+    }
+    ++version_;
+}
+
+bool Texture2D::LoadImage(const std::string& bytes, bool markNonReadable) {
+    DecodedImage img;
+    std::string error;
+    if (!DecodeImage(bytes, img, &error)) {
+        Debug::LogError("Texture2D.LoadImage: " + error);
+        return false;
+    }
+    width_ = img.width;
+    height_ = img.height;
+    pixels_ = std::move(img.pixels);
+    format_ = img.hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
+    readable_ = !markNonReadable;
+    ++version_;
+    return true;
+}
+
+std::string Texture2D::EncodeToPNG() const {
+    if (!CheckReadable("EncodeToPNG")) return {};
+    return EncodePNG(pixels_.data(), width_, height_, format_ != TextureFormat::RGB24);
+}
+
+std::string Texture2D::EncodeToJPG(int quality) const {
+    if (!CheckReadable("EncodeToJPG")) return {};
+    return EncodeJPEG(pixels_.data(), width_, height_, quality);
+}
+
+// ---------------------------------------------------------------- RenderTexture
+
+RenderTexture::RenderTexture(int width, int height, int depth, TextureFormat format)
+    : depth_(depth), format_(format) {
+    width_ = ClampSize(width);
+    height_ = ClampSize(height);
+    wrap_ = TextureWrapMode::Clamp;
+}
+
+RenderTexture::~RenderTexture() {
+    if (RenderWorld* w = RenderWorld::Find())
+        if (w->active.get() == this) w->active.reset();
+}
+
+void RenderTexture::width(int w) {
+    w = ClampSize(w);
+    if (w == width_) return;
+    width_ = w;
+    if (created_) Allocate(width_, height_, 0);
+}
+
+void RenderTexture::height(int h) {
+    h = ClampSize(h);
+    if (h == height_) return;
+    height_ = h;
+    if (created_) Allocate(width_, height_, 0);
+}
+
+bool RenderTexture::Create() {
+    if (created_) return true;
+    Allocate(width_, height_, 0);
+    created_ = true;
+    return true;
+}
+
+void RenderTexture::Release() {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    created_ = false;
+    ++version_;
+}
+
+RenderTexture* RenderTexture::active() { return RenderWorld::Get().active.get(); }
+
+void RenderTexture::active(RenderTexture* rt) {
+    if (rt) rt->EnsureCreated();
+    RenderWorld::Get().active = Ref<RenderTexture>(rt);
+}
+
+RenderTexture* RenderTexture::GetTemporary(int width, int height, int depth) {
+    auto* rt = new RenderTexture(width, height, depth);
+    rt->Create();
+    return rt;
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
+    if (!rt) return;
+    if (RenderTexture::active() == rt) RenderTexture::active(nullptr);
+    Object::DestroyImmediate(rt);
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// Small builders shared by the render tests: a camera, solid and patterned
+// textures, sprites on objects, and pixel reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace rtest {
+
+// A main camera at (x, y, -10) whose view is `pixelsPerUnit` screen pixels per
+// world unit on the current screen, cleared to `clear`.
+inline engine::Camera* MakeCamera(float pixelsPerUnit = 100.0f, engine::Vector2 at = {},
+                                  engine::Color clear = engine::Color(0, 0, 0, 1)) {
+    auto* go = engine::GameObject::Create("Main Camera");
+    go->tag("MainCamera");
+    go->transform()->position(engine::Vector3(at.x, at.y, -10));
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->orthographicSize = engine::Screen::height() / (2.0f * pixelsPerUnit);
+    cam->backgroundColor = clear;
+    return cam;
+}
+
+inline engine::Texture2D* Solid(int w, int h, engine::Color32 c) {
+    auto* t = new engine::Texture2D(w, h);
+    for (int i = 0; i < w * h; ++i) t->data()[i] = engine::PackRGBA(c);
+    t->Apply();
+    return t;
+}
+
+// Each texel a different colour: r = 30 x, g = 30 y, b = 200, opaque.
+inline engine::Texture2D* Pattern(int w, int h) {
+    auto* t = new engine::Texture2D(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t->data()[y * w + x] = engine::PackRGBA(engine::Color32(uint8_t(30 * x), uint8_t(30 * y), 200, 255));
+    t->filterMode(engine::FilterMode::Point);
+    t->wrapMode(engine::TextureWrapMode::Clamp);
+    t->Apply();
+    return t;
+}
+
+inline engine::SpriteRenderer* SpriteAt(engine::Texture2D* tex, engine::Vector3 pos, const std::string& name = "sprite",
+                                        float ppu = 100.0f) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->position(pos);
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sprite(engine::Sprite::Create(tex, engine::Rect(0, 0, float(tex->width()), float(tex->height())), {0.5f, 0.5f}, ppu));
+    return sr;
+}
+
+// A pixel of the screen framebuffer (x, y from the bottom left).
+inline engine::Color32 ScreenPixel(int x, int y) {
+    const uint32_t* fb = engine::RenderSystem::framebuffer();
+    return engine::UnpackRGBA(fb[size_t(y) * engine::RenderSystem::framebufferWidth() + x]);
+}
+
+inline engine::Color32 TexPixel(const engine::Texture* t, int x, int y) {
+    return engine::UnpackRGBA(t->data()[size_t(y) * t->width() + x]);
+}
+
+inline ::testing::AssertionResult Near(engine::Color32 a, engine::Color32 b, int tol = 0) {
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    if (d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol && d(a.a, b.a) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a)
+                                         << ") vs (" << int(b.r) << "," << int(b.g) << "," << int(b.b) << ","
+                                         << int(b.a) << ")";
+}
+
+}  // namespace rtest
