@@ -38,6 +38,10 @@ public:
     Bounds bounds() const;
     // Local corners in world units: bottom left, bottom right, top right, top left.
     void LocalCorners(Vector2 out[4]) const;
+    // A sprite needs its texture: unloading unused assets keeps the two together.
+    void CollectDependencies(std::vector<ObjectId>& out) const override {
+        if (texture_.id().valid()) out.push_back(texture_.id());
+    }
     // Texture coordinates of the same corners.
     void UVCorners(Vector2 out[4]) const;
 

@@ -5,6 +5,8 @@
 #include "engine/io/Scene.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Time.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GamePageManager.h"
 #include "game/flow/Launch.h"
@@ -52,6 +54,10 @@ TEST_F(LoadingTest, LaunchShowsStudioCoverAndReachesHomePage) {
     // Two frames, 3 s and the extra 2 s in the loading page.
     float t = TimeUntilScene("HomePage");
     EXPECT_NEAR(t, 5.0f, 0.1f);
+    // The release of unused assets in the loading page keeps the cover's pictures.
+    auto* cover = l->studioAnim->GetComponent<engine::Image>();
+    ASSERT_TRUE(cover->sprite());
+    EXPECT_NE(cover->sprite()->texture(), nullptr);
     // The home page's manager preloads its list, then removes the overlay: two fades of 0.1 s.
     auto* page = game::GamePageManager::gamePageInstance();
     ASSERT_NE(page, nullptr);
