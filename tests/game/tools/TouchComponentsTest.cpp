@@ -234,3 +234,15 @@ TEST_F(UITouchScaleTest, TouchToolIsDeadUntilSwitchedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UITouchScaleTest, HarnessTapsAUIElementAtItsCentre) {
+    static_cast<engine::RectTransform*>(button->transform())->anchoredPosition({200, 300});
+    h.TapScreen(Centre());
+    EXPECT_TRUE(log.empty());
+    h.Tap(button);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click"}));
+}
+
+}  // namespace
