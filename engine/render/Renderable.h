@@ -16,6 +16,14 @@
 // Positions are world units for camera items and screen pixels (origin bottom
 // left) for overlay items. Texture coordinates have v = 0 at the bottom.
 //
+// Canvases (the UI module): a screen-space canvas adds an overlay source and
+// submits its batches as items in screen pixels, each with its material,
+// texture, colour per vertex and, for masks, a clip rectangle (hasClip/clip);
+// canvases of lower order are asked first and their items keep submission
+// order within equal sorting keys. A canvas that a camera draws adds a world
+// source instead. To draw a list straight into a render texture, make it
+// active and call Draw::Geometry (Draw.h).
+//
 //   class MyRenderer : public engine::Renderer {
 //       void Submit(const engine::CameraView& view, engine::DrawList& out) override {
 //           engine::DrawItem item = MakeItem();            // material, sorting layer and order, sort point

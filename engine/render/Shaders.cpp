@@ -193,11 +193,12 @@ inline int WrapIndex(int i, int n) {
     return i < 0 ? i + n : i;
 }
 
-// a x (256 - f) + b x f over 256, per channel, f in 0..255.
+// a x (64 - f) + b x f over 64, rounded, per channel, f in 0..63. Bilinear
+// weights have 6 bits (1/64 texel): the vector loops multiply bytes by them.
 ICEPOP_INLINE uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    uint32_t rb = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
-    uint32_t ga = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+    const uint32_t g = 64 - f;
+    uint32_t rb = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00200020u) >> 6;
+    uint32_t ga = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00200020u) >> 6;
     return (rb & 0x00FF00FFu) | ((ga & 0x00FF00FFu) << 8);
 }
 
@@ -220,7 +221,7 @@ ICEPOP_INLINE uint32_t FetchBilinear(const TextureView& t, int64_t u, int64_t v)
     u -= 32768;
     v -= 32768;
     int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
-    uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+    uint32_t fx = static_cast<uint32_t>(u >> 10) & 63, fy = static_cast<uint32_t>(v >> 10) & 63;
     int x0, x1, y0, y1;
     if constexpr (Repeat) {
         x0 = static_cast<unsigned>(ix) < static_cast<unsigned>(t.width) ? ix : WrapIndex(ix, t.width);
@@ -247,7 +248,7 @@ ICEPOP_INLINE uint32_t FetchInside(const TextureView& t, int64_t u, int64_t v) {
     if constexpr (Bilinear) {
         u -= 32768;
         v -= 32768;
-        const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+        const uint32_t fx = static_cast<uint32_t>(u >> 10) & 63, fy = static_cast<uint32_t>(v >> 10) & 63;
         const uint32_t* r0 = t.pixels + size_t(v >> 16) * t.width + (u >> 16);
         const uint32_t* r1 = r0 + t.width;
         return LerpPacked(LerpPacked(r0[0], r0[1], fx), LerpPacked(r1[0], r1[1], fx), fy);
@@ -266,20 +267,20 @@ template <bool Bilinear>
 ICEPOP_INLINE __m128i SampleSSE2(const TextureView& t, int64_t u, int64_t v) {
     const __m128i zero = _mm_setzero_si128();
     if constexpr (Bilinear) {
-        const __m128i r128 = _mm_set1_epi16(128);
+        const __m128i r32 = _mm_set1_epi16(32);
         const int64_t uu = u - 32768, vv = v - 32768;
-        const short fx = short((uu >> 8) & 255), fy = short((vv >> 8) & 255);
-        const short gx = short(256 - fx), gy = short(256 - fy);
+        const short fx = short((uu >> 10) & 63), fy = short((vv >> 10) & 63);
+        const short gx = short(64 - fx), gy = short(64 - fy);
         const uint32_t* r0 = t.pixels + size_t(vv >> 16) * t.width + (uu >> 16);
         const __m128i quad = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + t.width)));
         const __m128i wx = _mm_set_epi16(fx, fx, fx, fx, gx, gx, gx, gx);
         __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(quad, zero), wx);  // row 0: left x gx, right x fx
         __m128i b = _mm_mullo_epi16(_mm_unpackhi_epi8(quad, zero), wx);  // row 1
-        a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), r128), 8);
-        b = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), r128), 8);
+        a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), r32), 6);
+        b = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), r32), 6);
         const __m128i ab = _mm_mullo_epi16(_mm_unpacklo_epi64(a, b), _mm_set_epi16(fy, fy, fy, fy, gy, gy, gy, gy));
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ab, _mm_srli_si128(ab, 8)), r128), 8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ab, _mm_srli_si128(ab, 8)), r32), 6);
     } else {
         const uint32_t texel = t.pixels[size_t(v >> 16) * t.width + (u >> 16)];
         return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
@@ -323,19 +324,19 @@ void InsideAlphaSSE2(const TextureView& t, int64_t u, int64_t v, int64_t du, int
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ICEPOP_AVX2 1
-// The bilinear form of the hot loop on processors with AVX2, four pixels a
-// step: coordinates and weights in vectors, each pixel's 2 x 2 texels fetched
-// by one gather per pair. The same arithmetic as the SSE2 loop, so the same numbers.
 // Two pixels, one a lane: each lane holds the pixel's two texel rows (q) and
-// its weights; gives the pixel's channels in the lane's low 64 bits.
+// its weights as bytes (g, f) repeated; gives the pixel's channels in the
+// lane's low 64 bits. Each lerp is one multiply-add of byte pairs.
 __attribute__((target("avx2"))) inline __m256i BilinearPairAVX2(__m256i q, __m256i wx, __m256i wy) {
-    const __m256i zero = _mm256_setzero_si256(), r128 = _mm256_set1_epi16(128);
-    __m256i a = _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), wx);  // row 0
-    __m256i b = _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), wx);  // row 1
-    a = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_srli_si256(a, 8)), r128), 8);
-    b = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(b, _mm256_srli_si256(b, 8)), r128), 8);
-    const __m256i ab = _mm256_mullo_epi16(_mm256_unpacklo_epi64(a, b), wy);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(ab, _mm256_srli_si256(ab, 8)), r128), 8);
+    const __m256i r32 = _mm256_set1_epi16(32);
+    // Left and right texel of each channel side by side, for both rows.
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                            8, 12, 9, 13, 10, 14, 11, 15);
+    __m256i h = _mm256_maddubs_epi16(_mm256_shuffle_epi8(q, pairUp), wx);  // top rgba, bottom rgba
+    h = _mm256_srli_epi16(_mm256_add_epi16(h, r32), 6);
+    // Top and bottom of each channel side by side.
+    const __m256i tb = _mm256_shuffle_epi8(_mm256_packus_epi16(h, h), pairUp);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(tb, wy), r32), 6);
 }
 
 // A pixel's 2 x 2 texels: two of row `at`, two of the row above.
@@ -344,53 +345,56 @@ __attribute__((target("avx2"))) inline __m128i QuadAt(const uint32_t* pixels, in
     return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(pixels + at + w)));
 }
 
-__attribute__((target("avx2"))) void InsideAlphaBilinearAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du,
-                                                              int64_t dv, uint32_t* dst, int n, const uint32_t color[4],
-                                                              bool modulated) {
-    const __m256i zero = _mm256_setzero_si256();
+// The hot loop on processors with AVX2, four pixels a step: coordinates (and
+// bilinear weights) in vectors, texels fetched with plain loads, which beat
+// gathers here. The same arithmetic as the SSE2 loop, so the same numbers.
+template <bool Bilinear>
+__attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv,
+                                                     uint32_t* dst, int n, const uint32_t color[4], bool modulated) {
     const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257), k255 = _mm256_set1_epi16(255);
     const short c0 = short(color[0]), c1 = short(color[1]), c2 = short(color[2]), c3 = short(color[3]);
     const __m256i col = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
     const int w = t.width;
-    const __m128i half = _mm_set1_epi32(32768), m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
+    const __m128i half = _mm_set1_epi32(32768), m63 = _mm_set1_epi32(63), k64 = _mm_set1_epi32(64);
     const __m128i wv = _mm_set1_epi32(w);
-    // Spreads dword 0 (gx | fx << 16) over a lane as gx x 4, fx x 4.
-    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2, 3,
-                                            2, 3, 2, 3, 2, 3);
+    // From the four pixels' weight bytes (g, f) in both lanes: pixel 0's repeated
+    // over lane 0 and pixel 2's over lane 1; then pixels 1 and 3.
+    const __m256i spread02 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9,
+                                              8, 9, 8, 9, 8, 9);
+    const __m256i spread13 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12,
+                                              13, 12, 13, 12, 13, 12, 13, 12, 13);
     __m128i U = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
                               _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(du))));
     __m128i V = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
                               _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(dv))));
     const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * du)), stepV = _mm_set1_epi32(static_cast<int>(4 * dv));
-
-
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m128i uu = _mm_sub_epi32(U, half), vv = _mm_sub_epi32(V, half);
-        const __m128i fx = _mm_and_si128(_mm_srai_epi32(uu, 8), m255), fy = _mm_and_si128(_mm_srai_epi32(vv, 8), m255);
-        const __m128i WX = _mm_or_si128(_mm_sub_epi32(k256, fx), _mm_slli_epi32(fx, 16));
-        const __m128i WY = _mm_or_si128(_mm_sub_epi32(k256, fy), _mm_slli_epi32(fy, 16));
-        const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vv, 16), wv), _mm_srai_epi32(uu, 16));
-        // Pixels 0 and 2 share one register (a lane each), 1 and 3 another. Plain
-        // loads: gathers are slower here than four pairs of moves.
-        alignas(16) int at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-        {
-            // Texels of a few steps ahead: rotated sprites walk the texture across its rows.
-            const int64_t ua = u + du * (i + 16) - 32768, va = v + dv * (i + 16) - 32768;
-            const int64_t ia = (va >> 16) * w + (ua >> 16);
-            if (ia >= 0 && ia + w + 1 < int64_t(w) * t.height) {
-                _mm_prefetch(reinterpret_cast<const char*>(t.pixels + ia), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(t.pixels + ia + w), _MM_HINT_T0);
-            }
+        __m256i s;
+        if constexpr (Bilinear) {
+            const __m128i uu = _mm_sub_epi32(U, half), vv = _mm_sub_epi32(V, half);
+            const __m128i fx = _mm_and_si128(_mm_srai_epi32(uu, 10), m63), fy = _mm_and_si128(_mm_srai_epi32(vv, 10), m63);
+            const __m128i WX = _mm_or_si128(_mm_sub_epi32(k64, fx), _mm_slli_epi32(fx, 8));  // bytes g, f
+            const __m128i WY = _mm_or_si128(_mm_sub_epi32(k64, fy), _mm_slli_epi32(fy, 8));
+            const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vv, 16), wv), _mm_srai_epi32(uu, 16));
+            // Pixels 0 and 2 share one register (a lane each), 1 and 3 another. Plain
+            // loads: gathers are slower here than four pairs of moves.
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+            const __m256i q02 = _mm256_set_m128i(QuadAt(t.pixels, at[2], w), QuadAt(t.pixels, at[0], w));
+            const __m256i q13 = _mm256_set_m128i(QuadAt(t.pixels, at[3], w), QuadAt(t.pixels, at[1], w));
+            const __m256i wx = _mm256_broadcastsi128_si256(WX), wy = _mm256_broadcastsi128_si256(WY);
+            const __m256i wx02 = _mm256_shuffle_epi8(wx, spread02), wx13 = _mm256_shuffle_epi8(wx, spread13);
+            const __m256i wy02 = _mm256_shuffle_epi8(wy, spread02), wy13 = _mm256_shuffle_epi8(wy, spread13);
+            s = _mm256_unpacklo_epi64(BilinearPairAVX2(q02, wx02, wy02), BilinearPairAVX2(q13, wx13, wy13));  // [p0 p1 | p2 p3]
+        } else {
+            const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(V, 16), wv), _mm_srai_epi32(U, 16));
+            alignas(16) int at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+            const __m128i texels = _mm_setr_epi32(static_cast<int>(t.pixels[at[0]]), static_cast<int>(t.pixels[at[1]]),
+                                                  static_cast<int>(t.pixels[at[2]]), static_cast<int>(t.pixels[at[3]]));
+            s = _mm256_cvtepu8_epi16(texels);  // [p0 p1 | p2 p3]
         }
-        const __m256i q02 = _mm256_set_m128i(QuadAt(t.pixels, at[2], w), QuadAt(t.pixels, at[0], w));
-        const __m256i q13 = _mm256_set_m128i(QuadAt(t.pixels, at[3], w), QuadAt(t.pixels, at[1], w));
-        const __m256i wx02 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WX, 2), WX), spread);
-        const __m256i wx13 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WX, 3), _mm_shuffle_epi32(WX, 1)), spread);
-        const __m256i wy02 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WY, 2), WY), spread);
-        const __m256i wy13 = _mm256_shuffle_epi8(_mm256_set_m128i(_mm_shuffle_epi32(WY, 3), _mm_shuffle_epi32(WY, 1)), spread);
-        __m256i s = _mm256_unpacklo_epi64(BilinearPairAVX2(q02, wx02, wy02), BilinearPairAVX2(q13, wx13, wy13));  // [p0 p1 | p2 p3]
         if (modulated) s = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(s, col), r128), k257);
         const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
         const __m256i av = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -403,8 +407,8 @@ __attribute__((target("avx2"))) void InsideAlphaBilinearAVX2(const TextureView& 
     }
     if (i < n) {
         const int64_t ui = u + du * i, vi = v + dv * i;
-        if (modulated) InsideAlphaSSE2<true, true>(t, ui, vi, du, dv, dst + i, n - i, color);
-        else InsideAlphaSSE2<true, false>(t, ui, vi, du, dv, dst + i, n - i, color);
+        if (modulated) InsideAlphaSSE2<Bilinear, true>(t, ui, vi, du, dv, dst + i, n - i, color);
+        else InsideAlphaSSE2<Bilinear, false>(t, ui, vi, du, dv, dst + i, n - i, color);
     }
 }
 
@@ -666,9 +670,9 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
 #if defined(ICEPOP_AVX2)
             // Inside the texture all coordinates fit 32 bits; steps are kept
             // small enough that four of them do too.
-            if (Bilinear && HasAVX2() && inLast - inFirst >= 4 && std::abs(cu.du) < (int64_t(1) << 28) &&
+            if (HasAVX2() && inLast - inFirst >= 4 && std::abs(cu.du) < (int64_t(1) << 28) &&
                 std::abs(cu.dv) < (int64_t(1) << 28)) {
-                InsideAlphaBilinearAVX2(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
+                InsideAlphaAVX2<Bilinear>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
                 run(inLast, n, careful);
                 return;
             }

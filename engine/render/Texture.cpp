@@ -193,8 +193,12 @@ std::string Texture2D::EncodeToJPG(int quality) const {
 
 // ---------------------------------------------------------------- RenderTexture
 
+namespace {
+int DepthBits(int d) { return d == 0 || d == 16 || d == 24 || d == 32 ? d : 24; }
+}  // namespace
+
 RenderTexture::RenderTexture(int width, int height, int depth, TextureFormat format)
-    : depth_(depth), format_(format) {
+    : depth_(DepthBits(depth)), format_(format) {
     width_ = ClampSize(width);
     height_ = ClampSize(height);
     wrap_ = TextureWrapMode::Clamp;

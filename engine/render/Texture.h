@@ -101,8 +101,9 @@ private:
 
 class RenderTexture : public Texture {
 public:
-    // depth: bits of depth buffer (0, 16, 24; other values are taken as 24). The
-    // renderer sorts instead of testing depth, so it only matters to callers.
+    // depth: bits of depth buffer (0, 16, 24, 32; other values, such as -3, are
+    // taken as 24). The renderer sorts instead of testing depth, so it only
+    // matters to callers. Resizing a created texture clears it to transparent.
     RenderTexture(int width, int height, int depth = 0, TextureFormat format = TextureFormat::ARGB32);
     ~RenderTexture() override;
 
@@ -111,7 +112,7 @@ public:
     using Texture::height;
     using Texture::width;
     int depth() const { return depth_; }
-    void depth(int d) { depth_ = d; }
+    void depth(int d) { depth_ = d == 0 || d == 16 || d == 24 || d == 32 ? d : 24; }
     TextureFormat format() const { return format_; }
 
     bool Create();

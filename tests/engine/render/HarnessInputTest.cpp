@@ -42,11 +42,12 @@ TEST(HarnessInputTest, WorldPointsAndObjectsGoThroughTheMainCamera) {
     auto* empty = engine::GameObject::Create("empty");
     empty->transform()->position({2.5f, 1, 0});
     EXPECT_TRUE(Near(h.ScreenPointOf(empty), Vector2(434, 568)));
+    // Resolvers are process-wide: this one answers only for its own object.
     engine::testing::Harness::AddScreenPointResolver(0, [](const engine::GameObject* go, Vector2& s) {
-        if (go->name() != "panel") return false;
+        if (go->name() != "harness-resolver-probe") return false;
         s = {7, 9};
         return true;
     });
-    EXPECT_TRUE(Near(h.ScreenPointOf(engine::GameObject::Create("panel")), Vector2(7, 9)));
+    EXPECT_TRUE(Near(h.ScreenPointOf(engine::GameObject::Create("harness-resolver-probe")), Vector2(7, 9)));
     EXPECT_TRUE(Near(h.ScreenPointOf(empty), Vector2(434, 568)));
 }

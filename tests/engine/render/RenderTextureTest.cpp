@@ -42,6 +42,8 @@ TEST(RenderTextureTest, CameraRendersIntoItsTargetAndReadPixelsReadsItBack) {
     EXPECT_EQ(rtest::TexPixel(part, 0, 0), kClear) << "outside the source: left as it was";
     EXPECT_EQ(rtest::TexPixel(part, 2, 0), kRed);
     EXPECT_EQ(rt->depth(), 24);
+    EXPECT_EQ((new RenderTexture(4, 4, -3))->depth(), 24);
+    EXPECT_EQ((new RenderTexture(4, 4, 0))->depth(), 0);
 }
 
 TEST(RenderTextureTest, PixelProjectionHasItsOriginAtTheTopLeft) {

@@ -1,0 +1,126 @@
+#include "game/bridge/GlobalManager.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
+#include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "game/bridge/PluginManager.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+struct GlobalState {
+    Ref<GlobalManager> m_instance;
+    Ref<ModuleManager> module;
+};
+GlobalState& S() { return engine::PerEngine<GlobalState>(); }
+}  // namespace
+
+GlobalManager* GlobalManager::Instance() {
+    if (!S().m_instance) GameObject::Create(kObjectName)->AddComponent<GlobalManager>();
+    return S().m_instance.get();
+}
+
+void GlobalManager::Awake() {
+    auto& s = S();
+    if (s.m_instance && s.m_instance.get() != this) {
+        Object::Destroy(gameObject());
+        return;
+    }
+    gameObject()->name(kObjectName);
+    s.m_instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+    engine::Application::targetFrameRate(frameRate);
+    engine::Input::multiTouchEnabled(multiTouchEnabled);
+    if (!adsManagerObject() && !engine::Application::isEditor()) engine::Debug::LogError("adsManager is null");
+    audioManagerObject();
+}
+
+GameObject* GlobalManager::adsManagerObject() {
+    if (!adsManager) adsManager = GameObject::Find("[AdsManager]");
+    return adsManager.get();
+}
+
+GameObject* GlobalManager::audioManagerObject() {
+    if (!audioManager) audioManager = GameObject::Find("[AudioManager]");
+    return audioManager.get();
+}
+
+void GlobalManager::OnEnable() {
+    // Only the registered instance listens (a second copy is on its way out), and
+    // only once: the listeners stay for the manager's whole life.
+    if (S().m_instance.get() != this || m_subscribed) return;
+    PluginManager* plugin = PluginManager::Instance();
+    Ref<GlobalManager> self(this);
+    m_showListener = plugin->OnAdsShowHandler.AddListener([self](AdType t) {
+        if (self) self->OnAdsShow(t);
+    });
+    m_removeListener = plugin->OnAdsRemoveHandler.AddListener([self](AdType t) {
+        if (self) self->OnAdsRemoved(t);
+    });
+    m_subscribedTo = plugin;
+    m_subscribed = true;
+}
+
+void GlobalManager::OnDestroy() {
+    if (!m_subscribed) return;
+    if (auto* plugin = dynamic_cast<PluginManager*>(m_subscribedTo.get())) {
+        plugin->OnAdsShowHandler.RemoveListener(m_showListener);
+        plugin->OnAdsRemoveHandler.RemoveListener(m_removeListener);
+    }
+    m_subscribed = false;
+}
+
+void GlobalManager::OnAdsShow(AdType type) {
+    if (type == AdTypeBannerAds) return;
+    if (GameObject* audio = audioManagerObject()) audio->SendMessage("Pause", engine::SendMessageOptions::RequireReceiver);
+    if (type != AdTypeCrosspromoAds) engine::Time::timeScale(0);
+}
+
+void GlobalManager::OnAdsRemoved(AdType type) {
+    if (type == AdTypeBannerAds) return;
+    if (GameObject* audio = audioManagerObject())
+        audio->SendMessage("Resume", engine::SendMessageOptions::RequireReceiver);
+    if (type != AdTypeCrosspromoAds) engine::Time::timeScale(1);
+}
+
+void GlobalManager::OnApplicationWillEnterForeground() { onAppResume.Invoke(); }
+
+void GlobalManager::Describe(engine::TypeInfo<GlobalManager>& t) {
+    t.Field("frameRate", &GlobalManager::frameRate)
+        .Field("multiTouchEnabled", &GlobalManager::multiTouchEnabled)
+        .Field("onAppResume", &GlobalManager::onAppResume)
+        .Field("adsManager", &GlobalManager::adsManager)
+        .Field("audioManager", &GlobalManager::audioManager);
+    t.Message("OnApplicationWillEnterForeground", &GlobalManager::OnApplicationWillEnterForeground);
+}
+
+REGISTER_COMPONENT(game::GlobalManager, Behaviour);
+
+// ---------------------------------------------------------------- ModuleManager
+
+ModuleManager* ModuleManager::Instance() {
+    if (!S().module) GameObject::Create("[ModuleManager]")->AddComponent<ModuleManager>();
+    return S().module.get();
+}
+
+void ModuleManager::Awake() {
+    auto& s = S();
+    if (s.module && s.module.get() != this) {
+        Object::Destroy(gameObject());
+        return;
+    }
+    gameObject()->name("[ModuleManager]");
+    s.module = this;
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+REGISTER_COMPONENT(game::ModuleManager, Behaviour);
+
+}  // namespace game
