@@ -1,5 +1,6 @@
 #include "game/bridge/AdsManager.h"
 
+#include "game/services/Singleton.h"
 #include <algorithm>
 
 #include "engine/core/Debug.h"
@@ -19,7 +20,6 @@ using engine::Ref;
 
 namespace {
 struct AdsState {
-    Ref<AdsManager> m_instance;
     Ref<AdsShowTime> showTime;
 };
 AdsState& S() { return engine::PerEngine<AdsState>(); }
@@ -49,24 +49,16 @@ void Relay(F f) {
 }  // namespace
 
 AdsManager* AdsManager::Instance() {
-    if (!S().m_instance) GameObject::Create(kObjectName)->AddComponent<AdsManager>();
-    return S().m_instance.get();
+    return SingletonInstance<AdsManager>(kObjectName);
 }
 
 void AdsManager::Awake() {
-    auto& s = S();
-    if (s.m_instance && s.m_instance.get() != this) {
-        Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name(kObjectName);
-    s.m_instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    if (!ClaimSingleton(this, kObjectName)) return;
     if (!vungle) defaultInterstitialAdType = InterstitialAdType::Admob;
 }
 
 void AdsManager::Start() {
-    if (S().m_instance.get() != this) return;
+    if (SingletonRef<AdsManager>().get() != this) return;
     StartCoroutine(PreloadAllAds());
 }
 

@@ -1,5 +1,6 @@
 #include "game/bridge/GlobalManager.h"
 
+#include "game/services/Singleton.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PerEngine.h"
@@ -16,26 +17,17 @@ using engine::Ref;
 
 namespace {
 struct GlobalState {
-    Ref<GlobalManager> m_instance;
     Ref<ModuleManager> module;
 };
 GlobalState& S() { return engine::PerEngine<GlobalState>(); }
 }  // namespace
 
 GlobalManager* GlobalManager::Instance() {
-    if (!S().m_instance) GameObject::Create(kObjectName)->AddComponent<GlobalManager>();
-    return S().m_instance.get();
+    return SingletonInstance<GlobalManager>(kObjectName);
 }
 
 void GlobalManager::Awake() {
-    auto& s = S();
-    if (s.m_instance && s.m_instance.get() != this) {
-        Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name(kObjectName);
-    s.m_instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    if (!ClaimSingleton(this, kObjectName)) return;
     engine::Application::targetFrameRate(frameRate);
     engine::Input::multiTouchEnabled(multiTouchEnabled);
     if (!adsManagerObject() && !engine::Application::isEditor()) engine::Debug::LogError("adsManager is null");
@@ -55,7 +47,7 @@ GameObject* GlobalManager::audioManagerObject() {
 void GlobalManager::OnEnable() {
     // Only the registered instance listens (a second copy is on its way out), and
     // only once: the listeners stay for the manager's whole life.
-    if (S().m_instance.get() != this || m_subscribed) return;
+    if (SingletonRef<GlobalManager>().get() != this || m_subscribed) return;
     PluginManager* plugin = PluginManager::Instance();
     Ref<GlobalManager> self(this);
     m_showListener = plugin->OnAdsShowHandler.AddListener([self](AdType t) {

@@ -1,5 +1,6 @@
 #include "game/bridge/PluginManager.h"
 
+#include "game/services/Singleton.h"
 #include <exception>
 
 #include "engine/audio/AudioListener.h"
@@ -18,10 +19,6 @@ using engine::GameObject;
 using engine::Ref;
 
 namespace {
-struct PluginState {
-    Ref<PluginManager> m_instance;
-};
-PluginState& S() { return engine::PerEngine<PluginState>(); }
 
 int ActiveBuildIndex() {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
@@ -32,19 +29,11 @@ bool IsScreenAd(int type) { return type != AdTypeBannerAds; }
 }  // namespace
 
 PluginManager* PluginManager::Instance() {
-    if (!S().m_instance) GameObject::Create(kObjectName)->AddComponent<PluginManager>();
-    return S().m_instance.get();
+    return SingletonInstance<PluginManager>(kObjectName);
 }
 
 void PluginManager::Awake() {
-    auto& s = S();
-    if (s.m_instance && s.m_instance.get() != this) {
-        Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name(kObjectName);
-    s.m_instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    if (!ClaimSingleton(this, kObjectName)) return;
     StartCoroutine("CheckIfBannerCanShow");
     SendReadyNotification();
 }

@@ -1,5 +1,6 @@
 #include "game/services/AudioHelper.h"
 
+#include "game/services/Singleton.h"
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
@@ -14,29 +15,18 @@
 namespace game {
 
 namespace {
-struct HelperState {
-    engine::Ref<AudioHelper> m_instance;
-};
-HelperState& S() { return engine::PerEngine<HelperState>(); }
 }  // namespace
 
 AudioHelper* AudioHelper::Instance() {
-    if (!S().m_instance) engine::GameObject::Create("AudioHelper")->AddComponent<AudioHelper>();
-    return S().m_instance.get();
+    return SingletonInstance<AudioHelper>("AudioHelper");
 }
 
 void AudioHelper::Awake() {
-    HelperState& s = S();
-    if (s.m_instance && s.m_instance.get() != this) {
-        Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name("[AudioHelper]");
-    s.m_instance = this;
+    if (!ClaimSingleton(this, "[AudioHelper]", false)) return;
 }
 
 void AudioHelper::OnEnable() {
-    if (listening_ || S().m_instance.get() != this) return;
+    if (listening_ || SingletonRef<AudioHelper>().get() != this) return;
     listening_ = true;
     Messenger::AddListener(BottomText::EVENT_SKIP_TEXT, this, &AudioHelper::Skip);
 }
@@ -48,7 +38,7 @@ void AudioHelper::OnDisable() {
 }
 
 void AudioHelper::OnDestroy() {
-    if (S().m_instance.get() == this) S().m_instance.reset();
+    if (SingletonRef<AudioHelper>().get() == this) SingletonRef<AudioHelper>().reset();
 }
 
 bool AudioHelper::IsPending(const std::string& resourcePath) const {

@@ -1,5 +1,6 @@
 #include "game/services/AudioManager.h"
 
+#include "game/services/Singleton.h"
 #include <algorithm>
 
 #include "engine/audio/AudioListener.h"
@@ -18,10 +19,6 @@ using engine::GameObject;
 using engine::Ref;
 
 namespace {
-struct AudioState {
-    Ref<AudioManager> m_instance;
-};
-AudioState& S() { return engine::PerEngine<AudioState>(); }
 
 template <class Table>
 auto FindKey(Table& t, const std::string& key) {
@@ -34,21 +31,14 @@ auto FindSource(Table& t, const engine::AudioSource* s) {
 }  // namespace
 
 AudioManager* AudioManager::Instance() {
-    if (!S().m_instance) GameObject::Create()->AddComponent<AudioManager>();
-    return S().m_instance.get();
+    return SingletonInstance<AudioManager>();
 }
 
 float AudioManager::volume() { return engine::AudioListener::volume(); }
 void AudioManager::volume(float v) { engine::AudioListener::volume(v); }
 
 void AudioManager::Awake() {
-    auto& s = S();
-    if (s.m_instance && s.m_instance.get() != this) {
-        Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name("[AudioManager]");
-    s.m_instance = this;
+    if (!ClaimSingleton(this, "[AudioManager]", false)) return;
     m_musicAS = GetComponent<Source>();
     if (!m_musicAS) {
         Source* src = gameObject()->AddComponent<Source>();

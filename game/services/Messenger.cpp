@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PerEngine.h"
 #include "engine/core/Reflection.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -87,27 +88,9 @@ void Director::_OnResume() {
     if (_pauseCount-- == 1) OnDirectorResume();
 }
 
-namespace {
-struct SchedulerState {
-    engine::Ref<Scheduler> instance;
-};
-}  // namespace
+Scheduler* Scheduler::Instance() { return SingletonInstance<Scheduler>("Scheduler"); }
 
-Scheduler* Scheduler::Instance() {
-    auto& s = engine::PerEngine<SchedulerState>();
-    if (!s.instance) engine::GameObject::Create("Scheduler")->AddComponent<Scheduler>();
-    return s.instance.get();
-}
-
-void Scheduler::Awake() {
-    auto& s = engine::PerEngine<SchedulerState>();
-    if (s.instance && s.instance.get() != this) {
-        engine::Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name("[Scheduler]");
-    s.instance = this;
-}
+void Scheduler::Awake() { ClaimSingleton(this, "[Scheduler]", false); }
 
 REGISTER_COMPONENT(game::MessengerHelper, Behaviour);
 REGISTER_COMPONENT(game::Director, Behaviour);

@@ -1,5 +1,6 @@
 #include "game/services/ResManager.h"
 
+#include "game/services/Singleton.h"
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -19,7 +20,6 @@ using AssetRef = ResManager::AssetRef;
 
 namespace {
 struct ResState {
-    engine::Ref<ResManager> instance;
     std::map<std::string, AssetRef> m_LoadedKV;
     std::map<std::string, AssetRef> m_LoadingAssets;
     // Keys whose last load ended without storing anything: their waiters are
@@ -45,22 +45,12 @@ const std::string& ResManager::PathUtil::streamingAssetPath() {
     return s.streamingAssetPath;
 }
 
-ResManager* ResManager::Instance() {
-    if (!S().instance) engine::GameObject::Create()->AddComponent<ResManager>();
-    return S().instance.get();
-}
+ResManager* ResManager::Instance() { return SingletonInstance<ResManager>(); }
 
-bool ResManager::IsInited() { return static_cast<bool>(S().instance); }
+bool ResManager::IsInited() { return static_cast<bool>(SingletonRef<ResManager>()); }
 
 void ResManager::Awake() {
-    ResState& s = S();
-    if (s.instance && s.instance.get() != this) {
-        Object::Destroy(gameObject());
-        return;
-    }
-    gameObject()->name("[ResManager]");
-    s.instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    if (!ClaimSingleton(this, "[ResManager]")) return;
     engine::SceneManager::sceneLoaded().AddListener(this, &ResManager::OnSceneLoaded);
     subscribed_ = true;
 }
