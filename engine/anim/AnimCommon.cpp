@@ -173,4 +173,11 @@ std::vector<std::pair<std::string, const OJson*>> NamedEntries(const OJson& j) {
     return out;
 }
 
+float ReadBoneKeys(const OJson& tl, const LocalTransform& setup, BoneKeys& t) {
+    if (auto k = tl.find("translate"); k != tl.end()) t.translate = ReadVector2Keys(*k, "x", "y", {setup.x, setup.y});
+    if (auto k = tl.find("rotate"); k != tl.end()) t.rotate = ReadFloatKeys(*k, "angle", setup.rotation);
+    if (auto k = tl.find("scale"); k != tl.end()) t.scale = ReadVector2Keys(*k, "x", "y", {setup.scaleX, setup.scaleY});
+    return std::max({LastKeyTime(t.translate), LastKeyTime(t.rotate), LastKeyTime(t.scale)});
+}
+
 }  // namespace engine::anim

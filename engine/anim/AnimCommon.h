@@ -109,6 +109,18 @@ float LastKeyTime(const std::vector<Keyframe<V>>& keys) {
     return keys.empty() ? 0.0f : keys.back().time;
 }
 
+// A bone's keys in an animation: translation, rotation and scale, each
+// falling back to the bone's setup values.
+struct BoneKeys {
+    int bone = 0;
+    std::vector<Keyframe<Vector2>> translate;
+    std::vector<Keyframe<float>> rotate;
+    std::vector<Keyframe<Vector2>> scale;
+};
+// Reads a bone's timeline object ({"translate": [...], "rotate": [...], "scale": [...]});
+// returns the time of its last key.
+float ReadBoneKeys(const OJson& timeline, const LocalTransform& setup, BoneKeys& out);
+
 // Parses a data file; null JSON (and a logged error naming `label`) on failure.
 OJson ParseAnimJson(const std::string& text, const std::string& label);
 // Elements of an array, or (name, value) pairs of an object in written order;

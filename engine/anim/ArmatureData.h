@@ -41,12 +41,7 @@ struct ArmatureSlotData {
     std::vector<ArmatureDisplayData> displays;
 };
 
-struct ArmatureBoneTimeline {
-    int bone = 0;
-    std::vector<anim::Keyframe<Vector2>> translate;
-    std::vector<anim::Keyframe<float>> rotate;
-    std::vector<anim::Keyframe<Vector2>> scale;
-};
+using ArmatureBoneTimeline = anim::BoneKeys;
 
 struct ArmatureSlotTimeline {
     int slot = 0;

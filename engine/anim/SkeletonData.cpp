@@ -189,14 +189,7 @@ SkeletonData* SkeletonData::FromJson(const std::string& text, const std::string&
                     }
                     BoneTimeline t;
                     t.bone = bi;
-                    const auto& setup = d->bones_[bi].setup;
-                    if (auto k = tl->find("translate"); k != tl->end())
-                        t.translate = anim::ReadVector2Keys(*k, "x", "y", {setup.x, setup.y});
-                    if (auto k = tl->find("rotate"); k != tl->end()) t.rotate = anim::ReadFloatKeys(*k, "angle", setup.rotation);
-                    if (auto k = tl->find("scale"); k != tl->end())
-                        t.scale = anim::ReadVector2Keys(*k, "x", "y", {setup.scaleX, setup.scaleY});
-                    last = std::max({last, anim::LastKeyTime(t.translate), anim::LastKeyTime(t.rotate),
-                                     anim::LastKeyTime(t.scale)});
+                    last = std::max(last, anim::ReadBoneKeys(*tl, d->bones_[bi].setup, t));
                     an.bones.push_back(std::move(t));
                 }
             }

@@ -46,12 +46,7 @@ struct SkinData {
     const AttachmentData* Find(int slotIndex, const std::string& name) const;
 };
 
-struct BoneTimeline {
-    int bone = 0;
-    std::vector<anim::Keyframe<Vector2>> translate;
-    std::vector<anim::Keyframe<float>> rotate;
-    std::vector<anim::Keyframe<Vector2>> scale;
-};
+using BoneTimeline = anim::BoneKeys;
 
 struct SlotTimeline {
     int slot = 0;
