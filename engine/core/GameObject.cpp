@@ -178,32 +178,38 @@ void GameObject::SetActive(bool value) {
     UpdateActiveInHierarchy(parentActive);
 }
 
+// The whole subtree's flags change first, then the lifecycle calls run in
+// hierarchy order, so that a component's Awake or OnEnable already sees its
+// children active (and OnDisable sees them inactive).
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
-    bool now = parentActive && activeSelf_ && scene_ != nullptr;
-    if (now == activeInHierarchy_) return;
+    std::vector<Ref<GameObject>> changed;
+    CollectActiveChange(parentActive, changed);
+    if (changed.empty()) return;
     Engine* e = Engine::Current();
-    activeInHierarchy_ = now;
-    Ref<GameObject> self(this);
-    if (now) {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            if (!self || !activeInHierarchy_) return;
-            if (auto* b = dynamic_cast<Behaviour*>(components_[i])) e->Activate(b);
-        }
-    } else {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            if (!self) return;
-            if (auto* b = dynamic_cast<Behaviour*>(components_[i])) {
-                e->Deactivate(b);
-                e->StopRoutines(b);
+    const bool now = activeInHierarchy_;
+    for (auto& r : changed) {
+        GameObject* g = r.get();
+        for (size_t i = 0; g && i < g->components_.size(); ++i) {
+            // A call may destroy the object or switch it back.
+            if (!r || g->activeInHierarchy_ != now) break;
+            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i])) {
+                if (now) {
+                    e->Activate(b);
+                } else {
+                    e->Deactivate(b);
+                    e->StopRoutines(b);
+                }
             }
         }
     }
-    if (!self) return;
-    std::vector<Ref<Transform>> kids;
-    for (Transform* t : transform_->children()) kids.push_back(Ref<Transform>(t));
-    for (auto& k : kids)
-        if (Transform* t = k.get(); t && t->parent() == transform_)
-            t->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+void GameObject::CollectActiveChange(bool parentActive, std::vector<Ref<GameObject>>& out) {
+    bool now = parentActive && activeSelf_ && scene_ != nullptr;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    out.push_back(Ref<GameObject>(this));
+    for (Transform* t : transform_->children()) t->gameObject()->CollectActiveChange(now, out);
 }
 
 // ---------------------------------------------------------------- destruction

@@ -101,6 +101,7 @@ private:
     friend class Scene;
     GameObject() = default;
     void UpdateActiveInHierarchy(bool parentActive);
+    void CollectActiveChange(bool parentActive, std::vector<Ref<GameObject>>& out);
 
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -188,3 +188,35 @@ TEST(LifecycleOrderTest, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component that looks for active children while it wakes.
+class ChildCounter : public engine::Behaviour {
+public:
+    int seenInAwake = -1, seenInEnable = -1, seenInDisable = -1;
+    void Awake() override { seenInAwake = static_cast<int>(GetComponentsInChildren<Probe>(false).size()); }
+    void OnEnable() override { seenInEnable = static_cast<int>(GetComponentsInChildren<Probe>(false).size()); }
+    void OnDisable() override { seenInDisable = static_cast<int>(GetComponentsInChildren<Probe>(false).size()); }
+};
+
+TEST(LifecycleOrderTest, ActivationSeesTheWholeSubtreeActive) {
+    engine::testing::Harness h;
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Probe>()->label = "child";
+    auto* counter = parent->AddComponent<ChildCounter>();
+    Take();
+    parent->SetActive(true);
+    EXPECT_EQ(counter->seenInAwake, 1);
+    EXPECT_EQ(counter->seenInEnable, 1);
+    // Parent first, then the child, in hierarchy order.
+    EXPECT_EQ(Take(), (V{"child.Awake", "child.OnEnable"}));
+    parent->SetActive(false);
+    EXPECT_EQ(counter->seenInDisable, 0);
+    EXPECT_EQ(Take(), (V{"child.OnDisable"}));
+}
+
+}  // namespace
