@@ -23,6 +23,14 @@ UISystem& UISystem::Get() { return PerEngine<UISystem>(); }
 UISystem::UISystem() {
     Engine* e = Engine::Current();
     if (!e) return;
+    // Canvases and rects made since the last canvas update are placed and laid
+    // out before this frame's Start calls, so that a component's first frame
+    // reads finished rects.
+    hooks_.push_back(e->AddHook(Phase::FrameStart, 40, [this] {
+        if (!fresh_) return;
+        fresh_ = false;
+        EnsureUpToDate();
+    }));
     hooks_.push_back(e->AddHook(Phase::FrameStart, 50, [] { EventSystem::ProcessFrame(); }));
     hooks_.push_back(e->AddHook(Phase::AfterLateUpdate, 100, [this] { CanvasUpdate(); }));
     worldSource_ = RenderHooks::AddWorldSource([this](const CameraView& v, DrawList& out) { SubmitWorld(v, out); });
@@ -40,9 +48,13 @@ UISystem::~UISystem() {
 
 // ------------------------------------------------------------------ registries
 
-void UISystem::AddRect(RectTransform* rt) { rects_.push_back(Ref<RectTransform>(rt)); }
+void UISystem::AddRect(RectTransform* rt) {
+    rects_.push_back(Ref<RectTransform>(rt));
+    fresh_ = true;
+}
 
 void UISystem::AddCanvas(Canvas* c) {
+    fresh_ = true;
     for (auto& r : canvases_)
         if (r.get() == c) return;
     canvases_.push_back(Ref<Canvas>(c));

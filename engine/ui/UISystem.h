@@ -114,6 +114,7 @@ private:
     std::vector<PointerSlot> pointers_;
     bool rebuildingLayout_ = false, rebuildingGraphics_ = false;
     bool layoutDirty_ = true;
+    bool fresh_ = true;  // canvases or rects made since the last update
     int lastRefreshFrame_ = -1;
     size_t rectsAtSweep_ = 0;
     std::vector<int> hooks_;

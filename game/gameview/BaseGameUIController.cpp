@@ -1,13 +1,683 @@
 #include "game/gameview/BaseGameUIController.h"
 
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UITweens.h"
+#include "game/flow/BlockLayer.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/LayoutGroups.h"
+#include "game/services/AudioManager.h"
+#include "game/services/ScrollViewHelpers.h"
+#include "game/tools/BaseTool.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/ToolIconButton.h"
+#include "game/tools/TouchComponents.h"
 
 namespace game {
 
-void BaseGameUIController::Describe(engine::TypeInfo<BaseGameUIController>& t) {
-    t.Field("hideSecondBarAutoShowFirstBar", &BaseGameUIController::hideSecondBarAutoShowFirstBar);
+namespace {
+
+using engine::RectTransform;
+using engine::Transform;
+
+RectTransform* RectOf(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* RectOf(engine::GameObject* go) { return go ? RectOf(go->transform()) : nullptr; }
+
+GamePageManager* Page() { return GamePageManager::gamePageInstance(); }
+
+engine::GameObject* ViewObject() {
+    GamePageManager* page = Page();
+    BaseGameViewController* view = page ? page->baseGameViewController.get() : nullptr;
+    return view ? view->gameObject() : nullptr;
 }
 
-REGISTER_COMPONENT(game::BaseGameUIController, Behaviour);
+void StopPageSparkle() {
+    GamePageManager* page = Page();
+    if (page && page->quanpingsmallParticle) page->quanpingsmallParticle->Stop();
+}
+
+void PlaySound(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
+
+UITouchScale* TouchOf(RectTransform* rt) { return rt ? rt->gameObject()->GetComponent<UITouchScale>() : nullptr; }
+
+void SetTouch(RectTransform* rt, bool on) {
+    if (UITouchScale* touch = TouchOf(rt)) touch->enabled(on);
+}
+
+// The name without its last `n` characters; empty (and logged) when it is too short.
+bool TrimName(const std::string& name, size_t n, std::string& out) {
+    if (name.size() < n) {
+        engine::Debug::LogError("BaseGameUIController: the name \"" + name + "\" is too short for its message");
+        return false;
+    }
+    out = name.substr(0, name.size() - n);
+    return true;
+}
+
+engine::Image* FirstImage(Transform* t) {
+    if (!t) return nullptr;
+    if (auto* img = t->gameObject()->GetComponent<engine::Image>()) return img;
+    return t->gameObject()->GetComponentInChildren<engine::Image>(true);
+}
+
+}  // namespace
+
+// ---- creation and start --------------------------------------------------------------
+
+void BaseGameUIController::Awake() {
+    btnHome = RectOf(engine::GameObject::Find("HomeBtn"));
+    btnMoregame = RectOf(engine::GameObject::Find("MoreBtnInGame"));
+    if (auto* rt = RectOf(engine::GameObject::Find("ShareBtn"))) {
+        btnShare = rt;
+        rt->localScale({0, 0, 0});
+    }
+    if (auto* rt = RectOf(engine::GameObject::Find("NextBtn"))) {
+        btnNext = rt;
+        rt->localScale({0, 0, 0});
+    }
+    if (auto* rt = RectOf(engine::GameObject::Find("BeforeBtn"))) {
+        btnbefore = rt;
+        rt->localScale({0, 0, 0});
+    }
+    Transform* self = transform();
+    handTip = RectOf(self->Find("HandUITip"));
+    handClickTip = RectOf(self->Find("HandClickTip"));
+    arcClickTip = RectOf(self->Find("ArcClickTip"));
+    if (!handTip || !handClickTip || !arcClickTip)
+        engine::Debug::LogWarning("BaseGameUIController: a hand tip (HandUITip, HandClickTip, ArcClickTip) is missing");
+
+    if (Transform* fb = self->Find("Left_Anchor/FirstBar")) firstBar = RectOf(fb);
+    if (Transform* sb = self->Find("Left_Anchor/SecondBar")) secondBar = RectOf(sb);
+    if (secondBar)
+        if (Transform* content = secondBar->Find("ScrollBar/Viewport/Content")) m_SecondContent = RectOf(content);
+
+    if (btnNext) btnNext->gameObject()->SetActive(false);
+    if (btnbefore) btnbefore->gameObject()->SetActive(false);
+
+    secondIconParent = self->Find("Left_Anchor/SecondIcons");
+    if (secondIconParent) {
+        for (VerticalLayoutGroup* g : secondIconParent->gameObject()->GetComponentsInChildren<VerticalLayoutGroup>()) {
+            if (g->transform() == secondIconParent.get()) continue;
+            SecondIcons.push_back(g);
+        }
+        for (auto& g : SecondIcons) SetupSecondIcon(RectOf(g->transform()));
+    }
+    SetupBottomBar();
+}
+
+void BaseGameUIController::SetupBottomBar() {
+    Transform* self = transform();
+    if (Transform* fb = self->Find("Bottom_Anchor/FirstBar")) bottomFirstBar = RectOf(fb);
+    if (Transform* sb = self->Find("Bottom_Anchor/SecondBar")) {
+        bottomSecondBar = RectOf(sb);
+        sb->gameObject()->SetActive(false);
+        if (Transform* content = sb->Find("ScrollBar/Viewport/Content")) m_BottomSecondContent = RectOf(content);
+    }
+    secondIconParentBottom = self->Find("Bottom_Anchor/SecondIcons");
+    if (secondIconParentBottom) {
+        for (HorizontalLayoutGroup* g :
+             secondIconParentBottom->gameObject()->GetComponentsInChildren<HorizontalLayoutGroup>()) {
+            if (g->transform() == secondIconParentBottom.get()) continue;
+            BottomSecondIcons.push_back(g);
+        }
+    }
+    for (auto& g : BottomSecondIcons) SetupBottomSecondIcon(RectOf(g->transform()));
+}
+
+void BaseGameUIController::SetupSecondIcon(RectTransform* group) {
+    if (!group) return;
+    group->gameObject()->SetActive(false);
+    std::string base;
+    const bool named = TrimName(group->gameObject()->name(), 5, base);
+    engine::Ref<BaseGameUIController> self(this);
+    for (int i = 0; i < group->childCount(); ++i) {
+        Transform* icon = group->GetChild(i);
+        auto* button = icon->gameObject()->GetComponent<ToolIconButton>();
+        if (!button) {
+            engine::Debug::LogWarning("BaseGameUIController: icon " + icon->gameObject()->name() +
+                                      " has no ToolIconButton");
+            continue;
+        }
+        button->onClickEvent().RemoveAllListeners();
+        engine::Ref<engine::GameObject> iconRef(icon->gameObject());
+        if (named) {
+            const std::string message = "OnChange" + base;
+            button->onClickEvent().AddListener([self, message, iconRef] {
+                if (self && iconRef) self->SendToReceivers(message, nullptr, iconRef.get(), true);
+            });
+        }
+        button->onClickEvent().AddListener([self] {
+            if (!self || !self->secondBar) return;
+            if (auto* view = self->secondBar->gameObject()->GetComponent<SecondScrollView>()) view->CloseBtnAnimation();
+        });
+    }
+}
+
+void BaseGameUIController::SetupBottomSecondIcon(RectTransform* group) {
+    if (!group) return;
+    const std::string message = "OnChange" + group->gameObject()->name();
+    engine::Ref<BaseGameUIController> self(this);
+    for (int i = 0; i < group->childCount(); ++i) {
+        Transform* icon = group->GetChild(i);
+        auto* button = icon->gameObject()->GetComponent<ToolIconButton>();
+        if (!button) {
+            engine::Debug::LogWarning("BaseGameUIController: icon " + icon->gameObject()->name() +
+                                      " has no ToolIconButton");
+            continue;
+        }
+        button->onClickEvent().RemoveAllListeners();
+        engine::Ref<Transform> iconRef(icon);
+        button->onClickEvent().AddListener([self, message, iconRef] {
+            if (self && iconRef) self->SendToReceivers(message, iconRef.get(), iconRef->gameObject(), true);
+        });
+        button->onClickEvent().AddListener(std::function<void()>([] {
+            if (GamePageManager* page = Page()) page->PlayRandomSound();
+        }));
+    }
+}
+
+void BaseGameUIController::SendToReceivers(const std::string& message, Transform* viewArg,
+                                           engine::GameObject* extraArg, bool withArg) {
+    const auto opt = engine::SendMessageOptions::DontRequireReceiver;
+    if (engine::GameObject* view = ViewObject()) {
+        if (!withArg) view->SendMessage(message, opt);
+        else if (viewArg) view->SendMessage(message, viewArg, opt);
+        else view->SendMessage(message, extraArg, opt);
+    }
+    // A copy: a receiver may change the list while it handles the message.
+    const auto receivers = secondIconMessageReciever;
+    for (auto& r : receivers) {
+        if (!r) continue;
+        if (withArg) r->SendMessage(message, extraArg, opt);
+        else r->SendMessage(message, opt);
+    }
+}
+
+void BaseGameUIController::Start() {
+    if (firstBar) SetUpAllCollisionTriggerTools(firstBar.get());
+    if (bottomFirstBar) SetUpAllCollisionTriggerTools(bottomFirstBar.get());
+    if (Transform* toolsRoot = transform()->Find("Tools")) {
+        for (CollisionTriggerTool* tool : toolsRoot->gameObject()->GetComponentsInChildren<CollisionTriggerTool>(true)) {
+            if (handTip) tool->dragHideTip = handTip->gameObject();
+            const std::string message = "On" + tool->gameObject()->name() + "Hover";
+            engine::Ref<CollisionTriggerTool> toolRef(tool);
+            tool->onHoverCollisionsEvt().AddListener([message, toolRef] {
+                engine::GameObject* view = ViewObject();
+                if (view && toolRef) view->SendMessage(message, toolRef.get(), engine::SendMessageOptions::RequireReceiver);
+            });
+        }
+    }
+}
+
+void BaseGameUIController::SetUpAllCollisionTriggerTools(RectTransform* bar) {
+    tools.clear();
+    for (BaseTool* tool : bar->gameObject()->GetComponentsInChildren<BaseTool>(true)) tools.push_back(tool);
+    GamePageManager* page = Page();
+    BaseGameViewController* view = page ? page->baseGameViewController.get() : nullptr;
+    int k = 0;
+    for (auto& ref : tools) {
+        BaseTool* tool = ref.get();
+        if (!tool) continue;
+        const std::string& name = tool->gameObject()->name();
+        if (view) {
+            if (view->allToolsDic.count(name)) {
+                // Tool names under the first bars are unique; a repeat stops this bar's set-up.
+                engine::Debug::LogError("BaseGameUIController: a second tool named \"" + name +
+                                        "\"; the remaining tools of " + bar->gameObject()->name() +
+                                        " are not set up");
+                return;
+            }
+            view->allToolsDic[name] = tool;
+        }
+        if (tool->gameObject()->activeSelf()) ++k;
+        if (auto* ctt = dynamic_cast<CollisionTriggerTool*>(tool)) {
+            std::string base;
+            if (!TrimName(name, 4, base)) continue;
+            const std::string message = "OnTool" + std::to_string(k) + base + "Hover";
+            engine::Ref<CollisionTriggerTool> toolRef(ctt);
+            ctt->onHoverCollisionsEvt().AddListener([message, toolRef] {
+                engine::GameObject* v = ViewObject();
+                if (v && toolRef) v->SendMessage(message, toolRef.get(), engine::SendMessageOptions::RequireReceiver);
+            });
+        }
+    }
+}
+
+// ---- buttons -------------------------------------------------------------------------------
+
+engine::Routine BaseGameUIController::ShowUI(float delay) {
+    co_await engine::Seconds(delay);
+    PlaySound("UI/RopeSwing", 0);
+    PlaySound("UI/RopeSwing", 0.2f);
+    PlaySound("UI/RopeSwing", 0.4f);
+    if (btnHome) engine::tween::AnchorPosY(btnHome.get(), -70, 0.2f).SetEase(engine::Ease::OutBack).SetDelay(0.1f);
+    if (btnMoregame)
+        engine::tween::AnchorPosY(btnMoregame.get(), -70, 0.2f).SetEase(engine::Ease::OutBack).SetDelay(0.2f);
+    if (btnShare) engine::tween::AnchorPosY(btnShare.get(), -70, 0.2f).SetEase(engine::Ease::OutBack);
+}
+
+void BaseGameUIController::ShowStepButton(RectTransform* btn, Action clickCallBack, bool sparkle) {
+    if (!btn || btn->gameObject()->activeSelf()) return;
+    btn->gameObject()->SetActive(true);
+    SetTouch(btn, false);
+    if (sparkle)
+        if (GamePageManager* page = Page()) page->PlayQuanpingsmallParticleAt(btn->position(), false);
+    engine::Ref<RectTransform> ref(btn);
+    engine::tween::Scale(btn, engine::Vector3{0.8f, 0.8f, 0.8f}, 0.5f)
+        .SetEase(engine::Ease::OutBack)
+        .OnComplete([ref] {
+            if (ref) SetTouch(ref.get(), true);
+        });
+    UITouchScale* touch = TouchOf(btn);
+    if (!touch) {
+        engine::Debug::LogWarning("BaseGameUIController: " + btn->gameObject()->name() + " has no UITouchScale");
+        return;
+    }
+    touch->onTouchClick.RemoveAllListeners();
+    engine::Ref<UITouchScale> touchRef(touch);
+    touch->onTouchClick.AddListener([ref, touchRef, clickCallBack] {
+        if (ref) {
+            SetTouch(ref.get(), false);
+            ref->gameObject()->SetActive(false);
+            ref->localScale({0, 0, 0});
+        }
+        StopPageSparkle();
+        if (clickCallBack) clickCallBack();
+        // One tap per showing. A callback that showed the button again at once has
+        // already put its own listener in place: that one stays.
+        if (touchRef && ref && !ref->gameObject()->activeSelf()) touchRef->onTouchClick.RemoveAllListeners();
+    });
+}
+
+void BaseGameUIController::ShowNextStepBtn(Action clickCallBack) {
+    ShowStepButton(btnNext.get(), std::move(clickCallBack), true);
+}
+
+void BaseGameUIController::ShowBeforeStepBtn(Action clickCallBack) {
+    ShowStepButton(btnbefore.get(), std::move(clickCallBack), false);
+}
+
+void BaseGameUIController::ShowShareBtn() {
+    if (!btnShare) return;
+    SetTouch(btnShare.get(), false);
+    btnShare->gameObject()->SetActive(true);
+    engine::Ref<RectTransform> ref = btnShare;
+    engine::tween::Scale(btnShare.get(), engine::Vector3{1, 1, 1}, 0.5f)
+        .SetEase(engine::Ease::OutBack)
+        .OnComplete([ref] {
+            if (ref) SetTouch(ref.get(), true);
+        });
+}
+
+// ---- hand tips ---------------------------------------------------------------------------------
+
+void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during) {
+    if (!handTip || handTip->gameObject()->activeSelf()) return;
+    m_HandTipQue.Kill();
+    engine::tween::Kill(handTip->gameObject());
+    handTip->gameObject()->SetActive(true);
+    engine::Image* image = FirstImage(handTip.get());
+    if (image) image->color(engine::Color(1, 1, 1, 1));
+    handTip->position(startPos);
+    handTip->SetAsLastSibling();
+
+    m_HandTipQue = engine::tween::NewSequence();
+    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0.2f));
+    else m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
+    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
+    else m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
+    m_HandTipQue.Play();
+}
+
+void BaseGameUIController::HideHandTip() {
+    m_HandTipQue.Kill();
+    if (!handTip) return;
+    engine::tween::Kill(handTip->gameObject());
+    handTip->gameObject()->SetActive(false);
+}
+
+void BaseGameUIController::ShowHandClickTip(engine::Vector3 pos) {
+    if (!handClickTip || handClickTip->gameObject()->activeSelf()) return;
+    handClickTip->SetAsLastSibling();
+    handClickTip->position(pos);
+    handClickTip->gameObject()->SetActive(true);
+}
+
+void BaseGameUIController::HideHandClickTip() {
+    if (handClickTip) handClickTip->gameObject()->SetActive(false);
+}
+
+void BaseGameUIController::ShowArcClickTip(engine::Vector3 pos) {
+    if (!arcClickTip || arcClickTip->gameObject()->activeSelf()) return;
+    arcClickTip->SetAsLastSibling();
+    arcClickTip->position(pos);
+    arcClickTip->gameObject()->SetActive(true);
+}
+
+void BaseGameUIController::HideArcClickTip() {
+    if (arcClickTip) arcClickTip->gameObject()->SetActive(false);
+}
+
+// ---- panels -------------------------------------------------------------------------------------
+
+void BaseGameUIController::SetupTransform(Transform* t) {
+    if (!t) return;
+    engine::Vector3 p = t->position();
+    p.x += p.x >= 0 ? 7.68f : -7.68f;
+    t->position(p);
+}
+
+void BaseGameUIController::ShowTransform(Transform* t, Action callback, bool sound) {
+    if (!t) return;
+    if (sound) PlaySound("UI/tray_in");
+    t->gameObject()->SetActive(true);
+    const float x = t->position().x;
+    const float by = x - 7.68f > 0 ? -7.68f : 7.68f;
+    engine::tween::MoveX(t, by, 0.7f).SetRelative(true).SetEase(engine::Ease::OutBack).OnComplete([callback] {
+        if (callback) callback();
+    });
+}
+
+void BaseGameUIController::HideTransform(Transform* t, Action callback, bool sound) {
+    if (!t) return;
+    if (sound) PlaySound("UI/tray_out");
+    const float x = t->position().x;
+    const float by = x < 0 ? -7.68f : 7.68f;
+    engine::tween::MoveX(t, by, 0.7f).SetRelative(true).SetEase(engine::Ease::InBack).OnComplete([callback] {
+        if (callback) callback();
+    });
+}
+
+// ---- icon bars ------------------------------------------------------------------------------------
+
+void BaseGameUIController::ShowFirstBar(Action callBack) {
+    if (firstBar) {
+        firstBar->gameObject()->SetActive(true);
+        engine::tween::Kill(firstBar.get());
+        PlaySound("UI/RopeSwing", 0.9f);
+        engine::tween::AnchorPosX(firstBar.get(), firstBarStayPosX, 0.4f).SetDelay(0.9f);
+    }
+    if (callBack) callBack();
+}
+
+void BaseGameUIController::HideFirstBar() {
+    if (!firstBar) return;
+    engine::tween::Kill(firstBar.get());
+    PlaySound("UI/tray_out");
+    engine::Ref<RectTransform> bar = firstBar;
+    engine::tween::AnchorPosX(firstBar.get(), barHidePosX, 0.4f).OnComplete([bar] {
+        if (bar) bar->gameObject()->SetActive(false);
+    });
+}
+
+void BaseGameUIController::ClearSecondBarContent() {
+    if (!m_SecondContent || !secondIconParent) return;
+    Transform* content = m_SecondContent.get();
+    while (content->childCount() > 0) {
+        Transform* c = content->GetChild(0);
+        c->SetParent(secondIconParent.get(), false);
+        if (auto* rt = RectOf(c)) rt->anchoredPosition({2000, 2000});
+        c->gameObject()->SetActive(false);
+    }
+}
+
+void BaseGameUIController::ClearBottomSecondBarContent() {
+    if (!m_BottomSecondContent || !secondIconParentBottom) return;
+    Transform* content = m_BottomSecondContent.get();
+    while (content->childCount() > 0) {
+        Transform* c = content->GetChild(0);
+        c->SetParent(secondIconParentBottom.get(), false);
+        if (auto* rt = RectOf(c)) rt->anchoredPosition({2000, 2000});
+        c->gameObject()->SetActive(false);
+    }
+}
+
+void BaseGameUIController::ShowSecondBar(const std::string& barName) {
+    const auto groups = SecondIcons;
+    for (auto& g : groups)
+        if (g && g->gameObject()->name() == barName) ShowSecondBar(RectOf(g->transform()));
+}
+
+void BaseGameUIController::ShowSecondBar(int index) {
+    if (index < 0 || index >= static_cast<int>(SecondIcons.size()) || !SecondIcons[index]) {
+        engine::Debug::LogWarning("BaseGameUIController: no side icon group " + std::to_string(index));
+        return;
+    }
+    ShowSecondBar(RectOf(SecondIcons[index]->transform()));
+}
+
+void BaseGameUIController::ShowSecondBar(RectTransform* group) {
+    if (!group || !secondBar || !m_SecondContent) {
+        engine::Debug::LogWarning("BaseGameUIController: no side second bar or group to open");
+        return;
+    }
+    BlockLayer::Show("BlockLayer2");
+    ClearSecondBarContent();
+
+    if (firstBar) {
+        engine::tween::Kill(firstBar.get());
+        PlaySound("UI/tray_out", 0.4f);
+        engine::Ref<RectTransform> bar = firstBar;
+        engine::tween::AnchorPosX(firstBar.get(), barHidePosX, 0.4f)
+            .SetDelay(0.4f)
+            .SetEase(engine::Ease::InBack)
+            .OnComplete([bar] {
+                if (bar) bar->gameObject()->SetActive(false);
+            });
+    }
+
+    secondBar->gameObject()->SetActive(true);
+    group->gameObject()->SetActive(true);
+    group->SetParent(m_SecondContent.get(), false);
+    group->localScale({1, 1, 1});
+    const float h = group->rect().height;
+    group->anchoredPosition({0, h / 2});
+    m_SecondContent->sizeDelta({m_SecondContent->rect().width, h});
+    m_SecondContent->anchoredPosition({0, 0});
+
+    engine::tween::Kill(secondBar.get());
+    PlaySound("UI/RopeSwing", 0.8f);
+    engine::tween::AnchorPosX(secondBar.get(), secondBarStayPosX, 0.4f).SetDelay(0.8f).OnComplete([] {
+        BlockLayer::Remove(0);
+    });
+    engine::tween::Kill(group);
+    engine::tween::AnchorPosY(group, 0, 0.65f).SetDelay(0.8f).SetEase(engine::Ease::InOutSine);
+}
+
+void BaseGameUIController::ResetGroupToggles(Transform* content) {
+    if (!content) return;
+    for (int i = 0; i < content->childCount(); ++i) {
+        Transform* group = content->GetChild(i);
+        auto* tg = group->gameObject()->GetComponent<engine::ToggleGroup>();
+        if (tg) tg->allowSwitchOff(true);
+        for (int j = 0; j < group->childCount(); ++j)
+            if (auto* toggle = group->GetChild(j)->gameObject()->GetComponent<engine::Toggle>()) toggle->isOn(false);
+        if (tg) tg->allowSwitchOff(false);
+    }
+}
+
+void BaseGameUIController::HideSecondBar(bool showFirstBar) {
+    if (!m_SecondContent || m_SecondContent->childCount() == 0 || !secondBar) return;
+    BlockLayer::Show("BlockLayer2");
+    engine::tween::Kill(secondBar.get());
+    PlaySound("UI/tray_out", 0.4f);
+    engine::Ref<RectTransform> bar = secondBar;
+    engine::Ref<RectTransform> content = m_SecondContent;
+    engine::tween::AnchorPosX(secondBar.get(), barHidePosX, 0.4f).SetDelay(0.4f).OnComplete([bar, content] {
+        if (content) ResetGroupToggles(content.get());
+        if (bar) {
+            bar->gameObject()->SetActive(false);
+            if (Transform* close = bar->Find("CloseBtn")) close->gameObject()->SetActive(false);
+        }
+    });
+
+    if (showFirstBar && firstBar) {
+        firstBar->gameObject()->SetActive(true);
+        engine::tween::Kill(firstBar.get());
+        PlaySound("UI/RopeSwing", 0.9f);
+        engine::tween::AnchorPosX(firstBar.get(), firstBarStayPosX, 0.4f).SetDelay(0.9f).OnComplete([] {
+            BlockLayer::Remove(0);
+        });
+    } else {
+        BlockLayer::Remove(0);
+    }
+
+    std::string base;
+    if (TrimName(m_SecondContent->GetChild(0)->gameObject()->name(), 5, base))
+        SendToReceivers("On" + base + "Confirmed", nullptr, nullptr, false);
+}
+
+void BaseGameUIController::ShowBottomFirstBar(Action callBack) {
+    if (bottomFirstBar) {
+        bottomFirstBar->gameObject()->SetActive(true);
+        engine::tween::Kill(bottomFirstBar.get());
+        PlaySound("UI/RopeSwing", 0.9f);
+        engine::tween::AnchorPosY(bottomFirstBar.get(), firstBottomBarStayPosY, 0.4f).SetDelay(0.9f);
+    }
+    if (callBack) callBack();
+}
+
+void BaseGameUIController::HideBottomFirstBar() {
+    if (!bottomFirstBar) return;
+    engine::tween::Kill(bottomFirstBar.get());
+    PlaySound("UI/tray_out");
+    engine::Ref<RectTransform> bar = bottomFirstBar;
+    engine::tween::AnchorPosY(bottomFirstBar.get(), firstBottomBarHidePosY, 0.4f).OnComplete([bar] {
+        if (bar) bar->gameObject()->SetActive(false);
+    });
+}
+
+void BaseGameUIController::ShowBottomSecondBar(const std::string& barName) {
+    const auto groups = BottomSecondIcons;
+    for (auto& g : groups)
+        if (g && g->gameObject()->name() == barName) ShowBottomSecondBar(RectOf(g->transform()));
+}
+
+void BaseGameUIController::ShowBottomSecondBar(int index) {
+    if (index < 0 || index >= static_cast<int>(BottomSecondIcons.size()) || !BottomSecondIcons[index]) {
+        engine::Debug::LogWarning("BaseGameUIController: no bottom icon group " + std::to_string(index));
+        return;
+    }
+    ShowBottomSecondBar(RectOf(BottomSecondIcons[index]->transform()));
+}
+
+void BaseGameUIController::ShowBottomSecondBar(RectTransform* group) {
+    if (!group || !bottomSecondBar || !m_BottomSecondContent) {
+        engine::Debug::LogWarning("BaseGameUIController: no bottom second bar or group to open");
+        return;
+    }
+    BlockLayer::Show("BlockLayer2");
+    ClearBottomSecondBarContent();
+
+    const bool wasOn = bottomSecondBar->gameObject()->activeSelf();
+    bottomSecondBar->gameObject()->SetActive(true);
+    group->gameObject()->SetActive(true);
+    group->SetParent(m_BottomSecondContent.get(), false);
+    group->localScale({1, 1, 1});
+    const float w = group->rect().width;
+    group->anchoredPosition({-w / 2, 0});
+    m_BottomSecondContent->sizeDelta({w, m_BottomSecondContent->rect().height});
+    m_BottomSecondContent->anchoredPosition({0, 0});
+
+    if (wasOn) {
+        BlockLayer::Remove(0);
+    } else {
+        engine::tween::Kill(bottomSecondBar.get());
+        PlaySound("UI/RopeSwing", 0.3f);
+        engine::tween::AnchorPosX(bottomSecondBar.get(), 0, 0.3f).SetDelay(0.5f).OnComplete([] {
+            BlockLayer::Remove(0);
+        });
+    }
+    engine::tween::Kill(group);
+    engine::tween::AnchorPosX(group, 0, 0.75f);
+}
+
+void BaseGameUIController::HideBottomSecondBar(bool showFirstBar) {
+    if (!m_BottomSecondContent || m_BottomSecondContent->childCount() == 0 || !bottomSecondBar) return;
+    BlockLayer::Show("BlockLayer2");
+    engine::tween::Kill(bottomSecondBar.get());
+    PlaySound("UI/tray_out", 0.4f);
+    engine::Ref<RectTransform> bar = bottomSecondBar;
+    engine::Ref<RectTransform> content = m_BottomSecondContent;
+    engine::tween::AnchorPosX(bottomSecondBar.get(), 800, 0.4f).SetDelay(0.1f).OnComplete([bar, content] {
+        BlockLayer::Remove(0);
+        if (content) ResetGroupToggles(content.get());
+        if (bar) {
+            bar->gameObject()->SetActive(false);
+            if (Transform* close = bar->Find("CloseBtn")) close->gameObject()->SetActive(false);
+        }
+    });
+
+    if (showFirstBar && bottomFirstBar) {
+        bottomFirstBar->gameObject()->SetActive(true);
+        engine::tween::Kill(bottomFirstBar.get());
+        PlaySound("UI/RopeSwing", 0.9f);
+        engine::tween::AnchorPosY(bottomFirstBar.get(), firstBottomBarStayPosY, 0.4f).SetDelay(0.9f);
+    }
+
+    SendToReceivers("On" + m_BottomSecondContent->GetChild(0)->gameObject()->name() + "Confirmed", nullptr, nullptr,
+                    false);
+}
+
+void BaseGameUIController::AddSecondIcons(RectTransform* icons) {
+    if (!icons) return;
+    engine::GameObject* go = icons->gameObject();
+    if (auto* v = go->GetComponent<VerticalLayoutGroup>()) {
+        SecondIcons.push_back(v);
+        if (secondIconParent) icons->SetParent(secondIconParent.get(), false);
+        SetupSecondIcon(icons);
+    } else if (auto* h = go->GetComponent<HorizontalLayoutGroup>()) {
+        BottomSecondIcons.push_back(h);
+        if (secondIconParentBottom) icons->SetParent(secondIconParentBottom.get(), false);
+        SetupBottomSecondIcon(icons);
+    } else {
+        engine::Debug::LogWarning("BaseGameUIController: " + go->name() + " has no row or column layout");
+    }
+}
+
+void BaseGameUIController::Describe(engine::TypeInfo<BaseGameUIController>& t) {
+    using C = BaseGameUIController;
+    t.Field("btnHome", &C::btnHome)
+        .Field("btnMoregame", &C::btnMoregame)
+        .Field("btnShare", &C::btnShare)
+        .Field("btnNext", &C::btnNext)
+        .Field("btnbefore", &C::btnbefore)
+        .Field("firstBar", &C::firstBar)
+        .Field("secondBar", &C::secondBar)
+        .Field("m_SecondContent", &C::m_SecondContent)
+        .Field("handTip", &C::handTip)
+        .Field("handClickTip", &C::handClickTip)
+        .Field("arcClickTip", &C::arcClickTip)
+        .Field("bottomFirstBar", &C::bottomFirstBar)
+        .Field("bottomSecondBar", &C::bottomSecondBar)
+        .Field("m_BottomSecondContent", &C::m_BottomSecondContent)
+        .Field("bottomsecondgroups", &C::bottomsecondgroups)
+        .Field("firstBarStayPosX", &C::firstBarStayPosX)
+        .Field("secondBarStayPosX", &C::secondBarStayPosX)
+        .Field("barHidePosX", &C::barHidePosX)
+        .Field("firstBottomBarStayPosY", &C::firstBottomBarStayPosY)
+        .Field("secondBottomBarStayPosY", &C::secondBottomBarStayPosY)
+        .Field("firstBottomBarHidePosY", &C::firstBottomBarHidePosY)
+        .Field("secondBottomBarHidePosY", &C::secondBottomBarHidePosY)
+        .Field("secondIconParent", &C::secondIconParent)
+        .Field("secondIconParentBottom", &C::secondIconParentBottom)
+        .Field("secondIconMessageReciever", &C::secondIconMessageReciever)
+        .Field("hideSecondBarAutoShowFirstBar", &C::hideSecondBarAutoShowFirstBar);
+    t.Message("HideSecondBar", &C::HideSecondBar).Message("HideBottomSecondBar", &C::HideBottomSecondBar);
+    t.Message("ShowShareBtn", &C::ShowShareBtn);
+}
 
 }  // namespace game
+
+REGISTER_COMPONENT(game::BaseGameUIController, Behaviour);

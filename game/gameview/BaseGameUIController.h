@@ -1,15 +1,135 @@
 // The base of every recipe UI controller, on the scene object "Canvas".
+//
+// It owns the in-game top buttons, the Next and Before buttons of the step flow,
+// the three hand tips, the side and bottom icon bars (a first bar of drag tools
+// and a second bar that shows one icon group at a time) and the panel slides.
+// It talks to the view controller ("GameView") only by messages whose names it
+// composes from object names:
+//   "OnChange" + group             a tap on an icon of a group
+//   "On" + group + "Confirmed"     a second bar closed
+//   "On" + tool + "Hover"          a tool under "Tools" hovers over a target
+//   "OnTool" + k + tool + "Hover"  the k-th active tool of a first bar hovers
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
+#include "game/flow/BasePopUp.h"
+
+namespace engine {
+class GameObject;
+class RectTransform;
+class Transform;
+}  // namespace engine
 
 namespace game {
 
+class BaseTool;
+class HorizontalLayoutGroup;
+class VerticalLayoutGroup;
+
 class BaseGameUIController : public engine::Behaviour {
 public:
-    bool hideSecondBarAutoShowFirstBar = false;  // closing a second bar brings the first back
+    using Action = std::function<void()>;
+
+    // ---- fields, in declaration order ------------------------------------------
+    engine::Ref<engine::RectTransform> btnHome;        // "HomeBtn"
+    engine::Ref<engine::RectTransform> btnMoregame;    // "MoreBtnInGame"
+    engine::Ref<engine::RectTransform> btnShare;       // "ShareBtn", optional, starts at scale 0
+    engine::Ref<engine::RectTransform> btnNext;        // "NextBtn", optional, starts hidden
+    engine::Ref<engine::RectTransform> btnbefore;      // "BeforeBtn", optional, starts hidden
+    engine::Ref<engine::RectTransform> firstBar;       // "Left_Anchor/FirstBar"
+    engine::Ref<engine::RectTransform> secondBar;      // "Left_Anchor/SecondBar", else the scene value
+    engine::Ref<engine::RectTransform> m_SecondContent;
+    engine::Ref<engine::RectTransform> handTip;        // "HandUITip"
+    engine::Ref<engine::RectTransform> handClickTip;   // "HandClickTip"
+    engine::Ref<engine::RectTransform> arcClickTip;    // "ArcClickTip"
+    engine::Ref<engine::RectTransform> bottomFirstBar;   // "Bottom_Anchor/FirstBar"
+    engine::Ref<engine::RectTransform> bottomSecondBar;  // "Bottom_Anchor/SecondBar"
+    engine::Ref<engine::RectTransform> m_BottomSecondContent;
+    engine::Ref<engine::RectTransform> bottomsecondgroups;  // scene data, not read
+    engine::Sequence m_HandTipQue;              // the running moving-hand sequence
+    std::vector<engine::Ref<VerticalLayoutGroup>> SecondIcons;          // side groups
+    std::vector<engine::Ref<HorizontalLayoutGroup>> BottomSecondIcons;  // bottom groups
+    std::vector<engine::Ref<BaseTool>> tools;          // tools of the last first bar set up
+    float firstBarStayPosX = 103;
+    float secondBarStayPosX = 90;
+    float barHidePosX = -130;
+    float firstBottomBarStayPosY = 30;
+    float secondBottomBarStayPosY = 150;  // not read
+    float firstBottomBarHidePosY = -280;
+    float secondBottomBarHidePosY = 30;   // not read
+    engine::Ref<engine::Transform> secondIconParent;        // "Left_Anchor/SecondIcons"
+    engine::Ref<engine::Transform> secondIconParentBottom;  // "Bottom_Anchor/SecondIcons"
+    std::vector<engine::Ref<engine::GameObject>> secondIconMessageReciever;
+    bool hideSecondBarAutoShowFirstBar = true;  // closing a second bar brings its first bar back
+
+    // ---- lifecycle -----------------------------------------------------------------
+    // Creation handler: finds the buttons, tips and bars and wires the icon groups.
+    void Awake() override;
+    // Start: wires the tools of the first bars and of "Tools".
+    void Start() override;
+
+    // ---- buttons -------------------------------------------------------------------
+    // Routine: after `delay` s drops the top buttons in with sounds.
+    engine::Routine ShowUI(float delay);
+    // Shows the Next button unless it is visible; its tap runs the callback once.
+    void ShowNextStepBtn(Action clickCallBack);
+    void ShowBeforeStepBtn(Action clickCallBack);
+    void ShowShareBtn();
+
+    // ---- hand tips -----------------------------------------------------------------
+    void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during);
+    void HideHandTip();
+    void ShowHandClickTip(engine::Vector3 pos);
+    void HideHandClickTip();
+    void ShowArcClickTip(engine::Vector3 pos);
+    void HideArcClickTip();
+
+    // ---- panels sliding in and out from the screen sides ---------------------------------
+    static void SetupTransform(engine::Transform* t);
+    static void ShowTransform(engine::Transform* t, Action callback = nullptr, bool sound = true);
+    static void HideTransform(engine::Transform* t, Action callback = nullptr, bool sound = true);
+
+    template <class T>
+    T* ShowSecondPopup(const std::string& name, engine::Transform* startPos) {
+        return BasePopUp::Show<T>(name, startPos);
+    }
+
+    // ---- icon bars ---------------------------------------------------------------------
+    void ShowFirstBar(Action callBack = nullptr);
+    void HideFirstBar();
+    void ShowSecondBar(const std::string& barName);
+    void ShowSecondBar(int index);
+    void ShowSecondBar(engine::RectTransform* group);
+    void HideSecondBar(bool showFirstBar);
+    void ShowBottomFirstBar(Action callBack = nullptr);
+    void HideBottomFirstBar();
+    void ShowBottomSecondBar(const std::string& barName);
+    void ShowBottomSecondBar(int index);
+    void ShowBottomSecondBar(engine::RectTransform* group);
+    void HideBottomSecondBar(bool showFirstBar);
+    // Adopts a group made at run time (vertical: side, horizontal: bottom).
+    void AddSecondIcons(engine::RectTransform* icons);
 
     static void Describe(engine::TypeInfo<BaseGameUIController>& t);
+
+private:
+    void ClearSecondBarContent();
+    void ClearBottomSecondBarContent();
+    void SetupSecondIcon(engine::RectTransform* group);
+    void SetupBottomSecondIcon(engine::RectTransform* group);
+    void SetupBottomBar();
+    void SetUpAllCollisionTriggerTools(engine::RectTransform* bar);
+    void ShowStepButton(engine::RectTransform* btn, Action clickCallBack, bool sparkle);
+    // Sends `message` to the view controller and then to each extra receiver.
+    void SendToReceivers(const std::string& message, engine::Transform* viewArg, engine::GameObject* extraArg,
+                         bool withArg);
+    static void ResetGroupToggles(engine::Transform* content);
 };
 
 }  // namespace game

@@ -1,19 +1,351 @@
 // The base of every recipe view controller, on the scene object "GameView".
+//
+// A recipe is a chain of steps; each step ends through NextStep / ShowNextBtn
+// (the Next button, then the screen wave and the next step's entry). The view
+// controller never holds the UI controller: it reaches it, and the page, through
+// GamePageManager::gamePageInstance() at the moment of each call.
+//
+// The operations are grouped by area; each area lives in its own .cpp file:
+//   BaseGameViewController.cpp        set-up, tool completion, step flow
+//   GameViewTransitions.cpp           screen wave, radial transition, camera capture
+//   GameView*.cpp                     praise and hints, stage motion, binders,
+//                                     press-and-hold, conveyors, picking, finale, eat scene
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/time/Routine.h"
 #include "game/flow/BaseView.h"
+
+namespace engine {
+class Armature;
+class Button;
+class Camera;
+class Material;
+class ParticleSystem;
+class RectTransform;
+class SkeletonComponent;
+class SpriteRenderer;
+class Texture2D;
+}  // namespace engine
 
 namespace game {
 
+class BaseTool;
+class CollisionTriggerTool;
+class FoodBoxManager;
+class ProgressIndicator;
+class RenderTexturePainter;
+class ScribbleTool;
+class UITouchScale;
+
 class BaseGameViewController : public BaseView {
 public:
-    engine::Ref<engine::GameObject> eatPicPop;  // carries the eating-picture capture
+    using Action = std::function<void()>;
 
-    // A recipe is finished: completes the level on the current page.
-    virtual void OnGameDone();
+    BaseGameViewController();
+
+    // ---- fields, in declaration order ------------------------------------------
+    engine::Ref<engine::GameObject> gameUIControllerObject;  // scene data, not read
+    bool useToolInOrder = false;                             // scene data, not read
+    engine::Ref<engine::Transform> container;                // the stage root
+    engine::Ref<engine::Transform> bg;                       // the backdrop BGDoScale scales
+    engine::Ref<engine::Transform> iconD;                    // shows the chosen decoration icon
+    std::vector<engine::Ref<engine::ParticleSystem>> extraParts;  // scene data, not read
+    engine::Ref<ProgressIndicator> indicator;                // the UI's "OPBMachine" bar
+    engine::Ref<FoodBoxManager> fbox;                        // scene data, not read
+    engine::Ref<engine::Transform> make;                     // container/"Make"
+    engine::Ref<engine::Transform> dec;                      // container/"Dec"
+    engine::Ref<engine::Transform> tools;                    // the UI's "Tools"
+    engine::Ref<engine::Transform> partparent;               // "Particles"
+    engine::Ref<engine::Transform> clickTool;                // template of the tap buttons
+    engine::Ref<engine::Transform> touchtool;                // template of the touch buttons
+    engine::Ref<engine::Transform> package;                  // container/"Package"
+    int bi = 0;                                              // next UI bottom group index
+    engine::Ref<engine::ParticleSystem> tool_small;          // "Particles/Tool_Small"
+    engine::Ref<engine::ParticleSystem> tool_full;           // "Particles/Tool_Full"
+    engine::Ref<engine::ParticleSystem> bakingParticle;      // scene data, not read
+    std::vector<engine::Ref<ScribbleTool>> checkTools;       // not read
+    std::map<std::string, engine::Ref<BaseTool>> allToolsDic;  // every first-bar tool by name
+    engine::Ref<engine::Armature> mainArmature;              // scene data, not read
+    engine::Ref<engine::Transform> wave;                     // full-screen transition sprite
+    std::vector<unsigned char> m_bytes;                      // not read
+    engine::Rect m_rect;                                     // not read
+    engine::Ref<engine::Camera> captruCamers;                // the camera the captures render
+    std::vector<std::string> someVo;                         // praise words
+    std::vector<std::string> eatableVo;                      // tasting words
+    int voIndexer = 0;
+    int vo2Indexer = 0;
+    engine::Ref<engine::Transform> botton;                   // scene data, not read
+    engine::Ref<engine::GameObject> tapToEat;                // the tap-to-eat button
+    engine::Ref<engine::GameObject> eatPic;                  // eat-scene picture
+    engine::Ref<engine::GameObject> eatPicPop;               // eat-scene picture frame
+    engine::Ref<engine::Transform> eatfry;                   // scene data, not read
+    engine::Ref<RenderTexturePainter> rtp;                   // scene data, not read
+    std::vector<engine::Ref<engine::ParticleSystem>> RandomSmallParticelList;     // "Particles/SmallPs"
+    std::vector<engine::Ref<engine::ParticleSystem>> RandomBigParticelList;       // "Particles/VitalPs"
+    std::vector<engine::Ref<engine::ParticleSystem>> RandomPosSmallParticelList;  // "Particles/PosSmall"
+    std::vector<std::string> randomSmallparticleSound;       // magic sounds
+    engine::Ref<engine::Transform> sellEat;                  // container/"SellEat"
+    engine::Ref<engine::Transform> coinBox;
+    engine::Ref<engine::Transform> eatPlate;
+    engine::Ref<engine::Transform> eatFruit;
+    engine::Ref<engine::Transform> coinUI;
+    engine::Ref<engine::SkeletonComponent> coinAni;
+    engine::Ref<engine::SkeletonComponent> npc1;             // scene data, not read
+    engine::Ref<engine::SkeletonComponent> npc2;
+    engine::Ref<engine::SkeletonComponent> npc3;
+    engine::Ref<engine::SkeletonComponent> npc;              // the customer walking in
+    std::vector<std::string> NWalkList;                      // walk-animation prefixes by level
+    std::vector<std::string> NEatList;                       // eat-animation prefixes by level
+    std::vector<std::string> popSicleList;                   // product numbers by level
+    int conutCoinStr = 0;
+    engine::Ref<engine::SkeletonComponent> boxAni;
+    engine::Ref<engine::SkeletonComponent> tapeAni;
+    engine::Ref<engine::SkeletonComponent> characterAni;     // container/"Character"
+    std::vector<std::string> transPortSoundList;             // delivery voice lines by level
+    engine::Ref<engine::Transform> transPortCar;
+    int currleveIndex = 0;
+    int boxCount = 1;
+    bool updateActionBool = false;
+    float pressTimer = 0;
+    engine::Ref<engine::SkeletonComponent> conveyorAni;      // container/"Conveyor"
+    engine::Ref<engine::SkeletonComponent> bgTransportAni;   // container/"Transport"
+    bool ShowOrHideLoopHand = false;
+    int counterInt = 1;
+    float counterFloat = 0;
+    int counterHover = 0;
+    engine::Ref<engine::RectTransform> r;                    // group marked by CloseParentImage
 
     static void Describe(engine::TypeInfo<BaseGameViewController>& t);
+
+    // ---- tool and game completion, step flow ------------------------------------
+protected:
+    // Finds the particle pools and the stage parts; each recipe calls it at creation.
+    void InitalGameTool();
+    // Retires a tool: praise at once, no more dragging (drag tools), no more touches (images).
+    virtual void SetToolDone(engine::GameObject* t);
+    virtual void OnAllToolsDone() = 0;
+    // Asks the page to run its level-complete sequence.
+    virtual void OnGameDone();
+
+public:
+    // After 0.5 s shows the Next button whose tap runs `action` (dropped while visible).
+    void ShowNextBtn(Action action);
+    // Ends a step: Next button; on its tap an input block, `delay`, the screen wave
+    // and, under the full wave, `callback`.
+    virtual void NextStep(Action callback, float delay);
+    // Hides the Next button, blocks input for 0.9 s and stops the page's sparkle.
+    void ClearNextBtn();
+    void ShowBeforeBtn(Action action);
+    void ClearBerforeBtn();
+
+    // ---- transitions and camera capture ------------------------------------------
+    // Routines: start them on this object (StartCoroutine(Capture_wave(...))).
+    // callBack is the middle call (under the full cover), callBack2 the end call.
+    engine::Routine Capture_wave(Action callBack, Action callBack2 = nullptr);
+    engine::Routine captrue_radition(Action callBack, Action callBack2 = nullptr);
+    // Renders `camera` into a new canvas-sized texture and returns the pixels of `rect`.
+    engine::Texture2D* CaptureCamera(engine::Camera* camera, engine::Rect rect);
+
+    // ==== the areas below are defined in their own files =============================
+    // Recipes override none of these; they are plain members so that each area can
+    // be built and linked on its own.
+
+    // ---- praise, particles, hints, indicators, paint pen, play counts ------------
+    void PlayAwardVo(bool reset);
+    void PlayRandomSmallParticle(engine::Vector3 Pos);
+    void PlayRandomBigParticle(engine::Vector3 Pos);
+    void PlayRandomPosSmallParticle(engine::Vector3 Pos);
+    void PlayDefaultParticleByPath(std::string url, engine::Vector3 Pos);
+    void PlayParticleByPath(std::string url, engine::Vector3 Pos);
+    void StopParticleByPath(std::string url);
+    void PlayOneselfParticle(engine::Transform* trans, std::string ParName, engine::Vector3 Pos);
+    void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
+    void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during);
+    void HideMoveHand();
+    void ShowClickHand(engine::Vector3 pos);
+    void ShowClickHand(engine::Transform* trans);
+    void HideClickHand();
+    void ShowArcClick(engine::Vector3 pos);
+    void ShowArcClick(engine::Transform* trans);
+    void HideArcClick();
+    int GetPlayLvTimes();
+    void AddPlayLvTimes();
+    void PlayAgain();
+
+protected:
+    void PlayAwardVo2Count();
+    void PlayAwardVoCount(int num);
+    void PlayEatableVo(bool reset, float delay);
+    void PlayRandomMagic();
+    void PlayTargerParticle(engine::Vector3 Pos);
+    void ShowIndicator(std::string name, float lasttime, Action action);
+    float ResetIndicator();
+    void ShowIndicatorByStep(float progress);
+    void ShowPaintPen(ScribbleTool* s, std::string num, std::string tex, engine::Vector3 pos, Action callback);
+    void CancelPaint(ScribbleTool* s);
+    void PaintComplete(ScribbleTool* tool);
+    engine::Routine SpriteJumpAttention(engine::Transform* t);
+    void PlayTargetMusicOcassional(std::string url, float factor, float delay);
+    void AddADS();
+    int rateus();
+    void Restart();
+
+    // ---- stage motion ------------------------------------------------------------
+public:
+    void ObsDomoveInAndWait(engine::Transform* t, Action callback = nullptr, float delay = 0.2f, bool PunchScale = true);
+    void ObsDomoveInAndThen(engine::Transform* t, Action callback, float delay = 0.1f);
+    void ToolJumpIn(engine::Transform* t, Action callback = nullptr, float delay = 0.1f);
+    void ToolTopDownIn(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, float speed = 2,
+                       bool isPlaySound = true);
+    void ToolTopDownInNoEase(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, float speed = 2,
+                             bool isPlaySound = true);
+    void ObMoveAway(engine::Transform* t, float delay = 0.2f, Action callback = nullptr);
+    void ToolJumpAway(engine::Transform* t, Action callback = nullptr, float delay = 0.3f);
+    void ToolDownTopAway(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, bool isPlaySound = true);
+    void ToolRotateAway(engine::Transform* t, Action callback, float delay = 0.1f);
+    void ToolDoStinMove(engine::Transform* t, engine::Vector3 targetPos, Action calback = nullptr);
+    void Shake(engine::Transform* target, Action callBack = nullptr, float changeScale = 0.15f, float during = 1);
+    void Jump(engine::Transform* target, Action callBack = nullptr, bool isScale = true, float scale = 1.1f,
+              float jumpPower = 0.5f, int numJumps = 1, float duration = 0.5f);
+    void DoubleJump(engine::Transform* tran, Action action = nullptr);
+    void ItemScaleChange(engine::Transform* item, std::string type = "shake", float changesize = 0.2f);
+    void ShakeEffect(engine::Transform* target, float duration = 5, Action callBack = nullptr);
+    void BGDoScale(float scalesize = 1.5f, float delay = 0.5f);
+    void ShowBlackLayer(engine::Transform* tran, Action action = nullptr, float endScale = 1, float delay = 0.1f);
+    void ReplaceIcon(engine::Transform* target, Action callback = nullptr, engine::Transform* currentIcon = nullptr,
+                     float endScale = 1, engine::ParticleSystem* part = nullptr);
+    void AnchoredReplaceIcon(engine::Transform* target, Action callback = nullptr,
+                             engine::Transform* currentIcon = nullptr, float endScale = 1,
+                             engine::ParticleSystem* part = nullptr);
+    void ActiveParticleShow(engine::ParticleSystem* ps = nullptr, engine::Vector3 pos = {},
+                            std::string sound = "Magic/magic_2");
+    void ActiveParticleShow(engine::ParticleSystem* ps, engine::Transform* posTrans, std::string sound = "Magic/magic_2");
+    engine::Routine ToolStandBy(std::vector<engine::Ref<engine::Object>> obs, Action callback);
+
+    // ---- tool binders --------------------------------------------------------------
+    void ToolIconAddFun(engine::Transform* iconsParent);
+    engine::Button* ClickToolSet(Action function, engine::Vector3 pos);
+    UITouchScale* UITouchToolSet(Action function, engine::Vector3 pos);
+    void TouchDownToolSet(engine::Transform* t, Action function, engine::Vector3 pos);
+    void SpriteTouchDownToolSet(engine::Transform* t, Action function, engine::Vector3 pos);
+    void TouchUpToolSet(engine::Transform* t, Action function);
+    void SpriteTouchUpToolSet(engine::Transform* t, Action function);
+    // The baking machine's knob has turned (sent by name); recipes that bake go on.
+    virtual void StartBaking() {}
+
+    // ---- tap, touch-down and slide binders -----------------------------------------
+    void SpriteDownMethod(engine::Transform* transName, Action action);
+    void SpriteClickMethod(engine::Transform* transName, Action action, bool IsPlayParticle);
+    void SpriteClickMethod(engine::Transform* transName, Action action, bool isArcClick, bool IsPlayParticle);
+    void SlideMethod(engine::Transform* tran, engine::Transform* target, Action callback, bool isScale,
+                     float scaleNum, bool IsPlaySmallParticle, bool IsShake, std::string audioName);
+    void SlideMethod(engine::Transform* tran, engine::Vector3 target, Action callback, bool isScale, float scaleNum,
+                     bool IsPlaySmallParticle, bool IsShake, std::string audioName);
+    void SlideToolAway(engine::Transform* trans, engine::Vector3 movePos, Action callback);
+    void DisplaySpriteDifferent(int number, engine::Transform* tran, engine::SkeletonComponent* arrows, Action action);
+    engine::Routine DisplaySpriteDifferent(int number, engine::Transform* tran, std::string spritePath, Action action);
+    void SomethingAddToTarget(engine::Transform* something, engine::Transform* target, Action action,
+                              bool IsPlaySmallParticle);
+    engine::Routine LoopHandTip(std::vector<engine::Ref<engine::Transform>> transArray, bool isShow);
+    void HideLoopHandTip();
+    void HandCutParticleMethod(engine::Transform* tran, engine::Vector3 offset1, engine::Vector3 offset2,
+                               Action action);
+    void CanvasToolAddListenerStartAndEnd(engine::Transform* trans, Action actionStart, Action actionEnd);
+    void CanvasTouchAddListenerStartAndEnd(engine::Transform* trans, Action actionStart, Action actionEnd);
+
+    // ---- press-and-hold and machine animations ---------------------------------------
+    void AnimationPressMethod(engine::Transform* blenderName, engine::SkeletonComponent* blenderAnimation,
+                              std::string runName, std::string stopName, float maxTime, Action actionUpdata,
+                              Action actionAfter, std::string audioName);
+    void AnimationPressMethod(engine::Transform* blenderName, engine::SkeletonComponent* blenderAnimation,
+                              std::string runName, std::string stopName, float maxTime, Action actionUpdata,
+                              Action actionAfter, std::string particleName, std::string audioName);
+    void SpritePressMethod(engine::Transform* transName, float maxTime, std::string audioName, Action actionUpdata,
+                           Action actionAfter);
+    void CommonAnimationPlay(engine::SkeletonComponent* animation, std::string runAni, std::string stopAni,
+                             std::string audioName, float time, Action effectAction, Action callback,
+                             bool IsPlaySmallParticle);
+    void CommonAnimationPlayClick(engine::SkeletonComponent* animation, std::string runAni, std::string stopAni,
+                                  std::string audioName, float time, Action effectAction, Action callback,
+                                  bool IsPlaySmallParticle);
+    void CommonAnimationPlayDown(engine::SkeletonComponent* animation, std::string runAni, std::string stopAni,
+                                 std::string audioName, float time, Action effectAction, Action callback,
+                                 bool IsPlaySmallParticle);
+
+    // ---- conveyors, belts and truck prop ---------------------------------------------
+    void ConveyorStar(float delay);
+    void ConveyorStop();
+    void BgTransportStar(float delay);
+    void BgTransportStop();
+    void ToolLocalMoveXToZero(engine::Transform* trans, Action action, bool IsConveyorStart, float speed, float moveX);
+    void CarStart();
+    void CarStop();
+
+    // ---- picking mini-game -------------------------------------------------------------
+    void PickCommonReadyMethod(engine::Transform* pickParent, std::string pickName, Action endAction);
+    void PickCommonEffectMethod(engine::Transform* pick, std::string pickName, engine::Transform* trans,
+                                engine::Transform* targetTrans, Action endAction);
+    void CloseParentImage();
+
+    // ---- finale: packing, delivery, selling ----------------------------------------------
+protected:
+    void PackageStart(engine::Transform* tran, engine::Transform* parent, Action callback);
+    void PackageDrag(engine::Transform* parent, Action callback);
+    void DecPackage();
+    void BoxShowBlack();
+    void TransPortStart();
+    void OnHoverBox(engine::GameObject* box, engine::GameObject* car);
+    void OnTouchCarDoor(engine::Transform* door);
+    void CarTravel();
+    void EatStart();
+    void DisplayBackGround(int displayNum);
+    void EatDecStart();
+    void IceIn(Action action);
+    void PlayNPCWalk();
+    void DragIcePop();
+    void PlayNPCEat();
+    void ClickCoinBox();
+    void CoinReset();
+    void PlayCharacterAni(std::string num, Action callback, float delay);
+
+    // ---- eat scene ------------------------------------------------------------------------
+public:
+    engine::Routine EatingScence(Action callback);
+    void tapToEatButton();
+    // The bite tool has eaten a canvas to its rate. (The base's offer of Next and of
+    // eating again is defined with the eat scene.)
+    virtual void Eating(RenderTexturePainter* completeName) { (void)completeName; }
+    engine::Routine SetEatCamera(engine::SpriteRenderer* sp, Action callback);
+    void OpenLidEat();
+
+protected:
+    void IceCraemEat(Action action);
+    void IceCraemEat();
+    // Recipes arrange their product for the eat scene; nothing happens here.
+    virtual void SubclassEat() {}
+
+private:
+    // Holders the transitions' tweens read and write.
+    struct WaveHolder {
+        engine::Color color{1, 1, 1, 1};
+    };
+    struct RadialHolder {
+        float strength = 0;
+    };
+    engine::Material* WaveMaterial() const;
+    engine::SpriteRenderer* WaveRenderer() const;
 };
 
 }  // namespace game

@@ -1,0 +1,284 @@
+// Press-and-hold binders and timed machine animations of BaseGameViewController.
+//
+// A press step: the child holds a finger on the machine; while it is held the
+// machine runs and the "OPBMachine" bar fills under the key named after the
+// pressed object's parent. The time held adds up across releases (pressTimer)
+// until it reaches the step's maxTime; pressTimer goes back to 0 only then.
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/time/Time.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/services/AudioManager.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/tools/TouchComponents.h"
+
+namespace game {
+
+using engine::Transform;
+using engine::Vector3;
+using Action = BaseGameViewController::Action;
+using Skeletons = GameUtils::SkeletonExtensions;
+
+namespace {
+
+void Run(const Action& a) {
+    if (a) a();
+}
+
+Transform* UIChild(const std::string& path) {
+    auto* page = GamePageManager::gamePageInstance();
+    if (!page || !page->baseGameUIController) return nullptr;
+    return page->baseGameUIController->transform()->Find(path);
+}
+
+void SetQuan(bool on) {
+    if (auto* q = UIChild("HandClickTip/Quan")) q->gameObject()->SetActive(on);
+}
+
+void SetCollider(Transform* t, bool on) {
+    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
+}
+
+void LoopSound(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }
+void StopSound(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
+
+// The hold routine: counts frame time into pressTimer while the hold lasts and
+// completes the step once the count reaches maxTime. A routine of the controller.
+engine::Routine UpdataAction(BaseGameViewController* vc, Action actionUpdata, Action actionAfter, float maxTime) {
+    while (vc->updateActionBool) {
+        Run(actionUpdata);
+        co_await engine::Seconds(engine::Time::deltaTime());
+        vc->pressTimer += engine::Time::deltaTime();
+        if (vc->pressTimer >= maxTime) vc->updateActionBool = false;
+    }
+    if (vc->pressTimer >= maxTime) {
+        Run(actionAfter);
+        vc->pressTimer = 0;
+    }
+}
+
+enum class PressKind { ResetThenHide, HideThenReset, Sprite };
+
+struct PressStep {
+    PressKind kind;
+    engine::Ref<Transform> pressed;
+    engine::Ref<engine::SkeletonComponent> skeleton;
+    engine::Ref<engine::ParticleSystem> spriteParticle;
+    std::string runName, stopName, particlePath, audioName, key;
+    float maxTime = 1;
+    Action actionUpdata, actionAfter;
+};
+
+void ArmPress(BaseGameViewController* vc, std::shared_ptr<PressStep> step) {
+    Transform* t = step->pressed.get();
+    SetQuan(true);
+    vc->ShowClickHand(t);
+    if (auto* opb = UIChild("OPBMachine")) vc->indicator = opb->gameObject()->GetComponent<ProgressIndicator>();
+    if (!vc->indicator) engine::Debug::LogWarning("OPBMachine has no ProgressIndicator");
+    SetCollider(t, true);
+    auto* touch = t->gameObject()->GetComponent<SpriteTouch>();
+    if (!touch) {
+        engine::Debug::LogWarning("No SpriteTouch on " + t->gameObject()->name() + " to press");
+        return;
+    }
+    engine::Ref<BaseGameViewController> self = vc;
+
+    auto complete = [self, step] {
+        if (!self) return;
+        ProgressIndicator* pi = self->indicator.get();
+        if (step->kind == PressKind::Sprite) self->HideClickHand();
+        if (step->kind == PressKind::ResetThenHide) {
+            if (pi) {
+                pi->resetProgress(step->key);
+                pi->hideProgress();
+            }
+        } else if (pi) {
+            pi->hideProgress();
+            engine::Ref<ProgressIndicator> rpi = pi;
+            std::string key = step->key;
+            self->StartCoroutine(self->DelayCallBack(0.9f, [rpi, key] {
+                if (rpi) rpi->resetProgress(key);
+            }));
+        }
+        Run(step->actionAfter);
+        if (step->pressed) SetCollider(step->pressed.get(), false);
+        SetQuan(false);
+        StopSound(step->audioName);
+        if (step->kind == PressKind::Sprite) {
+            if (step->spriteParticle) step->spriteParticle->Stop();
+        } else {
+            self->StopParticleByPath(step->particlePath);
+        }
+    };
+
+    touch->onDown().RemoveAllListeners();
+    touch->onDown().AddListener([self, step, complete] {
+        if (!self || !step->pressed) return;
+        self->updateActionBool = true;
+        self->HideClickHand();
+        ProgressIndicator* pi = self->indicator.get();
+        if (pi) pi->showProgress(step->key);
+        if (step->kind == PressKind::Sprite) {
+            if (step->spriteParticle) step->spriteParticle->Play();
+        } else {
+            if (pi && pi->mark) pi->mark->transform()->localScale(Vector3::one());
+            self->PlayParticleByPath(step->particlePath, step->pressed->position());
+        }
+        LoopSound(step->audioName);
+        if (step->kind != PressKind::Sprite && step->skeleton)
+            Skeletons::PlayAnimation(step->skeleton.get(), step->runName, true);
+        BaseGameViewController* vc = self.get();
+        auto update = [self, step] {
+            if (!self) return;
+            if (self->indicator) self->indicator->setProgress(step->key, self->pressTimer / step->maxTime);
+            Run(step->actionUpdata);
+        };
+        vc->StartCoroutine(UpdataAction(vc, update, complete, step->maxTime));
+    });
+
+    touch->onUp().RemoveAllListeners();
+    touch->onUp().AddListener([self, step] {
+        if (!self) return;
+        if (step->kind != PressKind::Sprite) engine::Debug::Log("OnUp");
+        self->updateActionBool = false;
+        if (step->kind != PressKind::Sprite && step->skeleton)
+            Skeletons::PlayAnimation(step->skeleton.get(), step->stopName, false);
+        StopSound(step->audioName);
+        if (step->kind == PressKind::Sprite) {
+            if (step->spriteParticle) step->spriteParticle->Stop();
+        } else {
+            self->StopParticleByPath(step->particlePath);
+        }
+        if (self->pressTimer < step->maxTime && step->pressed) self->ShowClickHand(step->pressed.get());
+    });
+}
+
+std::string KeyOf(Transform* t) {
+    Transform* p = t->parent();
+    return p ? p->gameObject()->name() : std::string();
+}
+
+}  // namespace
+
+void BaseGameViewController::AnimationPressMethod(Transform* blenderName, engine::SkeletonComponent* blenderAnimation,
+                                                  std::string runName, std::string stopName, float maxTime,
+                                                  Action actionUpdata, Action actionAfter, std::string audioName) {
+    auto step = std::make_shared<PressStep>();
+    step->kind = PressKind::ResetThenHide;
+    step->pressed = blenderName;
+    step->skeleton = blenderAnimation;
+    step->runName = std::move(runName);
+    step->stopName = std::move(stopName);
+    step->particlePath = "Particles/StirSmall";
+    step->audioName = std::move(audioName);
+    step->key = KeyOf(blenderName);
+    step->maxTime = maxTime;
+    step->actionUpdata = std::move(actionUpdata);
+    step->actionAfter = std::move(actionAfter);
+    ArmPress(this, step);
+}
+
+void BaseGameViewController::AnimationPressMethod(Transform* blenderName, engine::SkeletonComponent* blenderAnimation,
+                                                  std::string runName, std::string stopName, float maxTime,
+                                                  Action actionUpdata, Action actionAfter, std::string particleName,
+                                                  std::string audioName) {
+    auto step = std::make_shared<PressStep>();
+    step->kind = PressKind::HideThenReset;
+    step->pressed = blenderName;
+    step->skeleton = blenderAnimation;
+    step->runName = std::move(runName);
+    step->stopName = std::move(stopName);
+    step->particlePath = std::move(particleName);
+    step->audioName = std::move(audioName);
+    step->key = KeyOf(blenderName);
+    step->maxTime = maxTime;
+    step->actionUpdata = std::move(actionUpdata);
+    step->actionAfter = std::move(actionAfter);
+    ArmPress(this, step);
+}
+
+void BaseGameViewController::SpritePressMethod(Transform* transName, float maxTime, std::string audioName,
+                                               Action actionUpdata, Action actionAfter) {
+    auto step = std::make_shared<PressStep>();
+    step->kind = PressKind::Sprite;
+    step->pressed = transName;
+    step->spriteParticle = transName->gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
+    step->audioName = std::move(audioName);
+    step->key = KeyOf(transName);
+    step->maxTime = maxTime;
+    step->actionUpdata = std::move(actionUpdata);
+    step->actionAfter = std::move(actionAfter);
+    ArmPress(this, step);
+}
+
+// ---- timed machine animations ----------------------------------------------------------
+
+void BaseGameViewController::CommonAnimationPlay(engine::SkeletonComponent* animation, std::string runAni,
+                                                 std::string stopAni, std::string audioName, float time,
+                                                 Action effectAction, Action callback, bool IsPlaySmallParticle) {
+    LoopSound(audioName);
+    const bool hasStop = !stopAni.empty();
+    Skeletons::PlayAnimation(animation, runAni, hasStop);
+    engine::ParticleSystem* p = nullptr;
+    if (auto* pt = animation->transform()->Find("P")) p = pt->gameObject()->GetComponent<engine::ParticleSystem>();
+    if (p) p->Play();
+    Run(effectAction);
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<engine::SkeletonComponent> ranim = animation;
+    engine::Ref<engine::ParticleSystem> rp = p;
+    StartCoroutine(DelayCallBack(time, [=] {
+        StopSound(audioName);
+        if (hasStop && ranim) Skeletons::PlayAnimation(ranim.get(), stopAni, false);
+        if (rp) rp->Stop();
+        if (IsPlaySmallParticle && self) {
+            self->PlayRandomSmallParticle(Vector3::zero());
+            self->PlayAwardVo(false);
+        }
+        Run(callback);
+    }));
+}
+
+namespace {
+Transform* OnButton(engine::SkeletonComponent* animation) {
+    Transform* on = animation->transform()->Find("On");
+    if (!on) engine::Debug::LogWarning("Machine " + animation->gameObject()->name() + " has no \"On\" button");
+    return on;
+}
+}  // namespace
+
+void BaseGameViewController::CommonAnimationPlayClick(engine::SkeletonComponent* animation, std::string runAni,
+                                                      std::string stopAni, std::string audioName, float time,
+                                                      Action effectAction, Action callback, bool IsPlaySmallParticle) {
+    Transform* on = OnButton(animation);
+    if (!on) return;
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<engine::SkeletonComponent> ranim = animation;
+    SpriteClickMethod(on, [=] {
+        if (self && ranim)
+            self->CommonAnimationPlay(ranim.get(), runAni, stopAni, audioName, time, effectAction, callback,
+                                      IsPlaySmallParticle);
+    }, IsPlaySmallParticle);
+}
+
+void BaseGameViewController::CommonAnimationPlayDown(engine::SkeletonComponent* animation, std::string runAni,
+                                                     std::string stopAni, std::string audioName, float time,
+                                                     Action effectAction, Action callback, bool IsPlaySmallParticle) {
+    Transform* on = OnButton(animation);
+    if (!on) return;
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<engine::SkeletonComponent> ranim = animation;
+    SpriteClickMethod(on, [=] {
+        if (self && ranim)
+            self->CommonAnimationPlay(ranim.get(), runAni, stopAni, audioName, time, effectAction, callback,
+                                      IsPlaySmallParticle);
+    }, false, IsPlaySmallParticle);
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+// Coverage of a paint canvas without reading pixels: an authored grid of check
+// points is laid over the painter's object, every brush stamp ticks off the
+// points near its centre, and Progress is the share ticked off. The same data
+// asset holds the grid on which the foam tools lay their blobs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "game/tools/RenderTexturePainter.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+// Authored check points (resource "NAME.asset.json"): the canvas they were laid
+// out for, the cell size in pixels and the cell centres in the painter's local
+// space (world units at scale 1). Loading the same path gives the same instance.
+class ScribbleCheckData : public engine::Object {
+public:
+    ScribbleCheckData() { isAsset = true; }
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    engine::Vector2 gridSize;
+    std::vector<engine::Vector2> checkPoints;
+    static void Describe(engine::TypeInfo<ScribbleCheckData>& t);
+};
+
+// A float as a key part: general format, up to 7 significant digits ("0.5", "-1.25", "1E-05").
+std::string FloatKeyText(float v);
+
+class PaintCompleteChecker : public engine::Behaviour {
+public:
+    engine::Ref<ScribbleCheckData> checkData;
+    bool canResetData = false;
+    engine::Ref<RenderTexturePainter> m_painter;
+    float m_brushScale = 1.0f;
+
+    RenderTexturePainter* painter() const { return m_painter.get(); }
+    void painter(RenderTexturePainter*) {}  // found on the same object at start
+    float BrushScale() const { return m_brushScale; }
+    void BrushScale(float s);
+    // 1 - pending / total; not a number while the total is 0.
+    float Progress() const;
+    int totalCount() const { return m_totalCount; }
+    int pendingCount() const;
+    int coveredCount() const { return static_cast<int>(m_removePoints.size()); }
+    engine::Vector2 lerpSize() const { return m_lerpSize; }
+
+    void Reset();
+    void RefreshBrush();
+    void ClickDraw(engine::Vector3 screenPos, engine::Camera* camera = nullptr, bool isReverse = false);
+    void Drawing(engine::Vector3 screenPos, engine::Camera* camera = nullptr, bool isReverse = false);
+    void EndDraw() { m_isDown = false; }
+    // The grid cells by "x+y" key, in local units; null without check data.
+    std::unique_ptr<std::map<std::string, engine::Rect>> GetGridsDic() const;
+
+    static void Describe(engine::TypeInfo<PaintCompleteChecker>& t);
+
+protected:
+    void Start() override;
+
+private:
+    std::vector<engine::Vector2>* Pending();
+    const std::vector<engine::Vector2>* Pending() const;
+    engine::Vector3 ScreenToLocal(engine::Vector3 screenPos, engine::Camera* camera) const;
+    void Cover(engine::Vector3 q, bool isReverse);
+
+    bool m_isDown = false;
+    engine::Vector3 m_prevMousePosition;
+    engine::Vector2 m_lerpSize;
+    int m_totalCount = 0;
+    // The pending points: a copy of the asset's (canResetData) or the asset's own list.
+    std::vector<engine::Vector2> m_checkPoints;
+    engine::Ref<ScribbleCheckData> m_sharedPoints;
+    bool m_usesShared = false;
+    std::vector<engine::Vector2> m_removePoints;
+};
+
+}  // namespace game

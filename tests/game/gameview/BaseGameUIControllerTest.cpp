@@ -1,0 +1,202 @@
+// The recipe UI: the Next and Before buttons, hand tips, panel slides, and the
+// icon bars with the messages they compose for the view controller.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Selectable.h"
+#include "game/flow/BlockLayer.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/LayoutGroups.h"
+#include "tests/game/gameview/GameViewStage.h"
+
+using engine::GameObject;
+using engine::RectTransform;
+using gametest::GameViewStage;
+
+namespace {
+
+void ClickIcon(GameObject* group, int k) {
+    group->transform()->GetChild(k)->gameObject()->GetComponent<game::ToolIconButton>()->onClickEvent().Invoke();
+}
+
+RectTransform* Rect(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
+
+}  // namespace
+
+// A further receiver of the icon messages: it is given the icon's scene object.
+class IconMessageRecorder : public engine::Behaviour {
+public:
+    std::vector<std::string> heard;
+    void OnChangestick(GameObject* g) { heard.push_back("OnChangestick:" + g->name()); }
+    static void Describe(engine::TypeInfo<IconMessageRecorder>& t) {
+        t.Message("OnChangestick", &IconMessageRecorder::OnChangestick);
+    }
+};
+REGISTER_COMPONENT(IconMessageRecorder, Behaviour);
+
+TEST(BaseGameUIControllerTest, CreationFindsTheButtonsAndHidesNextAndBefore) {
+    GameViewStage s;
+    EXPECT_TRUE(s.ui->btnHome && s.ui->btnMoregame && s.ui->handTip && s.ui->handClickTip && s.ui->arcClickTip);
+    EXPECT_FALSE(s.ui->btnShare);
+    ASSERT_TRUE(s.ui->btnNext && s.ui->btnbefore);
+    EXPECT_FALSE(s.ui->btnNext->gameObject()->activeSelf());
+    EXPECT_EQ(s.ui->btnbefore->localScale().x, 0.0f);
+    EXPECT_EQ(s.ui->SecondIcons.size(), 1u);
+    EXPECT_EQ(s.ui->BottomSecondIcons.size(), 1u);
+    EXPECT_FALSE(s.fruitGroup->activeSelf()) << "side groups wait switched off";
+    EXPECT_TRUE(s.stickGroup->activeSelf()) << "bottom groups keep their state";
+    EXPECT_FALSE(s.ui->bottomSecondBar->gameObject()->activeSelf());
+    EXPECT_TRUE(s.ui->hideSecondBarAutoShowFirstBar);
+    EXPECT_EQ(s.ui->firstBarStayPosX, 103.0f);
+}
+
+TEST(BaseGameUIControllerTest, NextTapRunsOnlyTheFirstCallbackOnce) {
+    GameViewStage s;
+    int a = 0, b = 0;
+    s.ui->ShowNextStepBtn([&] { ++a; });
+    s.ui->ShowNextStepBtn([&] { ++b; });  // dropped: the button is visible
+    auto* touch = s.ui->btnNext->gameObject()->GetComponent<game::UITouchScale>();
+    s.h.RunFor(0.6f);
+    touch->onTouchClick.Invoke();
+    touch->onTouchClick.Invoke();  // the button is gone: nothing more runs
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(s.ui->btnNext->gameObject()->activeSelf());
+
+    // A callback that shows the button again keeps its new tap handler.
+    int again = 0;
+    s.ui->ShowBeforeStepBtn([&] { s.ui->ShowBeforeStepBtn([&] { ++again; }); });
+    auto* before = s.ui->btnbefore->gameObject()->GetComponent<game::UITouchScale>();
+    s.h.RunFor(0.6f);
+    before->onTouchClick.Invoke();
+    EXPECT_TRUE(s.ui->btnbefore->gameObject()->activeSelf());
+    s.h.RunFor(0.6f);
+    before->onTouchClick.Invoke();
+    EXPECT_EQ(again, 1);
+}
+
+TEST(BaseGameUIControllerTest, HandTipKeepsItsPathUntilHidden) {
+    GameViewStage s;
+    s.ui->ShowHandTip({-1, 0, 0}, {1, 0, 0}, 1.0f);
+    s.h.RunFor(1.3f);
+    EXPECT_NEAR(s.ui->handTip->position().x, 1.0f, 1e-3f);
+    s.ui->ShowHandTip({5, 5, 0}, {6, 6, 0}, 1.0f);  // ignored while it loops
+    s.h.RunFor(0.5f);  // the loop restarts at the old start
+    EXPECT_LT(s.ui->handTip->position().x, 1.0f);
+    s.ui->HideHandTip();
+    EXPECT_FALSE(s.ui->handTip->gameObject()->activeSelf());
+    s.ui->ShowHandTip({5, 5, 0}, {6, 6, 0}, 1.0f);
+    EXPECT_NEAR(s.ui->handTip->position().x, 5.0f, 1e-3f);
+}
+
+TEST(BaseGameUIControllerTest, PanelsSlideBySevenPointSixEight) {
+    GameViewStage s;
+    struct Case { float start; bool show; float end; };
+    for (Case c : {Case{8, true, 0.32f}, Case{-7.68f, true, 0}, Case{0, false, 7.68f}, Case{-1, false, -8.68f}}) {
+        GameObject* panel = GameObject::Create("Panel");
+        panel->transform()->position({c.start, 0, 0});
+        bool done = false;
+        if (c.show) game::BaseGameUIController::ShowTransform(panel->transform(), [&] { done = true; }, false);
+        else game::BaseGameUIController::HideTransform(panel->transform(), [&] { done = true; }, false);
+        s.h.RunFor(0.8f);
+        EXPECT_NEAR(panel->transform()->position().x, c.end, 1e-3f) << c.start;
+        EXPECT_TRUE(done);
+    }
+    GameObject* parked = GameObject::Create("Parked");
+    game::BaseGameUIController::SetupTransform(parked->transform());
+    EXPECT_NEAR(parked->transform()->position().x, 7.68f, 1e-4f);
+}
+
+TEST(BaseGameUIControllerTest, BottomGroupTapAndCloseSendTheirMessages) {
+    GameViewStage s;
+    GameObject* extra = GameObject::Create("Extra");
+    auto* extraView = extra->AddComponent<IconMessageRecorder>();
+    s.ui->secondIconMessageReciever.push_back(extra);
+
+    s.ui->ShowBottomSecondBar(0);
+    EXPECT_EQ(s.stickGroup->transform()->parent(), s.ui->m_BottomSecondContent.get());
+    EXPECT_TRUE(s.ui->bottomSecondBar->gameObject()->activeSelf());
+    EXPECT_NEAR(Rect(s.stickGroup)->anchoredPosition().x, -200.0f, 1e-3f) << "starts half its width to the left";
+    s.h.RunFor(0.9f);
+    EXPECT_TRUE(game::BlockLayer::blocks().empty()) << "the block pops when the bar has arrived";
+    EXPECT_NEAR(Rect(s.stickGroup)->anchoredPosition().x, 0.0f, 1e-3f);
+
+    ClickIcon(s.stickGroup, 2);
+    EXPECT_TRUE(s.Heard("OnChangestick:stick_2"));
+    EXPECT_EQ(extraView->heard, (std::vector<std::string>{"OnChangestick:stick_2"})) << "the view got a Transform, the extra receiver the object";
+
+    // Opening it again while shown swaps in place: no second slide, block only for the set-up.
+    s.ui->ShowBottomSecondBar("stick");
+    EXPECT_TRUE(game::BlockLayer::blocks().empty());
+    EXPECT_NEAR(Rect(s.stickGroup)->anchoredPosition().x, -200.0f, 1e-3f);
+
+    s.ui->HideBottomSecondBar(false);
+    EXPECT_TRUE(s.Heard("OnstickConfirmed"));
+    s.h.RunFor(0.6f);
+    EXPECT_FALSE(s.ui->bottomSecondBar->gameObject()->activeSelf());
+    EXPECT_TRUE(game::BlockLayer::blocks().empty());
+    EXPECT_EQ(s.stickGroup->transform()->parent(), s.ui->m_BottomSecondContent.get()) << "the group stays until the next opening";
+
+    // An empty bar is left alone.
+    s.ui->ShowBottomSecondBar(7);
+    EXPECT_TRUE(s.h.HasLog("no bottom icon group 7"));
+}
+
+TEST(BaseGameUIControllerTest, CloseButtonBringsTheBottomFirstBarBack) {
+    GameViewStage s;
+    s.ui->ShowBottomSecondBar(0);
+    s.h.RunFor(1.0f);
+    // The close button asks both bars; the side bar is empty and stays untouched.
+    s.ui->gameObject()->SendMessage("HideSecondBar", true, engine::SendMessageOptions::DontRequireReceiver);
+    s.ui->gameObject()->SendMessage("HideBottomSecondBar", true, engine::SendMessageOptions::DontRequireReceiver);
+    s.h.RunFor(0.85f);
+    const float early = Rect(s.ui->bottomFirstBar->gameObject())->anchoredPosition().y;
+    s.h.RunFor(0.5f);
+    EXPECT_NEAR(Rect(s.ui->bottomFirstBar->gameObject())->anchoredPosition().y, 30.0f, 1e-3f);
+    EXPECT_NE(early, 30.0f);
+    EXPECT_FALSE(s.Heard("OnfruitConfirmed"));
+}
+
+TEST(BaseGameUIControllerTest, SideGroupDropsItsLastFiveCharacters) {
+    GameViewStage s;
+    s.ui->ShowSecondBar("fruitGroup");
+    EXPECT_TRUE(s.fruitGroup->activeSelf());
+    s.h.RunFor(1.5f);
+    EXPECT_TRUE(game::BlockLayer::blocks().empty());
+    EXPECT_NEAR(Rect(s.ui->secondBar->gameObject())->anchoredPosition().x, 90.0f, 1e-3f);
+    EXPECT_FALSE(s.ui->firstBar->gameObject()->activeSelf());
+
+    auto* toggle = s.fruitGroup->transform()->GetChild(1)->gameObject()->GetComponent<engine::Toggle>();
+    toggle->isOn(true);
+    ClickIcon(s.fruitGroup, 1);
+    EXPECT_TRUE(s.Heard("OnChangefruit:fruitGroup_1"));
+
+    s.ui->HideSecondBar(true);
+    EXPECT_TRUE(s.Heard("OnfruitConfirmed"));
+    s.h.RunFor(1.5f);
+    EXPECT_FALSE(toggle->isOn()) << "closing resets the group's toggles";
+    EXPECT_TRUE(s.ui->firstBar->gameObject()->activeSelf());
+    EXPECT_TRUE(game::BlockLayer::blocks().empty());
+}
+
+TEST(BaseGameUIControllerTest, ToolHoverMessagesCountOnlyActiveTools) {
+    GameViewStage s;
+    auto& dic = s.view->allToolsDic;
+    EXPECT_EQ(dic.size(), 3u);
+    EXPECT_TRUE(dic.count("SpoonTool") && dic.count("CupTool") && dic.count("KnifeTool"));
+    s.knife->onHoverCollisionsEvt().Invoke();
+    EXPECT_TRUE(s.Heard("OnTool2KnifeHover:KnifeTool"));
+    s.pan->onHoverCollisionsEvt().Invoke();
+    EXPECT_TRUE(s.Heard("OnPanToolHover:PanTool"));
+    EXPECT_EQ(s.pan->dragHideTip.get(), s.ui->handTip->gameObject());
+}
+
+TEST(BaseGameUIControllerTest, LayoutGroupLinesUpActiveChildren) {
+    GameViewStage s;
+    auto* group = s.stickGroup->GetComponent<game::HorizontalLayoutGroup>();
+    group->spacing = 10;
+    group->padding.left = 5;
+    s.stickGroup->transform()->GetChild(1)->gameObject()->SetActive(false);
+    group->Arrange();
+    EXPECT_NEAR(Rect(s.stickGroup->transform()->GetChild(0)->gameObject())->anchoredPosition().x, 55.0f, 1e-3f);
+    EXPECT_NEAR(Rect(s.stickGroup->transform()->GetChild(2)->gameObject())->anchoredPosition().x, 165.0f, 1e-3f);
+}

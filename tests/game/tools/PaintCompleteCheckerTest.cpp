@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/io/Resources.h"
+#include "game/tools/PaintCompleteChecker.h"
+#include "tests/game/TempContent.h"
+#include "tests/game/tools/PaintTestKit.h"
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+using game::PaintCompleteChecker;
+using game::ScribbleCheckData;
+
+namespace {
+
+// A 20 x 10 grid of points 0.1 apart over a 2 x 1 unit canvas at the origin.
+ScribbleCheckData* GridData() {
+    auto* d = new ScribbleCheckData();
+    d->canvasWidth = 200;
+    d->canvasHeight = 100;
+    d->gridSize = {10, 10};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) d->checkPoints.push_back({-0.95f + 0.1f * x, -0.45f + 0.1f * y});
+    return d;
+}
+
+class PaintCompleteCheckerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        painttest::MakeMainCamera();
+        painter = painttest::MakePainter("canvas", game::PaintType::Scribble, 200, 100);
+        painter->penTex = painttest::SolidTexture(10, 10, Color::white());  // brush 0.05 units: cover radius 0.0375
+        checker = painter->gameObject()->AddComponent<PaintCompleteChecker>();
+        data = GridData();
+        checker->checkData = data;
+        checker->canResetData = true;
+        h.Step();  // Start: finds the painter, resets
+    }
+    Vector3 At(float x, float y) const { return painttest::Screen(h, {x, y, 0}); }
+    engine::testing::Harness h;
+    game::RenderTexturePainter* painter = nullptr;
+    PaintCompleteChecker* checker = nullptr;
+    ScribbleCheckData* data = nullptr;
+};
+
+TEST_F(PaintCompleteCheckerTest, ProgressCountsCoveredPoints) {
+    EXPECT_EQ(checker->painter(), painter);
+    EXPECT_NEAR(checker->lerpSize().x, 0.05f, 1e-6f);
+    EXPECT_EQ(checker->Progress(), 0.0f);
+    for (int i = 0; i < 150; ++i) checker->ClickDraw(At(data->checkPoints[i].x, data->checkPoints[i].y));
+    EXPECT_FLOAT_EQ(checker->Progress(), 0.75f);
+    EXPECT_EQ(checker->coveredCount(), 150);
+    // canResetData: the asset keeps its points, and Reset starts again from all of them.
+    EXPECT_EQ(data->checkPoints.size(), 200u);
+    checker->Reset();
+    EXPECT_EQ(checker->Progress(), 0.0f);
+    EXPECT_EQ(checker->totalCount(), 200);
+}
+
+TEST_F(PaintCompleteCheckerTest, CoverRadiusIsStrict) {
+    const float r = 0.0375f;
+    checker->ClickDraw(At(-0.95f + r * 1.02f, -0.45f));  // just outside the radius
+    EXPECT_EQ(checker->coveredCount(), 0);
+    checker->ClickDraw(At(-0.95f + r * 0.98f, -0.45f));
+    EXPECT_EQ(checker->coveredCount(), 1);
+}
+
+TEST_F(PaintCompleteCheckerTest, StrokesCoverAlongTheSegmentAndReverseUncovers) {
+    checker->Drawing(At(-0.95f, -0.45f));  // first call only starts the stroke
+    EXPECT_EQ(checker->coveredCount(), 0);
+    checker->Drawing(At(0.96f, -0.45f));  // along the bottom row of 20 points
+    checker->EndDraw();
+    EXPECT_EQ(checker->coveredCount(), 20);
+    EXPECT_FLOAT_EQ(checker->Progress(), 0.1f);
+    // A new stroke does not join on to the old one.
+    checker->Drawing(At(-0.95f, 0.45f));
+    EXPECT_EQ(checker->coveredCount(), 20);
+    checker->EndDraw();
+    // Reverse stroke over half the row moves those points back.
+    checker->Drawing(At(-0.95f, -0.45f), nullptr, true);
+    checker->Drawing(At(0.0f, -0.45f), nullptr, true);
+    EXPECT_EQ(checker->coveredCount(), 10);
+    EXPECT_FLOAT_EQ(checker->Progress(), 0.05f);
+}
+
+TEST_F(PaintCompleteCheckerTest, WithoutResetDataTheAssetListShrinks) {
+    checker->canResetData = false;
+    checker->Reset();
+    for (int i = 0; i < 50; ++i) checker->ClickDraw(At(data->checkPoints[i].x, data->checkPoints[i].y));
+    EXPECT_EQ(data->checkPoints.size(), 150u);
+    EXPECT_FLOAT_EQ(checker->Progress(), 0.25f);
+    checker->Reset();
+    EXPECT_EQ(checker->totalCount(), 150);
+    EXPECT_EQ(checker->Progress(), 0.0f);
+}
+
+TEST_F(PaintCompleteCheckerTest, NoBrushOrNoDataCoversNothingAndEnds) {
+    painter->penTex = nullptr;
+    auto* bare = painttest::MakePainter("bare", game::PaintType::Scribble, 200, 100, {0, 3, 0});
+    auto* c = bare->gameObject()->AddComponent<PaintCompleteChecker>();
+    c->checkData = GridData();
+    h.Step();
+    EXPECT_EQ(c->lerpSize().x, 0.0f);
+    c->Drawing(At(-1, 3));
+    c->Drawing(At(1, 3));  // must end although the brush has no size
+    c->ClickDraw(At(-0.95f, 2.55f));
+    EXPECT_EQ(c->coveredCount(), 0);
+
+    auto* empty = painttest::MakePainter("empty", game::PaintType::Scribble, 200, 100, {0, -3, 0});
+    auto* e = empty->gameObject()->AddComponent<PaintCompleteChecker>();
+    h.Step();
+    EXPECT_EQ(e->GetGridsDic(), nullptr);
+    EXPECT_TRUE(std::isnan(e->Progress()));  // 0 of 0 points
+}
+
+TEST_F(PaintCompleteCheckerTest, GridsDictionaryKeysAndCells) {
+    auto* d = new ScribbleCheckData();
+    d->gridSize = {20, 10};
+    d->checkPoints = {{0.5f, -0.25f}, {1.0f, 2.0f}, {0.5f, -0.25f}};
+    checker->checkData = d;
+    auto grid = checker->GetGridsDic();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->size(), 2u);
+    ASSERT_TRUE(grid->count("0.5+-0.25"));
+    ASSERT_TRUE(grid->count("1+2"));
+    engine::Rect r = grid->at("0.5+-0.25");
+    EXPECT_FLOAT_EQ(r.x, 0.4f);
+    EXPECT_FLOAT_EQ(r.y, -0.3f);
+    EXPECT_FLOAT_EQ(r.width, 0.2f);
+    EXPECT_FLOAT_EQ(r.height, 0.1f);
+    EXPECT_EQ(game::FloatKeyText(0.1f), "0.1");
+    EXPECT_EQ(game::FloatKeyText(1e-5f), "1E-05");
+}
+
+TEST(ScribbleCheckDataTest, LoadsFromAuthoredFile) {
+    gametest::TempContent content;
+    content.Write("Resources/Check/cake.asset.json",
+                  R"({"canvasWidth": 300, "canvasHeight": 200, "gridSize": [30, 20],
+                      "checkPoints": [[0.1, 0.2], [-0.5, 0.75]]})");
+    engine::testing::Harness h(content.Options());
+    auto* d = engine::Resources::Load<ScribbleCheckData>("Check/cake");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->canvasWidth, 300);
+    EXPECT_EQ(d->gridSize.x, 30);
+    ASSERT_EQ(d->checkPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(d->checkPoints[1].y, 0.75f);
+    EXPECT_EQ(engine::Resources::Load<ScribbleCheckData>("Check/cake"), d);
+    EXPECT_EQ(engine::Resources::Load<ScribbleCheckData>("Check/missing"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "tests/game/tools/ToolTestScene.h"
+
+REGISTER_COMPONENT(tooltest::MessageProbe, Behaviour);
