@@ -34,6 +34,8 @@ public:
     void OnClickBar(engine::GameObject* icon) { clicks.push_back(icon->name()); }
 
     using BaseGameViewController::CancelPaint;
+    using BaseGameViewController::PaintComplete;
+    using BaseGameViewController::ShowPaintPen;
     using BaseGameViewController::PlayAwardVo2Count;
     using BaseGameViewController::PlayAwardVoCount;
     using BaseGameViewController::PlayEatableVo;

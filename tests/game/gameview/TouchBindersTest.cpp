@@ -33,7 +33,9 @@ TEST(TouchBindersTest, ArmedSpriteRunsItsStepOnceForTapAndTouchDownForms) {
         if (c.form == 0) s.view->SpriteDownMethod(cup->transform(), step);
         if (c.form == 1) s.view->SpriteClickMethod(cup->transform(), step, false);
         if (c.form == 2) s.view->SpriteClickMethod(cup->transform(), step, true, false);
-        if (c.tip) EXPECT_TRUE(s.Shown(c.tip)) << c.name;
+        if (c.tip) {
+            EXPECT_TRUE(s.Shown(c.tip)) << c.name;
+        }
         s.h.Tap(cup);
         s.h.Tap(cup);
         EXPECT_EQ(runs, 1) << c.name;
