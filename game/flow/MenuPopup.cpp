@@ -57,21 +57,7 @@ void MenuPopup::Close() {
     AudioManager::Instance()->StopMusicByPath(sound);
 }
 
-void MenuPopup::Subscribe(bool on) {
-    if (!bridge::OnPhonePlatform()) return;
-    PluginManager* pm = PluginManager::Instance();
-    if (on) {
-        pm->OnImageSaveFailed.AddListener(this, &MenuPopup::OnImageSaveFailed);
-        pm->OnShareDidFailed.AddListener(this, &MenuPopup::OnShareDidFailed);
-        pm->OnShareDidSuccessed.AddListener(this, &MenuPopup::OnShareDidSuccessed);
-        pm->OnImageSaveSuccessed.AddListener(this, &MenuPopup::OnImageSaveSuccessed);
-    } else {
-        pm->OnImageSaveFailed.RemoveListener(this, &MenuPopup::OnImageSaveFailed);
-        pm->OnShareDidFailed.RemoveListener(this, &MenuPopup::OnShareDidFailed);
-        pm->OnShareDidSuccessed.RemoveListener(this, &MenuPopup::OnShareDidSuccessed);
-        pm->OnImageSaveSuccessed.RemoveListener(this, &MenuPopup::OnImageSaveSuccessed);
-    }
-}
+void MenuPopup::Subscribe(bool on) { PhotoPopups::SubscribeAnswers(this, on); }
 
 void MenuPopup::OnEnable() { Subscribe(true); }
 void MenuPopup::OnDisable() { Subscribe(false); }
@@ -80,20 +66,7 @@ void MenuPopup::OnDisable() { Subscribe(false); }
 // stopping the sound, which plays on to its end.
 void MenuPopup::OnClickClose() {
     if (!enabled()) return;
-    AudioManager* audio = AudioManager::Instance();
-    audio->PlaySoundEffect("UI/button_common", 1, 0);
-    audio->PlaySoundEffect("UI/pop_up_close", 1, 0);
-    enabled(false);
-    if (container) engine::tween::Scale(container.get(), 0.0f, 0.5f).SetEase(engine::Ease::InBack);
-    engine::Ref<engine::GameObject> self = gameObject();
-    auto end = [self] {
-        Messenger::DispatchEvent(Director::EVENT_RESUME);
-        if (self) engine::Object::Destroy(self.get());
-    };
-    if (mask)
-        engine::tween::Fade(mask.get(), 0.0f, 0.25f).SetDelay(0.4f).OnComplete(end);
-    else
-        engine::tween::DelayedCall(0.65f, end).SetTarget(gameObject());
+    PhotoPopups::CloseByButton(this, container.get(), mask.get(), engine::Ease::InBack);
 }
 
 void MenuPopup::OnClickDown() {

@@ -1,4 +1,7 @@
 #include "game/flow/PhotoPopups.h"
+#include "engine/ui/Graphic.h"
+#include "game/services/Messenger.h"
+#include "game/services/AudioManager.h"
 
 #include <algorithm>
 
@@ -66,5 +69,22 @@ engine::GameObject* Flash(float alpha) {
 void Alert(const std::string& text) { PluginManager::Instance()->internalSDk()->popAlertDialog(text); }
 
 std::string Link() { return UnlockManager::downloadLink(); }
+
+void CloseByButton(engine::Behaviour* popup, engine::Transform* container, engine::Graphic* mask, engine::Ease ease) {
+    AudioManager* audio = AudioManager::Instance();
+    audio->PlaySoundEffect("UI/button_common", 1, 0);
+    audio->PlaySoundEffect("UI/pop_up_close", 1, 0);
+    popup->enabled(false);
+    if (container) engine::tween::Scale(container, 0.0f, 0.5f).SetEase(ease);
+    engine::Ref<engine::GameObject> self = popup->gameObject();
+    auto end = [self] {
+        Messenger::DispatchEvent(Director::EVENT_RESUME);
+        if (self) engine::Object::Destroy(self.get());
+    };
+    if (mask)
+        engine::tween::Fade(mask, 0.0f, 0.25f).SetDelay(0.4f).OnComplete(end);
+    else
+        engine::tween::DelayedCall(0.65f, end).SetTarget(popup->gameObject());
+}
 
 }  // namespace game::PhotoPopups

@@ -6,10 +6,16 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/tween/Ease.h"
+#include "game/bridge/BridgeTypes.h"
+#include "game/bridge/PluginManager.h"
 
 namespace engine {
+class Behaviour;
 class GameObject;
+class Graphic;
 class Texture2D;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -43,6 +49,29 @@ void Alert(const std::string& text);
 
 // The download link for the share texts ("" when none is set).
 std::string Link();
+
+// Binds (or unbinds) a popup's four share and album answers on the phone platforms.
+template <class P>
+void SubscribeAnswers(P* p, bool on) {
+    if (!bridge::OnPhonePlatform()) return;
+    PluginManager* pm = PluginManager::Instance();
+    if (on) {
+        pm->OnImageSaveFailed.AddListener(p, &P::OnImageSaveFailed);
+        pm->OnShareDidFailed.AddListener(p, &P::OnShareDidFailed);
+        pm->OnShareDidSuccessed.AddListener(p, &P::OnShareDidSuccessed);
+        pm->OnImageSaveSuccessed.AddListener(p, &P::OnImageSaveSuccessed);
+    } else {
+        pm->OnImageSaveFailed.RemoveListener(p, &P::OnImageSaveFailed);
+        pm->OnShareDidFailed.RemoveListener(p, &P::OnShareDidFailed);
+        pm->OnShareDidSuccessed.RemoveListener(p, &P::OnShareDidSuccessed);
+        pm->OnImageSaveSuccessed.RemoveListener(p, &P::OnImageSaveSuccessed);
+    }
+}
+
+// The close button's close: click and close sounds, the popup switched off, the
+// panel shrunk in 0.5 s with `ease` and the mask faded out after 0.4 s; then the
+// resume event and the popup's object destroyed.
+void CloseByButton(engine::Behaviour* popup, engine::Transform* container, engine::Graphic* mask, engine::Ease ease);
 
 }  // namespace PhotoPopups
 

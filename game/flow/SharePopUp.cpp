@@ -94,41 +94,14 @@ engine::Texture2D* SharePopUp::Capture() { return PhotoPopups::CaptureScreen(m_r
 
 std::string SharePopUp::SaveToLocal() { return PhotoPopups::SaveToLocal(m_bytes); }
 
-void SharePopUp::Subscribe(bool on) {
-    if (!bridge::OnPhonePlatform()) return;
-    PluginManager* pm = PluginManager::Instance();
-    if (on) {
-        pm->OnImageSaveFailed.AddListener(this, &SharePopUp::OnImageSaveFailed);
-        pm->OnShareDidFailed.AddListener(this, &SharePopUp::OnShareDidFailed);
-        pm->OnShareDidSuccessed.AddListener(this, &SharePopUp::OnShareDidSuccessed);
-        pm->OnImageSaveSuccessed.AddListener(this, &SharePopUp::OnImageSaveSuccessed);
-    } else {
-        pm->OnImageSaveFailed.RemoveListener(this, &SharePopUp::OnImageSaveFailed);
-        pm->OnShareDidFailed.RemoveListener(this, &SharePopUp::OnShareDidFailed);
-        pm->OnShareDidSuccessed.RemoveListener(this, &SharePopUp::OnShareDidSuccessed);
-        pm->OnImageSaveSuccessed.RemoveListener(this, &SharePopUp::OnImageSaveSuccessed);
-    }
-}
+void SharePopUp::Subscribe(bool on) { PhotoPopups::SubscribeAnswers(this, on); }
 
 void SharePopUp::OnEnable() { Subscribe(true); }
 void SharePopUp::OnDisable() { Subscribe(false); }
 
 void SharePopUp::OnClickClose() {
     if (!enabled()) return;
-    AudioManager* audio = AudioManager::Instance();
-    audio->PlaySoundEffect("UI/button_common", 1, 0);
-    audio->PlaySoundEffect("UI/pop_up_close", 1, 0);
-    enabled(false);
-    if (container) engine::tween::Scale(container.get(), 0.0f, 0.5f).SetEase(engine::Ease::InQuad);
-    engine::Ref<engine::GameObject> self = gameObject();
-    auto end = [self] {
-        Messenger::DispatchEvent(Director::EVENT_RESUME);
-        if (self) engine::Object::Destroy(self.get());
-    };
-    if (mask)
-        engine::tween::Fade(mask.get(), 0.0f, 0.25f).SetDelay(0.4f).OnComplete(end);
-    else
-        engine::tween::DelayedCall(0.65f, end).SetTarget(gameObject());
+    PhotoPopups::CloseByButton(this, container.get(), mask.get(), engine::Ease::InQuad);
 }
 
 // No enabled test: the download still asks for the permission after the close
