@@ -443,18 +443,30 @@ void BaseGameUIController::ClearBottomSecondBarContent() {
     }
 }
 
-void BaseGameUIController::ShowSecondBar(const std::string& barName) {
-    const auto groups = SecondIcons;
+namespace {
+// The icon groups of a bar named `name` (each opened in turn), or at `index`.
+template <class List, class Open>
+void OpenGroupsNamed(const List& list, const std::string& name, Open open) {
+    const auto groups = list;
     for (auto& g : groups)
-        if (g && g->gameObject()->name() == barName) ShowSecondBar(RectOf(g->transform()));
+        if (g && g->gameObject()->name() == name) open(RectOf(g->transform()));
+}
+template <class List, class Open>
+void OpenGroupAt(const List& list, int index, const char* which, Open open) {
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[size_t(index)]) {
+        engine::Debug::LogWarning(std::string("BaseGameUIController: no ") + which + " icon group " + std::to_string(index));
+        return;
+    }
+    open(RectOf(list[size_t(index)]->transform()));
+}
+}  // namespace
+
+void BaseGameUIController::ShowSecondBar(const std::string& barName) {
+    OpenGroupsNamed(SecondIcons, barName, [this](RectTransform* g) { ShowSecondBar(g); });
 }
 
 void BaseGameUIController::ShowSecondBar(int index) {
-    if (index < 0 || index >= static_cast<int>(SecondIcons.size()) || !SecondIcons[index]) {
-        engine::Debug::LogWarning("BaseGameUIController: no side icon group " + std::to_string(index));
-        return;
-    }
-    ShowSecondBar(RectOf(SecondIcons[index]->transform()));
+    OpenGroupAt(SecondIcons, index, "side", [this](RectTransform* g) { ShowSecondBar(g); });
 }
 
 void BaseGameUIController::ShowSecondBar(RectTransform* group) {
@@ -559,17 +571,11 @@ void BaseGameUIController::HideBottomFirstBar() {
 }
 
 void BaseGameUIController::ShowBottomSecondBar(const std::string& barName) {
-    const auto groups = BottomSecondIcons;
-    for (auto& g : groups)
-        if (g && g->gameObject()->name() == barName) ShowBottomSecondBar(RectOf(g->transform()));
+    OpenGroupsNamed(BottomSecondIcons, barName, [this](RectTransform* g) { ShowBottomSecondBar(g); });
 }
 
 void BaseGameUIController::ShowBottomSecondBar(int index) {
-    if (index < 0 || index >= static_cast<int>(BottomSecondIcons.size()) || !BottomSecondIcons[index]) {
-        engine::Debug::LogWarning("BaseGameUIController: no bottom icon group " + std::to_string(index));
-        return;
-    }
-    ShowBottomSecondBar(RectOf(BottomSecondIcons[index]->transform()));
+    OpenGroupAt(BottomSecondIcons, index, "bottom", [this](RectTransform* g) { ShowBottomSecondBar(g); });
 }
 
 void BaseGameUIController::ShowBottomSecondBar(RectTransform* group) {
