@@ -226,9 +226,12 @@ void ReadFields(const TypeDesc* d, Component* c, const Json& j, ReadContext& ctx
     if (!d) return;
     std::vector<const TypeDesc*> chain;
     for (const TypeDesc* t = d; t; t = t->Base()) chain.push_back(t);
+    // A component entry names its type by "type", or by "component" when the
+    // component has a field called "type" of its own (an image's kind).
+    const char* typeKey = j.contains("component") ? "component" : "type";
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || key == "enabled") continue;
+        if (key == typeKey || key == "enabled") continue;
         bool known = false;
         for (auto ct = chain.rbegin(); ct != chain.rend() && !known; ++ct) {
             const TypeDesc* t = *ct;

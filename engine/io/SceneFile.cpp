@@ -5,6 +5,7 @@
 //    "pos": [0, 0, -10], "rot": [0, 0, 30] (or 30 for z alone), "scale": [1, 1, 1] (or 1),
 //    "rect": {...}                          a RectTransform and its fields instead of a Transform
 //    "components": [{"type": "Camera", "enabled": true, "orthographicSize": 5.68}],
+//                  ({"component": "Image", "type": "Filled"} where a component has a "type" field)
 //    "children": [ ... ]},
 //   {"template": "BlockLayer2", "name": "Block", "pos": [..], "active": false}   a copy of a resource template
 // ]}
@@ -178,11 +179,12 @@ GameObject* BuildOne(const Json& o, FileContext& ctx, const std::string& label) 
         if (!comps.is_array()) ctx.Warn(label + ": \"components\" must be an array");
         else
             for (auto& cj : comps) {
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                const char* typeKey = cj.is_object() && cj.contains("component") ? "component" : "type";
+                if (!cj.is_object() || !cj.contains(typeKey) || !cj[typeKey].is_string()) {
                     ctx.Warn(label + ": a component needs a \"type\"");
                     continue;
                 }
-                std::string type = cj["type"].get<std::string>();
+                std::string type = cj[typeKey].get<std::string>();
                 const TypeDesc* d = TypeRegistry::Get().Find(type);
                 if (!d || !d->create) {
                     ctx.Warn(label + ": unknown component type \"" + type + "\" on " + go->name());

@@ -9,6 +9,9 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITweens.h"
 #include "tests/engine/ui/UiTestScene.h"
+#include "engine/io/Scene.h"
+#include "engine/io/SceneFile.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 
@@ -185,3 +188,23 @@ TEST(ImageTest, CustomGraphicFillsItsOwnMeshAndTheCanvasRendererCanBeSetDirectly
     tri->canvasRenderer()->SetMesh(&broken);
     EXPECT_FALSE(tri->canvasRenderer()->hasMesh());
 }
+
+namespace {
+
+// Scene data names the image's own "type" field when the entry names its
+// component by "component".
+TEST(ImageSceneTest, FilledImageFromSceneData) {
+    engine::testing::Harness h;
+    engine::Json file = engine::Json::parse(R"({"objects": [{"name": "gauge", "rect": {},
+        "components": [{"component": "Image", "type": "Filled", "fillAmount": 0.25}]}]})");
+    engine::SceneFileReport report;
+    auto roots = engine::BuildObjects(file, engine::SceneManager::GetActiveScene(), nullptr, "gauge", &report);
+    EXPECT_TRUE(report.problems.empty());
+    ASSERT_EQ(roots.size(), 1u);
+    auto* img = roots[0]->GetComponent<engine::Image>();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->type(), engine::Image::Type::Filled);
+    EXPECT_FLOAT_EQ(img->fillAmount(), 0.25f);
+}
+
+}  // namespace
