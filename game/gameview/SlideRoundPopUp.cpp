@@ -1,0 +1,100 @@
+#include "game/gameview/SlideRoundPopUp.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Message.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/services/AudioManager.h"
+#include "game/tools/TouchComponents.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kValveSound = "common/valve";
+}
+
+void SlideRoundPopUp::Describe(engine::TypeInfo<SlideRoundPopUp>& t) {
+    t.Field("bg", &SlideRoundPopUp::bg)
+        .Field("fillImage", &SlideRoundPopUp::fillImage)
+        .Field("round", &SlideRoundPopUp::round)
+        .Field("maxFill", &SlideRoundPopUp::maxFill);
+    t.Message("Close", &SlideRoundPopUp::Close).Message("OnClickWhy", &SlideRoundPopUp::OnClickWhy);
+}
+
+void SlideRoundPopUp::OnStart() {
+    BasePopUp::OnStart();
+    transform()->SetSiblingIndex(2);
+    if (auto* c = gameObject()->GetComponent<engine::Canvas>()) c->overrideSorting(false);
+    if (!container) {
+        engine::Debug::LogWarning("SlideRoundPopUp: no container");
+        return;
+    }
+    if (auto* f = container->Find("FillImage")) fillImage = f->gameObject()->GetComponent<engine::Image>();
+    if (auto* r = container->Find("Round")) round = r->gameObject()->GetComponent<UITouchScale>();
+    if (!fillImage || !round) {
+        engine::Debug::LogWarning("SlideRoundPopUp: the template lacks \"FillImage\" or \"Round\"");
+        return;
+    }
+    round->onTouchDown.AddListener(this, &SlideRoundPopUp::RoundDown);
+    round->onTouchUp.AddListener(this, &SlideRoundPopUp::RoundUp);
+}
+
+engine::ParticleSystem* SlideRoundPopUp::HoldParticle() const {
+    return container ? container->gameObject()->GetComponentInChildren<engine::ParticleSystem>(false) : nullptr;
+}
+
+void SlideRoundPopUp::RoundDown() {
+    AudioManager::Instance()->PlayMusic(kValveSound, 1, true, false);
+    if (auto* ps = HoldParticle()) ps->Play();
+    engine::tween::ShakeScale(round->transform(), 100, 0.1f, 1, 10, false);
+    roundDown = true;
+}
+
+void SlideRoundPopUp::RoundUp() {
+    AudioManager::Instance()->StopMusicByPath(kValveSound);
+    if (auto* ps = HoldParticle()) ps->Stop();
+    if (round) {
+        engine::tween::Kill(round->transform());
+        round->transform()->localScale({1, 1, 1});
+    }
+    roundDown = false;
+}
+
+void SlideRoundPopUp::Update() {
+    if (!roundDown || !round || !fillImage) return;
+    round->transform()->Rotate({0, 0, -5});
+    fillImage->fillAmount(fillImage->fillAmount() + 0.005f);
+    if (fillImage->fillAmount() < maxFill) return;
+    AudioManager::Instance()->StopMusicByPath(kValveSound);
+    if (auto* p = container->Find("progress"))
+        if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Stop();
+    round->onTouchDown.RemoveAllListeners();
+    roundDown = false;
+    if (auto* page = GamePageManager::gamePageInstance())
+        if (page->baseGameViewController) page->baseGameViewController->PlayAwardVo(false);
+    Invoke("Close", 0.6f);
+}
+
+// Once only: a second close (the timed one after a full gauge and a button)
+// would run the closing animation, the resume event and the input block twice.
+void SlideRoundPopUp::Close() {
+    if (closing_) return;
+    closing_ = true;
+    BasePopUp::Close();
+}
+
+void SlideRoundPopUp::OnClickWhy() { Close(); }
+
+void SlideRoundPopUp::OnComplete(std::function<void()> action) {
+    onCloseEvent.AddListener(std::move(action));
+    Close();
+}
+
+}  // namespace game
+
+REGISTER_COMPONENT(game::SlideRoundPopUp, game::BasePopUp);

@@ -1,0 +1,45 @@
+// A popup in which the child holds a valve or crank until a gauge is full: the
+// valve turns and the gauge fills a fixed step per frame while it is held; when
+// full, the view praises and the popup closes itself.
+#pragma once
+
+#include <functional>
+
+#include "game/flow/BasePopUp.h"
+
+namespace engine {
+class Image;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class UITouchScale;
+
+class SlideRoundPopUp : public BasePopUp {
+public:
+    engine::Ref<engine::Image> bg;
+    engine::Ref<engine::Image> fillImage;
+    engine::Ref<UITouchScale> round;
+    bool roundDown = false;
+    float maxFill = 1.0f;
+
+    void Close() override;
+    void OnClickWhy();
+    // Runs `action` once the popup has closed, and closes it.
+    void OnComplete(std::function<void()> action);
+
+    void Update() override;
+    static void Describe(engine::TypeInfo<SlideRoundPopUp>& t);
+
+protected:
+    void OnStart() override;
+
+private:
+    void RoundDown();
+    void RoundUp();
+    engine::ParticleSystem* HoldParticle() const;
+    bool closing_ = false;
+};
+
+}  // namespace game

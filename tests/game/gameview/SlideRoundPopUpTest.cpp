@@ -1,0 +1,74 @@
+// The valve popup: the gauge fills per frame of holding, keeps its fill across
+// releases, and once full ignores touch-downs and closes itself.
+#include "game/gameview/SlideRoundPopUp.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Image.h"
+#include "game/tools/TouchComponents.h"
+#include "tests/game/gameview/RecipeStage.h"
+
+using engine::GameObject;
+using game::SlideRoundPopUp;
+using gametest::RecipeStage;
+
+namespace {
+
+struct ValveStage {
+    gametest::TempContent content;
+    RecipeStage s;
+    SlideRoundPopUp* pop = nullptr;
+    engine::Image* fill = nullptr;
+    game::UITouchScale* valve = nullptr;
+
+    static gametest::TempContent& Prepared(gametest::TempContent& c) {
+        c.Write("Resources/BlockLayer2.template.json",
+                R"({"objects": [{"name": "BlockLayer2", "components": [{"type": "BlockLayer"}]}]})");
+        return c;
+    }
+    ValveStage() : s(Prepared(content).Options()) {
+        for (const char* p : {"common/valve", "UI/pop_up_open", "UI/pop_up_close"}) s.h.AddClip(p, 0.2f);
+        auto* root = RecipeStage::Ui("WaterRoundPopUp", s.canvas->transform());
+        auto* box = RecipeStage::Ui("Container", root->transform());
+        fill = RecipeStage::Ui("FillImage", box->transform())->AddComponent<engine::Image>();
+        fill->fillAmount(0);
+        valve = RecipeStage::Ui("Round", box->transform())->AddComponent<game::UITouchScale>();
+        pop = root->AddComponent<SlideRoundPopUp>();
+        pop->container = dynamic_cast<engine::RectTransform*>(box->transform());
+        pop->maxFill = 1.0f;
+        s.h.RunFor(1.0f);  // opened
+    }
+};
+
+}  // namespace
+
+TEST(SlideRoundPopUpTest, HoldingFillsPerFrameAcrossReleasesAndClosesWhenFull) {
+    ValveStage v;
+    ASSERT_EQ(v.pop->fillImage.get(), v.fill);
+    ASSERT_EQ(v.pop->round.get(), v.valve);
+
+    v.valve->onTouchDown.Invoke();
+    EXPECT_TRUE(v.s.h.Heard("common/valve"));
+    v.s.h.Step(120);
+    v.valve->onTouchUp.Invoke();
+    EXPECT_FALSE(v.pop->roundDown);
+    EXPECT_EQ(v.valve->transform()->localScale(), (engine::Vector3{1, 1, 1}));
+    const float kept = v.fill->fillAmount();
+    EXPECT_NEAR(kept, 0.6f, 0.01f);
+    v.s.h.Step(30);
+    EXPECT_FLOAT_EQ(v.fill->fillAmount(), kept) << "nothing drains the gauge";
+
+    v.valve->onTouchDown.Invoke();
+    v.s.h.Step(79);
+    EXPECT_TRUE(v.pop->roundDown);
+    v.s.h.Step(2);  // 200 held frames in all
+    EXPECT_FALSE(v.pop->roundDown);
+    EXPECT_GE(v.fill->fillAmount(), 1.0f - 1e-4f);
+
+    v.valve->onTouchDown.Invoke();  // full: a further touch-down does nothing
+    EXPECT_FALSE(v.pop->roundDown);
+
+    engine::Ref<GameObject> root = v.pop->gameObject();
+    v.s.h.RunFor(3.0f);
+    EXPECT_FALSE(root) << "closed and destroyed";
+}
