@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/DrawItemRaster.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
@@ -261,39 +262,13 @@ void Draw::Geometry(const DrawList& list) {
     const auto& idx = list.indices();
     for (const DrawItem& it : list.items()) {
         if (it.indexCount == 0) continue;
-        raster::IRect clip = whole;
-        if (it.hasClip) {
-            Vector2 a = Project(w.projection, at.target, it.clip.x, it.clip.y);
-            Vector2 b = Project(w.projection, at.target, it.clip.xMax(), it.clip.yMax());
-            raster::IRect r{static_cast<int>(std::lround(std::min(a.x, b.x))),
-                            static_cast<int>(std::lround(std::min(a.y, b.y))),
-                            static_cast<int>(std::lround(std::max(a.x, b.x))),
-                            static_cast<int>(std::lround(std::max(a.y, b.y)))};
-            clip = clip.Intersect(r);
-            if (clip.empty()) continue;
-        }
+        auto toPixel = [&](Vector3 p) { return Project(w.projection, at.target, p.x, p.y); };
+        raster::IRect clip;
+        if (!detail::ItemClip(it, whole, toPixel, clip)) continue;
         ShaderState st;
         if (!Prepare(at, it.material, it.texture, it.properties, st, copy)) continue;
         cmds.AddDraw(st, clip);
-        const uint32_t base = static_cast<uint32_t>(cmds.vertices.size());
-        for (uint32_t v = 0; v < it.vertexCount; ++v) {
-            const DrawVertex& dv = verts[it.firstVertex + v];
-            raster::ScreenVertex sv;
-            Vector2 p = Project(w.projection, at.target, dv.position.x, dv.position.y);
-            sv.x = p.x;
-            sv.y = p.y;
-            sv.u = dv.uv.x;
-            sv.v = dv.uv.y;
-            sv.c[0] = dv.color.r;
-            sv.c[1] = dv.color.g;
-            sv.c[2] = dv.color.b;
-            sv.c[3] = dv.color.a;
-            cmds.vertices.push_back(sv);
-        }
-        for (uint32_t k = 0; k + 3 <= it.indexCount; k += 3)
-            cmds.AddTriangle(base + idx[it.firstIndex + k] - it.firstVertex,
-                             base + idx[it.firstIndex + k + 1] - it.firstVertex,
-                             base + idx[it.firstIndex + k + 2] - it.firstVertex);
+        detail::AppendItemGeometry(cmds, verts, idx, it, toPixel);
     }
     if (cmds.empty()) return;
     raster::Execute(at.target, cmds);

@@ -11,6 +11,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/DrawItemRaster.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
@@ -184,37 +185,10 @@ void BuildCommands(DrawList& list, const PixelMapping& map, const raster::IRect&
         prog->prepare(in, st);
         if (!st.span) continue;
         std::copy(pixelToWorld, pixelToWorld + 6, st.pixelToWorld);
-        raster::IRect clip = viewport;
-        if (it.hasClip) {
-            Vector2 a = toPixel(Vector3(it.clip.x, it.clip.y, it.sortPoint.z));
-            Vector2 b = toPixel(Vector3(it.clip.xMax(), it.clip.yMax(), it.sortPoint.z));
-            raster::IRect r{static_cast<int>(std::lround(std::min(a.x, b.x))),
-                            static_cast<int>(std::lround(std::min(a.y, b.y))),
-                            static_cast<int>(std::lround(std::max(a.x, b.x))),
-                            static_cast<int>(std::lround(std::max(a.y, b.y)))};
-            clip = clip.Intersect(r);
-            if (clip.empty()) continue;
-        }
+        raster::IRect clip;
+        if (!detail::ItemClip(it, viewport, toPixel, clip)) continue;
         out.AddDraw(st, clip);
-        const uint32_t base = static_cast<uint32_t>(out.vertices.size());
-        for (uint32_t v = 0; v < it.vertexCount; ++v) {
-            const DrawVertex& dv = verts[it.firstVertex + v];
-            raster::ScreenVertex sv;
-            Vector2 p = toPixel(dv.position);
-            sv.x = p.x;
-            sv.y = p.y;
-            sv.u = dv.uv.x;
-            sv.v = dv.uv.y;
-            sv.c[0] = dv.color.r;
-            sv.c[1] = dv.color.g;
-            sv.c[2] = dv.color.b;
-            sv.c[3] = dv.color.a;
-            out.vertices.push_back(sv);
-        }
-        for (uint32_t k = 0; k + 3 <= it.indexCount; k += 3)
-            out.AddTriangle(base + idx[it.firstIndex + k] - it.firstVertex,
-                            base + idx[it.firstIndex + k + 1] - it.firstVertex,
-                            base + idx[it.firstIndex + k + 2] - it.firstVertex);
+        detail::AppendItemGeometry(out, verts, idx, it, toPixel);
     }
 }
 
