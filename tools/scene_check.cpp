@@ -3,6 +3,7 @@
 // resources. Exits 1 when anything is wrong, 0 otherwise.
 //
 //   scene_check [CONTENT_DIR]      (default: the project's content/)
+#include "icepop_paths.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "engine/io/Resources.h"
 
+#include "icepop_paths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -221,15 +223,18 @@ void Resources::UnloadUnusedAssets() {
     }
     // Sweep: resource-owned assets nobody refers to.
     std::vector<Ref<Object>> keep;
-    std::vector<Object*> drop;
+    // Held as handles: destroying one asset (a template's object tree) can free
+    // another that is still on the list, which is then skipped.
+    std::vector<Ref<Object>> drop;
     for (auto& r : rs.ownedRefs) {
         Object* o = r.get();
         if (!o) continue;
         if (o->dontUnload || used.count(o)) keep.push_back(r);
-        else drop.push_back(o);
+        else drop.push_back(r);
     }
     rs.ownedRefs.swap(keep);
-    for (Object* o : drop) UnloadAsset(o);
+    for (auto& r : drop)
+        if (Object* o = r.get()) UnloadAsset(o);
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out) {

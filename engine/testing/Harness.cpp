@@ -1,5 +1,7 @@
 #include "engine/testing/Harness.h"
 
+#include "icepop_paths.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include "icepop_paths.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H

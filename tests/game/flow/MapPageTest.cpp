@@ -1,6 +1,7 @@
 // The map page, on the real "MapPage" scene: the walk-in after Play, the idle
 // map, the rate prompt, the intro's sounds and adverts, the sound toggle, the
 // two launch tables and the hold that stops the map content.
+#include "icepop_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

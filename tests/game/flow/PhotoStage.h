@@ -4,6 +4,7 @@
 // "Zone" (tagged "CameraZone") marks 1 x 2 units around the centre.
 #pragma once
 
+#include "icepop_paths.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>
