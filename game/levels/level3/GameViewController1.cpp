@@ -15,7 +15,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
-namespace Level3 {
+namespace game::Level3 {
 
 using engine::Transform;
 using namespace cup;
@@ -67,7 +67,7 @@ void GameViewController1::StartGame() {
         case MakeStep::Step8FruitSelect: FruitSelect(); break;
         case MakeStep::Step9Shovel: ShovelStart(); break;
         case MakeStep::Step11Dec: DecStart(); break;
-        case MakeStep::Step12Eat: TransPortStart(); break;
+        case MakeStep::Step12Eat: FinaleStart(); break;
         default: break;  // outside the table: the stage is found and stays idle
     }
 }
@@ -177,6 +177,6 @@ void GameViewController1::Describe(engine::TypeInfo<GameViewController1>& t) {
         .Message("DecStart", &GameViewController1::DecStart);
 }
 
-}  // namespace Level3
+}  // namespace game::Level3
 
-REGISTER_COMPONENT(Level3::GameViewController1, game::BaseGameViewController);
+REGISTER_COMPONENT(game::Level3::GameViewController1, game::BaseGameViewController);

@@ -28,7 +28,7 @@ namespace game {
 class CollisionTriggerTool;
 }
 
-namespace Level3 {
+namespace game::Level3 {
 
 class GameViewController1 : public game::BaseGameViewController {
 public:
@@ -202,7 +202,10 @@ private:
     std::string ToppingKey(const std::string& suffix) const;
     engine::Sprite* Topping(const std::string& suffix) const;
     engine::Transform* Tools() const;
+    // The shared finale (packing to the front, delivery truck), until its bodies land.
+    void FinaleStart() {}
+    void FinaleBox() {}
     bool scooping_ = false;  // the spoon is on its way with a scoop
 };
 
-}  // namespace Level3
+}  // namespace game::Level3

@@ -15,7 +15,7 @@
 #include "game/levels/level3/GameViewController1.h"
 #include "game/levels/level3/GameViewController1Parts.h"
 
-namespace Level3 {
+namespace game::Level3 {
 
 using namespace cup;
 
@@ -463,4 +463,4 @@ void GameViewController1::SelectBlenderOn() {
     }, false);
 }
 
-}  // namespace Level3
+}  // namespace game::Level3

@@ -15,7 +15,7 @@
 #include "game/tools/SpriteDragHoverListener.h"
 #include "game/tools/Sprinkles.h"
 
-namespace Level3 {
+namespace game::Level3 {
 
 using namespace cup;
 
@@ -503,13 +503,13 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
         if (auto* r = RendererOf(box->transform())) r->enabled(false);
         self->Shake(box->transform(), [self] {
             if (!self) return;
-            self->BoxShowBlack();
+            self->FinaleBox();
             self->NextStep([self] {
                 if (!self) return;
                 tween::LocalMoveY(self->dec.get(), 0, 0);
                 Hide(self->dec.get());
                 if (self->conveyorAni) Hide(self->conveyorAni->transform());
-                self->TransPortStart();
+                self->FinaleStart();
             }, 0.3f);
         }, 0.15f, 1);
     };
@@ -523,4 +523,4 @@ void GameViewController1::SubclassEat() {
     if (dec) dec->localScale(Vector3(1.5f, 1.5f, 1.5f));
 }
 
-}  // namespace Level3
+}  // namespace game::Level3

@@ -11,7 +11,7 @@
 #include "game/levels/level3/GameViewController1.h"
 #include "game/levels/level3/GameViewController1Parts.h"
 
-namespace Level3 {
+namespace game::Level3 {
 
 using namespace cup;
 
@@ -282,4 +282,4 @@ void GameViewController1::MatStraw() {
     }, false);
 }
 
-}  // namespace Level3
+}  // namespace game::Level3

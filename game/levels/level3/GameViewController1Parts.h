@@ -19,7 +19,7 @@
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
 
-namespace Level3::cup {
+namespace game::Level3::cup {
 
 inline constexpr const char* kClass = "Level3.GameViewController1";
 inline constexpr const char* kTrack = "sound/track";
@@ -99,4 +99,4 @@ inline void Run(const std::function<void()>& a) {
     if (a) a();
 }
 
-}  // namespace Level3::cup
+}  // namespace game::Level3::cup

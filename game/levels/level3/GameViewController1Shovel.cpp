@@ -9,7 +9,7 @@
 #include "game/levels/level3/GameViewController1Parts.h"
 #include "game/tools/CollisionTriggerTool.h"
 
-namespace Level3 {
+namespace game::Level3 {
 
 using namespace cup;
 
@@ -214,4 +214,4 @@ void GameViewController1::OnVolumeHover(game::CollisionTriggerTool* c) {
     });
 }
 
-}  // namespace Level3
+}  // namespace game::Level3

@@ -16,7 +16,7 @@
 #include "game/tools/ToolIconButton.h"
 #include "game/tools/TouchComponents.h"
 
-namespace Level3 {
+namespace game::Level3 {
 
 using namespace cup;
 
@@ -342,4 +342,4 @@ void GameViewController1::EndSelect() {
     StirIceCream1();
 }
 
-}  // namespace Level3
+}  // namespace game::Level3
