@@ -67,7 +67,7 @@ void GameViewController1::StartGame() {
         case MakeStep::Step8FruitSelect: FruitSelect(); break;
         case MakeStep::Step9Shovel: ShovelStart(); break;
         case MakeStep::Step11Dec: DecStart(); break;
-        case MakeStep::Step12Eat: FinaleStart(); break;
+        case MakeStep::Step12Eat: TransPortStart(); break;
         default: break;  // outside the table: the stage is found and stays idle
     }
 }

@@ -202,9 +202,6 @@ private:
     std::string ToppingKey(const std::string& suffix) const;
     engine::Sprite* Topping(const std::string& suffix) const;
     engine::Transform* Tools() const;
-    // The shared finale (packing to the front, delivery truck), until its bodies land.
-    void FinaleStart() {}
-    void FinaleBox() {}
     bool scooping_ = false;  // the spoon is on its way with a scoop
 };
 

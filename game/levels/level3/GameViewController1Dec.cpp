@@ -503,13 +503,13 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
         if (auto* r = RendererOf(box->transform())) r->enabled(false);
         self->Shake(box->transform(), [self] {
             if (!self) return;
-            self->FinaleBox();
+            self->BoxShowBlack();
             self->NextStep([self] {
                 if (!self) return;
                 tween::LocalMoveY(self->dec.get(), 0, 0);
                 Hide(self->dec.get());
                 if (self->conveyorAni) Hide(self->conveyorAni->transform());
-                self->FinaleStart();
+                self->TransPortStart();
             }, 0.3f);
         }, 0.15f, 1);
     };
