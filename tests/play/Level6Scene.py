@@ -451,7 +451,7 @@ def build_stage():
         obj(str(k), (-0.5 + 0.5 * (k - 1), 0.3, -0.04), comps=[sprite("Make3/Atlas_Volume/volume2_5", 12)])
         for k in (1, 2, 3)]
     cup = obj("Cup", (-5, -1.4, 0), comps=[
-        {"type": "SpriteDrag", "dragTarget": ref("/GameView/Dec/Cup")},
+        {"type": "SpriteDrag", "dragTarget": ref("/GameView/Dec/Cup"), "sendHoverEvent": True},
         {"type": "SpriteDragHoverListener", "specifiedTargets": [ref("/GameView/Dec/Package", "BoxCollider2D")]}],
         children=cup_children)
     sprinkle = obj("ShowSprinkle", (0, -0.4, -0.1), children=[
@@ -512,7 +512,7 @@ def build_base_stage():
     car = obj("TransportCar", (-8, -0.5, -0.4), active=False, children=[
         obj("Box%d" % k, (-1.5 + 1.0 * (k - 1), -3, -0.1), comps=[
             sprite(pic("Level6/truck_box", 90, 90, "#FFAB91", "rect", "BOX"), 22), box(0.9, 0.9),
-            {"type": "SpriteDrag"}, {"type": "SpriteDragHoverListener",
+            {"type": "SpriteDrag", "sendHoverEvent": True}, {"type": "SpriteDragHoverListener",
                                      "specifiedTargets": [ref("/GameView/TransportCar/Car/1", "BoxCollider2D")]}],
             children=[obj("Tape", (0, 0, -0.01), active=False, comps=[sprite(pic("Level6/tape", 90, 20, "#8D6E63",
                                                                                  "rect"), 23)])])
@@ -581,7 +581,7 @@ def icon(group, name, asset):
 
 def group(name, icons):
     width = 130 * len(icons)
-    return ui(name, (0, 0), (width, 130), active=False,
+    return ui(name, (0, 0), (width, 130),
               comps=[{"type": "HorizontalLayoutGroup", "spacing": 20}],
               children=icons)
 
@@ -627,7 +627,7 @@ def build_canvas():
                                                          False)])])]))
     volume = [ui("Volume", (-250 + 120 * k, -420), (100, 100), comps=[
         image("Make3/Atlas_Volume/volume1_5"),
-        {"type": "CanvasDrag", "dragTarget": {"ref": "..", "component": "RectTransform"}},
+        {"type": "CanvasDrag"},
         {"type": "CollisionTriggerTool", "colliders": [ref("/GameView/Make/Shovel/Cup", "BoxCollider2D")]}])
         for k in range(3)]
     tools = ui("Tools", (0, 0), (768, 1136), children=[
