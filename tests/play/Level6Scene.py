@@ -665,7 +665,7 @@ def build_canvas():
         ui("SecondIcons", (0, -2000), (768, 200), children=groups)])
     btn = lambda name, pos, label, color, active=True, raycast=True: ui(name, pos, (120, 120), active=active, comps=[
         image(pic("Level6/btn_" + name, 120, 120, color, "circle", label), raycast), {"type": "UITouchScale"}])
-    home = ui("HomeBtn", (-300, 480), (110, 110), comps=[
+    home = ui("HomeBtn", (90, -90), (120, 120), anchor=(0, 1), comps=[
         image("Map/btn_home"), {"type": "CommUIButtonController"},
         {"type": "Button", "onClick": [{"target": ref("/Canvas/HomeBtn", "CommUIButtonController"),
                                         "method": "OnClickHomeButton"}]}])
@@ -680,7 +680,7 @@ def build_canvas():
               "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [768, 1136]},
               "components": [
                   {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "worldCamera": ref("/Main Camera", "Camera"),
-                   "planeDistance": 100},
+                   "planeDistance": 100, "sortingLayerName": "UI"},
                   {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [768, 1136],
                    "matchWidthOrHeight": 0.5},
                   {"type": "GraphicRaycaster"},
