@@ -487,79 +487,38 @@ def build_stage():
     return make, dec
 
 
+FINALE = os.path.join(ROOT, "tests", "fixtures", "game", "finale", "Finale.scene.json")
+FINALE_STAGE = ["Conveyor", "Transport", "Character", "Package", "SellEat", "NPCAni", "TransportCar", "OpenLid",
+                "EatPic"]
+
+
+def finale_parts():
+    """The shared finale's objects, as the finale's own scene authors them."""
+    with open(FINALE) as f:
+        text = f.read().replace('"FinaleTestView"', '"Level3.GameViewController1"')
+    d = json.loads(text)
+    top = {o["name"]: o for o in d["objects"]}
+    stage = {o["name"]: o for o in top["GameView"]["children"]}
+    canvas = {o["name"]: o for o in top["Canvas"]["children"]}
+    view = top["GameView"]["components"][0]
+    fields = {k: view[k] for k in ("wave", "iconD", "captruCamers", "tapToEat", "eatPic", "eatPicPop")}
+    return ([stage[n] for n in FINALE_STAGE], [top["PhotoCamera"], top["Wave"], top["IconD"]],
+            [canvas["CoinUI"], canvas["EatUI"], canvas["EatPicPop"]], fields)
+
+
 def build_base_stage():
-    """The shared finale's stage under "GameView": belts, truck, character, selling and eating."""
-    skel("Level6/anim/base_conveyor", [], ["1standby", "2work"], 7.6, 0.5, "#9E9E9E", "BELT")
-    skel("Level6/anim/transport", [], ["1standby", "2work"], 7.6, 0.5, "#A1887F", "TRACK")
-    skel("Level6/anim/character", [], ["1standby"] + [str(n) for n in [16, 21, 24, 25, 34, 37] + list(
-        range(39, 53))], 1.6, 2.4, "#FFCCBC", "CHEF")
-    skel("Level6/anim/coins", [], ["1standby", "2coins"], 1.2, 1.0, "#FFD54F", "COINS")
-    npc_anims = ["1standby", "coins_1"] + ["%s_%d" % (p, n) for p in ("68", "92", "69", "93") for n in (1, 2, 3)]
-    npc_slot_atts = [("popsicle", [("pop", pic("Level6/npc_cup", 60, 60, "#FFFFFF", "roundrect", ""))]),
-                     ("fruit", [("fruit", pic("Level6/npc_fruit", 40, 40, "#FF7043", "circle", ""))]),
-                     ("Z_0", [("z", pic("Level6/npc_z", 30, 30, "#FFFFFF", "circle", ""))])]
-    skel("Level6/anim/npc", npc_slot_atts, npc_anims, 1.4, 2.6, "#AED581", "KID")
-    sell = obj("SellEat", (0, 0, 0), active=False, children=[
-        obj("Ice%d" % k, (-1.2 + 1.2 * (k - 1), -1, -0.1), comps=[sprite("Level6/npc_cup", 18), box(0.8, 1.2),
-                                                                   touch()],
-            children=[obj("Rod", (0, -0.6, 0))]) for k in (1, 2, 3)] + [
-        obj("CoinBox", (2.4, -2.5, -0.1), children=[
-            obj("CoinAni", (0, 0, 0), comps=[skeleton_comp("Level6/anim/coins")]),
-            obj("Coin", (0, 0, 0), active=False, children=[obj(str(k), (0, 0.2 * k, 0), comps=[sprite(
-                pic("Level6/coin", 40, 40, "#FFD700", "circle", "$"), 21)]) for k in (1, 2, 3)])]),
-        obj("Plate", (0, -1.6, 0), comps=[sprite(pic("Level6/plate", 300, 90, "#FFFFFF", "ellipse", ""), 16)]),
-        obj("Fruit", (0, -1.4, -0.1), comps=[box(1.5, 1.0)])])
-    car = obj("TransportCar", (-8, -0.5, -0.4), active=False, children=[
-        obj("Box%d" % k, (-1.5 + 1.0 * (k - 1), -3, -0.1), comps=[
-            sprite(pic("Level6/truck_box", 90, 90, "#FFAB91", "rect", "BOX"), 22), box(0.9, 0.9),
-            {"type": "SpriteDrag", "sendHoverEvent": True}, {"type": "SpriteDragHoverListener",
-                                     "specifiedTargets": [ref("/GameView/TransportCar/Car/1", "BoxCollider2D")]}],
-            children=[obj("Tape", (0, 0, -0.01), active=False, comps=[sprite(pic("Level6/tape", 90, 20, "#8D6E63",
-                                                                                 "rect"), 23)])])
-        for k in (1, 2, 3)] + [
-        obj("Car", (0, 0.5, 0), comps=[sprite(pic("Level6/truck", 400, 240, "#4FC3F7", "roundrect", "TRUCK"), 20)],
-            children=[obj("LunZi1", (-1.2, -1.2, -0.01), comps=[sprite(pic("Level6/wheel", 70, 70, "#37474F",
-                                                                           "circle"), 21)]),
-                      obj("LunZi2", (1.2, -1.2, -0.01), comps=[sprite("Level6/wheel", 21)]),
-                      particle("Yan", (-2, -1, 0), "#BDBDBD"),
-                      obj("1", (1.4, 0, -0.02), comps=[sprite(pic("Level6/truck_door", 100, 160, "#0288D1", "rect",
-                                                                  "DOOR"), 22), box(1.0, 1.6), touch()]),
-                      particle("P", (0, 0, -0.1), "#FFFFFF")])] + [
-        obj("CarAni%d" % k, (-1 + k, 1.5, -0.1), comps=[skeleton_comp("Level6/anim/carstar", "1_star", False, 23)])
-        for k in (1, 2, 3)] + [obj("On", (0, 0, 0))])
-    skel("Level6/anim/carstar", [], ["1_star"], 0.4, 0.4, "#FFEB3B", "*")
-    base_package = obj("Package", (0, -0.6, -0.3), active=False, comps=[sprite("Level6/package", 20)], children=[
-        obj(str(k), (-1.1 + 1.1 * (k - 1), 0, -0.01)) for k in (1, 2, 3)] + [
-        obj("PackageClose", (0, 0, -0.05), active=False, comps=[sprite("Level6/package_closed", 24)]),
-        obj("PackageMask", (0, -0.6, -0.04), comps=[sprite("Level6/package_front", 23)])])
+    """The backdrop under "GameView"; the finale's stage comes from its own scene."""
     bg = obj("BackGround", (0, 0, 2), comps=[
         sprite(pic("Level6/bg0", 768, 1136, "#FFE4EC", "rect", ""), 0),
         frames(["Level6/bg0", pic("Level6/bg1", 768, 1136, "#E8F5E9", "rect", ""),
-                pic("Level6/bg2", 768, 1136, "#FFF8E1", "rect", ""), pic("Level6/bg3", 768, 1136, "#E1F5FE", "rect",
-                                                                        ""),
+                pic("Level6/bg2", 768, 1136, "#FFF8E1", "rect", ""),
+                pic("Level6/bg3", 768, 1136, "#E1F5FE", "rect", ""),
                 pic("Level6/bg4", 768, 1136, "#F3E5F5", "rect", "")])],
         children=[obj("Table", (0, -3.3, -0.1), comps=[sprite(pic("Level6/table", 768, 300, "#BCAAA4", "rect", ""),
                                                               1)]),
                   obj("EatTable", (0, -3.3, -0.1), active=False, comps=[sprite(pic("Level6/eat_table", 768, 300,
                                                                                    "#F8BBD0", "rect", ""), 1)])])
-    base = [bg,
-            obj("Conveyor", (0, -2.6, 0.2), active=False, comps=[skeleton_comp("Level6/anim/base_conveyor", "1standby",
-                                                                               True, 4)]),
-            obj("Transport", (0, -2.6, 0.2), active=False, comps=[skeleton_comp("Level6/anim/transport", "1standby",
-                                                                                True, 4)]),
-            obj("Character", (-2.6, -3.6, -0.5), active=False, comps=[skeleton_comp("Level6/anim/character",
-                                                                                    "1standby", False, 25)]),
-            base_package, sell,
-            obj("NPCAni", (0, 0, -0.3), children=[obj("NPC%d" % k, (6, -2, 0), comps=[
-                skeleton_comp("Level6/anim/npc", "1standby", True, 18)]) for k in (1, 2, 3)]),
-            car,
-            obj("OpenLid", (0, 1.5, -0.6), active=False, comps=[sprite(pic("Level6/open_lid", 140, 140, "#FF4081",
-                                                                           "circle", "OPEN"), 26), box(1.4, 1.4),
-                                                                touch()]),
-            obj("IconD", (-10, 0, -0.7), comps=[sprite("Level6/icon_none", 27)]),
-            obj("Wave", (0, 0, -1), active=False, comps=[
-                {"type": "SpriteRenderer", "sprite": {"asset": "whitemask"}, "sortingOrder": 100}])]
-    return base
+    return [bg] + finale_parts()[0]
 
 
 # ---- the canvas ---------------------------------------------------------------------------------------
@@ -693,9 +652,7 @@ def build_canvas():
                   # Not a ray target: the UI parks it at scale 0, and a rect of scale 0 catches
                   # every press on the screen.
                   btn("ShareBtn", (300, 340), "SHARE", "#29B6F6", True, False),
-                  ui("CoinUI", (250, 480), (160, 60), active=False, children=[
-                      ui("Count", (0, 0), (120, 50), comps=[{"type": "Text", "text": "0", "raycastTarget": False}]),
-                      ui("P", (0, 0), (10, 10), comps=[ps()])]),
+                  *finale_parts()[2],
                   ui("ADBG", (0, 0), (768, 1136), active=False),
                   hand("HandUITip", "DRAG"), click_tip, hand("ArcClickTip", "PRESS")]}
     return canvas
@@ -715,15 +672,16 @@ def build_particles():
 def build_scene():
     make, dec = build_stage()
     gameview = obj("GameView", (0, 0, 0), comps=[
-        {"type": "Level3.GameViewController1", "container": ref("/GameView"), "iconD": ref("/GameView/IconD"),
-         "wave": ref("/GameView/Wave"), "currentStep": 0}],
+        dict({"type": "Level3.GameViewController1", "container": ref("/GameView"), "currentStep": 0},
+             **finale_parts()[3])],
         children=build_base_stage() + [make, dec])
     page = obj("Page", comps=[{"type": "Level3.LevelPageManager", "preLoadTextures": [
         {"path": k, "folder": 1, "type": 0, "cache": True} for k in cached_keys()]}])
     scene = {"objects": [
         obj("Main Camera", (0, 0, -10), comps=[{"type": "Camera", "orthographic": True, "orthographicSize": 5.68,
                                                 "backgroundColor": [1, 0.89, 0.93, 1]}]),
-        gameview, build_canvas(), obj("EventSystem", comps=[{"type": "EventSystem"}]), build_particles(),
+        *finale_parts()[1], gameview, build_canvas(), obj("EventSystem", comps=[{"type": "EventSystem"}]),
+        build_particles(),
         particle("leveldone", (0, 0, -2), "#FFEB3B"), particle("tooldone_fullscreen", (0, 0, -2), "#FFFFFF"),
         page]}
     scene["objects"][0]["tag"] = "MainCamera"

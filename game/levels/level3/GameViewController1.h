@@ -87,8 +87,8 @@ public:
     // ---- frame ---------------------------------------------------------------------------
     void Awake() override;
     void Update() override;
-    // Enters the recipe at `currentStep`.
-    void StartGame();
+    // Enters the recipe at `currentStep` (the page calls it once the view has preloaded).
+    void StartGame() override;
     void StartTool();
     void OnGameDone() override;
     void ConveyorStar(float delay);  // hides the base operation
@@ -156,6 +156,8 @@ public:
 protected:
     void OnAllToolsDone() override {}
     void SubclassEat() override;
+    // After the delivery the cup is eaten: its lid opens on a tap, then the eat scene.
+    void OnTransPortEnd() override;
 
 private:
     // Bowl passes: one pattern, three sets of values.

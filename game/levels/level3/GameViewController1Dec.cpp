@@ -518,6 +518,8 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
 
 // ---- the eat hook --------------------------------------------------------------------------------
 
+void GameViewController1::OnTransPortEnd() { OpenLidEat(); }
+
 void GameViewController1::SubclassEat() {
     Frame(backGround.get(), 3);
     if (dec) dec->localScale(Vector3(1.5f, 1.5f, 1.5f));

@@ -27,11 +27,10 @@ struct CupStage {
     engine::testing::Harness h;
     Cup* view = nullptr;
 
-    explicit CupStage(Cup::MakeStep step, bool start = true) {
+    // Loads the scene with the recipe set to enter at `step`; the page starts it once
+    // its pictures are preloaded and the loading overlay has gone.
+    explicit CupStage(Cup::MakeStep step) {
         h.LoadScene("Level6");
-        // The page preloads its pictures and the loading overlay goes.
-        h.RunUntil([] { return !game::InputUtil::isOnUI(); }, 15);
-        h.RunFor(0.6f);
         auto* gv = engine::GameObject::Find("GameView");
         view = gv ? gv->GetComponent<Cup>() : nullptr;
         if (!view) {
@@ -39,7 +38,9 @@ struct CupStage {
             return;
         }
         view->currentStep = step;
-        if (start) view->StartGame();
+        h.RunUntil([] { return !game::InputUtil::isOnUI(); }, 15);
+        h.RunFor(0.6f);
+        if (!view->tools) view->StartGame();  // a page that starts only its ice pops
     }
 
     static engine::GameObject* Obj(const std::string& path) {
