@@ -198,7 +198,7 @@ def frames(assets, index=0, image_target=False):
 
 def make_art():
     for s in SOUNDS:
-        snd(s, 0.5 if not s.startswith("vocal") else 1.2, 330 + (hash(s) % 400))
+        snd(s, 0.5 if not s.startswith("vocal") else 1.2, 330 + sum(map(ord, s)) % 400)
     # The crank popup pictures read from the resource root.
     pic("Water", 300, 60, "#4FC3F7", "roundrect", "WATER")
     pic("ui3", 520, 520, "#E3F2FD", "roundrect", "")
