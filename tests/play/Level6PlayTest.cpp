@@ -1,0 +1,56 @@
+// The level-3 cup ice cream from the map and back: icon 6 opens "Level6", a child
+// plays every step, the truck takes the cups, the cup is eaten, and Next returns to
+// the map. A picture of the screen after each step goes to the build folder
+// (screenshots/Level6/), to be looked at as a child would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/io/PlayerPrefs.h"
+#include "tests/play/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
+    engine::testing::Harness h(play::GameOptions());
+    play::Launch(h);
+    ASSERT_TRUE(play::LaunchToHome(h));
+    ASSERT_TRUE(play::HomeToMap(h));
+    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
+    ASSERT_TRUE(play::MapToLevel(h, 6));
+    ASSERT_EQ(play::ActiveScene(), "Level6");
+
+    level6::CupPlayer child(h);
+    const std::string dir = "screenshots/Level6";
+    std::filesystem::create_directories(dir);
+    const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
+        {"01_mixing_machine", [&] { return child.PlayMix(); }},
+        {"02_bowls_syrup", [&] { return child.PlayBowlPass1(); }},
+        {"03_cup_colour", [&] { return child.PlaySelect("cup_1"); }},
+        {"04_bowls_blend", [&] { return child.PlayBowlPass2(); }},
+        {"05_straw", [&] { return child.PlayStraw(); }},
+        {"06_water_and_ice", [&] { return child.PlayWater(); }},
+        {"07_mat", [&] { return child.PlayPutMat(); }},
+        {"08_freezing", [&] { return child.PlayFreezing(); }},
+        {"09_topping", [&] { return child.PlayFruit("strawberry"); }},
+        {"10_stirring", [&] { return child.PlayStirring(); }},
+        {"11_scoops", [&] { return child.PlayScoops(); }},
+        {"12_volume_cup", [&] { return child.PlayVolume(); }},
+        {"13_decoration", [&] { return child.PlayDecoration(); }},
+        {"14_package", [&] { return child.PlayPackage(); }},
+        {"15_truck_and_eating", [&] { return child.PlayFinale(); }},
+    };
+    for (auto& [name, play] : steps) {
+        ASSERT_TRUE(play()) << name << "\n" << play::Errors(h);
+        EXPECT_TRUE(play::Screenshot(h, dir + "/" + name + ".png")) << name;
+    }
+    ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30)) << play::ActiveScene();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+}  // namespace
