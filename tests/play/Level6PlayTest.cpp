@@ -25,7 +25,9 @@ TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
     ASSERT_EQ(play::ActiveScene(), "Level6");
 
     level6::CupPlayer child(h);
-    const std::string dir = "screenshots/Level6";
+    // Beside the test program, in the build folder.
+    const std::string dir =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "Level6").string();
     std::filesystem::create_directories(dir);
     const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
         {"01_mixing_machine", [&] { return child.PlayMix(); }},

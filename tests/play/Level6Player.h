@@ -224,7 +224,7 @@ struct CupPlayer {
         return "chocolate";
     }
     bool PlayStirring() {
-        if (!DragTool(Tool("ShovelTool"), Make("Stir/IceCream1"), 0.5f, 10, 20)) return Fail("no shovel");
+        if (!DragTool(Tool("ShovelTool"), Make("Stir/IceCream2"), 0.5f, 10, 20)) return Fail("no shovel");
         return Next() || Fail("no Next after stirring");
     }
     bool PlayScoops() {

@@ -159,17 +159,19 @@ def target(name, pos=(0, 0, 0), w=1.0, h=1.0, label="", color="#FFFFFF", order=1
     """A tap target: a sprite with a collider (off until armed) and a touch component."""
     comps = []
     if label:
-        comps.append(sprite(pic("Level6/btn_" + name.lower(), int(w * 100), int(h * 100), color, "circle", label),
+        comps.append(sprite(pic("Level6/btn_" + label.lower(), int(w * 100), int(h * 100), color, "circle", label),
                             order))
     comps += [dict(box(w, h), enabled=False), touch()]
     return obj(name, pos, comps=comps, active=active, children=children)
 
 
-def skel(path, slots, animations, w=2.0, h=2.0, color="#CCCCCC", label=""):
-    """A skeleton with a body slot (a labelled picture) and named slots of picture attachments."""
+def skel(path, slots, animations, w=2.0, h=2.0, color="#CCCCCC", label="", offset=(0, 0)):
+    """A skeleton with a body slot (a labelled picture) and named slots of picture attachments;
+    `offset` places the art away from the skeleton's own position."""
     body = pic(path + "_body", int(w * 100), int(h * 100), color, "roundrect", label)
-    data = {"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "y": 0.2}],
-            "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
+    data = {"bones": [{"name": "root"}, {"name": "art", "parent": "root", "x": offset[0], "y": offset[1]},
+                      {"name": "arm", "parent": "art", "y": 0.2}],
+            "slots": [{"name": "body", "bone": "art", "attachment": "body"}],
             "skins": {"default": {"body": {"body": {"sprite": body}}}},
             "animations": {}}
     for slot, atts in slots:
@@ -258,10 +260,10 @@ def cached_keys():
     return keys
 
 
-def machine(name, path, slot, anims, pos, color, label, attach_group, order=14, extra_children=None):
+def machine(name, path, slot, anims, pos, color, label, attach_group, order=14, extra_children=None, offset=(0, 0)):
     atts = [("%s_%d" % (slot, n), "Dec3/%s/1/Atlas_%s/%s_%d" % (attach_group, attach_group, attach_group, n))
             for n in (1, 2, 3)]
-    skel(path, [(slot, atts)], anims, 1.6, 1.6, color, label)
+    skel(path, [(slot, atts)], anims, 1.6, 1.6, color, label, offset)
     return obj(name, pos, comps=[skeleton_comp(path, "1standby", True, order)], children=extra_children)
 
 
@@ -390,7 +392,8 @@ def build_stage():
         obj("IceCream1", (0, -0.4, -0.1), scale=0.0001, comps=[sprite("Make3/Atlas_IceCream/1_5", 10),
                                                                dict(box(2.6, 1.2), enabled=False)],
             children=[obj("Fruit", (0, 0.3, -0.01), children=fruit_pieces)]),
-        obj("IceCream2", (0, 0.2, -0.2), active=False, comps=[sprite("Make3/Atlas_IceCream/2_5", 13, [1, 1, 1, 0])],
+        obj("IceCream2", (0, 0.2, -0.2), active=False, comps=[sprite("Make3/Atlas_IceCream/2_5", 13, [1, 1, 1, 0]),
+                                                              dict(box(2.4, 1.2), enabled=False)],
             children=[obj("Fruit", (0, 0.3, -0.01), comps=[sprite("Make3/banana/bananaChip", 14, [1, 1, 1, 0])])]),
         obj("IceCream3", (0, 0.8, -0.3), comps=[sprite("Make3/Atlas_IceCream/3_5", 15, [1, 1, 1, 0])]),
         particle("Snow", (0, 1.5, 0), "#FFFFFF", True),
@@ -462,18 +465,20 @@ def build_stage():
         particle("Sprinkle_P1", (0, 1.6, 0), "#FFEB3B")])
     machines = [
         machine("Cream", "Dec3/anim/cream", "icon_cream_1", ["1standby", "2work", "1stabdby"], (-11, 2.3, -0.2),
-                "#F8BBD0", "CREAM", "cream", extra_children=[particle("P", (0.5, -0.8, 0), "#FFFFFF", True)]),
+                "#F8BBD0", "CREAM", "cream", offset=(4.5, 0),
+                extra_children=[particle("P", (4.5, -0.8, 0), "#FFFFFF", True)]),
         machine("Sprinkle", "Dec3/anim/sprinkle", "icon_sprinkle_1", ["1standby", "2work"], (-10, 2.6, -0.2),
-                "#FFE082", "SPRINK", "sprinkle"),
+                "#FFE082", "SPRINK", "sprinkle", offset=(4.5, 0)),
         machine("Candy", "Dec3/anim/candy", "icon_candy_1", ["1standby", "2work"], (-10, 2.6, -0.2), "#B39DDB",
-                "CANDY", "candy"),
+                "CANDY", "candy", offset=(4.5, 0)),
         machine("Cookies", "Dec3/anim/cookies", "icon_cookies_1", ["1standby", "2work"], (-11, 2.3, -0.2),
-                "#D7CCC8", "COOKIE", "cookies"),
-        machine("Lid", "Dec3/anim/lid", "lid_1", ["1standby", "2work"], (0, 8, -0.2), "#B2DFDB", "LID", "lid"),
-        machine("Box", "Dec3/anim/box", "boicon_box_3", ["1standby", "2work"], (0, 8, -0.2), "#FFCCBC", "BOX",
-                "box"),
-        machine("Stickers", "Dec3/anim/stickers", "stickers_1", ["1standby", "2work"], (0, 8, -0.2), "#C5E1A5",
-                "STICK", "stickers")]
+                "#D7CCC8", "COOKIE", "cookies", offset=(4.5, 0)),
+        machine("Lid", "Dec3/anim/lid", "lid_1", ["1standby", "2work"], (0, -1, -0.2), "#B2DFDB", "LID", "lid",
+                offset=(0, 8.4)),
+        machine("Box", "Dec3/anim/box", "boicon_box_3", ["1standby", "2work"], (0, -1, -0.2), "#FFCCBC", "BOX",
+                "box", offset=(0, 8.4)),
+        machine("Stickers", "Dec3/anim/stickers", "stickers_1", ["1standby", "2work"], (0, 1, -0.2), "#C5E1A5",
+                "STICK", "stickers", offset=(0, 8.4))]
     package = obj("Package", (0, -0.6, -0.3), active=False, comps=[
         sprite(pic("Level6/package", 360, 260, "#FFAB91", "roundrect", "PACK"), 20), box(3.4, 2.4)], children=[
         obj("1Pos", (-1.1, 0, -0.01)), obj("2Pos", (0, 0, -0.01)), obj("3Pos", (1.1, 0, -0.01)),
@@ -602,7 +607,7 @@ def build_canvas():
              ["/GameView/Make/DigFruit"], (90, 200), children=[
                 ui("1", (0, 70), (50, 50), active=False, comps=[image(None, False)])]),
         tool("ShovelTool", pic("Level6/shovel", 110, 260, "#FFCC80", "roundrect", "STIR"), (250, -350),
-             ["/GameView/Make/Stir/IceCream1"], (110, 260)),
+             ["/GameView/Make/Stir/IceCream2"], (110, 260)),
         tool("ShovelTool2", pic("Level6/shovel2", 110, 200, "#FFB74D", "roundrect", "SCOOP"), (280, -380),
              ["/GameView/Make/Shovel/BarCollder%d" % k for k in (1, 2, 3)], (110, 200)),
         ui("ShovelBar", (0, 0), (500, 400), active=False, children=shovel_bars),
@@ -646,7 +651,9 @@ def build_canvas():
                   {"type": "Level3.GameUIController"}],
               "children": [
                   tools, bottom, progress("OPB", (0, 420)), progress("OPBMachine", (0, 420)),
-                  home, btn("MoreBtnInGame", (300, 480), "MORE", "#9575CD"),
+                  home, dict(btn("MoreBtnInGame", (-90, -90), "MORE", "#9575CD"),
+                             rect={"anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [120, 120],
+                                   "anchoredPosition": [-90, -90]}),
                   btn("NextBtn", (290, -300), "NEXT", "#66BB6A"),
                   btn("BeforeBtn", (-290, -300), "BACK", "#FFA726"),
                   # Not a ray target: the UI parks it at scale 0, and a rect of scale 0 catches

@@ -131,6 +131,9 @@ void GameViewController1::BowlsBack(bool emptyJuice) {
 // ---- pass 1: the mixing machine fills the syrup ----------------------------------------------
 
 void GameViewController1::BowlStart() {
+    // Entered directly (the step table's second entry), the machine's stage would
+    // stay hidden and its fill button could never be tapped.
+    Show(mix.get());
     if (mixMachineAni) {
         Transform* m = mixMachineAni->transform();
         tween::LocalMove(m, Vector3(1.5f, 1.5f, 0.1f), 0);

@@ -46,6 +46,9 @@ engine::Sprite* GameViewController1::Topping(const std::string& suffix) const {
 // ---- the choice ------------------------------------------------------------------------
 
 void GameViewController1::FruitSelect() {
+    // Entered directly, the stir stage (the choice's backdrop and the ice-cream
+    // layers the topping lands on) would stay hidden.
+    Show(stir.get());
     Show(fruitSelect.get());
     Sfx("UI/tray_in");
     engine::Ref<GameViewController1> self = this;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/testing/Harness.h"
 #include "game/levels/level3/GameViewController1.h"
@@ -23,7 +25,7 @@ struct CupStage : CupHarness, level6::CupPlayer {
 
     // Loads the scene with the recipe set to enter at `step`; the page starts it once
     // its pictures are preloaded and the loading overlay has gone.
-    explicit CupStage(Cup::MakeStep step) : CupPlayer(harness) {
+    explicit CupStage(Cup::MakeStep step, std::function<void(Cup*)> before = nullptr) : CupPlayer(harness) {
         h.LoadScene("Level6");
         auto* gv = engine::GameObject::Find("GameView");
         view = gv ? gv->GetComponent<Cup>() : nullptr;
@@ -32,6 +34,7 @@ struct CupStage : CupHarness, level6::CupPlayer {
             return;
         }
         view->currentStep = step;
+        if (before) before(view);
         h.RunUntil([] { return !game::InputUtil::isOnUI(); }, 15);
         h.RunFor(0.6f);
         if (!view->tools) view->StartGame();  // a page that starts only its ice pops
