@@ -208,8 +208,11 @@ struct CupPlayer {
         if (!group || !h.RunUntil([] { return !engine::tween::IsTweening(Make("ChocolateClick")->transform()); }, 10))
             return Fail("no chocolate group");
         h.RunFor(0.5f);
-        for (int i = 0; i < 8; ++i) {
-            h.Tap(group->transform()->GetChild(i)->gameObject());
+        std::vector<engine::GameObject*> pieces;  // each tapped piece moves onto the ice cream
+        for (int i = 0; i < group->transform()->childCount() && i < 8; ++i)
+            pieces.push_back(group->transform()->GetChild(i)->gameObject());
+        for (auto* piece : pieces) {
+            h.Tap(piece);
             h.RunFor(0.3f);
         }
         return true;
