@@ -48,6 +48,7 @@ TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
     };
     for (auto& [name, play] : steps) {
         ASSERT_TRUE(play()) << name << "\n" << play::Errors(h);
+        play::CloseAdvertIfShown(h);  // as a child closes an advert the step's end showed
         EXPECT_TRUE(play::Screenshot(h, dir + "/" + name + ".png")) << name;
     }
     ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30)) << play::ActiveScene();
