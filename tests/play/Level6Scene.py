@@ -341,6 +341,10 @@ def build_stage():
     cube = obj("Cube", (0, -0.6, 0), active=False, comps=[sprite("Make3/ice1", 13),
                                                            {"type": "BoxCollider2D", "size": [0.35, 0.35]},
                                                            {"type": "Rigidbody2D", "gravityScale": 1}])
+    # The freezing valve turns a quarter when it opens (its own authored tween).
+    valve = target("Switch2", (1.9, -0.2, -0.05), 0.7, 0.7, "COLD", "#81D4FA")
+    valve["components"].append({"type": "TweenAnimation", "kind": "LocalRotate", "endValue": [0, 0, -90],
+                                "relative": True, "duration": 0.6, "ease": "OutBack", "autoplay": False})
     ice_box = obj("Box", (0, -1.2, 0), children=[
         obj("Frame", (0, 0, 0.05), comps=[sprite(pic("Level6/icebox", 300, 220, "#E1F5FE", "rect", "ICE BOX"), 6)]),
         obj("Water", (0, -0.8, -0.01), scale=[1, 0.0001, 1], comps=[sprite(pic("Level6/water", 280, 200, "#4FC3F7",
@@ -351,7 +355,7 @@ def build_stage():
                                                                        "diamond", ""), 9, [1, 1, 1, 0])])]),
         particle("Snow_P", (0, 0.5, 0), "#FFFFFF", True),
         particle("Snow", (1.6, 1.5, 0), "#FFFFFF", True),
-        target("Switch2", (1.9, -0.2, -0.05), 0.7, 0.7, "COLD", "#81D4FA"),
+        valve,
         obj("Broken", (0, 1.8, -0.1), active=False, comps=[skeleton_comp("Level6/anim/crusher")], children=[
             target("On", (0, 0, -0.05), 1.2, 1.2)]),
         obj("IceCube", (0, 0.1, -0.03), active=False, children=heap),

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -87,7 +88,7 @@ void GameViewController1::WaterFreezing() {
             OpenCrank("IceRoundPopUp", [self, valve] {
                 if (!self || !valve) return;
                 Sfx("sound/valve");
-                tween::Play(valve->gameObject());  // the valve's own authored turn
+                if (auto* turn = valve->gameObject()->GetComponent<engine::TweenAnimation>()) turn->Play();
                 Transform* boxT = self->iceBox.get();
                 PlayPs(Need(boxT, "Snow_P"));
                 Sfx("tool/ice");

@@ -104,6 +104,8 @@ TEST(GameViewController1Test, EachLeverTurnDropsSixCubesOfTheSevenPicturesAndASh
     EXPECT_TRUE(s.h.Heard("tool/add_water"));
     ASSERT_TRUE(s.TapWhenArmed(CupStage::Make("Water/Box/Switch2"), 20));
     ASSERT_TRUE(s.Crank());
+    s.h.RunFor(1);  // the valve's own tween turns it a quarter
+    EXPECT_NEAR(CupStage::Make("Water/Box/Switch2")->transform()->localEulerAngles().z, 270, 1);
     // Releasing the crusher early keeps the time held; the next press goes on from it.
     ASSERT_TRUE(s.HoldWhenArmed(CupStage::Make("Water/Box/Broken/On"), 2.0f, 20));
     EXPECT_FALSE(CupStage::Shown(CupStage::Make("Water/Box/IceCube")));
