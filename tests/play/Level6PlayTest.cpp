@@ -29,6 +29,12 @@ TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
     const std::string dir =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "Level6").string();
     std::filesystem::create_directories(dir);
+    // A decoration bar: Next from the bar before (unless first), its first real icon,
+    // then the machine's work until Next is offered again.
+    auto bar = [&child](const std::string& group, bool afterNext) {
+        return (!afterNext || child.Next()) && child.TapBarIcon(group + "_1") &&
+               child.h.RunUntil([] { return level6::CupPlayer::NextOffered(); }, 20);
+    };
     const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
         {"01_mixing_machine", [&] { return child.PlayMix(); }},
         {"02_bowls_syrup", [&] { return child.PlayBowlPass1(); }},
@@ -42,8 +48,15 @@ TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
         {"10_stirring", [&] { return child.PlayStirring(); }},
         {"11_scoops", [&] { return child.PlayScoops(); }},
         {"12_volume_cup", [&] { return child.PlayVolume(); }},
-        {"13_decoration", [&] { return child.PlayDecoration(); }},
-        {"14_package", [&] { return child.PlayPackage(); }},
+        // One picture per decoration bar, with its machine's work on the cup.
+        {"13a_cream", [&] { return bar("cream", false); }},
+        {"13b_sprinkles", [&] { return bar("sprinkle", true); }},
+        {"13c_candy", [&] { return bar("candy", true); }},
+        {"13d_cookies", [&] { return bar("cookies", true); }},
+        {"13e_lid", [&] { return bar("lid", true); }},
+        {"13f_box", [&] { return bar("box", true); }},
+        {"13g_stickers", [&] { return bar("stickers", true); }},
+        {"14_package", [&] { return child.Next() && child.PlayPackage(); }},
         {"15_truck_and_eating", [&] { return child.PlayFinale(); }},
     };
     for (auto& [name, play] : steps) {

@@ -623,7 +623,7 @@ def build_canvas():
             icon(g, "%s_%d" % (g, n), "Dec3/%s/1/Atlas_%s/%s_%d" % (g, g, g, n)) for n in (1, 2, 3)]))
     bottom = ui("Bottom_Anchor", (0, -568), (768, 300), anchor=(0.5, 0.5), children=[
         ui("FirstBar", (0, -280), (768, 160)),
-        ui("SecondBar", (800, 30), (768, 200), active=False, children=[
+        ui("SecondBar", (800, 190), (768, 200), active=False, children=[
             ui("Bg", (0, 0), (768, 200), comps=[image(pic("Level6/tray", 768, 200, "#FFFFFFC0", "roundrect"),
                                                       False)]),
             ui("RodBG", (0, 0), (768, 200), active=False),
