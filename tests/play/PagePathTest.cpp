@@ -81,8 +81,19 @@ TEST_P(PlayPathTest, PlayOpensTheMapWithItsButtonsDrawn) {
     }
     ASSERT_TRUE(play::WaitForPage(h, "MapPage", 20)) << Where();
     EXPECT_EQ(play::UnusedAssetReleases(h), 2);
-    for (const char* b : {"Canvas/MapUI/btnHome", "Canvas/MapUI/btnSound"})
-        EXPECT_TRUE(play::WaitUntilTappable(h, b, 8)) << play::WhyNotTappable(h, b);
+    // Both buttons are drawn above the map, in their own colours.
+    struct Button {
+        const char* path;
+        engine::Color colour;
+    } buttons[] = {{"Canvas/MapUI/btnHome", {1.0f, 0.702f, 0.278f, 1}}, {"Canvas/MapUI/btnSound", {0.494f, 0.784f, 0.890f, 1}}};
+    for (auto& b : buttons) {
+        ASSERT_TRUE(play::WaitUntilTappable(h, b.path, 8)) << play::WhyNotTappable(h, b.path);
+        // Above the label, inside the round button.
+        engine::Color c = play::ScreenPixel(h, h.ScreenPointOf(play::Shown(b.path)) + engine::Vector2{0, 40});
+        EXPECT_NEAR(c.r, b.colour.r, 0.03f) << b.path;
+        EXPECT_NEAR(c.g, b.colour.g, 0.03f) << b.path;
+        EXPECT_NEAR(c.b, b.colour.b, 0.03f) << b.path;
+    }
     EXPECT_EQ(play::Errors(h), "");
 }
 
