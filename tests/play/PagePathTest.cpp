@@ -219,13 +219,18 @@ TEST_F(PagePathTest, RatePopupRatesStaysOpenAndNotNowAsksASecondQuestion) {
     EXPECT_EQ(play::Errors(h), "");
 }
 
-TEST_F(PagePathTest, PrivacyOpensThePrivacyPage) {
+// Privacy and More open their pages in the system's browser (a log line where
+// none can be started), and the game stays where it is.
+TEST_F(PagePathTest, PrivacyAndMoreOpenTheirPages) {
     ToHome();
-    ASSERT_TRUE(play::WaitUntilTappable(h, "Canvas/btnPrivacy", 5));
-    ASSERT_EQ(play::TapDrawn(h, "Canvas/btnPrivacy"), "");
-    ASSERT_EQ(engine::Application::openedUrls().size(), 1u);
-    EXPECT_EQ(engine::Application::openedUrls()[0].rfind("https://", 0), 0u);
-    EXPECT_TRUE(h.HasLog("Application.OpenURL: https://"));
+    for (const char* b : {"Canvas/btnPrivacy", "Canvas/btnMore"}) {
+        ASSERT_TRUE(play::WaitUntilTappable(h, b, 5)) << play::WhyNotTappable(h, b);
+        ASSERT_EQ(play::TapDrawn(h, b), "");
+    }
+    ASSERT_EQ(engine::Application::openedUrls().size(), 2u);
+    EXPECT_NE(engine::Application::openedUrls()[0].find("privacy"), std::string::npos);
+    EXPECT_NE(engine::Application::openedUrls()[1].find("more-games"), std::string::npos);
+    EXPECT_EQ(h.CountLogs("Application.OpenURL: https://"), 2);
     EXPECT_EQ(play::ActiveScene(), "HomePage");
     EXPECT_EQ(play::Errors(h), "");
 }
