@@ -67,4 +67,24 @@ TEST(PlaceholderLabelTest, LabelsAreSmoothWholeAndAsLargeAsFits) {
     EXPECT_FALSE(h.HasLog("no DejaVuSans.ttf found"));
 }
 
+TEST(PlaceholderLabelTest, OddLabelsStayInsideTheirPicture) {
+    engine::testing::Harness h;
+    const std::string odd[] = {std::string("Cr\xC3\xA8me \xE2\x9C\xBF\x01\xFF\xC3", 13), std::string(400, 'W'), "\t\n ",
+                               "\xF0\x9F\x8D\xA6"};
+    for (const std::string& label : odd) {
+        for (auto size : {std::pair{8, 8}, std::pair{300, 40}, std::pair{3, 200}}) {
+            engine::PictureInfo p;
+            p.width = size.first;
+            p.height = size.second;
+            p.color = {0, 0, 1, 1};
+            p.label = label;
+            engine::Texture2D* t = engine::DrawPlaceholder(p, "odd");
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->width(), size.first);
+            engine::Object::DestroyImmediate(t);
+        }
+    }
+    EXPECT_EQ(h.ErrorCount(), 0);
+}
+
 }  // namespace
