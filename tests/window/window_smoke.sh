@@ -102,13 +102,17 @@ close_advert() {
 }
 wait_for 60 close_advert || fail "the advert over the map could not be closed"
 
-# The map: its pale green ground fills most of the window, and the level icons are drawn.
+# The map: its pale green ground fills most of the window, the level icons are
+# drawn, and so is its Home button (orange, top left) once it has dropped in.
+ground=0 total=0 icons=0 home=0
 map_shown() {
     read -r ground total _ _ < <(pick CFF3D9 8) || return 1
     read -r icons _ _ _ < <(pick FF8FB1 8) || return 1
-    [ $((ground * 3)) -ge "$total" ] && [ "$icons" -ge 1000 ]
+    read -r home _ _ _ < <(pick FFB347 8 0 0 0.3 0.2) || return 1
+    [ $((ground * 3)) -ge "$total" ] && [ "$icons" -ge 1000 ] && [ "$home" -ge 200 ]
 }
-wait_for 60 map_shown || fail "the window does not show the map (ground $ground of $total pixels, icons $icons)"
+wait_for 60 map_shown ||
+    fail "the window does not show the map (ground $ground of $total pixels, icons $icons, Home button $home)"
 
 kill "$GAME_PID" 2>/dev/null
 wait "$GAME_PID" 2>/dev/null
