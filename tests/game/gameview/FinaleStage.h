@@ -17,6 +17,7 @@
 #include "engine/io/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
+#include "game/flow/BasePopUp.h"
 #include "game/flow/BlockLayer.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -45,6 +46,9 @@ public:
         });
     }
 
+    // The decorate popup's close report.
+    void OnDecorateDone(game::BasePopUp* popup) { heard.push_back("OnDecorateDone:" + popup->gameObject()->name()); }
+
     using BaseGameViewController::BoxShowBlack;
     using BaseGameViewController::DecPackage;
     using BaseGameViewController::EatStart;
@@ -57,11 +61,17 @@ public:
 
     static void Describe(engine::TypeInfo<FinaleTestView>& t) {
         t.Field("cupRecipe", &FinaleTestView::cupRecipe).Field("autoStart", &FinaleTestView::autoStart);
-        t.Message("OnChangeplate", &FinaleTestView::OnChangeplate);
+        t.Message("OnChangeplate", &FinaleTestView::OnChangeplate)
+            .Message("OnDecorateDone", &FinaleTestView::OnDecorateDone);
     }
 
 protected:
-    void Awake() override { InitalGameTool(); }
+    // As a recipe's creation does; the view's own preload (empty here) is what
+    // in-level popups wait for before they open.
+    void Awake() override {
+        InitalGameTool();
+        StartPreLoad();
+    }
     void OnAllToolsDone() override {}
     void SubclassEat() override { ++subclassEats; }
     void OnTransPortEnd() override {
