@@ -128,7 +128,11 @@ struct FinaleStage {
         auto* c = go ? go->GetComponent<engine::Collider2D>() : nullptr;
         return c && c->enabled() && go->activeInHierarchy();
     }
-    static bool InputFree() { return game::BlockLayer::blocks().empty(); }
+    // No input block on the stack and none still fading out.
+    static bool InputFree() {
+        return game::BlockLayer::blocks().empty() && !engine::GameObject::Find("BlockLayer2(Clone)") &&
+               !engine::GameObject::Find("BlockLayer2");
+    }
 
     // Waits until the world target takes touches, then taps it.
     bool TapWhenReady(const std::string& path, float maxSeconds = 20) {
