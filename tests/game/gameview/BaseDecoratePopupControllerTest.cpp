@@ -8,6 +8,7 @@
 #include "game/flow/ConfirmPopUpController.h"
 #include "game/gameview/BaseDecoratePopupController.h"
 #include "game/tools/RenderTexturePainter.h"
+#include "game/tools/SpriteDrag.h"
 #include "game/tools/ToolIconButton.h"
 #include "tests/game/gameview/FinaleStage.h"
 
@@ -131,6 +132,48 @@ TEST(BaseDecoratePopupControllerTest, ClosingReportsToTheViewByItsKeyAndAnEmptyK
             EXPECT_TRUE(p.s.view->heard.empty());
         EXPECT_EQ(p.s.h.ErrorCount(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On the pencil bar a stroke draws over the item's area and breaks where the
+// finger leaves it; coming back in starts a new one. A sticker dropped off the
+// item shrinks away, and it counts until it is gone.
+TEST(BaseDecoratePopupControllerTest, StrokesBreakAtTheEdgeAndStickersDroppedOffTheItemShrinkAway) {
+    PopupStage p;
+    game::RenderTexturePainter* paint = p.item()->mainPaint.get();
+    engine::Transform* area = p.item()->transform()->Find("Area");
+    const engine::Vector3 in = area->position();
+    const engine::Vector3 out = in + engine::Vector3(3, 0, 0);
+    p.s.h.TouchDown(p.s.h.WorldToScreen(in));
+    p.s.h.Step(2);
+    EXPECT_TRUE(paint->isDrawing());
+    p.s.h.TouchMove(p.s.h.WorldToScreen(out));
+    p.s.h.Step(2);
+    EXPECT_FALSE(paint->isDrawing());
+    p.s.h.TouchMove(p.s.h.WorldToScreen(in));
+    p.s.h.Step(2);
+    EXPECT_TRUE(paint->isDrawing());
+    p.s.h.TouchUp(p.s.h.WorldToScreen(in));
+    p.s.h.Step(2);
+    EXPECT_FALSE(paint->isDrawing());
+
+    // Stickers: away from the pencil bar they can be dragged.
+    p.popup->ShowSecondBar(p.popup->stickerIcons.get());
+    p.popup->AddSticker(p.Find("Content/BottomUI/ScrollBar/Viewport/Content/StickerIcons/StickerIcons_1")->gameObject());
+    p.s.h.RunFor(0.5f);
+    engine::Transform* holder = p.item()->stickerContainer->transform();
+    ASSERT_EQ(holder->childCount(), 1);
+    GameObject* sticker = holder->GetChild(0)->gameObject();
+    p.s.h.Drag(sticker, out + engine::Vector3(0, 1, 0), 0.4f);
+    p.s.h.Step();
+    EXPECT_FALSE(sticker->GetComponent<game::SpriteDrag>());
+    p.s.h.RunFor(0.5f);
+    EXPECT_EQ(holder->childCount(), 1) << "still shrinking: it still counts";
+    p.s.h.RunFor(0.5f);
+    EXPECT_EQ(holder->childCount(), 0);
 }
 
 }  // namespace
