@@ -96,8 +96,14 @@ protected:
 
 namespace gametest {
 
+inline engine::testing::HarnessOptions EchoOptions() {
+    engine::testing::HarnessOptions o;
+    o.echoLog = std::getenv("FINALE_ECHO") != nullptr;
+    return o;
+}
+
 struct FinaleStage {
-    engine::testing::Harness h{engine::testing::HarnessOptions{.echoLog = std::getenv("FINALE_ECHO") != nullptr}};
+    engine::testing::Harness h{EchoOptions()};  // FINALE_ECHO=1 prints the log while a test runs
     FinaleTestView* view = nullptr;
     FinaleTestPage* page = nullptr;
     game::BaseGameUIController* ui = nullptr;
