@@ -140,6 +140,10 @@ protected:
     virtual void OnGameDone();
 
 public:
+    // The recipe's start, called by the level page once the view is preloaded.
+    virtual void StartGame() {}
+
+public:
     // After 0.5 s shows the Next button whose tap runs `action` (dropped while visible).
     void ShowNextBtn(Action action);
     // Ends a step: Next button; on its tap an input block, `delay`, the screen wave
