@@ -18,6 +18,8 @@
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/tools/BaseTool.h"
 #include "game/tools/CanvasDrag.h"
+#include "game/tools/SpriteDrag.h"
+#include "game/gameview/BaseGameViewController.h"
 #include "game/tools/TouchComponents.h"
 
 namespace playtest {
@@ -176,16 +178,19 @@ bool HintDriver::MovingHand() {
 }
 
 void HintDriver::PressDrag(Vector3 from, Vector3 to) {
-    // A little past the end, as a finger does.
-    const Vector3 past = to + (to - from) * 0.1f;
-    const Vector2 a = h_.WorldToScreen(from), b = h_.WorldToScreen(past);
+    const Vector2 a = h_.WorldToScreen(from), b = h_.WorldToScreen(to);
     h_.TouchDown(a);
     h_.Step();
-    const int steps = 20;
+    const int steps = 24;
     for (int i = 1; i <= steps; ++i) {
         h_.TouchMove(a + (b - a) * (float(i) / steps));
         h_.Step();
     }
+    // A little past the end and back, as a finger settles.
+    h_.TouchMove(b + (b - a) * 0.05f);
+    h_.Step();
+    h_.TouchMove(b);
+    h_.Step(3);
     h_.TouchUp(b);
     h_.Step();
 }
@@ -268,6 +273,22 @@ bool HintDriver::ToldStep() {
             return true;
         }
     return false;
+}
+
+void TellFinale(HintDriver& driver) {
+    driver.Tell([&driver] {
+        GameObject* door = GameObject::Find("/GameView/TransportCar/Car/1");
+        if (!door || !door->activeInHierarchy()) return false;
+        auto* game = game::GamePageManager::gamePageInstance();
+        game::BaseGameViewController* view = game ? game->baseGameViewController.get() : nullptr;
+        if (!view || view->boxCount > 3) return false;
+        GameObject* box = GameObject::Find("/GameView/TransportCar/Box" + std::to_string(view->boxCount));
+        auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
+        if (!drag || !drag->enabled() || !box->activeInHierarchy() || engine::tween::IsTweening(box->transform()))
+            return false;
+        driver.PressDrag(box->transform()->position(), door->transform()->position());
+        return true;
+    });
 }
 
 }  // namespace playtest

@@ -80,4 +80,8 @@ private:
     float lastChoice_ = 0;
 };
 
+// The told steps of the shared finale: the truck boxes after the first (the
+// game points only at the first) are carried onto the truck door.
+void TellFinale(HintDriver& driver);
+
 }  // namespace playtest

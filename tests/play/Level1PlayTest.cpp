@@ -10,7 +10,9 @@
 #include "engine/tween/Tween.h"
 #include "game/levels/level1/GameViewController.h"
 #include "game/tools/CanvasDrag.h"
+#include "game/tools/SpriteDrag.h"
 #include "tests/play/HintDriver.h"
+#include "tests/play/PlayHelpers.h"
 
 namespace {
 
@@ -39,17 +41,19 @@ TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
         driver.DragTool(knife, r->cutFruit->position());
         return true;
     });
+    playtest::TellFinale(driver);
     driver.onAction = [&](const std::string& a) {
         if (a != "next") return;
         char name[64];
         std::snprintf(name, sizeof name, "/%02d.png", ++shot);
         engine::RenderSystem::SaveScreenshot(dir + name);
     };
-    const bool reached = driver.PlayUntil([&] { return h.HasLog("PackageStart: finale pending"); }, 400);
-    if (!reached)
+    const bool reached = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage"; }, 400);
+    if (!reached) {
         for (auto& a : driver.actions()) std::cerr << a << "\n";
+    }
     EXPECT_TRUE(reached);
-    EXPECT_EQ(h.ErrorCount(), 0);
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
     std::cout << "told steps: " << driver.toldSteps() << "\n";
 }
 
