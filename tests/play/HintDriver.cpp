@@ -1,5 +1,8 @@
 #include "tests/play/HintDriver.h"
 
+#include "engine/platform/PlatformOverlay.h"
+#include "tests/play/PlayHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +57,12 @@ void HintDriver::Did(const std::string& what) {
 }
 
 bool HintDriver::Step() {
+    // A full-screen advert is closed by its button, as a parent would.
+    if (engine::platform::PlatformOverlay::Get().fullScreenShowing()) {
+        play::CloseAdvertIfShown(h_);
+        Did("advert closed");
+        return true;
+    }
     if (Blocked()) {
         h_.Step();
         return false;

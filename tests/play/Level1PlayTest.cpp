@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
@@ -21,17 +22,9 @@ Level1::GameViewController* Recipe() {
     return gv ? gv->GetComponent<Level1::GameViewController>() : nullptr;
 }
 
-}  // namespace
-
-TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
-    engine::testing::Harness h;
-    h.LoadScene("Level1");
-    playtest::HintDriver driver(h);
-    const std::string dir = "screenshots/Level1";
-    std::filesystem::create_directories(dir);
-    int shot = 0;
-    // The knife shows no hint: the cut line on the fruit is the only sign.
-    driver.Tell([&] {
+// The knife shows no hint: the cut line on the fruit is the only sign.
+void TellTheKnife(playtest::HintDriver& driver) {
+    driver.Tell([&driver] {
         Level1::GameViewController* r = Recipe();
         auto* knife = engine::GameObject::Find("/Canvas/Tools/KnifeTool");
         if (!r || !r->cutFruit || !knife || !knife->activeInHierarchy() || engine::tween::IsTweening(knife->transform()))
@@ -41,6 +34,18 @@ TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
         driver.DragTool(knife, r->cutFruit->position());
         return true;
     });
+}
+
+}  // namespace
+
+TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
+    engine::testing::Harness h;
+    h.LoadScene("Level1");
+    playtest::HintDriver driver(h);
+    const std::string dir = "screenshots/Level1";
+    std::filesystem::create_directories(dir);
+    int shot = 0;
+    TellTheKnife(driver);
     playtest::TellFinale(driver);
     driver.onAction = [&](const std::string& a) {
         if (a != "next") return;
@@ -57,3 +62,23 @@ TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
     std::cout << "told steps: " << driver.toldSteps() << "\n";
 }
 
+
+// From the map's first level icon, the driver plays the recipe and the game goes
+// back to the map, one more play and one more completed level saved.
+TEST(Level1PlayTest, FromTheMapThroughTheRecipeBackToTheMap) {
+    engine::testing::Harness h(play::GameOptions());
+    ASSERT_TRUE(play::LaunchToHome(h));
+    ASSERT_TRUE(play::HomeToMap(h));
+    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
+    const int done = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
+    ASSERT_TRUE(play::MapToLevel(h, 1)) << play::Errors(h);
+    playtest::HintDriver driver(h);
+    TellTheKnife(driver);
+    playtest::TellFinale(driver);
+    ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 400)) << play::Errors(h);
+    ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), done + 1);
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+    std::cout << "Level1: steps the driver was told: " << driver.toldSteps() << "\n";
+}
