@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -38,7 +39,15 @@ struct IcePopStage {
         playtest::TellFinale(driver);
     }
 
-    engine::GameObject* Obj(const std::string& path) const { return engine::GameObject::Find(path); }
+    // An object by its path from a root ("/GameView/Make/Moulds/1"), inactive ones too.
+    engine::GameObject* Obj(const std::string& path) const {
+        const std::string p = path[0] == '/' ? path.substr(1) : path;
+        const auto slash = p.find('/');
+        engine::GameObject* root = engine::GameObject::Find(p.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        engine::Transform* t = root->transform()->Find(p.substr(slash + 1));
+        return t ? t->gameObject() : nullptr;
+    }
     game::BaseGameUIController* Ui() const {
         return Obj("Canvas")->GetComponent<game::BaseGameUIController>();
     }
