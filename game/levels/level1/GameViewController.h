@@ -188,9 +188,6 @@ private:
 
     // Whether a stick tap may dress mould counterInt: it has arrived under the bar.
     bool m_stickMouldArrived = false;
-    // The pot's slider: whether the first touch was down last frame.
-    bool m_guoTouchWasDown = false;
-    bool m_devKeyDown = false;
 };
 
 }  // namespace Level1
