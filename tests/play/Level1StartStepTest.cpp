@@ -16,6 +16,8 @@ struct StartCase {
     Step step;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class IcePopStartStepTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(IcePopStartStepTest, ReachesItsNextButton) {

@@ -124,6 +124,9 @@ protected:
 private:
     void StartTool();
     void GuoSwitchUpdate();
+    // The double jump of a stage object, then `action` at once: the milking, the
+    // pile and the sugar tray lead on without a Next button.
+    void HopTwice(engine::Transform* t, Action action);
 
     // milking
     void MilkingStart();
