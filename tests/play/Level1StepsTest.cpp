@@ -277,3 +277,27 @@ TEST(IcePopCookingTest, TheColourIconNamesTheColourAndTheMachineRunsAtOneAndAHal
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IcePopDecorationTest, FruitCopiesStopAtTenAndTheNoneIconClearsThem) {
+    IcePopStage s(Step::Step9Eat);
+    GameObject* icon = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/fruit/fruit_1");
+    GameObject* none = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/fruit/fruit_0");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->bi == 8 && icon->transform()->parent()->parent()->gameObject()->name() == "Content"; }, 120));
+    Transform* holder = s.Obj("/GameView/SellEat/Fruit")->transform();
+    const int before = holder->childCount();
+    for (int i = 0; i < 12; ++i) {
+        s.view->OnChangefruit(icon->transform());
+        s.h.Step();
+    }
+    EXPECT_EQ(holder->childCount(), std::max(before, 10));
+    s.h.RunFor(1.0f);
+    EXPECT_TRUE(s.NextShown());
+    s.view->OnChangefruit(none->transform());
+    s.h.Step(2);
+    EXPECT_EQ(holder->childCount(), 0);
+    EXPECT_EQ(s.h.ErrorCount(), 0);
+}
+
+}  // namespace
