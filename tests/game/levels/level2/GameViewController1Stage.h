@@ -8,9 +8,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/physics/Collider2D.h"
 #include "game/flow/BlockLayer.h"
+#include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level2/GameViewController1.h"
 
 namespace gametest {
@@ -31,6 +36,21 @@ struct FarmCup {
         h.RunFor(1.0f);
     }
 
+    // Steps until pred() holds; an advert that opens is closed at once, as a
+    // parent would.
+    bool Until(const std::function<bool()>& pred, float maxSeconds) {
+        return h.RunUntil([&] {
+            if (h.adverts().showing()) h.adverts().CloseShowing();
+            return pred();
+        }, maxSeconds);
+    }
+
+    // Warnings and errors go to the test output, to show where a run went wrong.
+    ~FarmCup() {
+        for (auto& l : h.logs())
+            if (l.type != engine::LogType::Log) std::printf("  [log] %s\n", l.text.c_str());
+    }
+
     engine::GameObject* Find(const std::string& path) const {
         engine::Transform* t = vc && vc->container ? vc->container->Find(path) : nullptr;
         return t ? t->gameObject() : nullptr;
@@ -48,25 +68,86 @@ struct FarmCup {
         engine::GameObject* g = Ui(tip);
         return g && g->activeInHierarchy();
     }
-    bool Blocked() const {
-        for (auto& b : game::BlockLayer::blocks())
-            if (b) return true;
-        return false;
-    }
+    // Whether an input blocker stands on the screen (one popped off the stack
+    // still blocks until it is destroyed).
+    bool Blocked() const { return engine::GameObject::FindObjectOfType<game::BlockLayer>() != nullptr; }
 
     // Waits for input to be accepted, then taps the object.
     void TapWhenFree(const std::string& path, float wait = 20) {
-        h.RunUntil([this] { return !Blocked(); }, wait);
+        Until([this] { return !Blocked(); }, wait);
         h.Tap(Find(path));
         h.Step(2);
     }
     // Waits for the Next button and taps it.
     bool Next(float wait = 30) {
-        if (!h.RunUntil([this] { return TipShown("NextBtn") && Ui("NextBtn")->transform()->localScale().x > 0.75f && !Blocked(); }, wait))
+        if (!Until([this] { return TipShown("NextBtn") && Ui("NextBtn")->transform()->localScale().x > 0.75f && !Blocked(); }, wait))
             return false;
-        h.Tap(Ui("NextBtn"));
+        for (int i = 0; i < 10 && TipShown("NextBtn"); ++i) {
+            h.Tap(Ui("NextBtn"));
+            h.Step(2);
+        }
+        return !TipShown("NextBtn");
+    }
+    // Whether a tap target is armed (its collider is on).
+    bool Armed(const std::string& path) const {
+        engine::GameObject* g = Find(path);
+        auto* c = g ? g->GetComponent<engine::Collider2D>() : nullptr;
+        return c && c->enabled() && g->activeInHierarchy();
+    }
+    // Waits until the target is armed and input is free, then taps it.
+    bool TapArmed(const std::string& path, float wait = 30) {
+        if (!Until([&] { return Armed(path) && !Blocked(); }, wait)) return false;
+        // A collider switched on reaches the physics world at a later fixed step: a
+        // tap that finds nothing is tried again, as a child would.
+        for (int i = 0; i < 10 && Armed(path); ++i) {
+            h.Step(2);
+            h.Tap(Find(path));
+        }
+        h.Step(2);
+        return !Armed(path);
+    }
+    // Waits until the object can be dragged, then drags it onto the target; a
+    // drag that did not take is tried again, as a child would.
+    bool DragArmed(const std::string& path, const std::string& target, float wait = 30) {
+        for (int i = 0; i < 5; ++i) {
+            if (!Until([&] { return !Find(path) || (Armed(path) && !Blocked() &&
+                                                         !engine::tween::IsTweening(Find(path)->transform())); },
+                            wait))
+                return false;
+            if (!Find(path)) return true;
+            h.Step(3);
+            h.Drag(Find(path), Find(target)->transform()->position(), 0.6f);
+            h.Step(2);
+            if (!Find(path) || !Armed(path)) return true;
+        }
+        return false;
+    }
+    // Waits until the UI tool is shown and still, then drags it onto the target.
+    bool DragTool(const std::string& tool, const std::string& target, float wait = 30) {
+        engine::GameObject* t = Ui("Tools/" + tool);
+        if (!Until([&] { return t->activeInHierarchy() && !Blocked() && !engine::tween::IsTweening(t->transform()); },
+                        wait))
+            return false;
+        h.Drag(t, Find(target)->transform()->position(), 0.8f);
         h.Step(2);
         return true;
+    }
+    static game::SlideRoundPopUp* Popup() { return engine::GameObject::FindObjectOfType<game::SlideRoundPopUp>(); }
+    // Holds the open valve popup's wheel until the popup has gone.
+    bool TurnPopup(float wait = 30) {
+        if (!Until([] { return Popup() != nullptr; }, wait))
+            return false;
+        h.RunFor(1.2f);  // the popup opens
+        auto* popup = Popup();
+        engine::Transform* round = popup ? popup->transform()->Find("Container/Round") : nullptr;
+        if (!round) return false;
+        engine::Vector2 at = h.ScreenPointOf(round->gameObject());
+        h.TouchDown(at);
+        bool full = Until([] { return Popup() == nullptr ||
+                                           Popup()->fillImage->fillAmount() >= 0.999f; }, 20);
+        h.TouchUp(at);
+        h.Step(1);
+        return full && Until([] { return Popup() == nullptr; }, 10);
     }
     void Shot(const std::string& name) const {
         std::filesystem::create_directories("screenshots");
