@@ -179,7 +179,8 @@ void GameViewController1::Describe(engine::TypeInfo<GameViewController1>& t) {
         .Message("OnChangefruit", &C::OnChangefruit)
         .Message("OnChangelid", &C::OnChangelid)
         .Message("OnChangebox", &C::OnChangebox)
-        .Message("DecStart", &C::DecStart);
+        .Message("DecStart", &C::DecStart)
+        .Message("OpenLidEat", &C::OpenLidEat);
 }
 
 }  // namespace game::Level2

@@ -91,7 +91,7 @@ public:
 
     // ---- entry from the page ----------------------------------------------------------
     // Binds the stage and runs the entry of `currentStep`.
-    void StartGame();
+    void StartGame() override;
     void StartTool();
 
     // ---- messages from the UI -------------------------------------------------------------
@@ -121,6 +121,8 @@ protected:
     void OnAllToolsDone() override {}
     void OnGameDone() override;
     void SubclassEat() override;
+    // After the truck this recipe goes on to its eat scene.
+    void OnTransPortEnd() override;
 
     // Routine: seven pieces of the chosen flavour fall into the mincer's bowl, then `action`.
     engine::Routine StirStart(Action action);

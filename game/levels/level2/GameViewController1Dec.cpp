@@ -506,6 +506,8 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
                 if (!self || !self->dec) return;
                 Vector3 d = self->dec->localPosition();
                 self->dec->localPosition(Vector3(d.x, 0.5f, d.z));
+                // The package's backdrop goes with it; the eat scene shows the stage again.
+                Hide(Child(self->dec, "BlackBG"));
                 Hide(self->dec.get());
                 if (self->conveyorAni) Hide(self->conveyorAni->transform());
                 self->TransPortStart();
@@ -513,6 +515,8 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
         }, 0.15f, 1);
     });
 }
+
+void GameViewController1::OnTransPortEnd() { OpenLidEat(); }
 
 void GameViewController1::SubclassEat() {
     if (backGround)

@@ -16,7 +16,7 @@ void PrintProblems(const FarmCup& s) {
         if (l.type != engine::LogType::Log) std::printf("  log: %s\n", l.text.c_str());
 }
 
-TEST(GameViewController1RunTest, PlaysFromTheFarmToThePackage) {
+TEST(GameViewController1RunTest, PlaysFromTheFarmToTheMap) {
     FarmCup s(Step::Step1Farm);
     s.Shot("01_farm");
     ASSERT_TRUE(s.TapArmed("Make/Farm/Click"));
@@ -104,6 +104,41 @@ TEST(GameViewController1RunTest, PlaysFromTheFarmToThePackage) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.TapArmed("Make/IceCream/IceMachine/On", 40)) << i;
     s.Shot("12_icecream");
     ASSERT_TRUE(s.Next());
+    PrintProblems(s);
+
+    ASSERT_TRUE(s.Icon("sprinkle_1"));
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.Icon("cream_2"));
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.Icon("fruit_3"));
+    s.h.RunFor(3);
+    s.Shot("13_decorated");
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.TapArmed("Ice/Close"));
+    ASSERT_TRUE(s.TapArmed("Ice/Open/On", 40));
+    s.h.RunFor(5);
+    s.Shot("14_freezer");
+    ASSERT_TRUE(s.TapArmed("Ice/Close", 40));
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.Icon("box_1"));
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.Icon("lid_1"));
+    s.h.RunFor(3);
+    s.Shot("15_boxed");
+    ASSERT_TRUE(s.Next());
+    for (const char* k : {"1", "2", "3"}) ASSERT_TRUE(s.DragArmed(std::string("Dec/") + k, "Dec/Package", 40)) << k;
+    s.h.RunFor(2);
+    s.Shot("16_package");
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.LoadTheTruck());
+    s.Shot("17_truck");
+    ASSERT_TRUE(s.Until([&] { return s.Shown("OpenLid"); }, 40));
+    s.h.RunFor(1);
+    s.Shot("18_eat");
+    ASSERT_TRUE(s.EatTheCup());
+    s.Shot("19_eaten");
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.Until([] { return engine::GameObject::Find("MapView") != nullptr; }, 20));
     PrintProblems(s);
     EXPECT_EQ(s.h.ErrorCount(), 0);
 }

@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "game/flow/BlockLayer.h"
 #include "game/gameview/SlideRoundPopUp.h"
+#include "game/tools/SpriteDrag.h"
 #include "game/levels/level2/GameViewController1.h"
 
 namespace gametest {
@@ -148,6 +149,54 @@ struct FarmCup {
         h.TouchUp(at);
         h.Step(1);
         return full && Until([] { return Popup() == nullptr; }, 10);
+    }
+    // Waits for the bottom bar to show the group, then taps its icon.
+    bool Icon(const std::string& icon, float wait = 30) {
+        const std::string group = icon.substr(0, icon.find('_'));
+        engine::GameObject* g = Ui("Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/" + group);
+        if (!Until([&] {
+                g = Ui("Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/" + group);
+                return g && g->activeInHierarchy() && !Blocked() && !engine::tween::IsTweening(g->transform()) &&
+                       !engine::tween::IsTweening(Ui("Bottom_Anchor/SecondBar")->transform());
+            }, wait))
+            return false;
+        h.Step(3);
+        h.Tap(g->transform()->Find(icon)->gameObject());
+        h.Step(2);
+        return true;
+    }
+    // Waits for the button on the canvas to be shown and still, then taps it.
+    bool UiButton(const std::string& path, float wait = 30) {
+        engine::GameObject* b = Ui(path);
+        if (!Until([&] { return b->activeInHierarchy() && !Blocked(); }, wait)) return false;
+        h.Step(3);
+        h.Tap(b);
+        h.Step(2);
+        return true;
+    }
+    // The truck: each box onto the truck door, the door, the delivery line.
+    bool LoadTheTruck() {
+        engine::GameObject* door = Find("TransportCar/Car/1");
+        for (int i = 1; i <= 3; ++i) {
+            engine::GameObject* box = Find("TransportCar/Box" + std::to_string(i));
+            auto* drag = box->GetComponent<game::SpriteDrag>();
+            if (!Until([drag] { return drag->enabled(); }, 20)) return false;
+            h.RunFor(0.5f);
+            h.Drag(box, door->transform()->position(), 0.4f);
+            h.RunFor(1.0f);
+        }
+        return TapArmed("TransportCar/Car/1") && TapArmed("TransportCar/On", 30);
+    }
+    // The eat scene: the lid, the tap-to-eat button, then bites over the picture
+    // until the Next button comes.
+    bool EatTheCup() {
+        if (!TapArmed("OpenLid", 40) || !UiButton("EatUI/TapToEat", 20)) return false;
+        for (int k = 0; k < 200 && !TipShown("NextBtn"); ++k) {
+            const float x = -1.2f + 0.4f * (k % 7), y = -1.2f + 0.4f * ((k / 7) % 7);
+            h.Tap(engine::Vector3(x, y, 0));
+            h.Step(3);
+        }
+        return TipShown("NextBtn");
     }
     void Shot(const std::string& name) const {
         std::filesystem::create_directories("screenshots");
