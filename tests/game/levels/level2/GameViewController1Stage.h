@@ -1,5 +1,7 @@
-// The farm cup in its real scene "Level4", started at a chosen step, with the
-// taps, drags and holds a child makes, and pictures of what the child sees.
+// The farm cup in its real scene "Level4": a player that makes the taps, drags
+// and holds a child makes (FarmCupPlayer, also used by the play tests on the
+// whole game), a stage that starts the scene at a chosen step (FarmCup), and
+// pictures of what the child sees.
 #pragma once
 
 #include <filesystem>
@@ -21,20 +23,17 @@
 
 namespace gametest {
 
-struct FarmCup {
+struct FarmCupPlayer {
     using Step = game::Level2::GameViewController1::MakeStep;
 
-    engine::testing::Harness h;
+    engine::testing::Harness& h;
     game::Level2::GameViewController1* vc = nullptr;
 
-    explicit FarmCup(Step start) {
-        h.LoadScene("Level4");
+    explicit FarmCupPlayer(engine::testing::Harness& harness) : h(harness) { Attach(); }
+    // Finds the recipe of the running scene.
+    void Attach() {
         engine::GameObject* view = engine::GameObject::Find("GameView");
         vc = view ? view->GetComponent<game::Level2::GameViewController1>() : nullptr;
-        if (vc) vc->currentStep = start;
-        // The page preloads, drops the UI in and starts the recipe.
-        h.RunUntil([this] { return vc && vc->make && vc->tools; }, 5);
-        h.RunFor(1.0f);
     }
 
     // Steps until pred() holds; an advert that opens is closed at once, as a
@@ -46,10 +45,12 @@ struct FarmCup {
         }, maxSeconds);
     }
 
-    // Warnings and errors go to the test output, to show where a run went wrong.
-    ~FarmCup() {
+    // Warnings and errors, one a line, to show where a run went wrong.
+    std::string Problems() const {
+        std::string out;
         for (auto& l : h.logs())
-            if (l.type != engine::LogType::Log) std::printf("  [log] %s\n", l.text.c_str());
+            if (l.type != engine::LogType::Log) out += "  [log] " + l.text + "\n";
+        return out;
     }
 
     engine::GameObject* Find(const std::string& path) const {
@@ -202,6 +203,134 @@ struct FarmCup {
         std::filesystem::create_directories("screenshots");
         engine::RenderSystem::SaveScreenshot("screenshots/Level4_" + name + ".png");
     }
+
+    // Plays the step that `step` starts, as a child does, up to and including the
+    // tap on its Next button.
+    bool PlayStep(Step step) {
+        const std::string cow = "Make/CowWork/Pipe/";
+        switch (step) {
+            case Step::Step1Farm:
+                if (!TapArmed("Make/Farm/Click") || !Until([&] { return Shown("Make/CowWork"); }, 15)) return false;
+                for (const char* p : {"1", "2", "3"})
+                    if (!DragArmed(cow + "PipeSmall/" + p, "Make/CowWork/Cow/Hover")) return false;
+                Shot("01_milking");
+                return TapArmed(cow + "Pipe/On") && Next();
+            case Step::Step2CowWork:
+                if (!Until([&] { return Shown("Make/Egg/HenHouse"); }, 15)) return false;
+                for (int i = 1; i <= 6; ++i)
+                    if (!DragArmed("Make/Egg/HenHouse/Eggs/" + std::to_string(i), "Make/Egg/BoxEgg")) return false;
+                if (!DragTool("LidTool", "Make/Egg/BoxEgg")) return false;
+                Shot("02_eggs");
+                if (!Next() || !DragArmed("Make/ArticleCar/BoxEgg", "Make/Car") || !DragArmed("Make/ArticleCar/Milk", "Make/Car"))
+                    return false;
+                Shot("02_truck");
+                return Next();
+            case Step::Step3Stir:
+                if (!TapArmed("Make/Stir/Flour/On") || !TapArmed("Make/Stir/Milk/On", 40) || !TurnPopup() ||
+                    !TapArmed("Make/Stir/ClipRight/On", 40) || !TapArmed("Make/Stir/Blender/On", 40))
+                    return false;
+                Shot("03_batter");
+                return Next();
+            case Step::Step4EggTube:
+                if (!DragTool("CreamTool", "Make/EggTube/ConeMachine")) return false;
+                for (int i = 0; i < 3; ++i)
+                    if (!TapArmed("Make/EggTube/ConeMachine/On", 40)) return false;
+                Shot("04_cones");
+                return Next();
+            case Step::Step5AddMilk:
+                if (!TapArmed("Make/AddMilk/JarMilk/On") || !TurnPopup() || !TapArmed("Make/AddMilk/Jar/On", 40)) return false;
+                Shot("05_jar");
+                return Next();
+            case Step::Step6Cook:
+                if (!TapArmed("Make/Cook/CookPipe/On") || !TurnPopup() || !TapArmed("Make/Cook/Pot/On1", 40) ||
+                    !TapArmed("Make/Cook/Pot/On1", 40) || !TapArmed("Make/Cook/Pot/On2", 40))
+                    return false;
+                Shot("06_pot");
+                return Next();
+            case Step::Step7MilkStir:
+                if (!TapArmed("Make/MilkStir/Stir/On") || !TapArmed("Make/MilkStir/Stir/On", 40) ||
+                    !TapArmed("Make/MilkStir/Stir/On2", 40))
+                    return false;
+                Shot("07_milkstir");
+                return Next();
+            case Step::Step8Minced:
+                if (!TapArmed("Make/Minced/Ban/" + flavour, 40) || !TapArmed("Make/Minced/Minced/On", 40)) return false;
+                h.RunFor(4);
+                Shot("08_mincer");
+                return Next();
+            case Step::Step9Stir2:
+                if (!TapArmed("Make/Stir2/Stir2Machine/On1") || !TapArmed("Make/Stir2/Stir2Machine/On2", 40) || !TurnPopup() ||
+                    !DragTool("SugarTool", "Make/Stir2/Stir2Machine/SugarTarget") ||
+                    !Until([&] { return Armed("Make/Stir2/Blender/On"); }, 30))
+                    return false;
+                h.Hold(Find("Make/Stir2/Blender/On"), 5.5f);
+                if (!TapArmed("Make/Stir2/Stir2Machine/On3", 40)) return false;
+                Shot("09_stir2");
+                return Next();
+            case Step::Step10IceCream:
+                for (int i = 0; i < 3; ++i)
+                    if (!TapArmed("Make/IceCream/IceMachine/On", 40)) return false;
+                Shot("10_icecream");
+                return Next();
+            case Step::Step11Dec:
+                // The sprinkle bar; the rest of the bars and the freezer box are PlayDecoration's.
+                if (!Icon("sprinkle_1")) return false;
+                h.RunFor(2);
+                Shot("11_sprinkles");
+                return Next();
+            case Step::Step12Eat:
+                for (const char* k : {"1", "2", "3"})
+                    if (!DragArmed(std::string("Dec/") + k, "Dec/Package", 40)) return false;
+                h.RunFor(2);
+                Shot("12_package");
+                return Next();
+        }
+        return false;
+    }
+    // From the second bar to the package: cream, fruit, the freezer box, box and lid.
+    bool PlayDecoration() {
+        if (!Icon("cream_2") || !Next() || !Icon("fruit_3")) return false;
+        h.RunFor(3);
+        Shot("11_decorated");
+        if (!Next() || !TapArmed("Ice/Close") || !TapArmed("Ice/Open/On", 40)) return false;
+        h.RunFor(5);
+        Shot("11_freezer");
+        if (!TapArmed("Ice/Close", 40) || !Next() || !Icon("box_1") || !Next() || !Icon("lid_1")) return false;
+        h.RunFor(3);
+        Shot("11_boxed");
+        return Next();
+    }
+    // The whole recipe from `start`, through the truck and the eat scene, to the map.
+    bool PlayToTheMap(Step start) {
+        for (int k = static_cast<int>(start); k <= static_cast<int>(Step::Step12Eat); ++k) {
+            if (!PlayStep(static_cast<Step>(k))) return false;
+            if (static_cast<Step>(k) == Step::Step11Dec && !PlayDecoration()) return false;
+        }
+        if (!LoadTheTruck() || !Until([&] { return Shown("OpenLid"); }, 40)) return false;
+        h.RunFor(1);
+        Shot("13_eat");
+        if (!EatTheCup()) return false;
+        Shot("14_eaten");
+        return Next() && Until([] { return engine::GameObject::Find("MapView") != nullptr; }, 20);
+    }
+
+    std::string flavour = "chocolate";  // the flavour PlayStep picks in the mincer
+};
+
+// The scene "Level4" loaded in a fresh harness, its recipe started at `start`.
+struct OwnHarness {
+    engine::testing::Harness own;
+};
+struct FarmCup : OwnHarness, FarmCupPlayer {
+    explicit FarmCup(Step start) : FarmCupPlayer(own) {
+        own.LoadScene("Level4");
+        Attach();
+        if (vc) vc->currentStep = start;
+        // The page preloads, drops the UI in and starts the recipe.
+        own.RunUntil([this] { return vc && vc->make && vc->tools; }, 5);
+        own.RunFor(1.0f);
+    }
+    ~FarmCup() { std::printf("%s", Problems().c_str()); }
 };
 
 }  // namespace gametest
