@@ -434,6 +434,8 @@ void GameViewController1::CompleteDec() {
         conveyorAni->transform()->localPosition(Vector3(p.x, -3, p.z));
     }
     if (!dec || !cup) return;
+    // A start at the packing finds the decoration stage still hidden.
+    Show(dec);
     Vector3 d = dec->localPosition();
     dec->localPosition(Vector3(d.x, 2, d.z));
     if (Transform* sprinkles = Child(dec, "ShowSprinkle")) sprinkles->SetParent(cup.get(), true);

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider2D.h"
 #include "game/flow/BlockLayer.h"
 #include "game/gameview/SlideRoundPopUp.h"
+#include "game/tools/CanvasDrag.h"
 #include "game/tools/SpriteDrag.h"
 #include "game/levels/level2/GameViewController1.h"
 
@@ -124,15 +125,23 @@ struct FarmCupPlayer {
         }
         return false;
     }
-    // Waits until the UI tool is shown and still, then drags it onto the target.
+    // Waits until the UI tool is shown and still, then drags it onto the target;
+    // until the target takes it (the tool hides or stops following the finger),
+    // the drag is tried again.
     bool DragTool(const std::string& tool, const std::string& target, float wait = 30) {
         engine::GameObject* t = Ui("Tools/" + tool);
-        if (!Until([&] { return t->activeInHierarchy() && !Blocked() && !engine::tween::IsTweening(t->transform()); },
-                        wait))
-            return false;
-        h.Drag(t, Find(target)->transform()->position(), 0.8f);
-        h.Step(2);
-        return true;
+        auto* drag = t->GetComponent<game::CanvasDrag>();
+        auto taken = [&] { return !t->activeInHierarchy() || (drag && !drag->canDrag()); };
+        for (int i = 0; i < 5; ++i) {
+            if (!Until([&] { return t->activeInHierarchy() && !Blocked() && !engine::tween::IsTweening(t->transform()); },
+                       wait))
+                return false;
+            h.Step(3);
+            h.Drag(t, Find(target)->transform()->position(), 0.8f);
+            h.Step(2);
+            if (taken()) return true;
+        }
+        return false;
     }
     static game::SlideRoundPopUp* Popup() { return engine::GameObject::FindObjectOfType<game::SlideRoundPopUp>(); }
     // Holds the open valve popup's wheel until the popup has gone.
