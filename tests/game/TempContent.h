@@ -18,6 +18,10 @@ public:
         static int n = 0;
         root_ = std::filesystem::temp_directory_path() /
                 ("icepop-content-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        // A folder a crashed (or long-lived) earlier process left under the same
+        // number must not lend this test its files.
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
         std::filesystem::create_directories(root_ / "scenes");
         std::filesystem::create_directories(root_ / "Resources");
         std::filesystem::create_directories(root_ / "StreamingAssets");

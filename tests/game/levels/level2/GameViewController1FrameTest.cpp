@@ -12,7 +12,7 @@ namespace {
 
 using Step = FarmCup::Step;
 
-TEST(GameViewController1FrameTest, TheDeveloperKeyDoublesTheTimeScaleWhileHeld) {
+TEST(Level2GameViewController1FrameTest, TheDeveloperKeyDoublesTheTimeScaleWhileHeld) {
     FarmCup s(Step::Step1Farm);
     s.h.KeyDown(engine::KeyCode::D);
     s.h.Step(1);
@@ -22,7 +22,7 @@ TEST(GameViewController1FrameTest, TheDeveloperKeyDoublesTheTimeScaleWhileHeld) 
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
-TEST(GameViewController1FrameTest, TheFreezingBarRunsOnlyOnceSetAndHidesAt99Percent) {
+TEST(Level2GameViewController1FrameTest, TheFreezingBarRunsOnlyOnceSetAndHidesAt99Percent) {
     FarmCup s(Step::Step1Farm);
     s.h.RunFor(2);
     EXPECT_FLOAT_EQ(s.vc->timer, 0);  // idle until the freezer box sets its length
@@ -40,7 +40,7 @@ TEST(GameViewController1FrameTest, TheFreezingBarRunsOnlyOnceSetAndHidesAt99Perc
     EXPECT_FLOAT_EQ(s.vc->timer, reached);  // idle again, never reset
 }
 
-TEST(GameViewController1FrameTest, ASecondStirWithoutAPickedFlavourUsesVanilla) {
+TEST(Level2GameViewController1FrameTest, ASecondStirWithoutAPickedFlavourUsesVanilla) {
     FarmCup s(Step::Step9Stir2);
     ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
     ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
@@ -53,7 +53,7 @@ TEST(GameViewController1FrameTest, ASecondStirWithoutAPickedFlavourUsesVanilla) 
     EXPECT_EQ(s.h.ErrorCount(), 0);
 }
 
-TEST(GameViewController1FrameTest, AnIconNameWithoutANumberIsLoggedAndSkipped) {
+TEST(Level2GameViewController1FrameTest, AnIconNameWithoutANumberIsLoggedAndSkipped) {
     FarmCup s(Step::Step11Dec);
     ASSERT_TRUE(s.Until([&] { return s.TipShown("Bottom_Anchor/SecondBar") && !s.Blocked(); }, 20));
     auto* machine = s.vc->creamAni->transform();

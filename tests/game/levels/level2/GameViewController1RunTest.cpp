@@ -9,7 +9,7 @@
 namespace gametest {
 namespace {
 
-TEST(GameViewController1RunTest, PlaysFromTheFarmToTheMap) {
+TEST(Level2GameViewController1RunTest, PlaysFromTheFarmToTheMap) {
     FarmCup s(FarmCup::Step::Step1Farm);
     s.Shot("00_farm");
     ASSERT_TRUE(s.PlayToTheMap(FarmCup::Step::Step1Farm)) << s.Problems();

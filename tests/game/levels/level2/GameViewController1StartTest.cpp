@@ -14,6 +14,8 @@ struct Entry {
     const char* firstShown;  // what the entry shows first
     const char* nextShown;   // what the step's Next leads to
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const Entry& c, std::ostream* os) { *os << c.firstShown; }
 
 std::string EntryName(const ::testing::TestParamInfo<Entry>& info) {
     static const char* names[] = {"Farm",     "CowWork", "Stir",  "EggTube",  "AddMilk", "Cook",
@@ -21,9 +23,9 @@ std::string EntryName(const ::testing::TestParamInfo<Entry>& info) {
     return names[static_cast<int>(info.param.step)];
 }
 
-class GameViewController1StartTest : public ::testing::TestWithParam<Entry> {};
+class Level2GameViewController1StartTest : public ::testing::TestWithParam<Entry> {};
 
-TEST_P(GameViewController1StartTest, StartsThereAndReachesItsNext) {
+TEST_P(Level2GameViewController1StartTest, StartsThereAndReachesItsNext) {
     const Entry e = GetParam();
     FarmCup s(e.step);
     ASSERT_NE(s.vc, nullptr);
@@ -34,7 +36,7 @@ TEST_P(GameViewController1StartTest, StartsThereAndReachesItsNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, GameViewController1StartTest,
+    Entries, Level2GameViewController1StartTest,
     ::testing::Values(Entry{Step::Step1Farm, "Make/Farm", "Make/Egg/HenHouse"},
                       // The cow milking is reached only from the farm: this entry begins at the eggs.
                       Entry{Step::Step2CowWork, "Make/Egg", "Make/Stir"},
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{Step::Step12Eat, "Dec/1", "TransportCar"}),
     EntryName);
 
-TEST(GameViewController1StartTest, TheCowMilkingComesOnlyFromTheFarm) {
+TEST(Level2GameViewController1StartTest, TheCowMilkingComesOnlyFromTheFarm) {
     FarmCup s(Step::Step2CowWork);
     s.h.RunFor(2);
     EXPECT_FALSE(s.Shown("Make/CowWork"));

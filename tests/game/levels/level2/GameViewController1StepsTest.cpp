@@ -30,7 +30,7 @@ std::string SlotShows(engine::SkeletonComponent* sk, const std::string& slot) {
     return sl && sl->attachment() ? sl->attachment()->name : "";
 }
 
-TEST(GameViewController1StepsTest, FarmTakesItsTapAfterFourSecondsAndThePipesInAnyOrder) {
+TEST(Level2GameViewController1StepsTest, FarmTakesItsTapAfterFourSecondsAndThePipesInAnyOrder) {
     FarmCup s(Step::Step1Farm);
     s.h.RunFor(2);
     EXPECT_FALSE(s.Armed("Make/Farm/Click"));
@@ -52,7 +52,7 @@ TEST(GameViewController1StepsTest, FarmTakesItsTapAfterFourSecondsAndThePipesInA
     EXPECT_FALSE(s.Armed("Make/CowWork/Pipe/Pipe/On"));  // a second tap during milking does nothing
 }
 
-TEST(GameViewController1StepsTest, TheLidComesOnlyAfterTheLastEgg) {
+TEST(Level2GameViewController1StepsTest, TheLidComesOnlyAfterTheLastEgg) {
     FarmCup s(Step::Step2CowWork);
     ASSERT_TRUE(s.Until([&] { return s.Shown("Make/Egg/HenHouse"); }, 15));
     for (int i = 1; i <= 5; ++i) ASSERT_TRUE(s.DragArmed("Make/Egg/HenHouse/Eggs/" + std::to_string(i), "Make/Egg/BoxEgg"));
@@ -63,7 +63,7 @@ TEST(GameViewController1StepsTest, TheLidComesOnlyAfterTheLastEgg) {
     for (int i = 1; i <= 6; ++i) EXPECT_TRUE(s.Shown("Make/Egg/BoxEgg/" + std::to_string(i))) << i;
 }
 
-TEST(GameViewController1StepsTest, TheBatterMilkPoursOnlyAfterThePopup) {
+TEST(Level2GameViewController1StepsTest, TheBatterMilkPoursOnlyAfterThePopup) {
     FarmCup s(Step::Step3Stir);
     ASSERT_TRUE(s.TapArmed("Make/Stir/Flour/On"));
     ASSERT_TRUE(s.TapArmed("Make/Stir/Milk/On", 40));
@@ -78,7 +78,7 @@ TEST(GameViewController1StepsTest, TheBatterMilkPoursOnlyAfterThePopup) {
     EXPECT_TRUE(s.Until([&] { return s.Shown("Make/EggTube"); }, 10));
 }
 
-TEST(GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
+TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     FarmCup s(Step::Step4EggTube);
     ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
     ASSERT_TRUE(s.TapArmed("Make/EggTube/ConeMachine/On", 40));
@@ -89,7 +89,7 @@ TEST(GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     EXPECT_EQ(s.vc->eggTubeCount, 3);
 }
 
-TEST(GameViewController1StepsTest, TheJarHintIsMirroredOnlyWhileItWaits) {
+TEST(Level2GameViewController1StepsTest, TheJarHintIsMirroredOnlyWhileItWaits) {
     FarmCup s(Step::Step5AddMilk);
     ASSERT_TRUE(s.TapArmed("Make/AddMilk/JarMilk/On"));
     ASSERT_TRUE(s.TurnPopup());
@@ -101,7 +101,7 @@ TEST(GameViewController1StepsTest, TheJarHintIsMirroredOnlyWhileItWaits) {
     EXPECT_FLOAT_EQ(s.Ui("ArcClickTip")->transform()->localScale().x, 1);
 }
 
-TEST(GameViewController1StepsTest, TheFireBurnsFiveSecondsAndTheSteamOutlastsIt) {
+TEST(Level2GameViewController1StepsTest, TheFireBurnsFiveSecondsAndTheSteamOutlastsIt) {
     FarmCup s(Step::Step6Cook);
     ASSERT_TRUE(s.TapArmed("Make/Cook/CookPipe/On"));
     ASSERT_TRUE(s.TurnPopup());
@@ -117,7 +117,7 @@ TEST(GameViewController1StepsTest, TheFireBurnsFiveSecondsAndTheSteamOutlastsIt)
     EXPECT_FALSE(s.Find("Make/Cook/Pot/Steam")->GetComponent<engine::ParticleSystem>()->isPlaying());
 }
 
-TEST(GameViewController1StepsTest, TheTankSwitchShowsOnWhileTheBlenderRuns) {
+TEST(Level2GameViewController1StepsTest, TheTankSwitchShowsOnWhileTheBlenderRuns) {
     FarmCup s(Step::Step7MilkStir);
     ASSERT_TRUE(s.TapArmed("Make/MilkStir/Stir/On"));
     EXPECT_EQ(SlotShows(s.vc->stirAni.get(), "switch1"), "switch1_0");
@@ -127,7 +127,7 @@ TEST(GameViewController1StepsTest, TheTankSwitchShowsOnWhileTheBlenderRuns) {
     EXPECT_EQ(SlotShows(s.vc->stirAni.get(), "switch1"), "switch1_1");
 }
 
-TEST(GameViewController1StepsTest, TheMincerDropsSevenPiecesOfThePickedFlavour) {
+TEST(Level2GameViewController1StepsTest, TheMincerDropsSevenPiecesOfThePickedFlavour) {
     FarmCup s(Step::Step8Minced);
     s.flavour = "vanilla";
     ASSERT_TRUE(s.TapArmed("Make/Minced/Ban/vanilla", 40));
@@ -145,7 +145,7 @@ TEST(GameViewController1StepsTest, TheMincerDropsSevenPiecesOfThePickedFlavour) 
     EXPECT_NEAR(s.Find("Make/Minced/Bowl/vanilla")->transform()->localPosition().y, 0, 1e-3);
 }
 
-TEST(GameViewController1StepsTest, ReleasingTheBlenderEarlyKeepsTheSugarAndTheNextPressGoesOn) {
+TEST(Level2GameViewController1StepsTest, ReleasingTheBlenderEarlyKeepsTheSugarAndTheNextPressGoesOn) {
     FarmCup s(Step::Step9Stir2);
     ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
     ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
@@ -163,7 +163,7 @@ TEST(GameViewController1StepsTest, ReleasingTheBlenderEarlyKeepsTheSugarAndTheNe
     EXPECT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Stir2Machine/On3"); }, 10));
 }
 
-TEST(GameViewController1StepsTest, AnIceCreamStartShowsFlavourNumberOne) {
+TEST(Level2GameViewController1StepsTest, AnIceCreamStartShowsFlavourNumberOne) {
     FarmCup s(Step::Step10IceCream);
     s.h.RunFor(1);
     EXPECT_EQ(SpriteOf(s, "Make/IceCream/IceClip/IceCream"), "ice_cream1");
@@ -172,7 +172,7 @@ TEST(GameViewController1StepsTest, AnIceCreamStartShowsFlavourNumberOne) {
     EXPECT_EQ(s.vc->iceCreamCount, 3);
 }
 
-TEST(GameViewController1StepsTest, SprinklesComeInTensAndTheNoneIconSweepsThemAway) {
+TEST(Level2GameViewController1StepsTest, SprinklesComeInTensAndTheNoneIconSweepsThemAway) {
     FarmCup s(Step::Step11Dec);
     engine::Transform* pieces = s.Find("Dec/ShowSprinkle/Sparent")->transform();
     ASSERT_TRUE(s.Icon("sprinkle_1"));
@@ -190,7 +190,7 @@ TEST(GameViewController1StepsTest, SprinklesComeInTensAndTheNoneIconSweepsThemAw
     EXPECT_EQ(s.h.ErrorCount(), 0);
 }
 
-TEST(GameViewController1StepsTest, CreamTwoThenNoneLeavesTheCupWithoutCreamAndOffersBothButtons) {
+TEST(Level2GameViewController1StepsTest, CreamTwoThenNoneLeavesTheCupWithoutCreamAndOffersBothButtons) {
     FarmCup s(Step::Step11Dec);
     ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
     ASSERT_TRUE(s.Icon("cream_2"));
@@ -203,7 +203,7 @@ TEST(GameViewController1StepsTest, CreamTwoThenNoneLeavesTheCupWithoutCreamAndOf
     EXPECT_TRUE(s.TipShown("BeforeBtn"));
 }
 
-TEST(GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthBar) {
+TEST(Level2GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthBar) {
     FarmCup s(Step::Step11Dec);
     ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
     ASSERT_TRUE(s.Icon("cream_0") && s.Next() && s.Icon("fruit_0") && s.Next());
@@ -223,7 +223,7 @@ TEST(GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthBar) {
     EXPECT_EQ(s.Find("Dec/ShowSprinkle")->transform()->parent(), s.vc->dec.get());
 }
 
-TEST(GameViewController1StepsTest, ThreeCopiesGoIntoThePackageAndTheEatHookArrangesTheCup) {
+TEST(Level2GameViewController1StepsTest, ThreeCopiesGoIntoThePackageAndTheEatHookArrangesTheCup) {
     FarmCup s(Step::Step12Eat);
     ASSERT_TRUE(s.Until([&] { return s.Shown("Dec/1"); }, 5));
     EXPECT_NEAR(s.Find("Dec/1")->transform()->localScale().x, 0.7f, 1e-4);
