@@ -73,7 +73,10 @@ void LevelPageManager::OnViewPreloaded() {
     if (uiController) uiController->StartCoroutine(uiController->ShowUI(0.5f));
     else if (baseGameUIController) baseGameUIController->StartCoroutine(baseGameUIController->ShowUI(0.5f));
     if (!view) return;
-    if (auto* recipe = dynamic_cast<GameViewController*>(view)) recipe->StartGame();
+    if (auto* recipe = dynamic_cast<GameViewController*>(view))
+        recipe->StartGame();
+    else  // the cup recipe of the other level-3 scene answers the same start by name
+        view->gameObject()->SendMessage("StartGame");
 }
 
 void LevelPageManager::Describe(engine::TypeInfo<LevelPageManager>& t) { (void)t; }
