@@ -53,7 +53,7 @@ void LevelPageManager::OnLoadingRemoved() {
 }
 
 void LevelPageManager::StartGame() {
-    // The view on "GameView" is the recipe of this scene (the ice pops, or a cup).
+    // The view on "GameView" is the recipe of this scene: the ice pops, or the cup.
     BaseGameViewController* view = baseGameViewController.get();
     if (!view) {
         engine::Debug::LogError("Level3.LevelPageManager: no recipe view on \"GameView\"");
@@ -73,10 +73,7 @@ void LevelPageManager::OnViewPreloaded() {
     if (uiController) uiController->StartCoroutine(uiController->ShowUI(0.5f));
     else if (baseGameUIController) baseGameUIController->StartCoroutine(baseGameUIController->ShowUI(0.5f));
     if (!view) return;
-    if (auto* recipe = dynamic_cast<GameViewController*>(view))
-        recipe->StartGame();
-    else  // the cup recipe of the other level-3 scene answers the same start by name
-        view->gameObject()->SendMessage("StartGame");
+    view->StartGame();
 }
 
 void LevelPageManager::Describe(engine::TypeInfo<LevelPageManager>& t) { (void)t; }
