@@ -81,6 +81,27 @@ bool Level5Stage::PressWhenReady(const std::string& path, float seconds, float m
     return true;
 }
 
+bool Level5Stage::TurnValve(float maxSeconds) {
+    const std::string popup = "/Canvas/WaterRoundPopUp(Clone)";
+    // The popup grows in from nothing after its opening sound.
+    const int opens = Heard("UI/pop_up_open");
+    auto opened = [&] {
+        engine::GameObject* c = Shown(popup + "/Container");
+        return c && Heard("UI/pop_up_open") > opens && c->transform()->localScale().x > 0.999f;
+    };
+    if (!h.RunUntil(opened, maxSeconds)) return false;
+    h.Step(5);
+    engine::GameObject* round = Shown(popup + "/Container/Round");
+    if (!round) return false;
+    auto* rt = dynamic_cast<engine::RectTransform*>(round->transform());
+    const engine::Vector2 p = h.WorldToScreen(rt->TransformPoint(engine::Vector3(rt->rect().center().x, rt->rect().center().y, 0)));
+    h.TouchDown(p);
+    const bool full = h.RunUntil([&] { return !Shown(popup + "/Container/Round") || h.Heard("UI/pop_up_close"); }, maxSeconds);
+    h.TouchUp(p);
+    h.Step();
+    return full && h.RunUntil([&] { return !Shown(popup); }, maxSeconds);
+}
+
 void Level5Stage::Screenshot(const std::string& name) {
     std::filesystem::create_directories("screens");
     engine::RenderSystem::RequestFrame();

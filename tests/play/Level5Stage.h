@@ -31,6 +31,8 @@ struct Level5Stage {
     bool TapWhenReady(const std::string& path, float maxSeconds = 20);
     // Presses the object where it is drawn and keeps the finger down for `seconds`.
     bool PressWhenReady(const std::string& path, float seconds, float maxSeconds = 20);
+    // Holds the crank of the valve popup, once it has opened, until the popup closes.
+    bool TurnValve(float maxSeconds = 12);
     // Writes the screen into the build folder as screens/<name>.png.
     void Screenshot(const std::string& name);
     int Heard(const std::string& sound) const;
