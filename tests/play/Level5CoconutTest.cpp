@@ -160,3 +160,26 @@ TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
 }
 
 }  // namespace
+
+namespace {
+
+// The later coconut entries start on their own and reach their Next.
+TEST(Level5Coconut, WashAndMixEntriesStartThereAndReachTheirNext) {
+    {
+        Level5Stage s(Step::Step6Wash);
+        ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
+        ASSERT_TRUE(s.TurnValve());
+        ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashAni/On", 3));
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/NextBtn"); }, 4));
+        EXPECT_EQ(s.view->currPickName, "Raspberry");
+        EXPECT_EQ(play::Errors(s.h), "");
+    }
+    {
+        Level5Stage s(Step::Step7Mix);
+        for (const char* b : {"On1", "On2", "On3"}) ASSERT_TRUE(s.TapWhenReady(std::string("Make/Broken/MixAni/") + b, 6)) << b;
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/NextBtn"); }, 4));
+        EXPECT_EQ(play::Errors(s.h), "");
+    }
+}
+
+}  // namespace
