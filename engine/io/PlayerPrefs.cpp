@@ -1,5 +1,7 @@
 #include "engine/io/PlayerPrefs.h"
 
+#include "engine/core/JsonNumber.h"
+
 #include <filesystem>
 #include <map>
 
@@ -38,8 +40,14 @@ struct PrefsStore {
             const nlohmann::json ji = j.value("int", nlohmann::json::object());
             const nlohmann::json jf = j.value("float", nlohmann::json::object());
             const nlohmann::json js = j.value("string", nlohmann::json::object());
-            for (auto& [k, v] : ji.items()) ints[k] = v.get<int>();
-            for (auto& [k, v] : jf.items()) floats[k] = v.get<float>();
+            // A stored number that does not fit its kind means the file is not ours.
+            auto number = [](const std::string& key, const nlohmann::json& v, auto& out) {
+                std::string note;
+                if (!v.is_number() || !ReadNumber(v, out, &note) || !note.empty())
+                    throw std::runtime_error("value of \"" + key + "\" is not a number of its kind");
+            };
+            for (auto& [k, v] : ji.items()) number(k, v, ints[k]);
+            for (auto& [k, v] : jf.items()) number(k, v, floats[k]);
             for (auto& [k, v] : js.items()) strings[k] = v.get<std::string>();
         } catch (const std::exception& e) {
             ints.clear();
