@@ -15,11 +15,12 @@ namespace level3 {
 
 using engine::GameObject;
 
-Stage::Stage(Step step) : h(play::GameOptions()) {
+Stage::Stage(Step step, const std::function<void()>& prepare) : h(play::GameOptions()) {
     h.LoadScene("Level3");
     GameObject* gv = Find("GameView");
     view = gv ? gv->GetComponent<game::Level2::GameViewController>() : nullptr;
     if (view) view->currentStep = step;
+    if (prepare) prepare();
     h.Step(2);
     h.RunUntil([] { return !Blocked(); }, 10);
 }

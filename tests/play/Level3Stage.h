@@ -21,7 +21,8 @@ struct Stage {
 
     // Loads "Level3" with `currentStep` set to `step` and runs until the recipe has
     // started (the page's input block is gone).
-    explicit Stage(Step step);
+    // `prepare` runs before the recipe starts (to leave what earlier steps would have).
+    explicit Stage(Step step, const std::function<void()>& prepare = nullptr);
 
     static engine::GameObject* Find(const std::string& path);  // by scene path, active or not
     static bool Active(const std::string& path);

@@ -257,7 +257,7 @@ void GameViewController::ShowHintOnFirstSlot(const std::string& pickName) {
     Transform* slots = Child(pick.get(), pickName + "/slots");
     if (!slots) return;
     for (SpriteTouch* st : slots->gameObject()->GetComponentsInChildren<SpriteTouch>(true)) {
-        if (!st->gameObject()->activeInHierarchy()) continue;
+        if (!st->gameObject()->activeInHierarchy() || !st->enabled() || st->IsMarkedForDestroy()) continue;
         ShowClickHand(st->transform());
         return;
     }
@@ -345,7 +345,12 @@ void GameViewController::PineappleEffect(Transform* tran, Transform* path, Actio
     if (!tran || !path || path->childCount() == 0 || pineappleTapsClosed_) return;
     Sfx("common/place");
     PineappleList.push_back(tran);
-    if (auto* st = tran->gameObject()->GetComponent<SpriteTouch>()) engine::Object::DestroyImmediate(st);
+    // Switched off at once and removed at the end of the frame: the tap that got
+    // here is still being delivered by this very component.
+    if (auto* st = tran->gameObject()->GetComponent<SpriteTouch>()) {
+        st->enabled(false);
+        engine::Object::Destroy(st);
+    }
     // The third pineapple closes the plant at once: a quick further tap must not
     // start the path a second time.
     if (PineappleList.size() >= 3) {
