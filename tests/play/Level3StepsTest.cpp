@@ -4,6 +4,7 @@
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "game/tools/TouchComponents.h"
 #include "tests/play/Level3Stage.h"
@@ -195,5 +196,119 @@ TEST(Level3Kiwi, WashedFromThePineappleStepThenPeeledCutAndBowled) {
     ASSERT_TRUE(s.Crank());
     ASSERT_TRUE(s.Next(20)) << s.lastWhy;
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Fridge"); }, 8));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+TEST(Level3Kiwi, PeelingEntryRunsWithoutTheWashing) {
+    Stage s(Step::Step7CutKiwi, [] { Stage::Find("GameView/Make/CutKiwi")->SetActive(true); });
+    EXPECT_FALSE(Stage::Active("GameView/Make/CutKiwi/WashAni"));
+    ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutKiwi/PeelAni/On")) << s.lastWhy;
+    EXPECT_FALSE(s.h.Heard("vocal/49"));
+    // The view zooms in for the needle and the knife.
+    ASSERT_TRUE(s.RunUntil([&] { return s.view->container->localScale().x > 1.49f; }, 3));
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutKiwi/PeelAni/On2")) << s.lastWhy;
+    s.Shot("07_peel");
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
+    Stage s(Step::Step8IceFruit);
+    const std::string f = "GameView/Make/Fridge/";
+    ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
+    for (int n = 1; n <= 5; ++n) {
+        // Only the pop that has just arrived takes a touch.
+        if (n < 5) EXPECT_FALSE(s.Armed("GameView/Make/IceFruit/" + std::to_string(n + 1)));
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/IceFruit/" + std::to_string(n))) << n << s.lastWhy;
+    }
+    ASSERT_TRUE(s.TapWhenArmed(f + "Open")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmed(f + "On")) << s.lastWhy;
+    EXPECT_TRUE(s.h.Heard("vocal/16"));
+    const float started = engine::Time::time();
+    ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
+    EXPECT_GE(engine::Time::time() - started, 2.9f);
+    // The frost overlay of the fridge itself is never seen here.
+    EXPECT_FALSE(Stage::Active(f + "White"));
+    ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("magic/place1") && Stage::Active(f + "Black"); }, 5));
+    s.h.RunFor(3.0f);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NEAR(Stage::Find("GameView/Make/IceFruit/" + std::to_string(n))->transform()->localScale().x, 1.5f, 0.01f);
+    s.Shot("08_fridge");
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/AddMachine"); }, 8));
+    EXPECT_FALSE(Stage::Active("GameView/Make/Fridge"));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+namespace {
+// Plays one fruit of the juice machine from its bowl to its Next button; `extras`
+// does what the fruit's extras ask.
+void Juice(Stage& s, const std::string& stage, const std::function<void()>& extras) {
+    ASSERT_TRUE(s.RunUntil([&] { return Stage::Active("GameView/Make/" + stage); }, 15)) << stage;
+    // The bowl copy lands at the stage's place; a touch tips it.
+    engine::GameObject* copy = nullptr;
+    ASSERT_TRUE(s.RunUntil([&] {
+        engine::Transform* st = Stage::Find("GameView/Make/" + stage)->transform();
+        for (int i = 0; i < st->childCount(); ++i)
+            if (st->GetChild(i)->gameObject()->name().rfind("Bowl", 0) == 0 && st->GetChild(i)->gameObject()->name() != "BowlPos")
+                copy = st->GetChild(i)->gameObject();
+        return copy != nullptr;
+    }, 5)) << stage;
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("GameView/Make/" + stage + "/" + copy->name()); }, 5)) << s.lastWhy;
+    s.h.Hold(copy, 0.1f);
+    extras();
+    ASSERT_TRUE(s.TapWhenArmed("GameView/Make/AddMachine/On", 30)) << stage << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmed("GameView/Make/AddMachine/AddPipeAni/On", 10)) << stage << s.lastWhy;
+    ASSERT_TRUE(s.Next()) << stage << s.lastWhy;
+}
+void Shaker(Stage& s, const std::string& path) { ASSERT_TRUE(s.TapWhenArmed(path + "/On", 15)) << path << s.lastWhy; }
+}  // namespace
+
+TEST(Level3JuiceMachine, FiveFruitsWithTheirExtrasThenTheMoulds) {
+    Stage s(Step::Step9AddMachine);
+    const std::string st = "GameView/Make/AddStrawberry/";
+    // The pipe shows the strawberry's juice colour before the bowl arrives.
+    Juice(s, "AddStrawberry", [&] {
+        ASSERT_TRUE(s.PressWhenArmed(st + "Lemon", 0.1f, 10)) << s.lastWhy;
+        // Releasing the squeezer early keeps the time held; two presses make 2 s.
+        ASSERT_TRUE(s.PressWhenArmed(st + "Squeeze/On", 1.2f, 15)) << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed(st + "Squeeze/On", 1.2f, 5)) << s.lastWhy;
+        ASSERT_TRUE(s.Next()) << s.lastWhy;
+        for (int pass = 1; pass <= 3; ++pass) ASSERT_TRUE(s.PressWhenArmed(st + "Banana", 0.1f, 15)) << pass << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed(st + "BananaCut", 0.1f, 15)) << s.lastWhy;
+        ASSERT_TRUE(s.Next()) << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed(st + "BananaPlate", 0.1f, 15)) << s.lastWhy;
+    });
+    EXPECT_EQ(CountHeard(s, "vocal/53"), 1);
+    Juice(s, "AddBlueberry", [&] {
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/AddBlueberry/Squeeze/On", 2.3f, 15)) << s.lastWhy;
+        Shaker(s, "GameView/Make/AddBlueberry/Salt");
+    });
+    EXPECT_EQ(CountHeard(s, "vocal/53"), 1);  // only the strawberry's squeezer speaks
+    Juice(s, "AddKiwiFruit", [&] {
+        Shaker(s, "GameView/Make/AddKiwiFruit/Salt");
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Make/AddKiwiFruit/Yogurt/On", 15)) << s.lastWhy;
+        ASSERT_TRUE(s.Crank());
+    });
+    Juice(s, "AddGrape", [&] {
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/AddGrape/Coconut/Coconut", 0.1f, 15)) << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/AddGrape/Cream/On", 0.1f, 20)) << s.lastWhy;
+    });
+    Juice(s, "AddPineapple", [&] {
+        Shaker(s, "GameView/Make/AddPineapple/Salt");
+        Shaker(s, "GameView/Make/AddPineapple/Syrup");
+    });
+    s.Shot("09_machine");
+    // The moulds: five taps on the pipe, one juice each.
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Juice"); }, 10));
+    for (int m = 0; m < 5; ++m) {
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Make/Juice/JuicePipe/On", 20)) << m << s.lastWhy;
+        s.h.RunFor(3.2f);
+        auto* tool = Stage::Find("Canvas/Tools/JuiceTool")->transform();
+        EXPECT_FLOAT_EQ(tool->GetChild(m)->gameObject()->GetComponent<engine::Image>()->fillAmount(), 1.0f) << m;
+    }
+    s.Shot("09_moulds");
+    ASSERT_TRUE(s.Next(15)) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Juice/Rod"); }, 10));
+    EXPECT_TRUE(s.h.Heard("vocal/60"));
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
