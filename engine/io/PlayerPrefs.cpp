@@ -33,6 +33,12 @@ struct PrefsStore {
         loaded = true;
         std::string path = PlayerPrefs::FilePath();
         std::string text;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+            // Left where it is: whatever it holds is not ours to move or remove.
+            Debug::LogError("Settings file " + path + " is not a file; starting with empty settings");
+            return;
+        }
         if (!ReadFileBytes(path, text)) return;  // no file yet: empty store
         try {
             nlohmann::json j = nlohmann::json::parse(text);

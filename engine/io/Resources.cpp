@@ -247,6 +247,9 @@ void Resources::UnloadUnusedAssets() {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
+    // A folder (or a device) opens like a file but has no size to read.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     f.seekg(0, std::ios::end);

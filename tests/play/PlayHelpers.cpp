@@ -8,6 +8,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/PlatformOverlay.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -103,7 +104,23 @@ std::string WhyNotTappable(Harness& h, const std::string& nameOrPath) {
 }
 
 bool WaitUntilTappable(Harness& h, const std::string& nameOrPath, float maxSeconds) {
-    return h.RunUntil([&] { return WhyNotTappable(h, nameOrPath).empty(); }, maxSeconds);
+    // As a child waits for a button to stop moving: tappable in the same place
+    // for a few frames running.
+    constexpr int kSteadyFrames = 3;
+    int steady = 0;
+    engine::Vector2 last{-1, -1};
+    return h.RunUntil(
+        [&] {
+            if (!WhyNotTappable(h, nameOrPath).empty()) {
+                steady = 0;
+                return false;
+            }
+            engine::Vector2 p = h.ScreenPointOf(Shown(nameOrPath));
+            steady = (p - last).magnitude() < 0.5f ? steady + 1 : 1;
+            last = p;
+            return steady >= kSteadyFrames;
+        },
+        maxSeconds);
 }
 
 std::string TapDrawn(Harness& h, const std::string& nameOrPath) {
@@ -119,6 +136,12 @@ bool CloseAdvertIfShown(Harness& h, float maxSeconds) {
     engine::Rect r = engine::platform::PlatformOverlay::CloseButtonRect(engine::Screen::width(), engine::Screen::height());
     h.TapScreen(r.center());
     return !overlay.fullScreenShowing();
+}
+
+bool Screenshot(Harness& h, const std::string& path) {
+    engine::RenderSystem::RequestFrame();
+    h.Step();
+    return engine::RenderSystem::SaveScreenshot(path);
 }
 
 int UnusedAssetReleases(const Harness& h) { return h.CountLogs(kReleaseLine); }

@@ -41,7 +41,8 @@ engine::GameObject* Shown(const std::string& nameOrPath);
 // button that takes no taps, a world object under UI or with no enabled collider.
 std::string WhyNotTappable(engine::testing::Harness& h, const std::string& nameOrPath);
 
-// Runs until WhyNotTappable is "" (true), or the time runs out (false).
+// Runs until WhyNotTappable is "" and the object has stayed in place for a few
+// frames (true: it has stopped moving in), or the time runs out (false).
 bool WaitUntilTappable(engine::testing::Harness& h, const std::string& nameOrPath, float maxSeconds = 15);
 
 // Taps the object at the centre of where it is drawn. Returns "" when it did, or
@@ -51,6 +52,9 @@ std::string TapDrawn(engine::testing::Harness& h, const std::string& nameOrPath)
 // The simulated full-screen advert: closes it by pressing its close button when
 // one is shown (true), waiting up to `maxSeconds` for one to appear.
 bool CloseAdvertIfShown(engine::testing::Harness& h, float maxSeconds = 0);
+
+// Draws the current frame and writes it as a PNG (false when it cannot be written).
+bool Screenshot(engine::testing::Harness& h, const std::string& path);
 
 // How many times the release of unused assets has run in this harness.
 int UnusedAssetReleases(const engine::testing::Harness& h);
