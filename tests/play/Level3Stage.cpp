@@ -21,8 +21,9 @@ Stage::Stage(Step step, const std::function<void()>& prepare) : h(play::GameOpti
     view = gv ? gv->GetComponent<game::Level2::GameViewController>() : nullptr;
     if (view) view->currentStep = step;
     if (prepare) prepare();
-    h.Step(2);
-    h.RunUntil([] { return !Blocked(); }, 10);
+    // The recipe has started once it has found its tools (StartGame ran).
+    h.RunUntil([this] { return view && view->tools; }, 10);
+    h.Step(1);
 }
 
 GameObject* Stage::Find(const std::string& path) {

@@ -6,6 +6,8 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/flow/BasePageManager.h"
 #include "game/tools/TouchComponents.h"
 #include "tests/play/Level3Stage.h"
 
@@ -310,5 +312,50 @@ TEST(Level3JuiceMachine, FiveFruitsWithTheirExtrasThenTheMoulds) {
     ASSERT_TRUE(s.Next(15)) << s.lastWhy;
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Juice/Rod"); }, 10));
     EXPECT_TRUE(s.h.Heard("vocal/60"));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+namespace {
+const std::string kBar = "Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/";
+engine::Sprite* SpriteOf(const std::string& path) {
+    auto* g = Stage::Find(path);
+    auto* r = g ? g->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return r ? r->sprite() : nullptr;
+}
+}  // namespace
+
+TEST(Level3Stick, TheLastStickChosenGoesOnEveryPopThenTheJuiceFridgeAndTheUnmoulding) {
+    Stage s(Step::Step10Juice);
+    EXPECT_TRUE(s.h.Heard("vocal/15"));
+    // The none icon hides the stick and offers nothing.
+    ASSERT_TRUE(s.Icon(kBar + "rod/rod_0")) << s.lastWhy;
+    s.h.RunFor(1.5f);
+    EXPECT_FALSE(Stage::Find("GameView/Make/Juice/Rod")->GetComponent<engine::SpriteRenderer>()->enabled());
+    EXPECT_FALSE(Stage::Active("Canvas/NextBtn"));
+    ASSERT_TRUE(s.Icon(kBar + "rod/rod_2")) << s.lastWhy;
+    ASSERT_TRUE(s.Icon(kBar + "rod/rod_3")) << s.lastWhy;
+    s.h.RunFor(1.5f);
+    engine::Sprite* third = game::BasePageManager::cachedSprite()["Dec2/rod/1/Atlas_rod/rod_3"].get();
+    ASSERT_NE(third, nullptr);
+    for (const char* p : {"GameView/Make/Juice/RodIce", "GameView/Make/Pack/Ice/Rod", "GameView/Dec/IceCream/Rod",
+                          "GameView/SellEat/Ice1/Rod", "GameView/SellEat/Ice2/Rod", "GameView/SellEat/Ice3/Rod"})
+        EXPECT_EQ(SpriteOf(p), third) << p;
+    s.Shot("10_stick");
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    const std::string f = "GameView/Make/FridgeJuice/";
+    ASSERT_TRUE(s.TapWhenArmed(f + "Close", 15)) << s.lastWhy;
+    EXPECT_TRUE(s.h.Heard("vocal/61"));
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/Juice/RodIce")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmed(f + "Open")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmed(f + "On")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/62"); }, 5));
+    // No Next between the freezing and the unmoulding: the mould comes off by a touch.
+    EXPECT_FALSE(Stage::Active("Canvas/NextBtn"));
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/Juice/RodIce/Mask")) << s.lastWhy;
+    s.Shot("10_unmould");
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Pack"); }, 8));
+    EXPECT_FALSE(Stage::Active("GameView/Make/FridgeJuice"));
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
