@@ -6,6 +6,9 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/tween/Tween.h"
+#include "tests/play/PlayHelpers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/BasePageManager.h"
 #include "game/tools/TouchComponents.h"
@@ -357,5 +360,49 @@ TEST(Level3Stick, TheLastStickChosenGoesOnEveryPopThenTheJuiceFridgeAndTheUnmoul
     ASSERT_TRUE(s.Next()) << s.lastWhy;
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Pack"); }, 8));
     EXPECT_FALSE(Stage::Active("GameView/Make/FridgeJuice"));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+TEST(Level3WrapAndSeal, WrappedThenThreeSealsThenThePatternAndStickerBars) {
+    Stage s(Step::Step11Dec);
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/Pack", 0.1f, 10)) << s.lastWhy;
+    EXPECT_TRUE(Stage::Active("GameView/Make/Pack/Paper2"));
+    s.Shot("11_wrapped");
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Dec/SealAni/On", 15)) << pass << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Dec/IceCream", 0.1f, 10)) << pass << s.lastWhy;
+        EXPECT_EQ(s.view->counterInt, pass);
+    }
+    EXPECT_TRUE(Stage::Active("Canvas/Tools/FangDing"));
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    // The pattern group opens by itself and offers no Next until an icon is chosen.
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active(kBar + "pattern"); }, 8));
+    EXPECT_EQ(s.view->bi, 1);
+    s.h.RunFor(2);
+    EXPECT_FALSE(Stage::Active("Canvas/NextBtn"));
+    ASSERT_TRUE(s.Icon(kBar + "pattern/pattern_2")) << s.lastWhy;
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    EXPECT_EQ(s.view->bi, 2);
+    EXPECT_NE(SpriteOf("GameView/Dec/IceCream/Pattern"), nullptr);
+    // Before from the stickers goes back to the patterns; Next again plays the sticker sound again.
+    ASSERT_TRUE(s.Icon(kBar + "sticker/sticker_1")) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Find("GameView/Dec/IceCream/StickerPos")->transform()->childCount() == 1; }, 5));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("Canvas/BeforeBtn") && !engine::tween::IsTweening(Stage::Find("Canvas/BeforeBtn")->transform()); }, 8));
+    ASSERT_EQ(play::TapDrawn(s.h, "Canvas/BeforeBtn"), "");
+    s.h.Step(2);
+    EXPECT_EQ(s.view->bi, 1);
+    ASSERT_TRUE(s.Icon(kBar + "pattern/pattern_3")) << s.lastWhy;
+    const int dec2 = CountHeard(s, "common/dec2");
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    EXPECT_EQ(CountHeard(s, "common/dec2"), dec2 + 1);
+    ASSERT_TRUE(s.Icon(kBar + "sticker/sticker_2")) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Find("GameView/Dec/IceCream/StickerPos")->transform()->childCount() == 2; }, 5));
+    s.Shot("11_stickers");
+    // Next at the stickers hands over to the packing of three copies of the pop.
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Find("GameView/1") && Stage::Find("GameView/3"); }, 8));
+    EXPECT_EQ(s.view->bi, 3);
+    EXPECT_FALSE(Stage::Find("GameView/Dec/IceCream/StickerPos")->GetComponent<engine::Collider2D>()->enabled());
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
