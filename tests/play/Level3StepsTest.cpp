@@ -406,3 +406,33 @@ TEST(Level3WrapAndSeal, WrappedThenThreeSealsThenThePatternAndStickerBars) {
     EXPECT_FALSE(Stage::Find("GameView/Dec/IceCream/StickerPos")->GetComponent<engine::Collider2D>()->enabled());
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
+
+TEST(Level3Selling, PlateThenFruitUpToTenCopiesThenTheCustomers) {
+    Stage s(Step::Step12Eat);
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active(kBar + "plate"); }, 15));
+    EXPECT_EQ(s.view->bi, 5);
+    ASSERT_TRUE(s.Icon(kBar + "plate/plate_2")) << s.lastWhy;
+    s.h.RunFor(1.5f);
+    EXPECT_EQ(SpriteOf("GameView/SellEat/Plate"), game::BasePageManager::cachedSprite()["EatDec/plate/1/Atlas_plate/plate_2"].get());
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    EXPECT_EQ(s.view->bi, 6);
+    engine::Transform* fruit = Stage::Find("GameView/SellEat/Fruit")->transform();
+    for (int k = 1; k <= 10; ++k) {
+        ASSERT_TRUE(s.Icon(kBar + "fruit/fruit_" + std::to_string(1 + k % 3))) << k << s.lastWhy;
+    }
+    EXPECT_EQ(fruit->childCount(), 10);
+    // At ten copies a further fruit adds nothing, yet Next and Before come back.
+    ASSERT_TRUE(s.Icon(kBar + "fruit/fruit_4")) << s.lastWhy;
+    s.h.Step(2);
+    EXPECT_EQ(fruit->childCount(), 10);
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("Canvas/NextBtn") && Stage::Active("Canvas/BeforeBtn"); }, 3));
+    s.Shot("12_fruit");
+    // The none icon takes every copy away.
+    ASSERT_TRUE(s.Icon(kBar + "fruit/fruit_0")) << s.lastWhy;
+    s.h.Step(2);
+    EXPECT_EQ(fruit->childCount(), 0);
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    EXPECT_EQ(s.view->bi, 7);
+    ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/67"); }, 5));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
