@@ -103,6 +103,8 @@ TEST(Level3Picking, ThreeFruitsPerPlantIntoTheirBasketsThenThePineapplesTravel) 
 TEST(Level3FruitTruck, FourBasketsDraggedOntoTheTruckThenItDrivesOff) {
     Stage s(Step::Step3FruitCar);
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/44"); }, 8));
+    // Only the baskets are bound; the scissors under the same parent are left alone.
+    EXPECT_TRUE(s.h.HasLog("Scissors is not a basket"));
     const char* baskets[] = {"StrawberryTool", "KiwiFruitTool", "BlueberryTool", "GrapeTool"};
     // A basket dropped away from the truck stays on the stage and can be dragged again.
     ASSERT_TRUE(s.DragWhenArmed(kPick + std::string(baskets[0]), engine::Vector3(-2.5f, -4, 0), 0.5f));
