@@ -5,6 +5,8 @@
 
 #include "engine/io/PlayerPrefs.h"
 #include "engine/core/Transform.h"
+#include "game/tools/SpriteDrag.h"
+#include "game/tools/TouchComponents.h"
 #include "tests/play/Level3Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -171,9 +173,14 @@ TEST(Level3Play, FromTheMapThroughTheWholeRecipeBackToTheMap) {
     STEP(s.Next(10));
     STEP(s.Icon(kBar + "tape/tape_1"));
     STEP(s.Next(10));
+    // The boxes go onto the truck once it has stopped.
+    STEP(s.RunUntil([] { return Stage::Find("GameView/TransportCar/Box1")->GetComponent<game::SpriteDrag>()->enabled(); }, 30));
     for (int k = 1; k <= 3; ++k)
         STEP(s.DragWhenArmed("GameView/TransportCar/Box" + std::to_string(k),
                              Stage::Find("GameView/TransportCar/Car/1")->transform()->position(), 0.8f, 25));
+    s.Shot("play_truck");
+    STEP(s.RunUntil([] { return Stage::Find("GameView/TransportCar/Car/1")->GetComponent<game::SpriteTouch>()->enabled(); }, 10));
+    STEP(s.TapWhenArmed("GameView/TransportCar/Car/1"));
     STEP(s.TapWhenArmed("GameView/TransportCar/On", 30));
     // plate and fruit, then the customers
     STEP(s.Icon(kBar + "plate/plate_1", 30));
