@@ -64,7 +64,7 @@ public:
     std::vector<engine::Ref<engine::Transform>> PineappleList;
 
     // Looks the stage up, sets the tools up and runs the entry `currentStep` names.
-    void StartGame();
+    void StartGame() override;
     void StartTool();
 
     // ---- messages ----
