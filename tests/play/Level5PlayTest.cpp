@@ -57,9 +57,12 @@ TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
     EXPECT_TRUE(back) << play::ActiveScene();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), playsBefore + 1);
     EXPECT_EQ(play::Errors(h), "");
-    for (auto& l : h.logs()) if (l.type != engine::LogType::Log) std::cerr << "W " << l.text << "\n";
+    EXPECT_EQ(h.CountLogs("no cached picture"), 0);
+    // The finale reads level 3's entries: the truck's voice and the customers' lines.
+    EXPECT_TRUE(h.Heard("vocal/90"));
+    EXPECT_TRUE(h.Heard("vocal/30"));
     std::cout << "told steps: " << driver.toldSteps() << "\n";
-    EXPECT_EQ(driver.toldSteps(), 0);
+    EXPECT_EQ(driver.toldSteps(), 2);  // the second and third truck boxes
 }
 
 }  // namespace
