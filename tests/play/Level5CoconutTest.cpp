@@ -183,3 +183,16 @@ TEST(Level5Coconut, WashAndMixEntriesStartThereAndReachTheirNext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Level5Coconut, ASlotIndexPastTheMixersAttachmentsIsLoggedAndSkipped) {
+    Level5Stage s(static_cast<Step>(11));
+    s.h.RunFor(0.5f);
+    ASSERT_NE(s.view->mixAni.get(), nullptr);
+    EXPECT_FALSE(s.view->ShowSlot(s.view->mixAni.get(), "juice_1", 3));
+    EXPECT_TRUE(s.h.HasLog("Level3.GameViewController: "));
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "tests/play/Level5Stage.h"
 #include "tests/play/PlayHelpers.h"
@@ -78,6 +80,20 @@ TEST(Level5Finale, AStepOutsideTheListDoesTheLookUpsAndTheAdvertOnly) {
     EXPECT_EQ(s.Shown("Dec"), nullptr);
     EXPECT_EQ(s.Shown("/Canvas/NextBtn"), nullptr);
     EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Level5Finale, HoldingDDoublesTheGameSpeedUntilReleased) {
+    Level5Stage s(static_cast<Step>(11));
+    s.h.KeyDown(engine::KeyCode::D);
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2);
+    s.h.KeyUp(engine::KeyCode::D);
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
 }  // namespace
