@@ -129,7 +129,7 @@ TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
     for (int n = 1; n <= 6; ++n) {
         ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Raspberry/ContainerPipe/" + std::to_string(n)); }, 3)) << n;
         for (int k = n + 1; k <= 6; ++k) EXPECT_EQ(s.Shown("Make/Raspberry/ContainerPipe/" + std::to_string(k)), nullptr) << n;
-        if (n > 1) EXPECT_EQ(s.Heard("common/fruit_drop") >= n, true);
+        EXPECT_GE(s.Heard("common/fruit_drop"), 3 + n) << n;  // three picks, then one loop a drop
     }
     s.Screenshot("level5_14_berries");
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 3));
