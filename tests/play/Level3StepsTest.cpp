@@ -224,7 +224,9 @@ TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
     for (int n = 1; n <= 5; ++n) {
         // Only the pop that has just arrived takes a touch.
-        if (n < 5) EXPECT_FALSE(s.Armed("GameView/Make/IceFruit/" + std::to_string(n + 1)));
+        if (n < 5) {
+            EXPECT_FALSE(s.Armed("GameView/Make/IceFruit/" + std::to_string(n + 1)));
+        }
         ASSERT_TRUE(s.PressWhenArmed("GameView/Make/IceFruit/" + std::to_string(n))) << n << s.lastWhy;
     }
     ASSERT_TRUE(s.TapWhenArmed(f + "Open")) << s.lastWhy;
