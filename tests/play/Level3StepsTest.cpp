@@ -440,3 +440,23 @@ TEST(Level3Selling, PlateThenFruitUpToTenCopiesThenTheCustomers) {
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/67"); }, 5));
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
+
+// Copies removed while they are still being placed and squashed: nothing writes
+// to them afterwards and nothing is logged as an error.
+TEST(Level3Selling, FruitRemovedWhileItsCopiesStillSquash) {
+    Stage s(Step::Step12Eat);
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active(kBar + "plate"); }, 15));
+    engine::Transform* icons = Stage::Find("Canvas/Bottom_Anchor/SecondIcons/fruit")
+                                   ? Stage::Find("Canvas/Bottom_Anchor/SecondIcons/fruit")->transform()
+                                   : nullptr;
+    ASSERT_NE(icons, nullptr);
+    engine::Transform* fruit = Stage::Find("GameView/SellEat/Fruit")->transform();
+    s.view->OnChangefruit(icons->Find("fruit_1"));
+    s.view->OnChangefruit(icons->Find("fruit_2"));
+    s.h.Step(2);  // the copies are placed and start to squash
+    EXPECT_EQ(fruit->childCount(), 2);
+    s.view->OnChangefruit(icons->Find("fruit_0"));
+    s.h.RunFor(1.5f);
+    EXPECT_EQ(fruit->childCount(), 0);
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
