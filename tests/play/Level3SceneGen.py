@@ -337,7 +337,10 @@ def bowl_pos(): return obj('BowlPos', (-2.0, -2.6))
 color_fruit = ['Strawberry', 'Pineapple', 'KiwiFruit', 'Blueberry', 'Grape']
 cells = []
 for k in range(1, 6):
-    cells.append(obj(str(k), (-2.6 + 1.3 * (k - 1), 0), [sprite(M + 'Color%d' % k, 6)] + tap(1.1, 1.1),
+    # The mould phase's tap hint stands 1 unit left of the turned board's cell: the
+    # collider reaches out there (local +x is world -x once the board has turned).
+    cells.append(obj(str(k), (-2.6 + 1.3 * (k - 1), 0), [sprite(M + 'Color%d' % k, 6),
+                                                          dict(box(2.1, 1.1), offset=[0.5, 0]), touch()],
                      [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1])]))
 colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 4)],
              cells + [particle('P%d' % k, FRUIT_COL[color_fruit[k - 1]], (-2.6 + 1.3 * (k - 1), 0)) for k in range(1, 6)] +
@@ -415,7 +418,8 @@ for k in range(1, 11):
                          active=False))
 wash_kids.append(particle('P', '#BFE8FF'))
 peel_kids = [obj('On', (1.2, 0.9, -0.3), [sprite(M + 'MachineOff', 10)] + tap(0.8, 0.8)),
-             obj('On2', (0, -0.2, -0.3), tap(1.0, 1.0))] + \
+             # the knife's hint starts 1 unit above "On2": the press target reaches up there
+             obj('On2', (0, -0.2, -0.3), [dict(box(1.2, 2.6), offset=[0, 0.8]), touch()])] + \
             [obj(str(k), (-6, -0.6, -0.1), [sprite(M + 'Kiwi', 9)]) for k in (1, 2, 3)]
 cutKiwiT = obj('CutKiwi', (0, 0), None, [
     obj('KiwiFruitTool', (-7, -2.8), [sprite(M + 'KiwiBasket', 7)] + tap(1.6, 1.1),
@@ -447,13 +451,13 @@ addMachineT = obj('AddMachine', (0, 1.6), [sprite(M + 'Machine', 5)], [
 pic(M + 'LemonKnife', [120, 30], '#DDDDDD', '', 'rect')
 addStrawberryT = obj('AddStrawberry', (0, 0), None, [
     bowl_pos(),
-    obj('Lemon', (1.6, -2.8, -0.2), [sprite(M + 'Lemon', 8), frames([M + 'Lemon', M + 'LemonCut'])] + tap(1.1, 1.1), active=False),
+    obj('Lemon', (1.6, -2.8, -0.2), [sprite(M + 'Lemon', 8), frames([M + 'Lemon', M + 'LemonCut'])] + tap(1.1, 2.4), active=False),
     obj('KnifeLemon', (1.6, -2.0, -0.3), [sk(M + 'KnifeLemon', 10)], active=False),
     obj('Squeeze', (0, 3.0, -0.2), [sk(M + 'Squeeze', 9)], [obj('On', (0, 0, -0.1), tap(1.2, 1.6))], active=False),
-    obj('Banana', (0, -0.8, -0.2), [sprite(M + 'Banana', 8), frames([M + 'Banana', M + 'Banana1', M + 'Banana2', M + 'Banana3'])] +
-        tap(2.0, 0.8), active=False),
+    obj('Banana', (0, -0.8, -0.2), [sprite(M + 'Banana', 8), frames([M + 'Banana', M + 'Banana1', M + 'Banana2', M + 'Banana3']),
+                                    dict(box(2.6, 1.6), offset=[0, 0.4]), touch()], active=False),
     obj('Arrows', (0, -0.1, -0.3), [sk(M + 'Arrows', 10)], active=False),
-    obj('BananaCut', (0, -2.6, -0.2), tap(2.0, 0.8),
+    obj('BananaCut', (0, -2.6, -0.2), tap(2.6, 0.8),
         [obj(str(k), (-0.7 + 0.7 * (k - 1), 0, -0.05), [sprite(M + 'BananaWhole', 8)]) for k in (1, 2, 3)], active=False),
     obj('KnifeBanana', (-1.8, -2.2, -0.3), [sk(M + 'KnifeLemon', 10)], active=False),
     obj('BananaPlate', (1.8, -3.2, -0.2), [sprite(M + 'Plate', 7)] + tap(2.2, 0.8),
