@@ -108,7 +108,7 @@ bool Stage::Crank(float maxSeconds) {
     if (!round) return false;
     const engine::Vector2 at = h.ScreenPointOf(round->gameObject());
     h.TouchDown(at);
-    h.RunUntil([&] { return !ref || ref->fillImage && ref->fillImage->fillAmount() >= ref->maxFill; }, maxSeconds);
+    h.RunUntil([&] { return !ref || (ref->fillImage && ref->fillImage->fillAmount() >= ref->maxFill); }, maxSeconds);
     h.TouchUp(at);
     return h.RunUntil([&] { return !ref; }, 5);
 }

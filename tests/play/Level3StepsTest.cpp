@@ -224,7 +224,9 @@ TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
     for (int n = 1; n <= 5; ++n) {
         // Only the pop that has just arrived takes a touch.
-        if (n < 5) EXPECT_FALSE(s.Armed("GameView/Make/IceFruit/" + std::to_string(n + 1)));
+        if (n < 5) {
+            EXPECT_FALSE(s.Armed("GameView/Make/IceFruit/" + std::to_string(n + 1)));
+        }
         ASSERT_TRUE(s.PressWhenArmed("GameView/Make/IceFruit/" + std::to_string(n))) << n << s.lastWhy;
     }
     ASSERT_TRUE(s.TapWhenArmed(f + "Open")) << s.lastWhy;
@@ -436,5 +438,25 @@ TEST(Level3Selling, PlateThenFruitUpToTenCopiesThenTheCustomers) {
     ASSERT_TRUE(s.Next()) << s.lastWhy;
     EXPECT_EQ(s.view->bi, 7);
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/67"); }, 5));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+// Copies removed while they are still being placed and squashed: nothing writes
+// to them afterwards and nothing is logged as an error.
+TEST(Level3Selling, FruitRemovedWhileItsCopiesStillSquash) {
+    Stage s(Step::Step12Eat);
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active(kBar + "plate"); }, 15));
+    engine::Transform* icons = Stage::Find("Canvas/Bottom_Anchor/SecondIcons/fruit")
+                                   ? Stage::Find("Canvas/Bottom_Anchor/SecondIcons/fruit")->transform()
+                                   : nullptr;
+    ASSERT_NE(icons, nullptr);
+    engine::Transform* fruit = Stage::Find("GameView/SellEat/Fruit")->transform();
+    s.view->OnChangefruit(icons->Find("fruit_1"));
+    s.view->OnChangefruit(icons->Find("fruit_2"));
+    s.h.Step(2);  // the copies are placed and start to squash
+    EXPECT_EQ(fruit->childCount(), 2);
+    s.view->OnChangefruit(icons->Find("fruit_0"));
+    s.h.RunFor(1.5f);
+    EXPECT_EQ(fruit->childCount(), 0);
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }

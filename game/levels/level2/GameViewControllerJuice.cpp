@@ -126,8 +126,8 @@ void GameViewController::ChangeSlotPipeAni(int number) {
     ShowSlot(addPipeAni.get(), "2", number);
 }
 
-void GameViewController::FruitEntry(const std::string& fruit, Transform* stage, int colour, Action firstExtra) {
-    (void)colour;
+// The juice colour of a fruit is its place in JuiceArray.
+void GameViewController::FruitEntry(const std::string& fruit, Transform* stage, Action firstExtra) {
     int index = -1;
     for (size_t i = 0; i < JuiceArray.size(); ++i)
         if (JuiceArray[i] == fruit) index = static_cast<int>(i);
@@ -142,7 +142,7 @@ void GameViewController::AddStrawberryStart() {
     squeezeAni = SkeletonAt(s, "Squeeze");
     lemon = StageTool(s, "Lemon");
     Self self(this);
-    FruitEntry("Strawberry", s, 4, [self] { if (self) self->StrawberryLemon(); });
+    FruitEntry("Strawberry", s, [self] { if (self) self->StrawberryLemon(); });
 }
 
 void GameViewController::AddBlueberryStart() {
@@ -150,7 +150,7 @@ void GameViewController::AddBlueberryStart() {
     squeezeAni = SkeletonAt(s, "Squeeze");
     saltAni = SkeletonAt(s, "Salt");
     Self self(this);
-    FruitEntry("Blueberry", s, 0, [self] { if (self) self->BlueberrySqueeze(); });
+    FruitEntry("Blueberry", s, [self] { if (self) self->BlueberrySqueeze(); });
 }
 
 void GameViewController::AddKiwiFruitStart() {
@@ -158,21 +158,21 @@ void GameViewController::AddKiwiFruitStart() {
     saltAni = SkeletonAt(s, "Salt");
     YogurtAni = SkeletonAt(s, "Yogurt");
     Self self(this);
-    FruitEntry("KiwiFruit", s, 2, [self] { if (self) self->KiwiFruitSalt(); });
+    FruitEntry("KiwiFruit", s, [self] { if (self) self->KiwiFruitSalt(); });
 }
 
 void GameViewController::AddGrapeStart() {
     Transform* s = addGrape.get();
     creamAni = SkeletonAt(s, "Cream");
     Self self(this);
-    FruitEntry("Grape", s, 1, [self] { if (self) self->GrapeCoconut(); });
+    FruitEntry("Grape", s, [self] { if (self) self->GrapeCoconut(); });
 }
 
 void GameViewController::AddPineappleStart() {
     Transform* s = addPineapple.get();
     saltAni = SkeletonAt(s, "Salt");
     Self self(this);
-    FruitEntry("Pineapple", s, 3, [self] { if (self) self->PineappleSalt(); });
+    FruitEntry("Pineapple", s, [self] { if (self) self->PineappleSalt(); });
 }
 
 void GameViewController::BowlAddInMachine(const std::string& fruitName, Transform* pos, Transform* target,
@@ -328,8 +328,7 @@ void GameViewController::StrawberryLemon() {
     }, 0.1f);
 }
 
-void GameViewController::Squeezer(Transform* stage, Action after) {
-    (void)stage;
+void GameViewController::Squeezer(Action after) {
     Transform* squeezer = Obj(squeezeAni.get());
     Transform* on = Child(squeezer, "On");
     if (!on) {
@@ -347,7 +346,7 @@ void GameViewController::Squeezer(Transform* stage, Action after) {
 void GameViewController::StrawberrySqueeze() {
     Sfx("vocal/53");
     Self self(this);
-    Squeezer(addStrawberry.get(), [self] {
+    Squeezer([self] {
         if (!self || !self->squeezeAni) return;
         self->ToolDownTopAway(self->squeezeAni->transform(), [self] {
             if (!self) return;
@@ -478,7 +477,7 @@ void GameViewController::BlueberrySqueeze() {
     Self self(this);
     ToolTopDownIn(squeezeAni->transform(), [self] {
         if (!self) return;
-        self->Squeezer(self->addBlueberry.get(), [self] {
+        self->Squeezer([self] {
             if (!self || !self->squeezeAni) return;
             self->PlayRandomSmallParticle(Vector3(0, 0, 0));
             self->ToolDownTopAway(self->squeezeAni->transform(), [self] { if (self) self->BlueberrySalt(); }, 0.1f, true);
