@@ -607,6 +607,7 @@ void IcePopViewController::RunFridge(FridgeRun run) {
     engine::Ref<IcePopViewController> self(this);
     ObsDomoveInAndWait(r->fridge.get(), [self, r] {
         if (!self || !r->fridge) return;
+        Run(r->onArrive);
         auto load = [self, r] {
             if (!self) return;
             if (r->load) r->load([self, r] { if (self) self->FridgeAfterLoad(r); });

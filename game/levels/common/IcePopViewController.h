@@ -111,6 +111,7 @@ protected:
     // ---- the fridge sequence --------------------------------------------------------------
     struct FridgeRun {
         engine::Ref<engine::Transform> fridge;
+        Action onArrive;                         // the fridge has slid in
         bool doorStartsOpen = false;             // no tap opens it before loading
         std::function<void(Action)> load;        // brings the items in, then calls on
         std::function<void(Action)> closeDoor;   // null: the child taps the open door

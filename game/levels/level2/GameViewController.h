@@ -64,7 +64,7 @@ public:
     std::vector<engine::Ref<engine::Transform>> PineappleList;
 
     // Looks the stage up, sets the tools up and runs the entry `currentStep` names.
-    void StartGame();
+    void StartGame() override;
     void StartTool();
 
     // ---- messages ----
@@ -136,7 +136,7 @@ private:
     void IceFruitClick(Action loaded);
     // juice machine
     void AddMachineStart();
-    void FruitEntry(const std::string& fruit, engine::Transform* stage, int colour, Action firstExtra);
+    void FruitEntry(const std::string& fruit, engine::Transform* stage, Action firstExtra);
     void AddStrawberryStart();
     void AddBlueberryStart();
     void AddKiwiFruitStart();
@@ -153,7 +153,7 @@ private:
     void PeelingBanana(engine::Transform* banana);
     void CutBanana();
     void BananaAddToMachine();
-    void Squeezer(engine::Transform* stage, Action after);
+    void Squeezer(Action after);
     void Shaker(engine::SkeletonComponent* shaker, int slotIndex, const std::string& voice, const std::string& sound,
                 const std::string& grows, bool growOutBack, Action after);
     void GrowExtra(const std::string& name, float scale, float seconds, bool outBack);

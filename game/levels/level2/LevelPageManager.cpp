@@ -57,12 +57,8 @@ void LevelPageManager::StartGame() {
 void LevelPageManager::OnViewPreloaded() {
     BlockLayer::Remove(0);
     if (BaseGameUIController* ui = baseGameUIController.get()) ui->StartCoroutine(ui->ShowUI(0.5f));
-    if (GameViewController* recipe = gameViewController.get()) {
-        recipe->StartGame();
-    } else if (BaseGameViewController* view = baseGameViewController.get()) {
-        // The other level-2 recipe answers the same start by name.
-        view->gameObject()->SendMessage("StartGame");
-    }
+    // Whichever level-2 recipe sits on "GameView" starts here.
+    if (BaseGameViewController* view = baseGameViewController.get()) view->StartGame();
 }
 
 void LevelPageManager::Describe(engine::TypeInfo<LevelPageManager>& t) {

@@ -72,7 +72,7 @@ public:
 
     // Called by the level-3 page once the view has preloaded: finds the stage and
     // runs the entry that `currentStep` names.
-    void StartGame();
+    void StartGame() override;
     void StartTool();
 
     // Messages of the drag tools under the UI's "Tools" while they hover a target.

@@ -169,14 +169,13 @@ void GameViewController::BerrySoda() {
                     Shake(bContainer.get(), [this] {
                         Audio()->PlaySoundEffect("vocal/89", 1, 0);
                         PlayDefaultParticleByPath("Soda", Vector3(0, 0, 0));
+                        // The double hop offers the Next button (0.3 s) itself.
                         DoubleJump(bContainer.get(), [this] {
-                            NextStep([this] {
-                                AddADS();
-                                Audio()->StopMusicByPath("common/bubbles");
-                                Display(raspberry.get(), false);
-                                Display(conveyorAni, false);
-                                IceRaspberry();
-                            }, 0.3f);
+                            AddADS();
+                            Audio()->StopMusicByPath("common/bubbles");
+                            Display(raspberry.get(), false);
+                            Display(conveyorAni, false);
+                            IceRaspberry();
                         });
                     });
                 }, false);

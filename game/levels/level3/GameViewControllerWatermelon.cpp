@@ -12,6 +12,7 @@
 #include "game/levels/level3/GameViewController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
+#include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 
 namespace game::Level3 {
@@ -262,7 +263,11 @@ void GameViewController::InstallFaucetStart() {
         if (!faucet) return;
         ToolLocalMoveXToZero(faucet.get(), [this, faucet] {
             if (!faucet) return;
-            if (auto* tool = faucet->gameObject()->GetComponent<CollisionTriggerTool>()) tool->SetDragEnable(true);
+            // The scene keeps the faucet's drag component off until it has arrived.
+            if (auto* drag = faucet->gameObject()->GetComponent<CanvasDrag>()) {
+                drag->enabled(true);
+                drag->canDrag(true);
+            }
             if (cutWater) ShowMoveHand(faucet->position(), cutWater->position(), 0.5f);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
         }, true, 1.2f, 0);

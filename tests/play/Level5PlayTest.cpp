@@ -1,0 +1,68 @@
+// The juice ice pops from the map and back: the map's icon 5 opens "Level5", the
+// hint driver plays the recipe as a child who does what the game shows, and the
+// last Next returns to the map with the play counted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/GameObject.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/testing/Harness.h"
+#include "game/tools/SpriteDrag.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
+    engine::testing::Harness h(play::GameOptions());
+    play::Launch(h);
+    ASSERT_TRUE(play::LaunchToHome(h)) << play::Errors(h);
+    ASSERT_TRUE(play::HomeToMap(h)) << play::Errors(h);
+    const int playsBefore = engine::PlayerPrefs::GetInt("myplaytime", 0);
+    ASSERT_TRUE(play::MapToLevel(h, 5)) << play::Errors(h);
+
+    playtest::HintDriver driver(h);
+    // The truck's hint points from the first box only; the other two boxes show none.
+    driver.Tell([&] {
+        engine::GameObject* door = play::Shown("GameView/TransportCar/Car/1");
+        if (!door) return false;
+        for (const char* b : {"Box2", "Box3", "Box1"}) {
+            engine::GameObject* box = play::Shown(std::string("GameView/TransportCar/") + b);
+            auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
+            if (!drag || !drag->enabled() || box->transform()->parent()->gameObject() == door) continue;
+            if (play::Shown("Canvas/HandUITip")) return false;  // the game shows this one
+            h.Drag(box, door->transform()->position(), 0.4f);
+            h.RunFor(1);
+            return true;
+        }
+        return false;
+    });
+    const std::string dir = "screens/Level5Play";
+    std::filesystem::create_directories(dir);
+    int shot = 0;
+    driver.onAction = [&](const std::string& a) {
+        if (a != "next") return;
+        char name[64];
+        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
+        engine::RenderSystem::SaveScreenshot(dir + name);
+    };
+    const bool back = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage" && play::WaitForPage(h, "MapPage", 0); }, 900);
+    if (!back) {
+        for (auto& a : driver.actions()) std::cerr << a << "\n";
+        engine::RenderSystem::SaveScreenshot(dir + "/stuck.png");
+    }
+    EXPECT_TRUE(back) << play::ActiveScene();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), playsBefore + 1);
+    EXPECT_EQ(play::Errors(h), "");
+    EXPECT_EQ(h.CountLogs("no cached picture"), 0);
+    // The finale reads level 3's entries: the truck's voice and the customers' lines.
+    EXPECT_TRUE(h.Heard("vocal/90"));
+    EXPECT_TRUE(h.Heard("vocal/30"));
+    std::cout << "told steps: " << driver.toldSteps() << "\n";
+    EXPECT_EQ(driver.toldSteps(), 2);  // the second and third truck boxes
+}
+
+}  // namespace

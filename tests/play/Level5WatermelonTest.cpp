@@ -1,0 +1,154 @@
+// The watermelon juice on the real scene "Level5": picking, crank, peeling,
+// knife, cutter, stirrer, faucet and the juice machine.
+#include <gtest/gtest.h>
+
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "tests/play/Level5Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using play::Level5Stage;
+using Step = Level5Stage::Step;
+
+float Alpha(const Level5Stage& s, const std::string& path) {
+    engine::GameObject* go = s.Any(path);
+    auto* sr = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return sr ? sr->color().a : -1;
+}
+
+int PraiseWords(const Level5Stage& s) {
+    int n = 0;
+    for (auto& snd : s.h.sounds())
+        for (const char* w : {"vocal/great", "vocal/cool", "vocal/wonderful", "vocal/amazing", "vocal/nice", "vocal/goodjob"})
+            if (snd.name == w) ++n;
+    return n;
+}
+
+game::CollisionTriggerTool* Tool(const Level5Stage& s, const std::string& name) {
+    engine::GameObject* go = s.Any("/Canvas/Tools/" + name);
+    return go ? go->GetComponent<game::CollisionTriggerTool>() : nullptr;
+}
+
+float ArcScaleX(const Level5Stage& s) { return s.Any("/Canvas/ArcClickTip")->transform()->localScale().x; }
+
+TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
+    Level5Stage s(Step::Step1Watermelon);
+    s.h.RunFor(10);
+    EXPECT_EQ(s.view->currPickName, "Watermelon");
+    for (const char* v : {"vocal/71", "vocal/72", "vocal/73"}) EXPECT_EQ(s.Heard(v), 1) << v;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Watermelon/slots/" + std::to_string(i) + "/Fruit", 10)) << i;
+        s.h.RunFor(1.2f);
+    }
+    s.Screenshot("level5_01_picked");
+    ASSERT_TRUE(s.TapNext());
+    // The pick armature is gone; the crank waits with the arc hint mirrored.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/ArcClickTip"); }, 10));
+    EXPECT_EQ(s.Any("Make/Pick/Watermelon"), nullptr);
+    EXPECT_EQ(s.Heard("vocal/75"), 1);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/ArcClickTip"); }, 10)) << i;
+        EXPECT_FLOAT_EQ(ArcScaleX(s), -1) << i;
+        ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
+        // A second press while the crank turns does nothing.
+        s.h.RunFor(0.5f);
+        s.h.Tap(s.Any("Make/Watermelon/Rotate/On"));
+        EXPECT_EQ(s.Heard("common/shovel"), i);
+        if (i == 2) s.Screenshot("level5_02_crank");
+        s.h.RunFor(2.2f);
+    }
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/NextBtn"); }, 5));
+    EXPECT_FLOAT_EQ(ArcScaleX(s), 1);
+    ASSERT_TRUE(s.TapNext());
+    // Peeling: three pieces, praise on the third only.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Watermelon/PeelWaterAni"); }, 5));
+    EXPECT_EQ(s.Shown("Make/Watermelon/Rotate"), nullptr);
+    const int praiseBefore = PraiseWords(s);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/PeelWaterAni/On")) << i;
+        s.h.RunFor(1.0f);
+        if (i == 2) s.Screenshot("level5_03_peel");
+        s.h.RunFor(2.2f);
+        EXPECT_EQ(PraiseWords(s) - praiseBefore, i == 3 ? 1 : 0) << i;
+        auto* piece = s.Any("Make/Watermelon/PeelWaterAni/" + std::to_string(i));
+        EXPECT_NEAR(piece->transform()->localPosition().x, 6, 1e-3) << i;
+        EXPECT_EQ(piece->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1) << i;
+    }
+    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater"); }, 5));
+    s.h.RunFor(1);
+    EXPECT_EQ(s.Shown("Make/Watermelon/PeelWaterAni"), nullptr);
+    EXPECT_EQ(s.Shown("Transport"), nullptr);
+    EXPECT_NEAR(s.Any("Transport")->transform()->localPosition().y, 1, 1e-4);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
+    Level5Stage s(Step::Step2CutWater);
+    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
+    ASSERT_NE(knife, nullptr);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    // 32 hover reports per line: 0.02 a report up to 0.62, then the line is complete.
+    for (int i = 0; i < 31; ++i) s.view->OnKnifeToolHover(knife);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/4"), 0.62f, 1e-4);
+    s.view->OnKnifeToolHover(knife);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/4"), 1, 1e-4);
+    EXPECT_EQ(s.view->counterInt, 5);
+    for (int i = 0; i < 64; ++i) s.view->OnKnifeToolHover(knife);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/6"), 1, 1e-4);
+    // Nothing follows line 6: the knife leaves, and a late report changes nothing.
+    s.view->OnKnifeToolHover(knife);
+    EXPECT_EQ(s.view->counterHover, 0);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/1"), 0, 1e-4);
+    s.Screenshot("level5_04_knife");
+    // The cutter draws lines 1 to 3, one touch-down each.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/KnifeWaterAni/On")) << i;
+        s.h.RunFor(2.2f);
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/" + std::to_string(i)), 1, 0.05f) << i;
+    }
+    // The stirrer: three presses; the lines go after the first, the juice ends at 0.99.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/StirAni/On")) << i;
+        s.h.RunFor(2.3f);
+        EXPECT_EQ(s.Shown("Make/CutWater/Line"), nullptr) << i;
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Water/Juice"), 0.33f * i, 1e-3) << i;
+        if (i == 2) s.Screenshot("level5_05_stir");
+    }
+    EXPECT_EQ(s.Shown("Make/CutWater/Water/Pulp"), nullptr);
+    ASSERT_TRUE(s.TapNext());
+    // The faucet: the stage and the tool ride in, then one hover installs it.
+    game::CollisionTriggerTool* faucet = Tool(s, "FaucetTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/78") > 0; }, 8));
+    EXPECT_NEAR(s.Any("Make/CutWater")->transform()->localPosition().x, 0, 1e-3);
+    s.view->OnFaucetToolHover(faucet);
+    s.view->OnFaucetToolHover(faucet);
+    EXPECT_EQ(s.Heard("common/faucet"), 1);
+    EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);
+    s.h.RunFor(1.5f);
+    s.Screenshot("level5_06_faucet");
+    ASSERT_TRUE(s.TapNext());
+    // The juice machine: runs 2 s from the faucet, filling the gauge.
+    ASSERT_TRUE(s.TapWhenReady("Make/WaterJuiceAni/On", 10));
+    EXPECT_EQ(s.Shown("Make/CutWater"), nullptr);
+    EXPECT_EQ(s.Heard("vocal/79"), 1);
+    auto* gauge = s.Any("/Canvas/Tools/JuiceTool/Watermelon")->GetComponent<engine::Image>();
+    s.h.RunFor(1.0f);
+    EXPECT_GT(gauge->fillAmount(), 0.3f);
+    EXPECT_LT(gauge->fillAmount(), 0.95f);
+    s.Screenshot("level5_07_juice");
+    s.h.RunFor(1.1f);
+    EXPECT_NEAR(gauge->fillAmount(), 1, 1e-3);
+    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge"); }, 5));
+    EXPECT_TRUE(s.Any("Make/Mould/Watermelon")->activeSelf());
+    EXPECT_EQ(s.Shown("Make/WaterJuiceAni"), nullptr);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
