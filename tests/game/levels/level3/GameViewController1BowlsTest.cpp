@@ -26,7 +26,7 @@ engine::Sprite* SpriteOf(engine::GameObject* go) { return go->GetComponent<engin
 engine::Sprite* Cached(const std::string& key) { return game::BasePageManager::cachedSprite()[key].get(); }
 }  // namespace
 
-TEST(GameViewController1Test, FromTheMixingMachineThroughTheWholeRecipe) {
+TEST(Level3GameViewController1Test, FromTheMixingMachineThroughTheWholeRecipe) {
     CupStage s(Step::Step1Mix);
     EXPECT_TRUE(CupStage::Shown(CupStage::Make("Mix")));
     EXPECT_TRUE(s.h.Heard("vocal/39"));
@@ -50,7 +50,7 @@ TEST(GameViewController1Test, FromTheMixingMachineThroughTheWholeRecipe) {
     EXPECT_EQ(s.Errors(), "");
 }
 
-TEST(GameViewController1Test, PassOneFillsTheBowlsWithTheNumberedAnimationsThenTheColourStepHidesTheMachine) {
+TEST(Level3GameViewController1Test, PassOneFillsTheBowlsWithTheNumberedAnimationsThenTheColourStepHidesTheMachine) {
     CupStage s(Step::Step2Bowl);
     auto* machine = CupStage::Make("Mix/MixMachine");
     for (int bowl = 1; bowl <= 3; ++bowl) {
@@ -69,7 +69,7 @@ TEST(GameViewController1Test, PassOneFillsTheBowlsWithTheNumberedAnimationsThenT
     }
 }
 
-TEST(GameViewController1Test, TheColourIconSetsTheColourAndItsFivePicturesAndALaterIconReplacesIt) {
+TEST(Level3GameViewController1Test, TheColourIconSetsTheColourAndItsFivePicturesAndALaterIconReplacesIt) {
     CupStage s(Step::Step3Select);
     ASSERT_TRUE(s.TapBarIcon("cup_3"));
     s.h.RunFor(3);
@@ -108,7 +108,7 @@ TEST(GameViewController1Test, TheColourIconSetsTheColourAndItsFivePicturesAndALa
     EXPECT_EQ(s.Errors(), "");
 }
 
-TEST(GameViewController1Test, StrawPassWithTheDefaultColourShowsJuiceFourAndRestsAfterTheFirstBowlOnly) {
+TEST(Level3GameViewController1Test, StrawPassWithTheDefaultColourShowsJuiceFourAndRestsAfterTheFirstBowlOnly) {
     CupStage s(Step::Step4Straw);
     EXPECT_EQ(s.view->numMixInt, 5);
     auto* straw = CupStage::Make("Straw")->GetComponent<engine::Armature>();
@@ -129,7 +129,7 @@ TEST(GameViewController1Test, StrawPassWithTheDefaultColourShowsJuiceFourAndRest
     EXPECT_TRUE(CupStage::Shown(CupStage::Make("Water")));
 }
 
-TEST(GameViewController1Test, AColourThatIsNotAWholeNumberIsLoggedAndTheStrawShowsNoJuice) {
+TEST(Level3GameViewController1Test, AColourThatIsNotAWholeNumberIsLoggedAndTheStrawShowsNoJuice) {
     CupStage s(Step::Step4Straw, [](Cup* v) { v->numMix = "x"; });
     EXPECT_NE(s.Errors().find("Level3.GameViewController1: the cup colour \"x\" is not a whole number"),
               std::string::npos);

@@ -19,6 +19,8 @@ struct EntryCase {
     const char* shown;  // the stage object the entry shows
     bool (*play)(CupStage&);
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.shown; }
 
 const EntryCase kEntries[] = {
     {Step::Step1Mix, "GameView/Make/Mix", [](CupStage& s) { return s.PlayMix(); }},
@@ -38,9 +40,9 @@ const EntryCase kEntries[] = {
 
 }  // namespace
 
-class GameViewController1EntryTest : public ::testing::TestWithParam<EntryCase> {};
+class Level3GameViewController1EntryTest : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(GameViewController1EntryTest, StartsThereAndReachesItsNextNext) {
+TEST_P(Level3GameViewController1EntryTest, StartsThereAndReachesItsNextNext) {
     const EntryCase& c = GetParam();
     CupStage s(c.step);
     EXPECT_TRUE(CupStage::Shown(CupStage::Obj(c.shown))) << c.shown;
@@ -48,9 +50,9 @@ TEST_P(GameViewController1EntryTest, StartsThereAndReachesItsNextNext) {
     EXPECT_EQ(s.Errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEntry, GameViewController1EntryTest, ::testing::ValuesIn(kEntries));
+INSTANTIATE_TEST_SUITE_P(EveryEntry, Level3GameViewController1EntryTest, ::testing::ValuesIn(kEntries));
 
-TEST(GameViewController1Test, TheLastEntryGoesStraightToTheTruckAndAnEntryOutsideTheTableStaysIdle) {
+TEST(Level3GameViewController1Test, TheLastEntryGoesStraightToTheTruckAndAnEntryOutsideTheTableStaysIdle) {
     {
         CupStage s(Step::Step12Eat);
         EXPECT_TRUE(s.h.RunUntil([] { return CupStage::Shown(CupStage::Obj("GameView/TransportCar")); }, 5));
@@ -68,7 +70,7 @@ TEST(GameViewController1Test, TheLastEntryGoesStraightToTheTruckAndAnEntryOutsid
     }
 }
 
-TEST(GameViewController1Test, TheMatBarFillsInEightSecondsOfGameTimeOnceAndTheKeyDHalvesIt) {
+TEST(Level3GameViewController1Test, TheMatBarFillsInEightSecondsOfGameTimeOnceAndTheKeyDHalvesIt) {
     CupStage s(Step::Step7Stir);
     ASSERT_TRUE(s.TapWhenArmed(CupStage::Make("Stir/Mat/On")));
     EXPECT_EQ(s.view->matIceTime, 8);

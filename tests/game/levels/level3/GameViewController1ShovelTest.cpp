@@ -17,7 +17,7 @@ game::CollisionTriggerTool* ToolOf(engine::GameObject* go) { return go->GetCompo
 engine::Sprite* SpriteOf(engine::GameObject* go) { return go->GetComponent<engine::SpriteRenderer>()->sprite(); }
 }  // namespace
 
-TEST(GameViewController1Test, StirringFadesTheLayersInAndEndsOnExactlyTheFiveHundredthHover) {
+TEST(Level3GameViewController1Test, StirringFadesTheLayersInAndEndsOnExactlyTheFiveHundredthHover) {
     CupStage s(Step::Step8FruitSelect);
     ASSERT_TRUE(s.PlayFruit("grapes"));
     auto* tool = CupStage::Tool("ShovelTool");
@@ -40,7 +40,7 @@ TEST(GameViewController1Test, StirringFadesTheLayersInAndEndsOnExactlyTheFiveHun
     EXPECT_FALSE(CupStage::Shown(CupStage::Make("Stir")));
 }
 
-TEST(GameViewController1Test, EachScoopBarFillsOnItsHundredAndFirstHoverInOrderThenTheVolumeCupTakesThreeScoops) {
+TEST(Level3GameViewController1Test, EachScoopBarFillsOnItsHundredAndFirstHoverInOrderThenTheVolumeCupTakesThreeScoops) {
     CupStage s(Step::Step9Shovel);
     auto* tool = CupStage::Tool("ShovelTool2");
     ASSERT_TRUE(s.h.RunUntil([tool] { return CupStage::Shown(tool); }, 10));
@@ -84,7 +84,7 @@ TEST(GameViewController1Test, EachScoopBarFillsOnItsHundredAndFirstHoverInOrderT
     EXPECT_EQ(s.Errors(), "");
 }
 
-TEST(GameViewController1Test, DecorationBarsCreamNoneOffersOnlyNextStickersStopAtTenAndTheBoxNoneShowsThePlainCup) {
+TEST(Level3GameViewController1Test, DecorationBarsCreamNoneOffersOnlyNextStickersStopAtTenAndTheBoxNoneShowsThePlainCup) {
     CupStage s(Step::Step11Dec);
     EXPECT_EQ(s.view->bi, 1);
     // The cream's none icon removes the cream and offers Next without Before.

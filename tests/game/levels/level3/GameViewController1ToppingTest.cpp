@@ -27,14 +27,16 @@ struct KindCase {
     const char* name;
     const char* stage;  // the kind's own stage
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
-class GameViewController1ToppingTest : public ::testing::TestWithParam<KindCase> {};
+class Level3GameViewController1ToppingTest : public ::testing::TestWithParam<KindCase> {};
 
 // Each kind prepares its topping on its own stage and lands it on the first layer,
 // then the stirring starts with the topping's chip picture on the second layer.
-TEST_P(GameViewController1ToppingTest, TheKindPreparesTheToppingOntoTheIceCreamAndTheStirringFollows) {
+TEST_P(Level3GameViewController1ToppingTest, TheKindPreparesTheToppingOntoTheIceCreamAndTheStirringFollows) {
     const KindCase& c = GetParam();
     CupStage s(Step::Step8FruitSelect);
     ASSERT_TRUE(s.PlayFruit(c.name));
@@ -65,11 +67,11 @@ TEST_P(GameViewController1ToppingTest, TheKindPreparesTheToppingOntoTheIceCreamA
     EXPECT_EQ(s.Errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, GameViewController1ToppingTest,
+INSTANTIATE_TEST_SUITE_P(EveryKind, Level3GameViewController1ToppingTest,
                          ::testing::Values(KindCase{"orange", "CutFruit"}, KindCase{"raspberry", "ClickFruit"},
                                            KindCase{"pitaya", "DigFruit"}, KindCase{"white_choc", "ChocolateClick"}));
 
-TEST(GameViewController1Test, TheCutKindAloneShowsTheCuttingBoardAndOffersNext) {
+TEST(Level3GameViewController1Test, TheCutKindAloneShowsTheCuttingBoardAndOffersNext) {
     CupStage s(Step::Step8FruitSelect);
     auto* icon = CupStage::FruitIcon("banana");
     ASSERT_TRUE(s.h.RunUntil([icon] { return CupStage::Shown(icon); }, 10));
@@ -84,7 +86,7 @@ TEST(GameViewController1Test, TheCutKindAloneShowsTheCuttingBoardAndOffersNext) 
     EXPECT_EQ(Backdrop(), 1);
 }
 
-TEST(GameViewController1Test, ANameOfNoKindAndNoChocolateGroupIsLoggedAndTheStirringStillFollows) {
+TEST(Level3GameViewController1Test, ANameOfNoKindAndNoChocolateGroupIsLoggedAndTheStirringStillFollows) {
     // Names compare exactly: "Banana" is not the cut kind, and the scene has no such chocolate.
     CupStage s(Step::Step8FruitSelect);
     ASSERT_TRUE(s.h.RunUntil([] { return CupStage::Shown(CupStage::FruitIcon("banana")); }, 10));
@@ -97,7 +99,7 @@ TEST(GameViewController1Test, ANameOfNoKindAndNoChocolateGroupIsLoggedAndTheStir
     EXPECT_TRUE(s.PlayStirring());
 }
 
-TEST(GameViewController1Test, EachLeverTurnDropsSixCubesOfTheSevenPicturesAndAShortHeapIsLoggedNotStalled) {
+TEST(Level3GameViewController1Test, EachLeverTurnDropsSixCubesOfTheSevenPicturesAndAShortHeapIsLoggedNotStalled) {
     CupStage s(Step::Step5Water);
     ASSERT_TRUE(s.TapWhenArmed(CupStage::Make("Water/Pipe/On")));
     ASSERT_TRUE(s.Crank());

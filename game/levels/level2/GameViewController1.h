@@ -1,0 +1,203 @@
+// The level-2 farm ice-cream cup recipe, on the scene object "GameView".
+//
+// A fixed chain of steps: the farm and the cow milking, the eggs and the egg
+// truck, the batter, the cone machine, the milk jar and the cooking pot, the milk
+// stirring, the flavour mincer, the second stir, the ice-cream machine, the cup
+// decoration bars with the freezer box between them, the package, and then the
+// shared finale (truck, eat scene, back to the map). Each step's last callback
+// starts the next entry; `currentStep` (scene data) names the entry StartGame
+// begins with.
+//
+// The steps live in their own files:
+//   GameViewController1.cpp          frame: look-ups, start, every-frame handler, piece drop
+//   GameViewController1Farm.cpp      farm, cows and milking; eggs and the egg truck
+//   GameViewController1Batter.cpp    batter stirring; cone machine
+//   GameViewController1Milk.cpp      milk jar and cooking pot; milk stirring
+//   GameViewController1Flavour.cpp   flavour mincer; second stir; ice-cream machine
+//   GameViewController1Dec.cpp       cup decoration bars; freezer box; package and eat hook
+#pragma once
+
+#include <string>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/Routine.h"
+#include "game/gameview/BaseGameViewController.h"
+
+namespace game {
+class CollisionTriggerTool;
+}
+
+namespace game::Level2 {
+
+class GameViewController1 : public BaseGameViewController {
+public:
+    enum class MakeStep : int32_t {
+        Step1Farm = 0,
+        Step2CowWork,
+        Step3Stir,
+        Step4EggTube,
+        Step5AddMilk,
+        Step6Cook,
+        Step7MilkStir,
+        Step8Minced,
+        Step9Stir2,
+        Step10IceCream,
+        Step11Dec,
+        Step12Eat,
+    };
+
+    GameViewController1();
+
+    // ---- scene data -------------------------------------------------------------------
+    MakeStep currentStep = MakeStep::Step1Farm;
+
+    // ---- stage roots ------------------------------------------------------------------
+    engine::Ref<engine::Transform> backGround, table;
+    engine::Ref<engine::Transform> farm, cowWork, egg, car, articleCar, stir, eggTube, addMilk, cook, milkStir,
+        minced, stir2, iceCream, ice;
+
+    // ---- parts, tools and animations (StartTool) ----------------------------------------
+    engine::Ref<engine::Armature> pipe;
+    engine::Ref<engine::Transform> pipeSmallTool;
+    engine::Ref<engine::Transform> henHouse, boxEggTool, lidTool;
+    engine::Ref<engine::Transform> bowlTool;
+    engine::Ref<engine::SkeletonComponent> milkAni, blenderAni;
+    engine::Ref<engine::Transform> clipLeft, clipRight;
+    engine::Ref<engine::SkeletonComponent> coneMachineAni;
+    engine::Ref<engine::Transform> coneClip, creamTool;
+    engine::Ref<engine::SkeletonComponent> jarAni, jarMilkAni, cookPipeAni, potAni;
+    engine::Ref<engine::SkeletonComponent> stirAni, stirBlenderAni;
+    engine::Ref<engine::SkeletonComponent> mincedAni;
+    engine::Ref<engine::Transform> banTool;
+    engine::Ref<engine::SkeletonComponent> stir2Ani, stir2BlenderAni;
+    engine::Ref<engine::SkeletonComponent> iceMachineAni;
+    engine::Ref<engine::Transform> iceClip;
+    engine::Ref<engine::Transform> cup, aPiece, sParent;
+    engine::Ref<engine::Transform> box, lid, fruit, cream;
+    // The decoration machines; `boxAni` hides the base field of that name (the
+    // base's box skeleton belongs to the ice-pop finale).
+    engine::Ref<engine::SkeletonComponent> sprinkleAni, fruitAni, lidAni, boxAni, creamAni;
+
+    // ---- counters and state ---------------------------------------------------------------
+    int eggTubeCount = 1;
+    std::string useFood;
+    int foodAniNum = 1;
+    int iceCreamCount = 1;
+    int IceCount = 1;
+    float IceTime = 0;  // length of the freezing bar; 0: idle
+    float timer = 0;    // fraction of the freezing bar reached
+
+    // ---- entry from the page ----------------------------------------------------------
+    // Binds the stage and runs the entry of `currentStep`.
+    void StartGame() override;
+    void StartTool();
+
+    // ---- messages from the UI -------------------------------------------------------------
+    void OnLidToolHover(CollisionTriggerTool* tool);
+    void OnCreamToolHover(CollisionTriggerTool* tool);
+    void OnSugarToolHover(CollisionTriggerTool* c);
+    void OnChangesprinkle(engine::Transform* t);
+    void OnChangecream(engine::Transform* t);
+    void OnChangefruit(engine::Transform* t);
+    void OnChangelid(engine::Transform* t);
+    void OnChangebox(engine::Transform* t);
+    void OnChangeAniX(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
+                      std::string changeSlot, std::string playAniName);
+    void OnChangeAniY(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
+                      std::string changeSlot, std::string playAniName, float YNum);
+    void DecStart();
+
+    // ---- truck effects (the part of the egg step's truck, below, hides the base's) ---------
+    void CarStart(engine::Transform* truck, Action action = nullptr);
+    void CarStop(engine::Transform* truck);
+
+    void Update() override;
+    static void Describe(engine::TypeInfo<GameViewController1>& t);
+
+protected:
+    void Awake() override;
+    void OnAllToolsDone() override {}
+    void OnGameDone() override;
+    void SubclassEat() override;
+    // After the truck this recipe goes on to its eat scene.
+    void OnTransPortEnd() override;
+
+    // Routine: seven pieces of the chosen flavour fall into the mincer's bowl, then `action`.
+    engine::Routine StirStart(Action action);
+
+private:
+    // Farm, cows and milking.
+    void FarmStart();
+    void CowBehavior(engine::Transform* cow);
+    void CowWorkStart();
+    void OnPipeSamllHover(engine::GameObject* pipeObject, engine::GameObject* target);
+    void OnPipeWork();
+    // Eggs and the egg truck.
+    void EggStart();
+    void OnEggHover(engine::GameObject* eggObject, engine::GameObject* target);
+    void CarStart();
+    void OnArticleCar(engine::GameObject* load, engine::GameObject* target);
+    // Batter.
+    void StirStart();
+    void StirFlour(engine::Transform* flour);
+    void StirMilk(engine::Transform* milk);
+    void StirEgg();
+    void StirClip();
+    void StirBlender(engine::Transform* blender);
+    // Cones.
+    void EggTubeStart();
+    void EggTubeConeMachine();
+    // Milk jar and cooking pot.
+    void AddMilkStart();
+    void JarMilk(engine::Transform* can);
+    void Jar(engine::Transform* jar);
+    void CookStart();
+    void CookPipe(engine::Transform* pipeObject);
+    void CookOpenFire(engine::Transform* pot);
+    void CookCloseFire(engine::Transform* pot);
+    void CookPump(engine::Transform* pot);
+    // Milk stirring.
+    void MilkStirStart();
+    void MilkStirBlender();
+    void MilkStirCloseBlender();
+    void MilkStirPump();
+    // Flavour mincer.
+    void MincedStart();
+    engine::Routine LoopShowClickHand(engine::Transform* tran);
+    void SelectFood(engine::Transform* tran);
+    void MincedMachine(engine::Transform* tran);
+    // Second stir.
+    void Stir2Start();
+    void Stir2AddMlik();
+    void Stir2AddFood();
+    void Stir2Blender();
+    void Stir2Pump();
+    // Ice-cream machine.
+    void IceCreamStart();
+    void IceMachine();
+    // Decoration bars, freezer box, package.
+    engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom, engine::Transform* Parent,
+                                   Action action);
+    void NexBtnFun();
+    void BefBtnFun();
+    // Reads n from an icon named group + "_" + n; false (logged) for a malformed name.
+    bool IconNumber(engine::Transform* icon, std::string& group, int& n) const;
+    // The decoration picture of an icon from the cross-scene sprite cache.
+    engine::Sprite* DecorationSprite(const std::string& group, const std::string& iconName) const;
+    void IceStart();
+    void IceClose(engine::Transform* tran);
+    void IceOpen(engine::Transform* tran);
+    void IceClose2(engine::Transform* tran);
+    void CompleteDec();
+    void CupDropStart();
+    void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+
+    // The flavour the later steps read; a start past the mincer has none and takes
+    // vanilla, the flavour with the plainest pictures.
+    std::string Flavour() const;
+    void EnterStep(MakeStep step);
+};
+
+}  // namespace game::Level2

@@ -1,0 +1,295 @@
+// The farm cup's milk jar (the can's valve and popup, the jar's handle), the
+// cooking pot (filled from a pipe, the fire on for at least 5 s and off again, the
+// pump) and the milk stirring tank (switch on, switch off, valve).
+#include "engine/tween/Tween.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/SlideRoundPopUp.h"
+#include "game/levels/level2/GameViewController1.h"
+#include "game/levels/level2/GameViewController1Steps.h"
+
+namespace game::Level2 {
+
+using namespace cupsteps;
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+
+namespace {
+
+// The valve popup: `then` runs once it has closed.
+void OpenValvePopup(std::function<void()> then) {
+    auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
+    if (popup) popup->onCloseEvent.AddListener(std::move(then));
+}
+
+void MirrorArcTip(float x) {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    if (ui && ui->arcClickTip) tween::Scale(ui->arcClickTip.get(), Vector3(x, 1, 1), 0);
+}
+
+}  // namespace
+
+// ---- milk jar --------------------------------------------------------------------------------
+
+void GameViewController1::AddMilkStart() {
+    Show(addMilk);
+    Sfx("vocal/31");
+    if (!jarMilkAni) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> can(jarMilkAni->transform());
+    ObsDomoveInAndWait(can.get(), [self, can] {
+        if (self && can) self->JarMilk(can.get());
+    }, 0.2f, true);
+}
+
+void GameViewController1::JarMilk(Transform* can) {
+    Transform* on = Child(can, "On");
+    if (!on) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rcan(can);
+    SpriteClickMethod(on, [self, rcan] {
+        OpenValvePopup([self, rcan] {
+            if (!self || !rcan) return;
+            Sfx("sound/valve");
+            self->ShakeEffect(rcan.get(), 5);
+            Play(self->jarMilkAni.get(), "2work", [self, rcan] {
+                if (!self || !rcan) return;
+                TimeScale(self->jarMilkAni.get(), 0);
+                PlayPs(Child(rcan.get(), "P"));
+                if (Transform* valve = Child(rcan.get(), "On"))
+                    tween::RotateZ(valve, -359, 3, engine::RotateMode::Beyond360).SetRelative();
+                Loop("tool/add_water");
+                TimeScale(self->jarAni.get(), 0.5f);
+                Play(self->jarAni.get(), "2work", [self, rcan] {
+                    if (!self || !rcan) return;
+                    Play(self->jarMilkAni.get(), "1standby", false);
+                    StopLoop("tool/add_water");
+                    if (Transform* valve = Child(rcan.get(), "On")) tween::Kill(valve->gameObject());
+                    StopPs(Child(rcan.get(), "P"));
+                    self->PlayRandomSmallParticle(Vector3());
+                    self->ObMoveAway(rcan.get(), 0.3f, [self] {
+                        if (self && self->jarAni) self->Jar(self->jarAni->transform());
+                    });
+                });
+            });
+        });
+    }, false);
+}
+
+void GameViewController1::Jar(Transform* jar) {
+    Transform* on = Child(jar, "On");
+    if (!on) return;
+    MirrorArcTip(-1);
+    engine::Ref<GameViewController1> self(this);
+    SpriteClickMethod(on, [self] {
+        if (!self) return;
+        Sfx("sound/handle");
+        Loop("tool/add_water");
+        MirrorArcTip(1);
+        Play(self->jarAni.get(), "3work", [self] {
+            if (!self) return;
+            StopLoop("tool/add_water");
+            self->PlayAwardVo(false);
+            self->PlayRandomSmallParticle(Vector3());
+            self->NextStep([self] {
+                if (!self) return;
+                Hide(self->addMilk.get());
+                self->CookStart();
+            }, 0.3f);
+        });
+    }, true, true);
+}
+
+// ---- cooking pot -----------------------------------------------------------------------------
+
+void GameViewController1::CookStart() {
+    Show(cook);
+    if (potAni) Show(potAni->transform());
+    Sfx("vocal/32");
+    if (!cookPipeAni) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rpipe(cookPipeAni->transform());
+    ObsDomoveInAndWait(rpipe.get(), [self, rpipe] {
+        if (self && rpipe) self->CookPipe(rpipe.get());
+    }, 0.2f, true);
+}
+
+void GameViewController1::CookPipe(Transform* pipeObject) {
+    Transform* on = Child(pipeObject, "On");
+    if (!on) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rpipe(pipeObject);
+    SpriteClickMethod(on, [self, rpipe] {
+        OpenValvePopup([self, rpipe] {
+            if (!self || !rpipe) return;
+            Sfx("sound/valve");
+            self->ShakeEffect(rpipe.get(), 5);
+            Play(self->cookPipeAni.get(), "2work", [self, rpipe] {
+                if (!self || !rpipe) return;
+                TimeScale(self->cookPipeAni.get(), 0);
+                PlayPs(Child(rpipe.get(), "P"));
+                Loop("tool/add_water");
+                TimeScale(self->potAni.get(), 1);
+                Play(self->potAni.get(), "2work", [self, rpipe] {
+                    if (!self) return;
+                    Play(self->cookPipeAni.get(), "1standby", false);
+                    StopLoop("tool/add_water");
+                    if (rpipe) StopPs(Child(rpipe.get(), "P"));
+                    self->PlayAwardVo(false);
+                    self->PlayRandomSmallParticle(Vector3());
+                    if (self->potAni) self->CookOpenFire(self->potAni->transform());
+                });
+            });
+        });
+    }, false);
+}
+
+void GameViewController1::CookOpenFire(Transform* pot) {
+    Transform* knob = Child(pot, "On1");
+    if (!knob) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rpot(pot);
+    SpriteClickMethod(knob, [self, rpot] {
+        if (!self) return;
+        Sfx("sound/valve");
+        Play(self->potAni.get(), "3work", [self, rpot] {
+            if (!self || !rpot) return;
+            Loop("sound/boil");
+            PlayPs(Child(rpot.get(), "Fire"));
+            PlayPs(Child(rpot.get(), "Steam"));
+            if (Transform* knob = Child(rpot.get(), "On1")) self->PlayParticleByPath("Cook/Pot/On1_P", knob->position());
+            Loop("tool/fire");
+            self->StartCoroutine(self->DelayCallBack(5, [self, rpot] {
+                if (self && rpot) self->CookCloseFire(rpot.get());
+            }));
+        });
+    }, false);
+}
+
+void GameViewController1::CookCloseFire(Transform* pot) {
+    Transform* knob = Child(pot, "On1");
+    if (!knob) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rpot(pot);
+    SpriteClickMethod(knob, [self, rpot] {
+        if (!self) return;
+        self->PlayAwardVo(false);
+        Sfx("sound/valve");
+        Play(self->potAni.get(), "3work", [self, rpot] {
+            if (!self || !rpot) return;
+            StopLoop("sound/boil");
+            StopPs(Child(rpot.get(), "Fire"));
+            PlayPs(Child(rpot.get(), "Steam"));
+            if (Transform* knob = Child(rpot.get(), "On1")) self->PlayParticleByPath("Cook/Pot/On1_P", knob->position());
+            StopLoop("tool/fire");
+            self->CookPump(rpot.get());
+        });
+    }, false);
+}
+
+void GameViewController1::CookPump(Transform* pot) {
+    Transform* pump = Child(pot, "On2");
+    if (!pump) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rpot(pot);
+    SpriteClickMethod(pump, [self, rpot] {
+        if (!self) return;
+        Sfx("sound/valve");
+        Sfx("tool/add_water", 1.2f);
+        if (rpot) StopPs(Child(rpot.get(), "Steam"));
+        Play(self->potAni.get(), "4work", [self] {
+            if (!self) return;
+            self->PlayAwardVo(false);
+            self->PlayRandomBigParticle(Vector3());
+            self->NextStep([self] {
+                if (!self) return;
+                Hide(self->cook.get());
+                self->MilkStirStart();
+            }, 0.3f);
+        });
+    }, false);
+}
+
+// ---- milk stirring ---------------------------------------------------------------------------
+
+void GameViewController1::MilkStirStart() {
+    Show(milkStir);
+    if (!stirAni) return;
+    Show(stirAni->transform());
+    Loop("tool/add_water");
+    engine::Ref<GameViewController1> self(this);
+    Play(stirAni.get(), "2work", [self] {
+        if (!self || !self->stirAni) return;
+        Show(Child(self->stirAni->transform(), "MilkMask"));
+        StopLoop("tool/add_water");
+        Sfx("vocal/33");
+        self->MilkStirBlender();
+    });
+}
+
+void GameViewController1::MilkStirBlender() {
+    Transform* on = stirAni ? Child(stirAni->transform(), "On") : nullptr;
+    if (!on) return;
+    engine::Ref<GameViewController1> self(this);
+    SpriteClickMethod(on, [self] {
+        if (!self) return;
+        Sfx("tool/pour_batter");
+        if (self->stirAni) Skeletons::ChangeSlotDisplay(self->stirAni.get(), "switch1", 0);
+        if (!self->stirBlenderAni) return;
+        self->ToolTopDownIn(self->stirBlenderAni->transform(), [self] {
+            if (!self) return;
+            self->PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
+            Loop("sound/blender");
+            Play(self->stirBlenderAni.get(), "2work", true);
+            self->StartCoroutine(self->DelayCallBack(5, [self] {
+                if (self) self->MilkStirCloseBlender();
+            }));
+        }, 0.1f, 2, true);
+    }, false);
+}
+
+void GameViewController1::MilkStirCloseBlender() {
+    Transform* on = stirAni ? Child(stirAni->transform(), "On") : nullptr;
+    if (!on) return;
+    engine::Ref<GameViewController1> self(this);
+    SpriteClickMethod(on, [self] {
+        if (!self || !self->stirAni) return;
+        Sfx("tool/pour_batter");
+        Hide(Child(self->stirAni->transform(), "MilkMask"));
+        Skeletons::ChangeSlotDisplay(self->stirAni.get(), "switch1", 1);
+        self->StopParticleByPath("Particles/StirBig");
+        Play(self->stirBlenderAni.get(), "1standby", false);
+        StopLoop("sound/blender");
+        if (!self->stirBlenderAni) return;
+        self->ToolDownTopAway(self->stirBlenderAni->transform(), [self] {
+            if (self) self->MilkStirPump();
+        }, 0.1f, true);
+    }, false);
+}
+
+void GameViewController1::MilkStirPump() {
+    Transform* valve = stirAni ? Child(stirAni->transform(), "On2") : nullptr;
+    if (!valve) return;
+    engine::Ref<GameViewController1> self(this);
+    SpriteClickMethod(valve, [self] {
+        if (!self) return;
+        Sfx("sound/valve");
+        Loop("tool/add_water");
+        Play(self->stirAni.get(), "3work", [self] {
+            if (!self) return;
+            StopLoop("tool/add_water");
+            self->PlayAwardVo(false);
+            self->PlayRandomBigParticle(Vector3());
+            self->NextStep([self] {
+                if (!self) return;
+                self->AddADS();
+                Hide(self->milkStir.get());
+                self->MincedStart();
+            }, 0.3f);
+        });
+    }, false);
+}
+
+}  // namespace game::Level2

@@ -1,0 +1,80 @@
+// Small helpers the farm cup's step files share: sounds, child look-ups,
+// skeletons, particles, colliders and pictures. Every helper takes a possibly
+// missing object and then does nothing, so that a step whose stage lacks a part
+// stops there instead of crashing.
+#pragma once
+
+#include <string>
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/services/AudioManager.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/services/SpriteLoader.h"
+
+namespace game::Level2::cupsteps {
+
+using Skeletons = GameUtils::SkeletonExtensions;
+
+inline void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
+inline void Loop(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }
+inline void StopLoop(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
+inline void Bgm(const std::string& path) { AudioManager::Instance()->PlayBgMusic(path, true); }
+
+inline engine::Transform* Child(engine::Transform* t, const std::string& path) { return t ? t->Find(path) : nullptr; }
+template <class R>
+engine::Transform* Child(const R& ref, const std::string& path) {
+    return Child(static_cast<engine::Transform*>(ref.get()), path);
+}
+
+inline engine::Transform* Of(engine::Component* c) { return c ? c->transform() : nullptr; }
+
+inline void Show(engine::Transform* t, bool on = true) {
+    if (t) t->gameObject()->SetActive(on);
+}
+inline void Hide(engine::Transform* t) { Show(t, false); }
+
+inline engine::SkeletonComponent* SkeletonOf(engine::Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+}
+
+// A skeleton animation, looped or once without a follow-up.
+inline void Play(engine::SkeletonComponent* sk, const std::string& name, bool loop) {
+    if (sk) Skeletons::PlayAnimation(sk, name, loop);
+}
+// Once; `then` runs when it ends.
+inline void Play(engine::SkeletonComponent* sk, const std::string& name, std::function<void()> then) {
+    if (sk) Skeletons::PlayAnimation(sk, name, std::move(then));
+}
+inline void TimeScale(engine::SkeletonComponent* sk, float s) {
+    if (sk) sk->timeScale = s;
+}
+
+inline engine::ParticleSystem* ParticleOf(engine::Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
+}
+inline void PlayPs(engine::Transform* t) {
+    if (auto* ps = ParticleOf(t)) ps->Play();
+}
+inline void StopPs(engine::Transform* t) {
+    if (auto* ps = ParticleOf(t)) ps->Stop();
+}
+
+inline void SetCollider(engine::Transform* t, bool on) {
+    if (!t) return;
+    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
+}
+
+inline engine::SpriteRenderer* RendererOf(engine::Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+// Shows the picture at a resource path; a missing picture leaves no sprite.
+inline void SetPicture(engine::Transform* t, const std::string& path) {
+    if (auto* sr = RendererOf(t)) sr->sprite(SpriteLoader::LoadSprite(path));
+}
+
+}  // namespace game::Level2::cupsteps
