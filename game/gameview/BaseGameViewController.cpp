@@ -190,7 +190,12 @@ void BaseGameViewController::Describe(engine::TypeInfo<BaseGameViewController>& 
         .Field("bgTransportAni", &C::bgTransportAni)
         .Field("counterInt", &C::counterInt)
         .Field("r", &C::r);
-    t.Message("StartBaking", &C::StartBaking);
+    t.Message("StartBaking", &C::StartBaking)
+        .Message("EatingScence", &C::StartEatingScence)
+        .Message("tapToEatButton", &C::tapToEatButton)
+        .Message("OpenLidEat", &C::OpenLidEat)
+        .Message("IceCraemEat", static_cast<void (C::*)()>(&C::IceCraemEat))
+        .Message("Eating", &C::Eating);
 }
 
 }  // namespace game

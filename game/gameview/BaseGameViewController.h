@@ -129,10 +129,10 @@ public:
 
     static void Describe(engine::TypeInfo<BaseGameViewController>& t);
 
-    // ---- tool and game completion, step flow ------------------------------------
+    // ==== virtual operations, in slot order ==========================================
+    // Recipes override these; their behaviour is told where each area's
+    // operations are listed below.
 protected:
-    // Finds the particle pools and the stage parts; each recipe calls it at creation.
-    void InitalGameTool();
     // Retires a tool: praise at once, no more dragging (drag tools), no more touches (images).
     virtual void SetToolDone(engine::GameObject* t);
     virtual void OnAllToolsDone() = 0;
@@ -140,11 +140,115 @@ protected:
     virtual void OnGameDone();
 
 public:
-    // After 0.5 s shows the Next button whose tap runs `action` (dropped while visible).
-    void ShowNextBtn(Action action);
+    virtual void ReplaceIcon(engine::Transform* target, Action callback = nullptr,
+                             engine::Transform* currentIcon = nullptr, float endScale = 1,
+                             engine::ParticleSystem* part = nullptr);
+    virtual void AnchoredReplaceIcon(engine::Transform* target, Action callback = nullptr,
+                                     engine::Transform* currentIcon = nullptr, float endScale = 1,
+                                     engine::ParticleSystem* part = nullptr);
+    virtual void ActiveParticleShow(engine::ParticleSystem* ps = nullptr, engine::Vector3 pos = {},
+                                    std::string sound = "Magic/magic_2");
+    virtual void ActiveParticleShow(engine::ParticleSystem* ps, engine::Transform* posTrans,
+                                    std::string sound = "Magic/magic_2");
+    virtual void Shake(engine::Transform* target, Action callBack = nullptr, float changeScale = 0.15f,
+                       float during = 1);
+    virtual void PlayAwardVo(bool reset);
+
+protected:
+    virtual void PlayAwardVo2Count();
+    virtual void PlayAwardVoCount(int num);
+    virtual void PlayEatableVo(bool reset, float delay);
+
+public:
+    virtual void Jump(engine::Transform* target, Action callBack = nullptr, bool isScale = true, float scale = 1.1f,
+                      float jumpPower = 0.5f, int numJumps = 1, float duration = 0.5f);
+    virtual void ShakeEffect(engine::Transform* target, float duration = 5, Action callBack = nullptr);
+    // The bite tool has eaten a canvas to its rate: Next (to the map) is offered and,
+    // a second later, eating again.
+    virtual void Eating(RenderTexturePainter* completeName);
+    virtual void ObsDomoveInAndWait(engine::Transform* t, Action callback = nullptr, float delay = 0.2f,
+                                    bool PunchScale = true);
+    virtual void ObsDomoveInAndThen(engine::Transform* t, Action callback, float delay = 0.1f);
+    virtual void ObMoveAway(engine::Transform* t, float delay = 0.2f, Action callback = nullptr);
+    virtual void ToolIconAddFun(engine::Transform* iconsParent);
+    virtual engine::Button* ClickToolSet(Action function, engine::Vector3 pos);
+    virtual UITouchScale* UITouchToolSet(Action function, engine::Vector3 pos);
+    // The baking machine's knob has turned (sent by name); recipes that bake go on.
+    virtual void StartBaking() {}
+    virtual void ToolJumpAway(engine::Transform* t, Action callback = nullptr, float delay = 0.3f);
+    virtual void ToolJumpIn(engine::Transform* t, Action callback = nullptr, float delay = 0.1f);
+    virtual void ToolTopDownIn(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, float speed = 2,
+                               bool isPlaySound = true);
+    virtual void ToolDownTopAway(engine::Transform* t, Action callback = nullptr, float delay = 0.1f,
+                                 bool isPlaySound = true);
+    virtual void ToolTopDownInNoEase(engine::Transform* t, Action callback = nullptr, float delay = 0.1f,
+                                     float speed = 2, bool isPlaySound = true);
+    virtual void TouchDownToolSet(engine::Transform* t, Action function, engine::Vector3 pos);
+    virtual void SpriteTouchDownToolSet(engine::Transform* t, Action function, engine::Vector3 pos);
+    virtual void TouchUpToolSet(engine::Transform* t, Action function);
+    virtual void SpriteTouchUpToolSet(engine::Transform* t, Action function);
+    virtual void ToolRotateAway(engine::Transform* t, Action callback, float delay = 0.1f);
+    virtual void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
+    virtual void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during);
+    virtual void HideMoveHand();
+    virtual void ShowClickHand(engine::Vector3 pos);
+    virtual void ShowClickHand(engine::Transform* trans);
+    virtual void HideClickHand();
+    virtual void ShowArcClick(engine::Vector3 pos);
+    virtual void ShowArcClick(engine::Transform* trans);
+    virtual void HideArcClick();
     // Ends a step: Next button; on its tap an input block, `delay`, the screen wave
     // and, under the full wave, `callback`.
     virtual void NextStep(Action callback, float delay);
+
+protected:
+    virtual void ShowIndicator(std::string name, float lasttime, Action action);
+    virtual void ShowIndicatorByStep(float progress);
+    virtual void ShowPaintPen(ScribbleTool* s, std::string num, std::string tex, engine::Vector3 pos,
+                              Action callback);
+    virtual void CancelPaint(ScribbleTool* s);
+    virtual void PaintComplete(ScribbleTool* tool);
+    virtual void PlayRandomMagic();
+
+public:
+    virtual void PlayRandomSmallParticle(engine::Vector3 Pos);
+    virtual void PlayRandomBigParticle(engine::Vector3 Pos);
+
+protected:
+    virtual void PlayTargerParticle(engine::Vector3 Pos);
+
+public:
+    virtual void PlayRandomPosSmallParticle(engine::Vector3 Pos);
+    virtual void PlayOneselfParticle(engine::Transform* trans, std::string ParName, engine::Vector3 Pos);
+
+protected:
+    // Shows the decoration root's product and starts the eat scene; `action` runs
+    // with the scene's set-up.
+    virtual void IceCraemEat(Action action);
+    // Lets the recipe arrange its product (SubclassEat) and shows it.
+    virtual void IceCraemEat();
+    // Recipes arrange their product for the eat scene; nothing happens here.
+    virtual void SubclassEat() {}
+
+public:
+    // The page starts whichever recipe sits on "GameView" through this, once its
+    // preload is done. A controller without a recipe of its own starts nothing.
+    virtual void StartGame() {}
+
+protected:
+    // The truck's ride has ended (its last screen wave covers the stage): the
+    // selling stage starts. Cup recipes go on to their eat scene instead.
+    virtual void OnTransPortEnd();
+
+    // ==== plain operations, by area ==================================================
+
+    // ---- tool and game completion, step flow ------------------------------------
+    // Finds the particle pools and the stage parts; each recipe calls it at creation.
+    void InitalGameTool();
+
+public:
+    // After 0.5 s shows the Next button whose tap runs `action` (dropped while visible).
+    void ShowNextBtn(Action action);
     // Hides the Next button, blocks input for 0.9 s and stops the page's sparkle.
     void ClearNextBtn();
     void ShowBeforeBtn(Action action);
@@ -158,92 +262,31 @@ public:
     // Renders `camera` into a new canvas-sized texture and returns the pixels of `rect`.
     engine::Texture2D* CaptureCamera(engine::Camera* camera, engine::Rect rect);
 
-    // ==== the areas below are defined in their own files =============================
-    // Recipes override none of these; they are plain members so that each area can
-    // be built and linked on its own.
-
     // ---- praise, particles, hints, indicators, paint pen, play counts ------------
-    void PlayAwardVo(bool reset);
-    void PlayRandomSmallParticle(engine::Vector3 Pos);
-    void PlayRandomBigParticle(engine::Vector3 Pos);
-    void PlayRandomPosSmallParticle(engine::Vector3 Pos);
     void PlayDefaultParticleByPath(std::string url, engine::Vector3 Pos);
     void PlayParticleByPath(std::string url, engine::Vector3 Pos);
     void StopParticleByPath(std::string url);
-    void PlayOneselfParticle(engine::Transform* trans, std::string ParName, engine::Vector3 Pos);
-    void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
-    void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during);
-    void HideMoveHand();
-    void ShowClickHand(engine::Vector3 pos);
-    void ShowClickHand(engine::Transform* trans);
-    void HideClickHand();
-    void ShowArcClick(engine::Vector3 pos);
-    void ShowArcClick(engine::Transform* trans);
-    void HideArcClick();
     int GetPlayLvTimes();
     void AddPlayLvTimes();
     void PlayAgain();
 
 protected:
-    void PlayAwardVo2Count();
-    void PlayAwardVoCount(int num);
-    void PlayEatableVo(bool reset, float delay);
-    void PlayRandomMagic();
-    void PlayTargerParticle(engine::Vector3 Pos);
-    void ShowIndicator(std::string name, float lasttime, Action action);
     float ResetIndicator();
-    void ShowIndicatorByStep(float progress);
-    void ShowPaintPen(ScribbleTool* s, std::string num, std::string tex, engine::Vector3 pos, Action callback);
-    void CancelPaint(ScribbleTool* s);
-    void PaintComplete(ScribbleTool* tool);
     engine::Routine SpriteJumpAttention(engine::Transform* t);
     void PlayTargetMusicOcassional(std::string url, float factor, float delay);
     void AddADS();
     int rateus();
+    // Ends a recipe: one more play counted, the completed-level count saved, the map loaded.
     void Restart();
 
     // ---- stage motion ------------------------------------------------------------
 public:
-    void ObsDomoveInAndWait(engine::Transform* t, Action callback = nullptr, float delay = 0.2f, bool PunchScale = true);
-    void ObsDomoveInAndThen(engine::Transform* t, Action callback, float delay = 0.1f);
-    void ToolJumpIn(engine::Transform* t, Action callback = nullptr, float delay = 0.1f);
-    void ToolTopDownIn(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, float speed = 2,
-                       bool isPlaySound = true);
-    void ToolTopDownInNoEase(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, float speed = 2,
-                             bool isPlaySound = true);
-    void ObMoveAway(engine::Transform* t, float delay = 0.2f, Action callback = nullptr);
-    void ToolJumpAway(engine::Transform* t, Action callback = nullptr, float delay = 0.3f);
-    void ToolDownTopAway(engine::Transform* t, Action callback = nullptr, float delay = 0.1f, bool isPlaySound = true);
-    void ToolRotateAway(engine::Transform* t, Action callback, float delay = 0.1f);
     void ToolDoStinMove(engine::Transform* t, engine::Vector3 targetPos, Action calback = nullptr);
-    void Shake(engine::Transform* target, Action callBack = nullptr, float changeScale = 0.15f, float during = 1);
-    void Jump(engine::Transform* target, Action callBack = nullptr, bool isScale = true, float scale = 1.1f,
-              float jumpPower = 0.5f, int numJumps = 1, float duration = 0.5f);
     void DoubleJump(engine::Transform* tran, Action action = nullptr);
     void ItemScaleChange(engine::Transform* item, std::string type = "shake", float changesize = 0.2f);
-    void ShakeEffect(engine::Transform* target, float duration = 5, Action callBack = nullptr);
     void BGDoScale(float scalesize = 1.5f, float delay = 0.5f);
     void ShowBlackLayer(engine::Transform* tran, Action action = nullptr, float endScale = 1, float delay = 0.1f);
-    void ReplaceIcon(engine::Transform* target, Action callback = nullptr, engine::Transform* currentIcon = nullptr,
-                     float endScale = 1, engine::ParticleSystem* part = nullptr);
-    void AnchoredReplaceIcon(engine::Transform* target, Action callback = nullptr,
-                             engine::Transform* currentIcon = nullptr, float endScale = 1,
-                             engine::ParticleSystem* part = nullptr);
-    void ActiveParticleShow(engine::ParticleSystem* ps = nullptr, engine::Vector3 pos = {},
-                            std::string sound = "Magic/magic_2");
-    void ActiveParticleShow(engine::ParticleSystem* ps, engine::Transform* posTrans, std::string sound = "Magic/magic_2");
     engine::Routine ToolStandBy(std::vector<engine::Ref<engine::Object>> obs, Action callback);
-
-    // ---- tool binders --------------------------------------------------------------
-    void ToolIconAddFun(engine::Transform* iconsParent);
-    engine::Button* ClickToolSet(Action function, engine::Vector3 pos);
-    UITouchScale* UITouchToolSet(Action function, engine::Vector3 pos);
-    void TouchDownToolSet(engine::Transform* t, Action function, engine::Vector3 pos);
-    void SpriteTouchDownToolSet(engine::Transform* t, Action function, engine::Vector3 pos);
-    void TouchUpToolSet(engine::Transform* t, Action function);
-    void SpriteTouchUpToolSet(engine::Transform* t, Action function);
-    // The baking machine's knob has turned (sent by name); recipes that bake go on.
-    virtual void StartBaking() {}
 
     // ---- tap, touch-down and slide binders -----------------------------------------
     void SpriteDownMethod(engine::Transform* transName, Action action);
@@ -301,40 +344,55 @@ public:
 
     // ---- finale: packing, delivery, selling ----------------------------------------------
 protected:
+    // Three copies of `tran` named "1".."3" under `parent` ride in one by one and
+    // are slid into the package; `callback` runs on the Next tap after the double hop.
+    // The caller sets counterInt to 1 first.
     void PackageStart(engine::Transform* tran, engine::Transform* parent, Action callback);
     void PackageDrag(engine::Transform* parent, Action callback);
+    // Readies the box and tape animations, places the package and opens bottom group bi.
     void DecPackage();
+    // Presents the decoration root's "Package" over the dark backdrop.
     void BoxShowBlack();
+    // The delivery truck: three boxes onto the truck, the door, the ride.
     void TransPortStart();
     void OnHoverBox(engine::GameObject* box, engine::GameObject* car);
     void OnTouchCarDoor(engine::Transform* door);
     void CarTravel();
+    // The selling stage: table, three ice pops, the table's bottom bar.
     void EatStart();
     void DisplayBackGround(int displayNum);
     void EatDecStart();
     void IceIn(Action action);
+    // Customer counterInt walks in, takes ice pop counterInt, eats and pays.
     void PlayNPCWalk();
     void DragIcePop();
     void PlayNPCEat();
     void ClickCoinBox();
     void CoinReset();
+    // The guide character says line `num` (its voice after `delay`), then a screen
+    // wave runs `callback` under its full cover.
     void PlayCharacterAni(std::string num, Action callback, float delay);
+    // Entry `index` of one of the per-level lists (entry 0 empty, level N at N);
+    // an index outside the list logs one line and gives null: that voice or
+    // animation is skipped.
+    static const std::string* LevelEntry(const std::vector<std::string>& list, const char* listName, int index);
+    // Plays `name` once on `skel`, then `then`; a missing skeleton or animation
+    // logs and runs `then` at once.
+    void PlayOnceThen(engine::SkeletonComponent* skel, const std::string& name, Action then);
 
     // ---- eat scene ------------------------------------------------------------------------
 public:
+    // Routine: the photo, the bite picture and the pulsing tap-to-eat button;
+    // `callback` runs with the set-up.
     engine::Routine EatingScence(Action callback);
+    // The tap-to-eat button: hides it and brings out the bite tool.
     void tapToEatButton();
-    // The bite tool has eaten a canvas to its rate. (The base's offer of Next and of
-    // eating again is defined with the eat scene.)
-    virtual void Eating(RenderTexturePainter* completeName) { (void)completeName; }
+    // Routine: copies the photo popup's picture into `sp` as a sprite.
     engine::Routine SetEatCamera(engine::SpriteRenderer* sp, Action callback);
+    // The cup's way in: arrange, open the lid on a tap (when there is one), eat.
     void OpenLidEat();
-
-protected:
-    void IceCraemEat(Action action);
-    void IceCraemEat();
-    // Recipes arrange their product for the eat scene; nothing happens here.
-    virtual void SubclassEat() {}
+    // The eat scene without a callback, for scene bindings (message "EatingScence").
+    void StartEatingScence();
 
 private:
     // Holders the transitions' tweens read and write.

@@ -1,11 +1,88 @@
-// The selling stage of the finale: stage backdrop choice.
+// The selling stage, the last of the finale: the table slides in with the three
+// ice pops, the recipe decorates plate and fruit on the table's bottom bar, then
+// three customers in turn walk in, take ice pop n, eat it and pay with the coin
+// box, whose three coins fly into the coin counter. After the third customer the
+// Next button leads to the map (Restart). Also the guide character's numbered
+// lines (PlayCharacterAni) and the stage backdrop choice.
+//
+// The per-level lists (walk and eat prefixes, ice-pop attachments) have an empty
+// entry 0 and one entry per level; a level without an entry logs and its voice
+// and animation are skipped, and the stage goes on.
+#include <charconv>
+
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
+#include "game/services/SkeletonExtensions.h"
 
 namespace game {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+using Skeletons = GameUtils::SkeletonExtensions;
+
+namespace {
+
+void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
+
+BaseGameUIController* UI() {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->baseGameUIController.get() : nullptr;
+}
+
+int PageLevelIndex() {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->currentLevelIndex : 0;
+}
+
+void SetCollider(Transform* t, bool on) {
+    if (!t) return;
+    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
+}
+
+// The whole number that `text` spells, or -1.
+int ParseIndex(const std::string& text) {
+    int v = -1;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && p == text.data() + text.size() ? v : -1;
+}
+
+// Shows attachment `index` in `slot`; a skeleton without it logs and shows no change.
+void ShowAttachment(engine::SkeletonComponent* skel, const char* slot, int index) {
+    try {
+        Skeletons::ChangeSlotDisplay(skel, slot, index);
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string("Selling: slot ") + slot + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+// Plays `name` once on `skel` and runs `then` when it ends; a missing skeleton
+// or animation logs and runs `then` at once, so that a stage never stalls.
+void BaseGameViewController::PlayOnceThen(engine::SkeletonComponent* skel, const std::string& name, Action then) {
+    if (!skel || !Skeletons::GetAnimation(skel, name)) {
+        engine::Debug::LogWarning("No animation \"" + name + "\" to play; going on");
+        if (then) then();
+        return;
+    }
+    Skeletons::PlayAnimation(skel, name, [then] {
+        if (then) then();
+    });
+}
 
 // Shows frame `displayNum` of the stage's "BackGround" display; an index outside
 // its frame list shows none.
@@ -17,6 +94,254 @@ void BaseGameViewController::DisplayBackGround(int displayNum) {
         return;
     }
     frames->displayIndex = displayNum;
+}
+
+void BaseGameViewController::PlayCharacterAni(std::string num, Action callback, float delay) {
+    engine::Ref<BaseGameViewController> self = this;
+    auto wave = [self, callback] {
+        if (!self) return;
+        self->StartCoroutine(self->DelayCallBack(0.3f, [self, callback] {
+            if (!self) return;
+            self->StartCoroutine(self->Capture_wave([self, callback] {
+                if (!self) return;
+                if (self->characterAni) Skeletons::PlayAnimation(self->characterAni.get(), "1standby", false);
+                if (callback) callback();
+            }));
+        }));
+    };
+    if (!characterAni) {
+        engine::Debug::LogWarning("PlayCharacterAni: the stage has no Character");
+        wave();
+        return;
+    }
+    characterAni->gameObject()->SetActive(true);
+    Sfx("vocal/" + num, delay);
+    AudioManager::Instance()->PlayMusic("common/walk", 1, true, false);
+    StartCoroutine(DelayCallBack(delay, [] { AudioManager::Instance()->StopMusicByPath("common/walk"); }));
+    PlayOnceThen(characterAni.get(), num, wave);
+}
+
+void BaseGameViewController::EatStart() {
+    if (!sellEat) {
+        engine::Debug::LogWarning("EatStart: the stage has no SellEat");
+        return;
+    }
+    coinBox = sellEat->Find("CoinBox");
+    eatPlate = sellEat->Find("Plate");
+    eatFruit = sellEat->Find("Fruit");
+    Transform* coinAniT = coinBox ? coinBox->Find("CoinAni") : nullptr;
+    coinAni = coinAniT ? coinAniT->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+    if (Transform* table = container ? container->Find("BackGround/EatTable") : nullptr)
+        table->gameObject()->SetActive(true);
+    Transform* toolParent = tools ? tools->parent() : nullptr;
+    coinUI = toolParent ? toolParent->Find("CoinUI") : nullptr;
+    if (!coinUI) engine::Debug::LogWarning("EatStart: no CoinUI beside the UI's Tools");
+    DisplayBackGround(4);
+    currleveIndex = PageLevelIndex();
+    EatDecStart();
+    counterInt = 1;
+}
+
+void BaseGameViewController::EatDecStart() {
+    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) npcs->gameObject()->SetActive(true);
+    engine::Ref<BaseGameViewController> self = this;
+    ObsDomoveInAndWait(sellEat.get(), [self] {
+        if (!self) return;
+        Sfx("vocal/28", 0.9f);
+        self->IceIn([self] {
+            if (!self) return;
+            if (BaseGameUIController* ui = UI()) ui->ShowBottomSecondBar(self->bi);
+            SetCollider(self->eatFruit.get(), true);
+        });
+    }, 0.2f, true);
+    if (BaseGameUIController* ui = UI(); ui && ui->bottomSecondBar) {
+        engine::RectTransform* bar = ui->bottomSecondBar.get();
+        if (Transform* bgT = bar->Find("Bg")) bgT->gameObject()->SetActive(true);
+        bar->position(Vector3(0, -3, 0));
+        if (auto* scroll = dynamic_cast<engine::RectTransform*>(bar->Find("ScrollBar")))
+            scroll->sizeDelta({500, 200});
+    }
+}
+
+void BaseGameViewController::IceIn(Action action) {
+    const int n = counterInt;
+    Transform* ice = sellEat ? sellEat->Find("Ice" + std::to_string(n)) : nullptr;
+    if (!ice) {
+        engine::Debug::LogWarning("IceIn: the table has no Ice" + std::to_string(n));
+        return;
+    }
+    engine::Ref<BaseGameViewController> self = this;
+    ToolJumpIn(ice, [self, action, n] {
+        if (!self) return;
+        Sfx("common/hitice");
+        if (n < 3) {
+            self->counterInt = n + 1;
+            self->IceIn(action);
+            return;
+        }
+        if (self->sellEat) self->PlayRandomPosSmallParticle(self->sellEat->position());
+        self->counterInt = 1;
+        if (self->sellEat) self->Shake(self->sellEat.get(), action, 0.15f, 1);
+    }, 0);
+}
+
+void BaseGameViewController::PlayNPCWalk() {
+    const int n = counterInt;
+    if (BaseGameUIController* ui = UI()) ui->ShowShareBtn();
+    if (Transform* fruit = eatFruit.get())
+        for (auto* c : fruit->gameObject()->GetComponentsInChildren<engine::Collider2D>(true)) c->enabled(false);
+    if (coinUI) coinUI->gameObject()->SetActive(true);
+    Transform* npcT = container ? container->Find("NPCAni/NPC" + std::to_string(n)) : nullptr;
+    npc = npcT ? npcT->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+    engine::Ref<BaseGameViewController> self = this;
+    StartCoroutine(DelayCallBack(0.9f, [self, n] {
+        if (!self) return;
+        const std::string* walk = LevelEntry(self->NWalkList, "NWalkList", self->currleveIndex);
+        if (walk) Sfx("vocal/" + *walk + std::to_string(n), 1.8f);
+        AudioManager::Instance()->PlayMusic("common/walk", 1, true, false);
+        self->StartCoroutine(
+            self->DelayCallBack(1.5f, [] { AudioManager::Instance()->StopMusicByPath("common/walk"); }));
+        auto next = [self] {
+            if (self) self->DragIcePop();
+        };
+        if (walk)
+            self->PlayOnceThen(self->npc.get(), *walk + std::to_string(n), next);
+        else
+            next();
+    }));
+}
+
+void BaseGameViewController::DragIcePop() {
+    const int n = counterInt;
+    Transform* ice = sellEat ? sellEat->Find("Ice" + std::to_string(n)) : nullptr;
+    if (!ice) {
+        engine::Debug::LogWarning("DragIcePop: the table has no Ice" + std::to_string(n));
+        return;
+    }
+    ShowMoveHand(ice->position(), Vector3(0, 1.8f, 0), 0.5f);
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<Transform> rice = ice;
+    SpriteDownMethod(ice, [self, rice] {
+        if (!self || !rice) return;
+        self->HideMoveHand();
+        Sfx("Vo/paper", 0.2f);
+        tween::Scale(rice.get(), 0, 0.6f);
+        tween::LocalMove(rice.get(), Vector3(0, 2.7f, 0), 0.6f).SetEase(engine::Ease::OutBack, 0.3f).OnComplete([self] {
+            if (self) self->PlayNPCEat();
+        });
+    });
+}
+
+void BaseGameViewController::PlayNPCEat() {
+    const int n = counterInt;
+    const int level = currleveIndex;
+    Sfx("common/eat", 0.7f);
+    if (npc) {
+        ShowAttachment(npc.get(), "Z_0", 0);
+        if (const std::string* pop = LevelEntry(popSicleList, "popSicleList", level)) {
+            const int index = ParseIndex(*pop);
+            if (index >= 0)
+                ShowAttachment(npc.get(), "popsicle", index);
+            else
+                engine::Debug::LogWarning("popSicleList: \"" + *pop + "\" is no attachment index");
+        }
+        if (level == 1) {
+            Transform* ice = sellEat ? sellEat->Find("Ice" + std::to_string(n)) : nullptr;
+            if (ice && ice->childCount() > 1) {
+                const int fruit = ParseIndex(ice->GetChild(1)->gameObject()->name());
+                if (fruit >= 0) ShowAttachment(npc.get(), "fruit", fruit);
+            }
+        }
+    } else {
+        engine::Debug::LogWarning("PlayNPCEat: no customer NPC" + std::to_string(n));
+    }
+    engine::Ref<BaseGameViewController> self = this;
+    auto paid = [self] {
+        if (!self) return;
+        if (self->npc) Skeletons::PlayAnimation(self->npc.get(), "coins_1", false);
+        if (!self->coinBox) {
+            engine::Debug::LogWarning("PlayNPCEat: the table has no CoinBox");
+            return;
+        }
+        self->ObsDomoveInAndWait(self->coinBox.get(), [self] {
+            if (!self) return;
+            Sfx("common/coins", 0.3f);
+            self->PlayOnceThen(self->coinAni.get(), "2coins", [self] {
+                if (!self) return;
+                if (self->coinAni) Skeletons::PlayAnimation(self->coinAni.get(), "1standby", false);
+                self->ClickCoinBox();
+            });
+        }, 0.9f, true);
+    };
+    const std::string* eat = LevelEntry(NEatList, "NEatList", level);
+    if (!eat) {
+        paid();
+        return;
+    }
+    Sfx("vocal/" + *eat + std::to_string(n), 2);
+    PlayOnceThen(npc.get(), *eat + std::to_string(n), paid);
+}
+
+void BaseGameViewController::ClickCoinBox() {
+    const int n = counterInt;
+    Transform* box = coinBox.get();
+    Transform* coinTemplate = box ? box->Find("Coin") : nullptr;
+    if (!coinTemplate) {
+        engine::Debug::LogWarning("ClickCoinBox: the coin box has no Coin");
+        return;
+    }
+    GameObject* copy = engine::Instantiate(coinTemplate->gameObject(), box, false);
+    copy->SetActive(true);
+    Sfx("vocal/33");
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<GameObject> rcopy = copy;
+    SpriteClickMethod(box, [self, rcopy, n] {
+        if (!self || !rcopy) return;
+        for (int i = 1; i <= 3; ++i) {
+            const float t = 0.3f * i;
+            Sfx("common/coins1", t);
+            Transform* coin = rcopy->transform()->Find(std::to_string(i));
+            if (!coin || !self->coinUI) continue;
+            tween::Move(coin, self->coinUI->position(), 0.9f).SetEase(engine::Ease::InBack, 0.3f).SetDelay(t);
+            tween::Scale(coin, 0, 0.9f).SetEase(engine::Ease::InBack, 0.3f).SetDelay(t).OnComplete([self] {
+                if (!self) return;
+                ++self->conutCoinStr;
+                Transform* count = self->coinUI ? self->coinUI->Find("Count") : nullptr;
+                if (auto* text = count ? count->gameObject()->GetComponent<engine::Text>() : nullptr)
+                    text->text(std::to_string(self->conutCoinStr));
+            });
+        }
+        self->StartCoroutine(self->DelayCallBack(1.8f, [self, rcopy, n] {
+            if (!self) return;
+            if (rcopy) engine::Object::Destroy(rcopy.get());
+            self->CoinReset();
+            self->PlayRandomMagic();
+            if (Transform* ui = self->coinUI.get()) {
+                if (Transform* p = ui->Find("P"))
+                    if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
+                self->Shake(ui, nullptr, 0.15f, 1);
+            }
+            if (n < 3) {
+                self->counterInt = n + 1;
+                self->PlayNPCWalk();
+            } else {
+                self->PlayRandomBigParticle(Vector3::zero());
+                self->ShowNextBtn([self] {
+                    if (self) self->Restart();
+                });
+            }
+        }));
+    }, false);
+}
+
+void BaseGameViewController::CoinReset() {
+    if (!coinBox) return;
+    engine::Ref<Transform> box = coinBox;
+    tween::LocalMoveX(box.get(), 6, 0.6f).SetEase(engine::Ease::InBack, 0.3f).OnComplete([box] {
+        if (!box) return;
+        box->gameObject()->SetActive(false);
+        tween::LocalMoveX(box.get(), 0, 0);
+    });
 }
 
 }  // namespace game

@@ -1,0 +1,204 @@
+// The delivery truck, the second stage of the finale: three boxes slide in and
+// the truck rolls up; each box dragged onto the truck door is loaded once; after
+// the third the door takes a tap, the character says the level's delivery line,
+// the truck drives off and arrives, and a tap on "On" ends the ride
+// (OnTransPortEnd: the selling stage, or a cup recipe's eat scene).
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/tween/Tween.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/services/AudioManager.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/tools/SpriteDrag.h"
+#include "game/tools/SpriteDragHoverListener.h"
+#include "game/tools/TouchComponents.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+using Skeletons = GameUtils::SkeletonExtensions;
+
+namespace {
+
+void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
+
+int PageLevelIndex() {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->currentLevelIndex : 0;
+}
+
+void EnableDrag(GameObject* go, bool on) {
+    if (auto* drag = go->GetComponent<SpriteDrag>()) drag->enabled(on);
+}
+
+}  // namespace
+
+// Entry `index` of a per-level list; an index outside it logs and gives null.
+const std::string* BaseGameViewController::LevelEntry(const std::vector<std::string>& list, const char* listName,
+                                                      int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        engine::Debug::LogWarning(std::string(listName) + ": no entry for level " + std::to_string(index));
+        return nullptr;
+    }
+    return &list[size_t(index)];
+}
+
+void BaseGameViewController::TransPortStart() {
+    if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
+    currleveIndex = PageLevelIndex();
+    Sfx("vocal/24");
+    transPortCar = container ? container->Find("TransportCar") : nullptr;
+    if (!transPortCar) {
+        engine::Debug::LogWarning("TransPortStart: the stage has no TransportCar");
+        return;
+    }
+    Transform* group = transPortCar.get();
+    group->gameObject()->SetActive(true);
+    for (int i = 1; i <= 3; ++i) {
+        Transform* box = group->Find("Box" + std::to_string(i));
+        engine::Debug::Log("TransPortStart box " + std::to_string(i));
+        if (box) ObsDomoveInAndWait(box, nullptr, 0.5f * i, true);
+    }
+    Transform* car = group->Find("Car");
+    Transform* door = group->Find("Car/1");
+    if (!car || !door) {
+        engine::Debug::LogWarning("TransPortStart: the truck has no Car or door Car/1");
+        return;
+    }
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<Transform> rdoor = door;
+    if (auto* tap = door->gameObject()->GetComponent<SpriteTouch>()) {
+        tap->onClick().RemoveAllListeners();
+        tap->onClick().AddListener([self, rdoor] {
+            if (self && rdoor) self->OnTouchCarDoor(rdoor.get());
+        });
+    }
+    tween::ShakePosition(car, 3, 0.2f, 3, 10, false, true).SetDelay(0.6f);
+    engine::Ref<Transform> rgroup = group;
+    tween::LocalMoveX(car, 4, 3).SetDelay(0.6f).OnComplete([self, rgroup, rdoor] {
+        if (!self || !rgroup || !rdoor) return;
+        if (Transform* box1 = rgroup->Find("Box1")) self->ShowMoveHand(box1, rdoor.get(), 0.5f);
+        auto* doorCollider = rdoor->gameObject()->GetComponent<engine::Collider2D>();
+        for (auto* listener : rgroup->gameObject()->GetComponentsInChildren<SpriteDragHoverListener>(true)) {
+            listener->callBack.OnHoverEnterEvent.RemoveAllListeners();
+            listener->callBack.OnHoverEnterEvent.AddListener([self](GameObject* box, GameObject* target) {
+                if (self) self->OnHoverBox(box, target);
+            });
+            listener->AddSpecifiedTarget(doorCollider);
+            EnableDrag(listener->gameObject(), true);
+        }
+    });
+}
+
+void BaseGameViewController::OnHoverBox(GameObject* box, GameObject* car) {
+    if (!box || !car) return;
+    HideMoveHand();
+    EnableDrag(box, false);
+    Sfx("common/basket");
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<Transform> rbox = box->transform();
+    engine::Ref<Transform> rcar = car->transform();
+    tween::LocalMoveX(box->transform(), 10, 0.5f).OnComplete([self, rbox, rcar] {
+        if (!self || !rbox || !rcar) return;
+        rbox->SetParent(rcar.get());
+        Transform* body = rcar->parent();
+        if (!body) return;
+        tween::ShakePosition(body, 0.3f, 0.3f, 3, 40, false, true).OnComplete([self, rcar] {
+            if (!self || !rcar) return;
+            if (self->boxCount == 3) {
+                self->PlayAwardVo(false);
+                self->ShowClickHand(rcar.get());
+                if (auto* tap = rcar->gameObject()->GetComponent<SpriteTouch>()) tap->enabled(true);
+            } else {
+                ++self->boxCount;
+            }
+        });
+    });
+}
+
+void BaseGameViewController::OnTouchCarDoor(Transform* door) {
+    HideClickHand();
+    Sfx("sound/truck_door");
+    if (door) door->gameObject()->SetActive(false);
+    engine::Ref<BaseGameViewController> self = this;
+    const std::string* line = LevelEntry(transPortSoundList, "transPortSoundList", currleveIndex);
+    Action travel = [self] {
+        if (self) self->CarTravel();
+    };
+    if (line) {
+        PlayCharacterAni(*line, travel, 2.4f);
+    } else {
+        // No line for this level: the ride still goes on, under its own wave.
+        StartCoroutine(Capture_wave(travel));
+    }
+}
+
+void BaseGameViewController::CarTravel() {
+    AudioManager::Instance()->PlayMusic("common/truck", 1, true, false);
+    AudioManager::Instance()->PlayBgMusic("sound/bgm_deliver", true);
+    Transform* group = transPortCar.get();
+    Transform* car = group ? group->Find("Car") : nullptr;
+    if (!car) {
+        engine::Debug::LogWarning("CarTravel: the truck has no Car");
+        return;
+    }
+    if (Transform* p = car->Find("P"))
+        if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
+    tween::ShakePosition(car, 2.5f, 0.2f, 3, 10, false, true);
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<Transform> rcar = car;
+    tween::LocalMoveX(car, 8.5f, 2).SetEase(engine::Ease::InBack).SetDelay(0.9f).OnComplete([self, rcar] {
+        if (!self) return;
+        self->StartCoroutine(self->Capture_wave([self, rcar] {
+            if (!self || !self->transPortCar) return;
+            if (rcar) rcar->gameObject()->SetActive(false);
+            Transform* arrival = self->transPortCar->Find("CarAni" + std::to_string(self->currleveIndex));
+            auto* ani = arrival ? arrival->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+            Sfx("common/truck1", 5);
+            auto arrived = [self] {
+                if (!self || !self->transPortCar) return;
+                AudioManager::Instance()->StopMusicByPath("common/truck");
+                Sfx("vocal/26");
+                Transform* on = self->transPortCar->Find("On");
+                if (!on) {
+                    engine::Debug::LogWarning("CarTravel: the truck has no On");
+                    return;
+                }
+                self->SpriteClickMethod(on, [self] {
+                    if (!self) return;
+                    Sfx("common/truck_door");
+                    self->StartCoroutine(self->DelayCallBack(0.9f, [self] {
+                        if (!self) return;
+                        self->StartCoroutine(self->Capture_wave([self] {
+                            if (!self || !self->transPortCar) return;
+                            if (Transform* a = self->transPortCar->Find("CarAni" + std::to_string(self->currleveIndex)))
+                                a->gameObject()->SetActive(false);
+                            self->transPortCar->gameObject()->SetActive(false);
+                            self->OnTransPortEnd();
+                        }));
+                    }));
+                }, false);
+            };
+            if (!ani) {
+                engine::Debug::LogWarning("CarTravel: no arrival animation CarAni" +
+                                          std::to_string(self->currleveIndex));
+                arrived();
+                return;
+            }
+            arrival->gameObject()->SetActive(true);
+            Skeletons::PlayAnimation(ani, "1_star", arrived);
+        }));
+    });
+}
+
+void BaseGameViewController::OnTransPortEnd() { EatStart(); }
+
+}  // namespace game

@@ -1,0 +1,257 @@
+// The eat scene: a photo of the product becomes the bite picture, a pulsing
+// tap-to-eat button brings out the bite tool, and once nine tenths are eaten the
+// Next button (to the map) is offered while the picture comes back whole for
+// eating again. The cup's way in (OpenLidEat) opens its lid on a tap first.
+//
+// Scene bindings reach the entry points by name: "EatingScence" (no callback),
+// "tapToEatButton", "OpenLidEat" and "IceCraemEat" are messages of the view.
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/flow/BlockLayer.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/services/AudioManager.h"
+#include "game/services/Captrue.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/PaintCompleteChecker.h"
+#include "game/tools/RenderTexturePainter.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+
+namespace {
+
+void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
+
+void SetActive(Transform* t, bool on) {
+    if (t) t->gameObject()->SetActive(on);
+}
+
+Transform* FirstChild(GameObject* go) {
+    return go && go->transform()->childCount() > 0 ? go->transform()->GetChild(0) : nullptr;
+}
+
+// Pops the button to 90, then pulses it to 120 and back, `half` seconds each way.
+void PulseIn(Transform* button, float half) {
+    tween::Kill(button);
+    engine::Ref<Transform> rb = button;
+    tween::Scale(button, 90, 0.1f).OnComplete([rb, half] {
+        if (rb) tween::Scale(rb.get(), 120, half).SetLoops(-1, engine::LoopType::Yoyo);
+    });
+}
+
+// Switches off the pictures of the product's parts that do not belong to the
+// eaten cup (children not tagged "Cup"), and its sprinkles.
+void HideNonCupParts(Transform* cup) {
+    if (!cup) return;
+    for (int i = 0; i < cup->childCount(); ++i) {
+        Transform* c = cup->GetChild(i);
+        if (c->gameObject()->CompareTag("Cup")) continue;
+        if (auto* sr = c->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->enabled(false);
+    }
+    SetActive(cup->Find("ShowSprinkle"), false);
+}
+
+}  // namespace
+
+engine::Routine BaseGameViewController::EatingScence(Action callback) {
+    if (GamePageManager* page = GamePageManager::gamePageInstance())
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->ShowShareBtn();
+    BlockLayer::Show("BlockLayer2");
+    Captrue* photo = eatPicPop ? eatPicPop->GetComponent<Captrue>() : nullptr;
+    if (photo && photo->captruCamers) photo->captruCamers->cullingMask = 256;
+    if (eatPicPop) {
+        eatPicPop->SetActive(true);
+        if (photo) StartCoroutine(photo->ReStart());
+    } else {
+        engine::Debug::LogWarning("EatingScence: no photo popup (eatPicPop)");
+    }
+    co_await engine::Seconds(0.2f);
+
+    if (eatPic) eatPic->SetActive(true);
+    if (eatPicPop) eatPicPop->SetActive(false);
+    Transform* button = tapToEat ? tapToEat->transform() : nullptr;
+    if (button) {
+        tapToEat->SetActive(true);
+        SetActive(FirstChild(tapToEat.get()), true);
+        button->localScale(Vector3(0, 0, 0));
+    }
+    co_await engine::Seconds(0.2f);
+
+    if (callback) callback();
+    Sfx("vocal/taptoeat");
+    if (!button) {
+        engine::Debug::LogWarning("EatingScence: no tap-to-eat button");
+        BlockLayer::Remove(0);
+        co_return;
+    }
+    tween::Kill(button);
+    engine::Ref<Transform> rb = button;
+    tween::Scale(button, 90, 0.1f).OnComplete([rb] {
+        if (rb) tween::Scale(rb.get(), 120, 1).SetLoops(-1, engine::LoopType::Yoyo);
+        BlockLayer::Remove(0);
+    });
+}
+
+void BaseGameViewController::tapToEatButton() {
+    if (!tapToEat) return;
+    SetActive(FirstChild(tapToEat.get()), false);
+    Transform* button = tapToEat->transform();
+    tween::Kill(button);
+    engine::Ref<BaseGameViewController> self = this;
+    tween::Scale(button, 0, 0.3f).OnComplete([self] {
+        if (!self || !self->tapToEat) return;
+        tween::Kill(self->tapToEat->transform());
+        self->tapToEat->SetActive(false);
+        Sfx("UI/button_close");
+        if (self->eatPic) SetActive(self->eatPic->transform()->Find("EatTool"), true);
+    });
+}
+
+void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
+    engine::Ref<BaseGameViewController> self = this;
+    ShowNextBtn([self] {
+        if (self) self->Restart();
+    });
+    if (completeName) completeName->ClearCanvas();
+    Sfx("vocal/eatagain");
+    if (GamePageManager* page = GamePageManager::gamePageInstance(); page && page->quanpingParticle) {
+        page->quanpingParticle->transform()->position(Vector3::zero());
+        page->quanpingParticle->Play();
+    }
+    BlockLayer::Show("BlockLayer2");
+    StartCoroutine(DelayCallBack(0.5f, [self] {
+        if (!self) return;
+        self->StartCoroutine(self->DelayCallBack(0.5f, [self] {
+            if (!self) return;
+            if (GameObject* pic = self->eatPic.get()) {
+                if (auto* checker = pic->GetComponent<PaintCompleteChecker>()) checker->Reset();
+                if (auto* painter = pic->GetComponent<RenderTexturePainter>()) painter->ResetCanvas();
+            }
+            BlockLayer::Remove(0);
+        }));
+        if (GameObject* button = self->tapToEat.get()) {
+            button->SetActive(true);
+            SetActive(FirstChild(button), true);
+            button->transform()->localScale(Vector3(0, 0, 0));
+        }
+        SetActive(FirstChild(self->eatPic.get()), false);
+        if (self->tapToEat) {
+            PulseIn(self->tapToEat->transform(), 1.5f);
+            if (auto* frames = self->tapToEat->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 1;
+        }
+        Sfx("UI/shiny");
+    }));
+}
+
+engine::Routine BaseGameViewController::SetEatCamera(engine::SpriteRenderer* sp, Action callback) {
+    engine::Ref<engine::SpriteRenderer> target = sp;
+    const bool wanted = sp != nullptr;
+    co_await engine::Seconds(0.1f);
+    if (eatPic) SetActive(eatPic->transform()->Find("EatTool"), false);
+    if (eatPicPop) eatPicPop->SetActive(true);
+    co_await engine::Seconds(0.15f);
+
+    Captrue* photo = eatPicPop ? eatPicPop->GetComponent<Captrue>() : nullptr;
+    auto* tex = photo && photo->pic ? dynamic_cast<engine::Texture2D*>(photo->pic->texture()) : nullptr;
+    if (wanted) {
+        if (!target) {
+            engine::Debug::LogWarning("SetEatCamera: the sprite target is gone");
+        } else if (!tex) {
+            engine::Debug::LogWarning("SetEatCamera: the photo popup shows no plain 2D texture");
+        } else {
+            target->sprite(engine::Sprite::Create(
+                tex, engine::Rect(0, 0, float(tex->width()), float(tex->height())), {0.5f, 0.4f}, 100));
+        }
+    }
+    if (eatPicPop) eatPicPop->SetActive(false);
+    if (callback) callback();
+}
+
+void BaseGameViewController::IceCraemEat(Action action) {
+    engine::Debug::Log("IceCraemEat");
+    SetActive(make.get(), false);
+    SetActive(dec.get(), true);
+    Transform* cup = dec ? dec->Find("Cup") : nullptr;
+    SetActive(cup, true);
+    SetActive(dec ? dec->Find("Package") : nullptr, false);
+    engine::Ref<Transform> rcup = cup;
+    StartCoroutine(EatingScence([rcup, action] {
+        HideNonCupParts(rcup.get());
+        if (action) action();
+    }));
+}
+
+void BaseGameViewController::IceCraemEat() {
+    engine::Debug::Log("IceCraemEat (recipe set-up)");
+    SubclassEat();
+    SetActive(make.get(), false);
+    SetActive(dec.get(), true);
+    SetActive(dec ? dec->Find("Cup") : nullptr, true);
+    SetActive(dec ? dec->Find("Package") : nullptr, false);
+}
+
+void BaseGameViewController::OpenLidEat() {
+    IceCraemEat();
+    Transform* cup = dec ? dec->Find("Cup") : nullptr;
+    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<Transform> rcup = cup;
+    Action present = [self, rcup] {
+        if (!self) return;
+        Transform* c = rcup.get();
+        HideNonCupParts(c);
+        Transform* pic = self->eatPic ? self->eatPic->transform() : nullptr;
+        if (c && c->Find("Box")) {
+            if (pic) {
+                engine::Ref<Transform> rpic = pic;
+                self->Jump(pic, [self, rpic] {
+                    if (self && rpic) self->Shake(rpic.get(), nullptr, 0.15f, 1);
+                }, false, 1.1f, 0.5f, 1, 0.5f);
+            }
+        } else {
+            if (self->dec) self->Shake(self->dec.get(), nullptr, 0.15f, 1);
+            if (pic) self->Shake(pic, nullptr, 0.15f, 1);
+        }
+    };
+    Transform* lid = cup ? cup->Find("Lid") : nullptr;
+    Transform* opener = container ? container->Find("OpenLid") : nullptr;
+    if (!lid) {
+        StartCoroutine(EatingScence(present));
+        return;
+    }
+    if (!opener) {
+        engine::Debug::LogWarning("OpenLidEat: the cup has a Lid but the stage has no OpenLid; eating at once");
+        StartCoroutine(EatingScence(present));
+        return;
+    }
+    opener->gameObject()->SetActive(true);
+    engine::Ref<Transform> rlid = lid;
+    SpriteClickMethod(opener, [self, rcup, rlid, present] {
+        if (!self) return;
+        self->PlayRandomBigParticle(Vector3::zero());
+        if (rlid) self->ToolJumpAway(rlid.get(), nullptr, 0.3f);
+        if (rcup)
+            if (Transform* box = rcup->Find("Box")) self->ToolJumpAway(box, nullptr, 0.3f);
+        self->StartCoroutine(self->DelayCallBack(0.8f, [self, present] {
+            if (self) self->StartCoroutine(self->EatingScence(present));
+        }));
+    }, false);
+}
+
+// Scene bindings: the eat scene without a callback.
+void BaseGameViewController::StartEatingScence() { StartCoroutine(EatingScence(nullptr)); }
+
+}  // namespace game
