@@ -123,7 +123,7 @@ public:
 
     // ---- start-up ------------------------------------------------------------------
     // Finds the stage parts, shows the interstitial advert and jumps to `currentStep`.
-    void StartGame();
+    void StartGame() override;
     void StartTool();
 
     // ---- the recipe's own belt (make/"Conveyor", sound "sound/track") -----------------
@@ -163,6 +163,8 @@ protected:
     void OnAllToolsDone() override {}
     void OnGameDone() override { BaseGameViewController::OnGameDone(); }
     void SubclassEat() override;
+    // After the delivery truck the cup goes to its eat scene, not to the selling table.
+    void OnTransPortEnd() override { OpenLidEat(); }
 
 private:
     // A callback that runs only while this controller lives.
