@@ -636,7 +636,7 @@ def base_stage(P, M):
         sell,
         obj("NPCAni", (0, 0, 0), [], [obj("NPC%d" % i, (0, 0, 0)) for i in range(1, 4)], active=False),
         transport,
-        tap_target("OpenLid", (0, 0.4, -1), 2.5, 1.6, P["lidopen"], 20),
+        dict(tap_target("OpenLid", (0, 0.4, -1), 2.5, 1.6, P["lidopen"], 20), active=False),
     ]
 
 
@@ -679,7 +679,8 @@ def canvas(P):
                                                             {"type": "ToggleGroup", "allowSwitchOff": True}],
                          icons, active=False))
     hand = lambda n, kids=None: ui(n, (0, 0), (80, 100), [image(P["hand"], raycast=False)], kids, active=False)
-    btn = lambda n, pic, pos, anchor: ui(n, pos, (120, 120), [image(pic), {"type": "UITouchScale"}], anchor=anchor)
+    btn = lambda n, pic, pos, anchor, active=True: ui(n, pos, (120, 120), [image(pic), {"type": "UITouchScale"}],
+                                                      anchor=anchor, active=active)
     return {
         "name": "Canvas", "tag": "Canvas", "layer": "UI",
         "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [768, 1136]},
@@ -705,7 +706,8 @@ def canvas(P):
             ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["icon_frame"])], anchor=(1, 1)),
             btn("NextBtn", P["btn_next"], (-90, 230), (1, 0)),
             btn("BeforeBtn", P["btn_before"], (90, 230), (0, 0)),
-            btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1)),
+            # Hidden until the eat scene: at scale 0 it would still take the pointer over the stage.
+            btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1), False),
             ui("Bottom_Anchor", (0, 0), (768, 200), [], [
                 ui("FirstBar", (0, 0), (760, 170), [image(P["bar"])], active=False),
                 ui("SecondBar", (800, 100), (760, 170), [], [

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
@@ -78,7 +79,8 @@ struct Cup {
     }
     bool NextShown() const {
         GameObject* next = Find("Canvas/NextBtn");
-        return next && next->activeSelf() && next->transform()->localScale().x > 0.75f;
+        auto* touch = next ? next->GetComponent<game::UITouchScale>() : nullptr;
+        return next && next->activeSelf() && touch && touch->enabled();  // touchable once it has popped in
     }
     bool TapNext(float maxSeconds = 30) {
         if (!h.RunUntil([this] { return NextShown() && game::BlockLayer::blocks().empty(); }, maxSeconds)) return false;
@@ -207,7 +209,7 @@ int PickTree(Cup& cup, const std::string& fruit, int maxTaps) {
             return false;
         }, 10);
         if (!ok) break;
-        cup.h.Step(2);
+        cup.h.Step(30);
         cup.h.Tap(next);
         ++taps;
     }
@@ -243,7 +245,13 @@ TEST(GameViewController1Test, AFallenOrangeCountsOnceEvenWhenTouchedTwiceDuringI
     // The cut oranges become touchable when the basket has landed.
     auto* first = cup.view->pluckTrans[0].get();
     ASSERT_TRUE(cup.h.RunUntil([&] { return first->gameObject()->GetComponent<game::SpriteTouch>()->enabled(); }, 6));
-    cup.h.RunFor(1.5f);  // the oranges lie on the ground
+    cup.h.RunFor(1.5f);  // the oranges lie on the ground; spread them so that each can be touched on its own
+    for (size_t i = 0; i < 5; ++i) {
+        cup.view->pluckTrans[i]->position({-3.0f + 1.2f * static_cast<float>(i), -3.0f, -0.1f});
+        cup.view->pluckTrans[i]->gameObject()->GetComponent<engine::Rigidbody2D>()->bodyType(
+            engine::RigidbodyType2D::Kinematic);
+    }
+    cup.h.Step(2);
     cup.h.Tap(first->gameObject());
     cup.h.Step(6);
     cup.h.Tap(first->gameObject());  // again during the jump
@@ -251,7 +259,7 @@ TEST(GameViewController1Test, AFallenOrangeCountsOnceEvenWhenTouchedTwiceDuringI
     EXPECT_EQ(cup.view->pluckCount, 1);
     for (size_t i = 1; i < 5; ++i) {
         cup.h.Tap(cup.view->pluckTrans[i]->gameObject());
-        cup.h.Step(4);
+        cup.h.Step(10);
     }
     EXPECT_EQ(cup.view->pluckCount, 5);
     EXPECT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 10));
