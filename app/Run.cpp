@@ -47,6 +47,10 @@ bool Finished(const Options& opt, int frame, double elapsed) {
     return false;
 }
 
+void LogSceneLoaded(engine::Scene* s, engine::LoadSceneMode) {
+    if (s) engine::Debug::Log("scene loaded: " + s->name());
+}
+
 }  // namespace
 
 int Run(const Options& opt) {
@@ -75,6 +79,8 @@ int Run(const Options& opt) {
         engine::Screen::SetSize(opt.width, opt.height);
     }
 
+    // Each page reached is a line of the log (the window test follows the game by it).
+    engine::SceneManager::sceneLoaded().AddListener(&LogSceneLoaded);
     engine::SceneManager::LoadScene(0);
     int frame = 0;
     double elapsed = 0;

@@ -46,19 +46,28 @@ int main(int argc, char** argv) {
     std::vector<fs::path> files = FilesEndingWith(fs::path(content) / "scenes", ".scene.json");
     for (auto& p : FilesEndingWith(fs::path(content) / "Resources", ".template.json")) files.push_back(p);
 
+    // Every warning or error logged while a file is read is one of its problems: the
+    // file's own (unknown types, unresolved references) and those of the assets it
+    // loads (pictures, particle templates, animations).
+    std::vector<std::string> logged;
+    eng.AddLogSink([&](engine::LogType t, const std::string& line) {
+        // An asset read twice (a picture for its texture, then for its sprite) says it twice.
+        if (t != engine::LogType::Log && std::find(logged.begin(), logged.end(), line) == logged.end())
+            logged.push_back(line);
+    });
     int problems = 0;
     for (const fs::path& file : files) {
         std::string label = fs::relative(file, content).string();
+        logged.clear();
         engine::Json json = engine::ReadJsonFile(file.string());
         if (json.is_null() || !json.contains("objects")) {
             std::printf("%s: not a scene or template file\n", label.c_str());
             ++problems;
             continue;
         }
-        engine::SceneFileReport report;
-        engine::BuildObjects(json, nullptr, nullptr, label, &report);
-        for (const std::string& p : report.problems) std::printf("%s\n", p.c_str());
-        problems += static_cast<int>(report.problems.size());
+        engine::BuildObjects(json, nullptr, nullptr, label);
+        for (const std::string& p : logged) std::printf("%s\n", p.c_str());
+        problems += static_cast<int>(logged.size());
     }
     std::printf("scene_check: %zu files, %d problem%s\n", files.size(), problems, problems == 1 ? "" : "s");
     std::error_code ec;

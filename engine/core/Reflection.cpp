@@ -133,7 +133,7 @@ Object* ResolveRefJson(std::type_index want, bool wantGameObject, bool wantCompo
 // ---------------------------------------------------------------- values
 
 namespace {
-float Num(const Json& j, float d = 0) { return j.is_number() ? j.get<float>() : d; }
+float Num(const Json& j, float d = 0) { return NumberOr(j, d); }
 }  // namespace
 
 void ReadVector2(Vector2& v, const Json& j) {
@@ -144,7 +144,7 @@ void ReadVector2(Vector2& v, const Json& j) {
         v.x = Num(j.value("x", Json(v.x)));
         v.y = Num(j.value("y", Json(v.y)));
     } else if (j.is_number()) {
-        v = {j.get<float>(), j.get<float>()};
+        v = {Num(j), Num(j)};
     }
 }
 
@@ -158,7 +158,7 @@ void ReadVector3(Vector3& v, const Json& j) {
         v.y = Num(j.value("y", Json(v.y)));
         v.z = Num(j.value("z", Json(v.z)));
     } else if (j.is_number()) {
-        float f = j.get<float>();
+        float f = Num(j);
         v = {f, f, f};
     }
 }
@@ -177,7 +177,7 @@ void ReadVector4(Vector4& v, const Json& j) {
 
 void ReadQuaternion(Quaternion& q, const Json& j) {
     if (j.is_number()) {
-        q = Quaternion::Euler(0, 0, j.get<float>());
+        q = Quaternion::Euler(0, 0, Num(j));
     } else if (j.is_array() && j.size() == 4) {
         q = Quaternion{Num(j[0]), Num(j[1]), Num(j[2]), Num(j[3])}.normalized();
     } else {

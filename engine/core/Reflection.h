@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Math.h"
 #include "engine/core/Message.h"
 #include "engine/core/Object.h"
@@ -122,8 +123,9 @@ struct EnumNames {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     static void Read(T& v, const Json& j, ReadContext& ctx) {
-        if (j.is_number() || j.is_boolean()) v = j.get<T>();
-        else ctx.Warn("expected a number");
+        std::string note;
+        if (!ReadNumber(j, v, &note)) ctx.Warn("expected a number");
+        else if (!note.empty()) ctx.Warn(note);
     }
     static void Copy(T& d, const T& s, CopyContext&) { d = s; }
 };
@@ -131,7 +133,14 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(T& v, const Json& j, ReadContext& ctx) {
-        if (j.is_number_integer()) { v = static_cast<T>(j.get<int>()); return; }
+        if (j.is_number_integer()) {
+            int n = 0;
+            std::string note;
+            ReadNumber(j, n, &note);
+            if (!note.empty()) ctx.Warn(note);
+            v = static_cast<T>(n);
+            return;
+        }
         if (j.is_string()) {
             if (auto* n = EnumNames<T>::names())
                 for (auto& [name, value] : *n)
@@ -197,24 +206,36 @@ struct FieldTraits<Ref<X>> {
         v.reset();
         if (j.is_null()) return;
         if (!j.is_object()) { ctx.Warn("expected a reference"); return; }
+        // Every name in a reference must be a string; anything else is refused here,
+        // before a deferred resolution could trip over it.
+        auto text = [&](const char* key, std::string& out) {
+            auto it = j.find(key);
+            if (it == j.end()) return true;
+            if (!it->is_string()) { ctx.Warn(std::string("\"") + key + "\" must be a string"); return false; }
+            out = it->get<std::string>();
+            return true;
+        };
+        std::string asset, sub, sprite, ref, component;
+        if (!text("asset", asset) || !text("sub", sub) || !text("sprite", sprite) || !text("ref", ref) ||
+            !text("component", component))
+            return;
+        if (!sprite.empty()) sub = sprite;
         if (j.contains("asset")) {
-            std::string sub = j.value("sprite", j.value("sub", std::string()));
-            Object* o = ctx.LoadAsset(typeid(X), j["asset"].get<std::string>(), sub);
-            if (!o) { ctx.Warn("missing asset " + j["asset"].get<std::string>()); return; }
+            Object* o = ctx.LoadAsset(typeid(X), asset, sub);
+            if (!o) { ctx.Warn("missing asset " + asset); return; }
             v = Ref<X>(Pick(o));
-            if (!v) ctx.Warn("asset of the wrong type: " + j["asset"].get<std::string>());
+            if (!v) ctx.Warn("asset of the wrong type: " + asset);
             return;
         }
         if (!j.contains("ref")) { ctx.Warn("reference without \"ref\" or \"asset\""); return; }
         GameObject* from = ctx.current;
         Ref<X>* slot = &v;
         Json copy = j;
-        ctx.Defer([slot, copy, from, &ctx]() {
+        ctx.Defer([slot, copy, from, ref, component, &ctx]() {
             Object* o = detail::ResolveRefJson(typeid(X), std::is_same_v<X, GameObject>,
-                                               std::is_base_of_v<Component, X>, copy, ctx, from,
-                                               copy.value("component", std::string()));
+                                               std::is_base_of_v<Component, X>, copy, ctx, from, component);
             *slot = Ref<X>(Pick(o));
-            if (!*slot) ctx.Warn("unresolved reference " + copy["ref"].get<std::string>());
+            if (!*slot) ctx.Warn("unresolved reference " + ref);
         });
     }
     static void Copy(Ref<X>& d, const Ref<X>& s, CopyContext& ctx) { d = Ref<X>::FromId(ctx.Map(s.id())); }

@@ -1,5 +1,7 @@
 #include "engine/io/PlayerPrefs.h"
 
+#include "engine/core/JsonNumber.h"
+
 #include <filesystem>
 #include <map>
 
@@ -31,6 +33,12 @@ struct PrefsStore {
         loaded = true;
         std::string path = PlayerPrefs::FilePath();
         std::string text;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+            // Left where it is: whatever it holds is not ours to move or remove.
+            Debug::LogError("Settings file " + path + " is not a file; starting with empty settings");
+            return;
+        }
         if (!ReadFileBytes(path, text)) return;  // no file yet: empty store
         try {
             nlohmann::json j = nlohmann::json::parse(text);
@@ -38,8 +46,14 @@ struct PrefsStore {
             const nlohmann::json ji = j.value("int", nlohmann::json::object());
             const nlohmann::json jf = j.value("float", nlohmann::json::object());
             const nlohmann::json js = j.value("string", nlohmann::json::object());
-            for (auto& [k, v] : ji.items()) ints[k] = v.get<int>();
-            for (auto& [k, v] : jf.items()) floats[k] = v.get<float>();
+            // A stored number that does not fit its kind means the file is not ours.
+            auto number = [](const std::string& key, const nlohmann::json& v, auto& out) {
+                std::string note;
+                if (!v.is_number() || !ReadNumber(v, out, &note) || !note.empty())
+                    throw std::runtime_error("value of \"" + key + "\" is not a number of its kind");
+            };
+            for (auto& [k, v] : ji.items()) number(k, v, ints[k]);
+            for (auto& [k, v] : jf.items()) number(k, v, floats[k]);
             for (auto& [k, v] : js.items()) strings[k] = v.get<std::string>();
         } catch (const std::exception& e) {
             ints.clear();

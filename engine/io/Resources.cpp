@@ -50,7 +50,9 @@ struct ResourceState {
     std::string root;
     std::unordered_map<std::string, std::string> files;
     std::map<std::string, Ref<Object>> cache;  // key: lower path | type | sub
-    std::unordered_set<uint32_t> owned;        // slot indexes of resource-owned assets (checked with ids)
+    // Resource-owned assets, each once: a loader may hand back an asset another
+    // type already loaded (a Texture is the cached Texture2D).
+    std::unordered_set<ObjectId, ObjectIdHash> owned;
     std::vector<Ref<Object>> ownedRefs;
 
     void Index() {
@@ -77,7 +79,7 @@ std::string Key(const std::string& path, std::type_index t, const std::string& s
 void MarkOwned(Object* o) {
     if (!o) return;
     o->isAsset = true;
-    RS().ownedRefs.push_back(Ref<Object>(o));
+    if (RS().owned.insert(o->id()).second) RS().ownedRefs.push_back(Ref<Object>(o));
 }
 
 }  // namespace
@@ -176,9 +178,7 @@ std::vector<Object*> Resources::LoadAll(const std::string& path, std::type_index
 
 bool Resources::IsResourceOwned(const Object* asset) {
     if (!asset) return false;
-    for (auto& r : RS().ownedRefs)
-        if (r.get() == asset) return true;
-    return false;
+    return RS().owned.count(asset->id()) > 0;
 }
 
 void Resources::UnloadAsset(Object* asset) {
@@ -188,6 +188,7 @@ void Resources::UnloadAsset(Object* asset) {
         if (it->second.get() == asset) it = rs.cache.erase(it);
         else ++it;
     }
+    rs.owned.erase(asset->id());
     if (auto* go = dynamic_cast<GameObject*>(asset)) {
         Object::DestroyImmediate(go);
         return;
@@ -233,11 +234,22 @@ void Resources::UnloadUnusedAssets() {
         else drop.push_back(r);
     }
     rs.ownedRefs.swap(keep);
-    for (auto& r : drop)
-        if (Object* o = r.get()) UnloadAsset(o);
+    rs.owned.clear();
+    for (auto& r : rs.ownedRefs) rs.owned.insert(r.id());
+    int released = 0;
+    for (auto& r : drop) {
+        if (Object* o = r.get()) {
+            UnloadAsset(o);
+            ++released;
+        }
+    }
+    Debug::Log("Resources: released " + std::to_string(released) + " unused assets");
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
+    // A folder (or a device) opens like a file but has no size to read.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     f.seekg(0, std::ios::end);

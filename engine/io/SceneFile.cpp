@@ -89,7 +89,7 @@ public:
 };
 
 int LayerOf(const Json& j, FileContext& ctx) {
-    if (j.is_number_integer()) return std::clamp(j.get<int>(), 0, 31);
+    if (j.is_number_integer()) return std::clamp(NumberOr(j, 0), 0, 31);
     if (j.is_string()) {
         int l = LayerMask::NameToLayer(j.get<std::string>());
         if (l < 0) {
@@ -111,7 +111,7 @@ void ApplyPlacement(GameObject* go, const Json& o) {
     if (o.contains("rot")) {
         const Json& r = o["rot"];
         Vector3 e = t->localEulerAngles();
-        if (r.is_number()) e = {0, 0, r.get<float>()};
+        if (r.is_number()) e = {0, 0, NumberOr(r, 0.0f)};
         else ReadVector3(e, r);
         t->localEulerAngles(e);
     }
@@ -124,6 +124,25 @@ void ApplyPlacement(GameObject* go, const Json& o) {
 
 GameObject* BuildOne(const Json& o, FileContext& ctx, const std::string& label);
 
+// An object's "name": a string, else the fallback with a warning.
+std::string NameOf(const Json& o, const std::string& fallback, FileContext& ctx, const std::string& label) {
+    auto it = o.find("name");
+    if (it == o.end()) return fallback;
+    if (it->is_string()) return it->get<std::string>();
+    ctx.Warn(label + ": an object's \"name\" must be a string; \"" + fallback + "\" is used");
+    return fallback;
+}
+
+// Builds one entry; whatever a malformed entry still throws is that entry's problem alone.
+GameObject* BuildOneGuarded(const Json& o, FileContext& ctx, const std::string& label) {
+    try {
+        return BuildOne(o, ctx, label);
+    } catch (const std::exception& e) {
+        ctx.Warn(label + ": an object could not be read (" + e.what() + "); it is left out");
+        return nullptr;
+    }
+}
+
 void BuildChildren(GameObject* go, const Json& o, FileContext& ctx, const std::string& label) {
     if (!o.contains("children")) return;
     const Json& kids = o["children"];
@@ -132,7 +151,7 @@ void BuildChildren(GameObject* go, const Json& o, FileContext& ctx, const std::s
         return;
     }
     for (auto& k : kids)
-        if (GameObject* c = BuildOne(k, ctx, label)) c->transform()->AttachRaw(go->transform());
+        if (GameObject* c = BuildOneGuarded(k, ctx, label)) c->transform()->AttachRaw(go->transform());
 }
 
 GameObject* BuildOne(const Json& o, FileContext& ctx, const std::string& label) {
@@ -150,10 +169,10 @@ GameObject* BuildOne(const Json& o, FileContext& ctx, const std::string& label) 
         }
         // A detached copy; its references were remapped by the copier.
         go = CloneDetached(tmpl);
-        go->name(o.value("name", tmpl->name()));
+        go->name(NameOf(o, tmpl->name(), ctx, label));
     } else {
         std::string tname = o.contains("rect") ? "RectTransform" : "";
-        go = GameObject::CreateDetached(o.value("name", std::string("GameObject")), nullptr);
+        go = GameObject::CreateDetached(NameOf(o, "GameObject", ctx, label), nullptr);
         if (!tname.empty()) {
             const TypeDesc* d = TypeRegistry::Get().Find(tname);
             if (!d || !d->create) {
@@ -222,7 +241,7 @@ std::vector<GameObject*> BuildObjects(const Json& file, Scene* scene, Transform*
         return out;
     }
     for (auto& o : *objs)
-        if (GameObject* g = BuildOne(o, ctx, label)) ctx.roots.push_back(g);
+        if (GameObject* g = BuildOneGuarded(o, ctx, label)) ctx.roots.push_back(g);
     // References may point forward: resolve once every object exists.
     for (auto& f : ctx.deferred) f();
     ctx.deferred.clear();

@@ -88,8 +88,14 @@ ParticleTemplate* ParticleTemplate::FromJson(const std::string& text, const std:
     }
     auto* t = new ParticleTemplate();
     FileReadContext ctx;
-    ReadSettings(t->settings, j, ctx);
-    for (auto& d : ctx.deferred) d();
+    try {
+        ReadSettings(t->settings, j, ctx);
+        for (auto& d : ctx.deferred) d();
+    } catch (const std::exception& e) {
+        // Whatever a malformed value still throws costs this template its settings only.
+        Debug::LogError("particle template " + label + ": could not be read (" + e.what() + "); defaults used");
+        t->settings = ParticleSystemSettings{};
+    }
     for (auto& w : ctx.warnings) Debug::LogWarning("particle template " + label + ": " + w);
     std::string::size_type slash = label.find_last_of('/');
     t->name(slash == std::string::npos ? label : label.substr(slash + 1));

@@ -125,7 +125,7 @@ PictureInfo ReadPictureInfo(const Json& j, const std::string& label) {
         Debug::LogWarning("Placeholder picture " + label + " is not a JSON object; a 64x64 white square is used");
         return p;
     }
-    auto num = [&](const Json& v, int fallback) { return v.is_number() ? static_cast<int>(v.get<double>()) : fallback; };
+    auto num = [&](const Json& v, int fallback) { return v.is_number() ? NumberOr(v, fallback) : fallback; };
     if (auto it = j.find("size"); it != j.end()) {
         if (it->is_array() && it->size() >= 2) {
             p.width = num((*it)[0], p.width);

@@ -47,6 +47,18 @@ float OutElastic(float t, float amplitude, float period) {
     return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2.0f * kPi) / period) + 1.0f;
 }
 
+// The rising form: a growing sine below 0 that lands on 1. Not the mirror of the
+// falling form, whose phase shift has the other sign once the amplitude is above 1.
+float InElastic(float t, float amplitude, float period) {
+    if (t <= 0.0f) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    float s;
+    if (amplitude < 1.0f) { amplitude = 1.0f; s = period / 4.0f; }
+    else s = period / (2.0f * kPi) * std::asin(1.0f / amplitude);
+    const float u = t - 1.0f;
+    return -(amplitude * std::pow(2.0f, 10.0f * u) * std::sin((u - s) * (2.0f * kPi) / period));
+}
+
 }  // namespace
 
 const std::vector<std::pair<const char*, int>>* EnumNames<Ease>::names() { return &kEaseNames; }
@@ -101,7 +113,7 @@ float Evaluate(Ease e, float t, float param, float period) {
     case Ease::InElastic: {
         float a = autoParam ? kDefaultAmplitude : param;
         float p = period == kAuto || period <= 0.0f ? kDefaultPeriod : period;
-        return 1.0f - OutElastic(1.0f - t, a, p);
+        return InElastic(t, a, p);
     }
     case Ease::OutElastic: {
         float a = autoParam ? kDefaultAmplitude : param;
@@ -111,7 +123,7 @@ float Evaluate(Ease e, float t, float param, float period) {
     case Ease::InOutElastic: {
         float a = autoParam ? kDefaultAmplitude : param;
         float p = period == kAuto || period <= 0.0f ? kDefaultInOutPeriod : period;
-        if (t < 0.5f) return 0.5f * (1.0f - OutElastic(1.0f - 2.0f * t, a, p));
+        if (t < 0.5f) return 0.5f * InElastic(2.0f * t, a, p);
         return 0.5f * OutElastic(2.0f * t - 1.0f, a, p) + 0.5f;
     }
     case Ease::InBack: {

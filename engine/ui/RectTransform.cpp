@@ -234,6 +234,12 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 sp, c
 }
 
 bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 sp, const Camera* cam) {
+    // A rect shrunk to nothing (a button that pops in from scale 0) covers no
+    // point; its inverse placement would send any point somewhere arbitrary.
+    if (rect) {
+        const Vector3 s = rect->lossyScale();
+        if (s.x == 0 || s.y == 0) return false;
+    }
     Vector2 local;
     if (!ScreenPointToLocalPointInRectangle(rect, sp, cam, local)) return false;
     Rect r = rect->rect();

@@ -69,17 +69,23 @@ void GlobalManager::OnDestroy() {
     m_subscribed = false;
 }
 
+// Full-screen adverts can overlap (a cross-promotion over an interstitial): the game
+// is paused at the first opening and resumed only when the last one has closed.
 void GlobalManager::OnAdsShow(AdType type) {
     if (type == AdTypeBannerAds) return;
-    if (GameObject* audio = audioManagerObject()) audio->SendMessage("Pause", engine::SendMessageOptions::RequireReceiver);
-    if (type != AdTypeCrosspromoAds) engine::Time::timeScale(0);
+    if (m_openAdverts++ == 0)
+        if (GameObject* audio = audioManagerObject())
+            audio->SendMessage("Pause", engine::SendMessageOptions::RequireReceiver);
+    if (type != AdTypeCrosspromoAds && m_timeStoppingAdverts++ == 0) engine::Time::timeScale(0);
 }
 
 void GlobalManager::OnAdsRemoved(AdType type) {
-    if (type == AdTypeBannerAds) return;
-    if (GameObject* audio = audioManagerObject())
-        audio->SendMessage("Resume", engine::SendMessageOptions::RequireReceiver);
-    if (type != AdTypeCrosspromoAds) engine::Time::timeScale(1);
+    if (type == AdTypeBannerAds || m_openAdverts == 0) return;  // a close without an opening changes nothing
+    if (type != AdTypeCrosspromoAds && m_timeStoppingAdverts > 0 && --m_timeStoppingAdverts == 0)
+        engine::Time::timeScale(1);
+    if (--m_openAdverts == 0)
+        if (GameObject* audio = audioManagerObject())
+            audio->SendMessage("Resume", engine::SendMessageOptions::RequireReceiver);
 }
 
 void GlobalManager::OnApplicationWillEnterForeground() { onAppResume.Invoke(); }

@@ -41,6 +41,8 @@ public:
     static void Describe(engine::TypeInfo<GlobalManager>& t);
 
 private:
+    int m_openAdverts = 0;          // full-screen adverts open now
+    int m_timeStoppingAdverts = 0;  // of those, the ones that stop game time
     bool m_subscribed = false;
     engine::Ref<engine::Object> m_subscribedTo;
     uint64_t m_showListener = 0, m_removeListener = 0;

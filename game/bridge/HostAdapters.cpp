@@ -121,8 +121,11 @@ std::optional<std::string> ZentuInternalAdapter::saveImageToAlbum(const std::str
                                       (ec ? ": " + ec.message() : std::string()));
             return std::nullopt;
         }
-        // Two saves within one second share a name; the later one replaces the earlier.
-        std::string file = folder + "/" + engine::LocalTimeStamp() + ".png";
+        // The bytes are JPEG; two saves within one second get "_1", "_2"... rather than one
+        // replacing the other.
+        const std::string stamp = folder + "/" + engine::LocalTimeStamp();
+        std::string file = stamp + ".jpg";
+        for (int n = 1; fs::exists(file, ec); ++n) file = stamp + "_" + std::to_string(n) + ".jpg";
         if (!engine::WriteFileAtomic(file, bytes)) {
             engine::Debug::LogWarning("Album save: cannot write " + file);
             return std::nullopt;

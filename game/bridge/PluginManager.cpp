@@ -219,13 +219,26 @@ void PluginManager::OnShareFailed(std::string) { OnShareDidFailed.Invoke(); }
 void PluginManager::OnSaveImageSuccessed(std::string) { OnImageSaveSuccessed.Invoke(); }
 void PluginManager::OnSaveImageFailed(std::string) { OnImageSaveFailed.Invoke(); }
 
-void PluginManager::onPermissionGranted(std::string) {
-    if (auto action = OnPermissionAction) action(true);
+namespace {
+// The one request code the game asks with (write-external-storage).
+constexpr const char* kPermissionRequestCode = "100";
+}  // namespace
+
+void PluginManager::AnswerPermission(const std::string& requestCode, bool granted) {
+    // Another request's answer (or a stray call) must not reach whoever waits for ours.
+    if (requestCode != kPermissionRequestCode) {
+        engine::Debug::LogWarning("[PluginManager] permission answer for request " + requestCode + " ignored");
+        return;
+    }
+    // One answer per wait: the slot is emptied before the call, which may assign it again.
+    auto action = std::move(OnPermissionAction);
+    OnPermissionAction = nullptr;
+    if (action) action(granted);
 }
 
-void PluginManager::onPermissionDenied(std::string) {
-    if (auto action = OnPermissionAction) action(false);
-}
+void PluginManager::onPermissionGranted(std::string requestCode) { AnswerPermission(requestCode, true); }
+
+void PluginManager::onPermissionDenied(std::string requestCode) { AnswerPermission(requestCode, false); }
 
 void PluginManager::Describe(engine::TypeInfo<PluginManager>& t) {
     t.Field("showBannerSceneIdx", &PluginManager::showBannerSceneIdx);

@@ -77,6 +77,7 @@ public:
     void OnSaveImageFailed(std::string arg);
     void onPermissionGranted(std::string requestCode);
     void onPermissionDenied(std::string requestCode);
+    void AnswerPermission(const std::string& requestCode, bool granted);
     void willShowStoreProductViewController() { m_isShowRate = true; }
     void dismissedStoreProductViewController() { m_isShowRate = false; }
     void NBViewDidShow() { m_newsblastIsShow = true; }
@@ -87,7 +88,8 @@ public:
     engine::Event<AdType> OnAdsLoadedHandler, OnAdsFailedHandler, OnAdsShowHandler, OnAdsRemoveHandler;
     engine::Event<std::string, int, bool> OnAdsRewardHandler;
     engine::Event<> OnImageSaveSuccessed, OnImageSaveFailed, OnShareDidSuccessed, OnShareDidFailed;
-    // One slot: the last caller that assigns it receives the next permission answer.
+    // One slot: the last caller that assigns it receives the next answer to the game's
+    // request (code 100); the slot is emptied by that answer.
     std::function<void(bool)> OnPermissionAction;
 
     RequestRewardAdStatus requestingRewardAdStatus() const { return _requestingRewardAdStatus; }

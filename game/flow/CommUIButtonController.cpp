@@ -46,11 +46,14 @@ void CommUIButtonController::PutFoodBoxAway() {
 }
 
 void CommUIButtonController::OnClickMapButton() {
-    PutFoodBoxAway();
     ConfirmPopUpController* dialog = ConfirmPopUpController::CreateAlert();
     if (!dialog) return;
-    dialog->Show("", [](bool yes) {
-        if (yes) Loading::Create("MapPage", 1);
+    // The food box leaves the stage only when the child really goes: after "no" it stays.
+    engine::Ref<CommUIButtonController> self(this);
+    dialog->Show("", [self](bool yes) {
+        if (!yes) return;
+        if (CommUIButtonController* c = self.get()) c->PutFoodBoxAway();
+        Loading::Create("MapPage", 1);
     });
 }
 

@@ -1,11 +1,13 @@
 #include "game/flow/Launch.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Debug.h"
 #include "engine/core/PerEngine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/flow/Loading.h"
@@ -24,6 +26,13 @@ engine::Routine LaunchPageManager::LaunchRoutine() {
     engine::AudioListener::volume(static_cast<float>(engine::PlayerPrefs::GetInt("audio", 1)));
     AudioManager::Instance()->bgMusicVolume(bgVolume);
     Loading* loading = Loading::Create("HomePage", 0);
+    if (!loading) {
+        // The overlay is damaged or missing (Create has said why): the home page
+        // still opens, without the studio cover.
+        engine::Debug::LogWarning("LaunchPageManager: opening the home page without the loading overlay");
+        engine::SceneManager::LoadScene("HomePage");
+        co_return;
+    }
     loading->isLaunchLoading = true;
     loading->nextDelay = 2;
 }

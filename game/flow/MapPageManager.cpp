@@ -45,7 +45,7 @@ void MapPageManager::ResetPlayLvTimes() {
 void MapPageManager::rateus() {
     if (viewController) viewController->ShowAnim();
     if (uiController) uiController->ShowUI();
-    if (GetPlayLvTimes() == 3) {
+    if (GetPlayLvTimes() >= 3) {
         BasePopUp::Show<RateUsPopUp>("RateUsPopUp", nullptr);
         ResetPlayLvTimes();
     }

@@ -53,9 +53,12 @@ void ClearSlot(engine::SkeletonComponent* sk, const char* slot) {
 
 void MapPageViewController::Awake() {
     Invoke("IntroStep", 0.5f);
-    if (PlayerPrefs::GetInt(kMyPlayTimeKey, 0) == 3) {
+    // Three finished recipes (or more, should a count ever have run past three) ask for
+    // a rating; the count starts again, and that is saved so it is never asked twice.
+    if (PlayerPrefs::GetInt(kMyPlayTimeKey, 0) >= 3) {
         BasePopUp::Show<RateUsPopUp>("RateUsPopUp", nullptr);
         PlayerPrefs::SetInt(kMyPlayTimeKey, 0);
+        PlayerPrefs::Save();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenAnimation.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/services/AudioManager.h"
@@ -135,6 +136,9 @@ void Fridge::Shake(Transform* target, Action callBack, float changeScale, float 
 }
 
 void Fridge::StartWork() {
+    // The fridge's own motion: the tween animations authored on its object, and
+    // any tween code started on it.
+    for (auto* anim : gameObject()->GetComponents<engine::TweenAnimation>()) anim->Play();
     tween::Play(gameObject());
     AudioManager::Instance()->PlayMusic(kIceLoop, 1, true, false);
     if (Transform* p = Part("P", true))
@@ -143,6 +147,7 @@ void Fridge::StartWork() {
 }
 
 void Fridge::StopWork() {
+    for (auto* anim : gameObject()->GetComponents<engine::TweenAnimation>()) anim->Pause();
     tween::Pause(gameObject());
     if (Transform* p = Part("P", true))
         if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Stop();

@@ -111,8 +111,9 @@ void JigsawSecondPopController::OnPartHover(CollisionTriggerTool* tool) {
     tw::LocalRotate(part, angles, 1.5f, engine::RotateMode::Beyond360)
         .SetDelay(1)
         .SetEase(engine::Ease::InOutQuart)
-        .OnComplete([this, partRef] {
-            if (partRef) Placed(partRef.get());
+        // The tween belongs to the part: the popup may be closed (and gone) before it ends.
+        .OnComplete([self = engine::Ref<JigsawSecondPopController>(this), partRef] {
+            if (self && partRef) self->Placed(partRef.get());
         });
     HideLight();
     engine::Object::Destroy(tool->m_currentCollider.get());

@@ -2,6 +2,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/services/PaintCanvasLink.h"
 #include "game/services/ScreenCaptureRect.h"
@@ -33,6 +35,15 @@ engine::Routine Captrue::Photo(engine::Ref<Captrue> self, bool firstFrame) {
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     // A canvas smaller than the photo yields the part of the picture that fits.
     engine::Texture2D* tex = CaptureCamera(cam, w, h, 24, self->m_rect, w, h);
+    // The photo this one replaces is freed, unless the first picture target still shows it.
+    if (engine::Texture2D* old = self->lastPhoto_.get()) {
+        engine::SpriteRenderer* target = self->pictarget.get();
+        const bool shown = target && target->sprite() && target->sprite()->texture() == old;
+        if (!shown) {
+            if (self->pic && self->pic->texture() == old) self->pic->texture(nullptr);
+            engine::Object::Destroy(old);
+        }
+    }
     self->lastPhoto_ = tex;
     if (self->pic) self->pic->texture(tex);
     if (firstFrame) {

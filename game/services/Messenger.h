@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -23,8 +24,7 @@ class Callback {
 public:
     Callback() = default;
     template <class T>
-    Callback(T* owner, void (T::*method)(Args...))
-        : owner_(owner), fn_([owner, method](Args... a) { (owner->*method)(a...); }) {
+    Callback(T* owner, void (T::*method)(Args...)) : owner_(owner), fn_(Bind(owner, method)) {
         static_assert(sizeof(method) <= sizeof(key_));
         std::memcpy(key_, &method, sizeof(method));
         keySize_ = sizeof(method);
@@ -40,6 +40,20 @@ public:
     }
 
 private:
+    // An engine object is held by handle: a listener destroyed without removing itself
+    // is skipped, never called on freed memory.
+    template <class T>
+    static std::function<void(Args...)> Bind(T* owner, void (T::*method)(Args...)) {
+        if constexpr (std::is_base_of_v<engine::Object, T>) {
+            engine::Ref<T> ref(owner);
+            return [ref, method](Args... a) {
+                if (T* o = ref.get()) (o->*method)(a...);
+            };
+        } else {
+            return [owner, method](Args... a) { (owner->*method)(a...); };
+        }
+    }
+
     const void* owner_ = nullptr;
     char key_[2 * sizeof(void*)] = {};
     size_t keySize_ = 0;
@@ -54,6 +68,29 @@ public:
 
 namespace detail {
 std::string TypeLabel(std::type_index t);
+
+// What an argument travels as on the bus: a string literal (or any C string) as a
+// std::string, so that it meets the listeners of strings; everything else as it is.
+template <class T>
+struct BusArg {
+    using type = std::decay_t<T>;
+};
+template <>
+struct BusArg<const char*> {
+    using type = std::string;
+};
+template <>
+struct BusArg<char*> {
+    using type = std::string;
+};
+template <class T>
+using BusArgT = typename BusArg<std::decay_t<T>>::type;
+
+// Numbers travel as int or float: a double (an unmarked literal such as 0.5) would
+// look for listeners of double, which the game never registers.
+template <class... Args>
+constexpr bool kBusArgsAccepted = !((std::is_same_v<std::decay_t<Args>, double> ||
+                                     std::is_same_v<std::decay_t<Args>, long double>) || ...);
 
 template <class... Args>
 std::string SignatureName() {
@@ -178,7 +215,8 @@ public:
     }
     template <class... Args>
     static void DispatchEvent(const std::string& eventType, Args... args) {
-        table().Dispatch<Args...>(eventType, args...);
+        static_assert(detail::kBusArgsAccepted<Args...>, "the event bus carries float, not double: write 0.5f");
+        table().Dispatch<detail::BusArgT<Args>...>(eventType, detail::BusArgT<Args>(args)...);
     }
 
     static void Cleanup();
@@ -214,6 +252,9 @@ protected:
 private:
     void _OnPause();
     void _OnResume();
+    // The hooks without the count; nothing in the game calls them.
+    void OnPause() { OnDirectorPause(); }
+    void OnResume() { OnDirectorResume(); }
 };
 
 // A scheduling service whose operations do nothing; kept for the scenes that carry it.
@@ -252,7 +293,8 @@ public:
     }
     template <class... Args>
     void DispatchEvent(const std::string& eventType, Args... args) {
-        table_.Dispatch<Args...>(eventType, args...);
+        static_assert(detail::kBusArgsAccepted<Args...>, "the event bus carries float, not double: write 0.5f");
+        table_.Dispatch<detail::BusArgT<Args>...>(eventType, detail::BusArgT<Args>(args)...);
     }
     void RemoveAllListeners() { table_ = {}; }
 

@@ -226,6 +226,25 @@ engine::Routine ResManager::LoadRoutine(AssetRef asset, OnLoaded onLoaded) {
     --m_CurrentCount;
 }
 
+bool ReadSpriteSheet(const std::string& xml, int textureHeight, std::vector<SheetFrame>& frames) {
+    pugi::xml_document doc;
+    pugi::xml_node atlas;
+    if (doc.load_buffer(xml.data(), xml.size())) atlas = doc.child("TextureAtlas");
+    if (!atlas) return false;
+    for (pugi::xml_node frame : atlas.children()) {
+        if (frame.type() != pugi::node_element) continue;
+        SheetFrame f;
+        f.name = frame.attribute("name").as_string();
+        std::replace(f.name.begin(), f.name.end(), '/', '_');
+        float x = frame.attribute("x").as_float(), y = frame.attribute("y").as_float();
+        float w = frame.attribute("width").as_float(), h = frame.attribute("height").as_float();
+        // The sheet counts rows from the top, pictures from the bottom.
+        f.rect = {x, static_cast<float>(textureHeight) - h - y, w, h};
+        frames.push_back(std::move(f));
+    }
+    return true;
+}
+
 engine::Routine ResManager::LoadingSpritesByXML(AssetRef asset, std::string xml, OnLoaded onLoaded) {
     std::string picture = asset->url.substr(0, asset->url.rfind(".xml")) + ".png";
     auto f = std::make_shared<Fetch>();
@@ -240,24 +259,17 @@ engine::Routine ResManager::LoadingSpritesByXML(AssetRef asset, std::string xml,
         Fail(asset, "ResManager>>>>> Load error :" + picture + " is not a PNG or JPEG picture", onLoaded);
         co_return;
     }
-    pugi::xml_document doc;
-    pugi::xml_node atlas;
-    if (doc.load_buffer(xml.data(), xml.size())) atlas = doc.child("TextureAtlas");
-    if (!atlas) {
+    std::vector<SheetFrame> frames;
+    if (!ReadSpriteSheet(xml, tex->height(), frames)) {
         Object::DestroyImmediate(tex);
         Fail(asset, "ResManager>>>>> Load error :" + asset->url + " has no TextureAtlas", onLoaded);
         co_return;
     }
     // The sheet's picture belongs to the asset, so that disposing of it frees the picture too.
     asset->texture = tex;
-    for (pugi::xml_node frame : atlas.children()) {
-        if (frame.type() != pugi::node_element) continue;
-        std::string name = frame.attribute("name").as_string();
-        std::replace(name.begin(), name.end(), '/', '_');
-        float x = frame.attribute("x").as_float(), y = frame.attribute("y").as_float();
-        float w = frame.attribute("width").as_float(), h = frame.attribute("height").as_float();
-        auto* sp = engine::Sprite::Create(tex, {x, tex->height() - h - y, w, h}, {0.5f, 0.5f}, 100.0f, 1,
-                                          asset->meshType);
+    for (const SheetFrame& frame : frames) {
+        const std::string& name = frame.name;
+        auto* sp = engine::Sprite::Create(tex, frame.rect, {0.5f, 0.5f}, 100.0f, 1, asset->meshType);
         sp->name(name);
         if (auto old = asset->sprites.find(name); old != asset->sprites.end() && old->second)
             Object::DestroyImmediate(old->second.get());

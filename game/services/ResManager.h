@@ -24,6 +24,16 @@ enum class LoadSceneMode;
 
 namespace game {
 
+// One frame of an XML sprite sheet ("TextureAtlas" with x, y, width, height and a
+// name whose slashes become underscores), as a rectangle of the sheet's picture.
+struct SheetFrame {
+    std::string name;
+    engine::Rect rect;
+};
+// Reads a sheet for a picture `textureHeight` pixels high; false when the text has no
+// "TextureAtlas".
+bool ReadSpriteSheet(const std::string& xml, int textureHeight, std::vector<SheetFrame>& frames);
+
 class ResManager : public engine::Behaviour {
 public:
     enum class AssetType { Sprite = 0, Texture2D = 1, Sprites = 2 };

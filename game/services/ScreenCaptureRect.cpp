@@ -137,11 +137,11 @@ void ScreenCaptureRect::FeedOutputs(engine::Texture2D* tex) {
     if (scale)
         for (auto& s : outPutSprites)
             if (s) {
-                s->sprite(WholeTextureSprite(tex));
+                ShowOn(s.get(), tex);
                 ScaleXY(s->transform(), kx, ky);
             }
     if (outPutSprite) {
-        outPutSprite->sprite(WholeTextureSprite(tex));
+        ShowOn(outPutSprite.get(), tex);
         if (scale) ScaleXY(outPutSprite->transform(), kx, ky);
     }
     if (scale)
@@ -157,12 +157,42 @@ void ScreenCaptureRect::FeedOutputs(engine::Texture2D* tex) {
     scaleOnce = true;
 }
 
+void ScreenCaptureRect::ShowOn(engine::SpriteRenderer* renderer, engine::Texture2D* texture) {
+    engine::Sprite* old = renderer->sprite();
+    engine::Sprite* made = WholeTextureSprite(texture);
+    m_madeSprites.emplace_back(made);
+    renderer->sprite(made);
+    auto mine = std::find_if(m_madeSprites.begin(), m_madeSprites.end(),
+                             [old](const engine::Ref<engine::Sprite>& r) { return old && r.get() == old; });
+    if (mine == m_madeSprites.end()) return;  // an authored sprite stays
+    m_madeSprites.erase(mine);
+    for (auto& s : outPutSprites)
+        if (s && s->sprite() == old) return;  // still shown elsewhere
+    engine::Object::Destroy(old);
+}
+
+bool ScreenCaptureRect::Fed(engine::Texture2D* texture) const {
+    auto shows = [texture](const engine::SpriteRenderer* r) { return r && r->sprite() && r->sprite()->texture() == texture; };
+    if (shows(outPutSprite.get()) || outPutPainter) return true;
+    for (auto& s : outPutSprites)
+        if (shows(s.get())) return true;
+    return !outPutPainters.empty() && !scaleOnce;
+}
+
+void ScreenCaptureRect::OnDestroy() {
+    for (auto& r : m_madeSprites)
+        if (r) engine::Object::Destroy(r.get());
+    m_madeSprites.clear();
+}
+
 float ScreenCaptureRect::CaculateTransparentPercent(const std::string& key) {
     engine::Texture2D* tex = Capture();
     int count = 0;
     if (tex)
         for (const engine::Color32& c : tex->GetPixels32())
             if (c.a / 255.0f > 0.001f) ++count;
+    // A capture made only to be counted is freed; one that an output shows stays.
+    if (tex && !Fed(tex)) engine::Object::Destroy(tex);
     engine::Debug::Log("alphaCount: " + std::to_string(count));
     auto it = _alphaDic.find(key);
     if (it == _alphaDic.end()) {
@@ -170,9 +200,9 @@ float ScreenCaptureRect::CaculateTransparentPercent(const std::string& key) {
         return 1;
     }
     if (it->second == 0) {
-        // No share of an empty reference: report it unchanged rather than divide by zero.
+        // No share of an empty reference: nothing of it is left (and no division by zero).
         engine::Debug::LogWarning("ScreenCaptureRect: reference count of \"" + key + "\" is 0");
-        return 1.0f;
+        return 0.0f;
     }
     return static_cast<float>(count) / static_cast<float>(it->second);
 }

@@ -49,7 +49,8 @@ public:
     void ClearAllCaptureTarget();
     // A new texture owned by the caller; null without targets or render camera.
     engine::Texture2D* Capture();
-    // Share of non-transparent pixels against the count first measured under `key` (1 the first time).
+    // Share of non-transparent pixels against the count first measured under `key` (1 the first
+    // time, 0 against an empty reference).
     float CaculateTransparentPercent(const std::string& key);
     void ClearTransparentPercent(const std::string& key) { _alphaDic.erase(key); }
     void ClearAllTransparentPercent() { _alphaDic = {}; }
@@ -60,8 +61,15 @@ public:
     void Start() override;
     static void Describe(engine::TypeInfo<ScreenCaptureRect>& t);
 
+    void OnDestroy() override;
+
 private:
     void FeedOutputs(engine::Texture2D* texture);
+    // Shows a capture on a renderer; the sprite this component made for the previous
+    // capture there is freed.
+    void ShowOn(engine::SpriteRenderer* renderer, engine::Texture2D* texture);
+    bool Fed(engine::Texture2D* texture) const;
+    std::vector<engine::Ref<engine::Sprite>> m_madeSprites;
 };
 
 }  // namespace game

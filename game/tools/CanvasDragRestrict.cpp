@@ -18,17 +18,18 @@ void CanvasDragRestrict::OnDestroy() {
 
 bool CanvasDragRestrict::DragerOnMoveValidCheckEvent(engine::PointerEventData*) {
     if (!isLimit || transform()->position().y > minPosY) return true;
+    // Without a return home the move is refused and nothing more: turning dragging
+    // off here would leave the tool dead for the rest of the scene.
+    if (!autoBack || !drager) return false;
     engine::Ref<CollisionTriggerTool> tool(GetComponent<CollisionTriggerTool>());
     if (tool) tool->SetDragEnable(false);
-    if (autoBack && drager) {
-        // The handler goes in before the return starts: an immediate return
-        // finishes inside BackPosition, and would otherwise leave dragging off.
-        if (tool)
-            drager->OnTweenOverActionOnce.AddListener([tool](CanvasDrag*) {
-                if (tool) tool->SetDragEnable(true);
-            });
-        drager->BackPosition();
-    }
+    // The handler goes in before the return starts: an immediate return
+    // finishes inside BackPosition, and would otherwise leave dragging off.
+    if (tool)
+        drager->OnTweenOverActionOnce.AddListener([tool](CanvasDrag*) {
+            if (tool) tool->SetDragEnable(true);
+        });
+    drager->BackPosition();
     return false;
 }
 

@@ -110,8 +110,8 @@ void CollisionTriggerTool::AddCollider(engine::Collider2D* col, engine::GameObje
 void CollisionTriggerTool::RemoveCurrentCollider(std::function<void()> callback, bool destroy) {
     engine::Collider2D* cur = m_currentCollider.get();
     if (!cur) return;
-    std::erase_if(_colliders, [cur](const auto& r) { return r.get() == cur; });
-    --targetColliderCount;
+    // Only a real target counts down; a collider that was none must not end the step early.
+    if (std::erase_if(_colliders, [cur](const auto& r) { return r.get() == cur; }) > 0) --targetColliderCount;
     if (engine::Transform* arrow = cur->transform()->Find("Arrow"); arrow && arrow->parent() == cur->transform())
         std::erase_if(_draggingTips, [arrow](const auto& r) { return r.get() == arrow; });
     if (destroy) engine::Object::Destroy(cur->gameObject());
@@ -120,8 +120,7 @@ void CollisionTriggerTool::RemoveCurrentCollider(std::function<void()> callback,
 }
 
 void CollisionTriggerTool::RemoveTargetCollider(engine::Collider2D* col, std::function<void()> callback, bool destroy) {
-    std::erase_if(_colliders, [col](const auto& r) { return r.get() == col; });
-    --targetColliderCount;
+    if (col && std::erase_if(_colliders, [col](const auto& r) { return r.get() == col; }) > 0) --targetColliderCount;
     if (destroy && col) engine::Object::Destroy(col->gameObject());
     if (callback && targetColliderCount == 0) callback();
 }

@@ -1,5 +1,8 @@
 #include "game/tools/FoamTool.h"
 
+#include <functional>
+#include <utility>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
 #include "engine/particles/ParticleSystem.h"
@@ -56,6 +59,65 @@ void ShowDefaultSprite(BaseTool& tool) {
     if (tool.tool_default_Image) tool.tool_default_Image->sprite(tool.m_tool_default_sprite.get());
 }
 
+// Lays blobs at a point for either foam tool; `onBlob` runs after each blob with the
+// share of the zone covered, and completion fires onAddComplete once at the tool's rate.
+template <class Tool>
+void LayFoam(Tool& tool, Vector3 worldPos, bool breathe, const std::function<void(float)>& onBlob) {
+    const auto& points = PointsOf(tool.checkData);
+    if (points.empty()) return;
+    FoamGrid::AddSettings s;
+    s.foamTemplate = tool.foamTemplate.get();
+    s.container = tool.foamAddContainer.get();
+    s.randomOffset = tool.randomOffset;
+    s.randomScale = tool.randomScale;
+    s.breathe = breathe;
+    s.sound = tool.addFoamSound;
+    s.soundPath = tool.addFoamSoundPath;
+    const float total = static_cast<float>(points.size());
+    tool.foamsDictionary.Add(points, ReachOf(tool.checkData), worldPos, s, [&tool, total, onBlob] {
+        const float r = tool.foamCount() / total;
+        if (onBlob) onBlob(r);
+        if (!tool.m_isComplete && r >= tool.addFoamCompleteRate) {
+            tool.m_isComplete = true;
+            tool.onAddComplete.Invoke();
+            return false;
+        }
+        return true;
+    });
+}
+
+// Puts a foam tool back as it started: sound and sprite, and unless it keeps its
+// status, its blobs and its completion.
+template <class Tool>
+void ResetFoam(Tool& tool, FoamGrid::RemoveStyle style) {
+    StopDragSound(tool);
+    ShowDefaultSprite(tool);
+    if (tool.keepStatus) return;
+    ClearContainer(tool.foamAddContainer.get(), style, tool.removeFoamSound, tool.removeFoamSoundPath);
+    if (dynamic_cast<FoamTool*>(BaseTool::currentTool().get())) BaseTool::currentTool().reset();
+    tool.foamsDictionary.Clear();
+    // Cleared foam must be laid again before the tool can complete again.
+    tool.m_isComplete = false;
+}
+
+int FoamSumOf(const std::vector<engine::Ref<FoamTool>>& tools) {
+    int n = 0;
+    for (auto& f : tools)
+        if (f) n += f->foamCount();
+    return n;
+}
+
+// One wipe of both clean tools: removes foam under the nozzle from every foam tool
+// and returns how many blobs there were before and after.
+std::pair<int, int> WipeFoam(const std::vector<engine::Ref<FoamTool>>& tools, const CanvasDrag* drag) {
+    const int before = FoamSumOf(tools);
+    const Vector3 at = NozzleOf(drag);
+    const float radius = drag ? drag->triggerRadius : 0.0f;
+    for (auto& f : tools)
+        if (f) f->RemoveFoam(at, radius);
+    return {before, FoamSumOf(tools)};
+}
+
 }  // namespace
 
 // ---- FoamTool ----
@@ -65,26 +127,8 @@ const std::vector<engine::Vector2>& FoamTool::foamZonePoints() const { return Po
 void FoamTool::Start() { BaseTool::Start(); }
 
 void FoamTool::AddFoam(Vector3 worldPos) {
-    const auto& points = foamZonePoints();
-    if (points.empty()) return;
-    FoamGrid::AddSettings s;
-    s.foamTemplate = foamTemplate.get();
-    s.container = foamAddContainer.get();
-    s.randomOffset = randomOffset;
-    s.randomScale = randomScale;
-    s.breathe = true;
-    s.sound = addFoamSound;
-    s.soundPath = addFoamSoundPath;
-    const float total = static_cast<float>(points.size());
-    foamsDictionary.Add(points, ReachOf(checkData), worldPos, s, [this, total] {
-        const float r = foamCount() / total;
+    LayFoam(*this, worldPos, true, [this](float r) {
         if (showProgress) ShowProgress(gameObject()->name(), r / addFoamCompleteRate);
-        if (!m_isComplete && r >= addFoamCompleteRate) {
-            m_isComplete = true;
-            onAddComplete.Invoke();
-            return false;
-        }
-        return true;
     });
 }
 
@@ -92,7 +136,8 @@ void FoamTool::RemoveFoam(Vector3 worldPos, float radius) {
     const int rate = removeRate;
     foamsDictionary.Remove(foamZonePoints(), foamAddContainer.get(), worldPos, radius,
                            FoamGrid::RemoveStyle::SinkAndShrink, removeFoamSound, removeFoamSoundPath,
-                           [rate] { return engine::Random::Range(0, 100) > 100 - rate; });
+                           // Range(0, 100) is 0..99: below the rate is exactly rate in 100.
+                           [rate] { return engine::Random::Range(0, 100) < rate; });
 }
 
 void FoamTool::OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) {
@@ -112,14 +157,7 @@ void FoamTool::OnDisable() {
 
 void FoamTool::ResetStatus() {
     BaseTool::ResetStatus();
-    StopDragSound(*this);
-    ShowDefaultSprite(*this);
-    if (!keepStatus) {
-        ClearContainer(foamAddContainer.get(), FoamGrid::RemoveStyle::SinkAndShrink, removeFoamSound,
-                       removeFoamSoundPath);
-        if (dynamic_cast<FoamTool*>(currentTool().get())) currentTool().reset();
-        foamsDictionary.Clear();
-    }
+    ResetFoam(*this, FoamGrid::RemoveStyle::SinkAndShrink);
 }
 
 void FoamTool::DisableCurrentFoamTool() {
@@ -157,26 +195,7 @@ void FoamGroupTool::Start() {
     foamsDictionary.Clear();
 }
 
-void FoamGroupTool::AddFoam(Vector3 worldPos) {
-    const auto& points = foamZonePoints();
-    if (points.empty()) return;
-    FoamGrid::AddSettings s;
-    s.foamTemplate = foamTemplate.get();
-    s.container = foamAddContainer.get();
-    s.randomOffset = randomOffset;
-    s.randomScale = randomScale;
-    s.sound = addFoamSound;
-    s.soundPath = addFoamSoundPath;
-    const float total = static_cast<float>(points.size());
-    foamsDictionary.Add(points, ReachOf(checkData), worldPos, s, [this, total] {
-        if (!m_isComplete && foamCount() / total >= addFoamCompleteRate) {
-            m_isComplete = true;
-            onAddComplete.Invoke();
-            return false;
-        }
-        return true;
-    });
-}
+void FoamGroupTool::AddFoam(Vector3 worldPos) { LayFoam(*this, worldPos, false, nullptr); }
 
 void FoamGroupTool::RemoveFoam(Vector3 worldPos, float radius) {
     foamsDictionary.Remove(foamZonePoints(), foamAddContainer.get(), worldPos, radius, FoamGrid::RemoveStyle::Shrink,
@@ -200,13 +219,7 @@ void FoamGroupTool::OnDisable() {
 void FoamGroupTool::ResetStatus() {
     ResetAnim();
     BaseTool::ResetStatus();
-    StopDragSound(*this);
-    ShowDefaultSprite(*this);
-    if (!keepStatus) {
-        ClearContainer(foamAddContainer.get(), FoamGrid::RemoveStyle::Shrink, removeFoamSound, removeFoamSoundPath);
-        if (dynamic_cast<FoamTool*>(currentTool().get())) currentTool().reset();
-        foamsDictionary.Clear();
-    }
+    ResetFoam(*this, FoamGrid::RemoveStyle::Shrink);
 }
 
 void FoamGroupTool::DisableCurrentFoamTool() {
@@ -234,12 +247,7 @@ void FoamGroupTool::Describe(engine::TypeInfo<FoamGroupTool>& t) {
 
 // ---- FoamCleanTool ----
 
-int FoamCleanTool::FoamSum() const {
-    int n = 0;
-    for (auto& f : foamTools)
-        if (f) n += f->foamCount();
-    return n;
-}
+int FoamCleanTool::FoamSum() const { return FoamSumOf(foamTools); }
 
 void FoamCleanTool::Start() {
     BaseTool::Start();
@@ -255,6 +263,8 @@ void FoamCleanTool::RemoveAllFoam() {
 
 void FoamCleanTool::OnDragToolBegin(CanvasDrag* drag, engine::PointerEventData* eventData) {
     BaseTool::OnDragToolBegin(drag, eventData);
+    // Foam laid since the last wipe (or since the start) belongs to this wipe's total.
+    RefreshTotalFoamCount();
     if (showerParticle) showerParticle->Play();
     FoamTool::DisableCurrentFoamTool();
     m_OnToolStart.Invoke();
@@ -262,15 +272,9 @@ void FoamCleanTool::OnDragToolBegin(CanvasDrag* drag, engine::PointerEventData* 
 
 void FoamCleanTool::OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) {
     BaseTool::OnDragTool(drag, eventData);
-    const int before = FoamSum();
-    // Foam laid after the last refresh would leave no base for the progress.
-    if (_totalFoamCount <= 0 && before > 0) _totalFoamCount = before;
-    const Vector3 at = NozzleOf(m_drag.get());
-    const float radius = m_drag ? m_drag->triggerRadius : 0.0f;
-    for (auto& f : foamTools)
-        if (f) f->RemoveFoam(at, radius);
-    const int after = FoamSum();
-    if (showProgress)
+    const auto [before, after] = WipeFoam(foamTools, m_drag.get());
+    // Without foam at the wipe's start there is no progress to show.
+    if (showProgress && _totalFoamCount > 0)
         ShowProgress(gameObject()->name(),
                      static_cast<float>(_totalFoamCount - after) / static_cast<float>(_totalFoamCount));
     if (before > 0 && after == 0) onCleanComplete.Invoke();
@@ -308,15 +312,7 @@ void FoamCleanGroupTool::OnDragToolBegin(CanvasDrag* drag, engine::PointerEventD
 
 void FoamCleanGroupTool::OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) {
     BaseTool::OnDragTool(drag, eventData);
-    int before = 0, after = 0;
-    for (auto& f : foamTools)
-        if (f) before += f->foamCount();
-    const Vector3 at = NozzleOf(m_drag.get());
-    const float radius = m_drag ? m_drag->triggerRadius : 0.0f;
-    for (auto& f : foamTools)
-        if (f) f->RemoveFoam(at, radius);
-    for (auto& f : foamTools)
-        if (f) after += f->foamCount();
+    const auto [before, after] = WipeFoam(foamTools, m_drag.get());
     if (before > 0 && after == 0) onCleanComplete.Invoke();
 }
 

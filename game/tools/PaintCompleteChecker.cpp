@@ -1,5 +1,7 @@
 #include "game/tools/PaintCompleteChecker.h"
 
+#include "engine/core/Debug.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -45,22 +47,11 @@ void PaintCompleteChecker::Start() {
     Reset();
 }
 
-std::vector<Vector2>* PaintCompleteChecker::Pending() {
-    if (!m_usesShared) return &m_checkPoints;
-    auto* data = m_sharedPoints.get();
-    return data ? &data->checkPoints : nullptr;
-}
-
-const std::vector<Vector2>* PaintCompleteChecker::Pending() const {
-    return const_cast<PaintCompleteChecker*>(this)->Pending();
-}
-
-int PaintCompleteChecker::pendingCount() const {
-    auto* p = Pending();
-    return p ? static_cast<int>(p->size()) : 0;
-}
+int PaintCompleteChecker::pendingCount() const { return static_cast<int>(m_checkPoints.size()); }
 
 float PaintCompleteChecker::Progress() const {
+    // Nothing to cover counts as covered (0 of 0 would read as not-a-number).
+    if (m_totalCount <= 0) return 1.0f;
     return 1.0f - static_cast<float>(pendingCount()) / static_cast<float>(m_totalCount);
 }
 
@@ -70,19 +61,19 @@ void PaintCompleteChecker::BrushScale(float s) {
 }
 
 void PaintCompleteChecker::Reset() {
+    // The checker works on its own copy: the asset's points serve every checker and
+    // every later scene that loads them.
     if (auto* data = checkData.get()) {
-        m_totalCount = static_cast<int>(data->checkPoints.size());
-        if (canResetData) {
-            m_usesShared = false;
-            m_sharedPoints.reset();
-            m_checkPoints = data->checkPoints;
-        } else {
-            // Covering shrinks the asset's own list, so a later Reset counts only what is left.
-            m_usesShared = true;
-            m_sharedPoints = data;
-            m_checkPoints.clear();
-        }
+        if (canResetData || !m_copied) m_checkPoints = data->checkPoints;
+        // Without canResetData a later Reset counts only what is left on this checker.
+        m_copied = true;
+        m_totalCount = static_cast<int>(m_checkPoints.size());
         m_removePoints.clear();
+        if (data->checkPoints.empty() && !m_warnedEmpty) {
+            m_warnedEmpty = true;
+            engine::Debug::LogWarning("PaintCompleteChecker on " + gameObject()->name() +
+                                      ": the check data has no points; the canvas counts as covered");
+        }
     }
     RefreshBrush();
 }
@@ -102,10 +93,9 @@ Vector3 PaintCompleteChecker::ScreenToLocal(Vector3 screenPos, engine::Camera* c
 
 void PaintCompleteChecker::Cover(Vector3 q, bool isReverse) {
     const float radius = 0.75f * std::min(m_lerpSize.x, m_lerpSize.y);
-    auto* pending = Pending();
-    if (!pending || !(radius > 0)) return;
-    auto& from = isReverse ? m_removePoints : *pending;
-    auto& to = isReverse ? *pending : m_removePoints;
+    if (!(radius > 0)) return;
+    auto& from = isReverse ? m_removePoints : m_checkPoints;
+    auto& to = isReverse ? m_checkPoints : m_removePoints;
     auto keep = from.begin();
     for (auto it = from.begin(); it != from.end(); ++it) {
         if (Distance2D(*it, q) < radius) to.push_back(*it);

@@ -48,7 +48,7 @@ public:
     void painter(RenderTexturePainter*) {}  // found on the same object at start
     float BrushScale() const { return m_brushScale; }
     void BrushScale(float s);
-    // 1 - pending / total; not a number while the total is 0.
+    // 1 - pending / total; 1 when there is nothing to cover.
     float Progress() const;
     int totalCount() const { return m_totalCount; }
     int pendingCount() const;
@@ -69,8 +69,6 @@ protected:
     void Start() override;
 
 private:
-    std::vector<engine::Vector2>* Pending();
-    const std::vector<engine::Vector2>* Pending() const;
     engine::Vector3 ScreenToLocal(engine::Vector3 screenPos, engine::Camera* camera) const;
     void Cover(engine::Vector3 q, bool isReverse);
 
@@ -78,10 +76,10 @@ private:
     engine::Vector3 m_prevMousePosition;
     engine::Vector2 m_lerpSize;
     int m_totalCount = 0;
-    // The pending points: a copy of the asset's (canResetData) or the asset's own list.
+    // The pending points: this checker's copy of the asset's.
     std::vector<engine::Vector2> m_checkPoints;
-    engine::Ref<ScribbleCheckData> m_sharedPoints;
-    bool m_usesShared = false;
+    bool m_copied = false;
+    bool m_warnedEmpty = false;
     std::vector<engine::Vector2> m_removePoints;
 };
 

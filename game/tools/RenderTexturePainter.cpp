@@ -340,7 +340,8 @@ void RenderTexturePainter::Drawing(Vector3 screenPos, engine::Camera* camera, bo
         m_isDrawing = true;
         m_prevMousePosition = q;
     }
-    if (paintType == PaintType::DrawColorfulLine && !paintColorful.empty()) {
+    // A cycle needs two colours: with one, the pen would drift to it and stay.
+    if (paintType == PaintType::DrawColorfulLine && paintColorful.size() >= 2) {
         const float step = engine::Time::deltaTime() * colorChangeRate;
         if (m_colorfulIndex < 0 || m_colorfulIndex >= static_cast<int>(paintColorful.size())) m_colorfulIndex = 0;
         m_penColor = Color::Lerp(m_penColor, paintColorful[m_colorfulIndex], step);

@@ -1,5 +1,8 @@
 #include "game/tools/SpriteDrag.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -350,8 +353,22 @@ void SpriteDrag::BackPosition(DragBackEffect effect, float during) {
         case DragBackEffect::FadeOutDestroy: {
             enabled(false);
             m_canDrag = false;
-            auto* group = t->gameObject()->AddComponent<engine::CanvasGroup>();
-            engine::tween::Fade(group, 0.0f, during).SetEase(tweenEase).OnComplete([self, target] {
+            // A world sprite fades through its renderers: a canvas group acts on UI graphics only.
+            std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, float>> renderers;
+            for (auto* sr : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+                renderers.emplace_back(engine::Ref<engine::SpriteRenderer>(sr), sr->color().a);
+            auto level = std::make_shared<float>(1.0f);
+            auto getter = [level] { return *level; };
+            auto setter = [level, renderers](float v) {
+                *level = v;
+                for (auto& [r, alpha] : renderers)
+                    if (engine::SpriteRenderer* sr = r.get()) {
+                        engine::Color c = sr->color();
+                        c.a = alpha * v;
+                        sr->color(c);
+                    }
+            };
+            engine::tween::To(t, getter, setter, 0.0f, during).SetEase(tweenEase).OnComplete([self, target] {
                 if (target) engine::Object::Destroy(target.get());
                 if (SpriteDrag* d = self.get()) d->BackEvents();
             });

@@ -79,6 +79,8 @@ void SpriteFoamTool::Start() {
 
 void SpriteFoamTool::OnDestroy() { Subscribe(m_Drager.get(), this, false); }
 
+void SpriteFoamTool::OnDisable() { StopPath(dragingToolSoundPath); }
+
 void SpriteFoamTool::Init(ScribbleCheckData* data) {
     m_checkData = data;
     foamsDictionary.Clear();

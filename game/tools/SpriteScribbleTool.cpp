@@ -31,6 +31,10 @@ void SpriteScribbleTool::OnDestroy() {
     }
 }
 
+void SpriteScribbleTool::OnDisable() {
+    if (!dragingToolSoundPath.empty()) AudioManager::Instance()->StopMusicByPath(dragingToolSoundPath);
+}
+
 void SpriteScribbleTool::OnBeginDragAction(SpriteDrag*) {
     if (tip) tip->SetActive(false);
     if (draggingTip) draggingTip->SetActive(true);

@@ -48,6 +48,8 @@ public:
 protected:
     void Start() override;
     void OnDestroy() override;
+    // The drag loop outlives scene loads, so it ends with the tool.
+    void OnDisable() override;
 
 private:
     void EndStrokes();

@@ -19,7 +19,18 @@ using engine::Vector3;
 
 // ---------------------------------------------------------------- TweezerLogic
 
-void TweezerLogic::Start() { ClearItem(); }
+void TweezerLogic::Start() {
+    RestScale();
+    ClearItem();
+}
+
+Vector3 TweezerLogic::RestScale() {
+    if (!m_hasRestScale && tweezerItemImage) {
+        m_restScale = tweezerItemImage->transform()->localScale();
+        m_hasRestScale = true;
+    }
+    return m_restScale;
+}
 
 void TweezerLogic::ClearItem() {
     if (!tweezerItemImage) return;
@@ -39,7 +50,8 @@ void TweezerLogic::AddItem(engine::Sprite* sprite, float scale, bool animation) 
     AddItem(sprite);
     if (!tweezerItemImage) return;
     engine::Transform* t = tweezerItemImage->transform();
-    Vector3 to = t->localScale() * scale;
+    // From the rest scale, so that picking again does not shrink the item each time.
+    Vector3 to = RestScale() * scale;
     if (animation)
         engine::tween::Scale(t, to, 0.5f);
     else

@@ -29,7 +29,8 @@ public:
     void ClearItem();
     // Shows the item image with the sprite at its native size, colour white.
     void AddItem(engine::Sprite* sprite);
-    // The same, then scales the item image by `scale` (in 0.5 s with `animation`).
+    // The same, then scales the item image to `scale` times its rest scale (the scale it
+    // had at start), in 0.5 s with `animation`.
     void AddItem(engine::Sprite* sprite, float scale, bool animation);
     // The renderer's sprite, scaled with animation (no rotation or material copied).
     void AddItem(engine::SpriteRenderer* renderer, float scale);
@@ -40,6 +41,11 @@ public:
     void AddItem(engine::Image* image);
 
     static void Describe(engine::TypeInfo<TweezerLogic>& t);
+
+private:
+    engine::Vector3 RestScale();
+    engine::Vector3 m_restScale;
+    bool m_hasRestScale = false;
 };
 
 class TweezerPlate : public engine::Behaviour {

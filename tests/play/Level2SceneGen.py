@@ -702,7 +702,10 @@ def canvas(P):
                 ui("FruitBasket", (0, 0), (330, 270), [image("Make1/Banana_basket", raycast=False)], active=False)]),
             ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (0, 0), (100, 50), [{"type": "Text", "text": "0"}]),
                                                      ui("P", (0, 0), (10, 10))], active=False),
-            btn("HomeBtn", P["btn_home"], (70, -70), (0, 1)),
+            ui("HomeBtn", (90, -90), (120, 120), [
+                image("Map/btn_home"), {"type": "CommUIButtonController"},
+                {"type": "Button", "onClick": [{"target": ref("/Canvas/HomeBtn", "CommUIButtonController"),
+                                                "method": "OnClickHomeButton"}]}], anchor=(0, 1)),
             ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["icon_frame"])], anchor=(1, 1)),
             btn("NextBtn", P["btn_next"], (-90, 230), (1, 0)),
             btn("BeforeBtn", P["btn_before"], (90, 230), (0, 0)),

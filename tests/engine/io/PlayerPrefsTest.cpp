@@ -72,3 +72,24 @@ TEST(PlayerPrefsTest, CorruptFileIsSetAsideAndStoreStartsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder where the settings file belongs: the store starts empty, says so,
+// and leaves the folder and what is in it alone, also when asked to save.
+TEST(PlayerPrefsTest, SettingsPathThatIsAFolderIsLeftAloneAndTheStoreStartsEmpty) {
+    engine::testing::Harness h;
+    std::filesystem::create_directories(PlayerPrefs::FilePath());
+    std::ofstream(PlayerPrefs::FilePath() + "/keep.txt") << "mine";
+    EXPECT_EQ(PlayerPrefs::GetInt("audio", 1), 1);
+    EXPECT_TRUE(h.HasLog("is not a file; starting with empty settings"));
+    PlayerPrefs::SetInt("audio", 0);
+    PlayerPrefs::Save();
+    EXPECT_EQ(PlayerPrefs::GetInt("audio", 1), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(PlayerPrefs::FilePath()));
+    EXPECT_EQ(Slurp(PlayerPrefs::FilePath() + "/keep.txt"), "mine");
+    std::string none;
+    EXPECT_FALSE(engine::ReadFileBytes(PlayerPrefs::FilePath(), none));
+}
+
+}  // namespace

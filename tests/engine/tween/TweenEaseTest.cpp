@@ -133,6 +133,24 @@ TEST(TweenEaseTest, ElasticSwingsPastTheEnd) {
     EXPECT_LT(Extreme(Ease::InElastic, ease::kAuto, false), -0.2f);
 }
 
+// The rising elastic for any amplitude, written out: -a 2^(10(t-1)) sin((t-1-s) 2pi/p),
+// s = p/(2pi) asin(1/a) (a below 1 is raised to 1 with s = p/4).
+float StandardInElastic(float t, float a, float p) {
+    float s = a < 1 ? (a = 1, p / 4) : p / (2 * 3.14159265f) * std::asin(1 / a);
+    return -(a * std::pow(2.0f, 10 * (t - 1)) * std::sin((t - 1 - s) * 2 * 3.14159265f / p));
+}
+
+TEST(TweenEaseTest, RisingElasticFollowsTheStandardCurveForEveryAmplitude) {
+    for (float a : {0.5f, 1.0f, 1.7f, 2.5f})
+        for (float t : {0.3f, 0.6f, 0.8f, 0.9f, 0.97f}) {
+            EXPECT_NEAR(ease::Evaluate(Ease::InElastic, t, a, 0.3f), StandardInElastic(t, a, 0.3f), 1e-4f)
+                << "a=" << a << " t=" << t;
+            EXPECT_NEAR(ease::Evaluate(Ease::InOutElastic, t / 2, a, 0.45f), 0.5f * StandardInElastic(t, a, 0.45f),
+                        1e-4f)
+                << "a=" << a << " t=" << t;
+        }
+}
+
 TEST(TweenEaseTest, EveryEaseHasANameThatReadsBack) {
     for (Ease e : AllEases()) {
         Ease back = Ease::Unset;

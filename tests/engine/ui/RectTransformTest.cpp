@@ -111,6 +111,12 @@ TEST(RectTransformTest, ScreenPointOntoTheRectPlaneAndItsFailure) {
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(a, {15, 25}, nullptr));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(a, {5, 25}, nullptr));
 
+    // Shrunk to scale 0 (a button before it pops in), it covers no point at all.
+    a->localScale({0, 0, 0});
+    for (Vector2 p : {Vector2{15, 25}, Vector2{5, 25}, Vector2{0, 0}, Vector2{500, 300}})
+        EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(a, p, nullptr));
+    a->localScale({1, 1, 1});
+
     // Turned edge-on to the view, the plane holds the ray: no point, and the output is left alone.
     a->localEulerAngles({0, 90, 0});
     local = {-7, -7};

@@ -160,6 +160,33 @@ TEST(PluginManagerTest, FullScreenAdvertsMuteAndPauseBannersChangeNothing) {
     }
 }
 
+TEST(PluginManagerTest, OverlappingAdvertsResumeTheGameOnlyAfterTheLastCloses) {
+    Harness h;
+    AudioProbe* audio = MakeAudioProbe();
+    GlobalManager::Instance();
+    PluginManager* pm = PluginManager::Instance();
+    pm->OnAdsExpanded(AdTypeInterstitialAds);
+    pm->OnAdsExpanded(AdTypeCrosspromoAds);
+    EXPECT_EQ(audio->pauses, 1);
+    pm->OnAdsCollapsed(AdTypeInterstitialAds);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);  // the one that stopped time is gone
+    EXPECT_EQ(audio->resumes, 0);                      // but the second still covers the game
+    pm->OnAdsCollapsed(AdTypeCrosspromoAds);
+    EXPECT_EQ(audio->resumes, 1);
+    pm->OnAdsCollapsed(AdTypeRewardedAds);  // a close without an opening
+    EXPECT_EQ(audio->resumes, 1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    pm->OnAdsExpanded(AdTypeInterstitialAds);
+    pm->OnAdsExpanded(AdTypeRewardedAds);
+    pm->OnAdsCollapsed(AdTypeRewardedAds);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);  // the interstitial still holds time
+    pm->OnAdsCollapsed(AdTypeInterstitialAds);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(audio->pauses, 2);
+    EXPECT_EQ(audio->resumes, 2);
+}
+
 TEST(PluginManagerTest, AStrayCloseOrASecondOpeningNeverLosesTheVolume) {
     Harness h;
     PluginManager* pm = PluginManager::Instance();
@@ -357,6 +384,24 @@ TEST(PluginManagerTest, ThePermissionAnswerGoesToTheLastAssignedSlot) {
         EXPECT_EQ(last.method, wire::kPermissionRequestMethod);
         EXPECT_EQ(last.args, (std::vector<std::string>{"100", "8388608L"}));
     }
+}
+
+TEST(PluginManagerTest, OnlyTheGamesRequestIsAnsweredAndOnlyOnce) {
+    Harness h;
+    PluginManager* pm = PluginManager::Instance();
+    std::vector<bool> answers;
+    pm->OnPermissionAction = [&](bool ok) { answers.push_back(ok); };
+    auto send = [&](const char* method, const char* code) {
+        h.host().SendCallback("[PluginManager]", method, code);
+        h.Step(1);
+    };
+    send("onPermissionGranted", "7");  // someone else's request
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(h.HasLog("permission answer for request 7 ignored"));
+    send("onPermissionDenied", "100");
+    send("onPermissionGranted", "100");  // a second answer finds the slot empty
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(pm->OnPermissionAction);
 }
 
 TEST(PluginManagerTest, RatingQuittingAndReachability) {

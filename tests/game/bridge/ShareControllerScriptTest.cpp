@@ -51,13 +51,28 @@ TEST_F(ShareControllerScriptTest, SavingWritesTheBytesUnderATimeNameAndReportsSu
     const std::string jpeg("\xFF\xD8\xFF\xE0 picture \0 bytes", 20);
     auto path = pm->sharePlugin()->SaveImage("IcePop", jpeg, 3);
     ASSERT_TRUE(path.has_value());
-    EXPECT_TRUE(std::regex_match(*path, std::regex(".*/IcePop/[0-9]{14}\\.png")));
+    EXPECT_TRUE(std::regex_match(*path, std::regex(".*/IcePop/[0-9]{14}\\.jpg")));  // JPEG bytes, JPEG name
     EXPECT_EQ(fs::path(*path).parent_path(), fs::path(Album()));
     EXPECT_EQ(ReadAll(*path), jpeg);
     EXPECT_EQ(FilesIn(Album()), 1u);  // nothing half-written beside it
     ASSERT_EQ(h.host().indexedFiles().size(), 1u);
     EXPECT_EQ(h.host().indexedFiles()[0], *path);
     EXPECT_EQ(results, std::vector<std::string>{"saved"});
+}
+
+TEST_F(ShareControllerScriptTest, TwoSavesWithinOneSecondKeepBothPictures) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto a = pm->sharePlugin()->SaveImage("IcePop", "first", 5);
+        auto b = pm->sharePlugin()->SaveImage("IcePop", "second", 6);
+        ASSERT_TRUE(a && b);
+        const std::string stamp = fs::path(*a).stem().string();
+        if (fs::path(*b).stem().string().rfind(stamp, 0) != 0) continue;  // the clock turned a second in between
+        EXPECT_EQ(fs::path(*b).filename().string(), stamp + "_1.jpg");
+        EXPECT_EQ(ReadAll(*a), "first");
+        EXPECT_EQ(ReadAll(*b), "second");
+        return;
+    }
+    FAIL() << "never two saves within one second";
 }
 
 TEST_F(ShareControllerScriptTest, EveryFailureGivesNoPathAndReportsSavedFailed) {
@@ -89,19 +104,6 @@ TEST_F(ShareControllerScriptTest, EveryFailureGivesNoPathAndReportsSavedFailed) 
         EXPECT_TRUE(h.host().indexedFiles().empty());
     }
     EXPECT_EQ(h.ErrorCount(), 0);
-}
-
-TEST_F(ShareControllerScriptTest, TwoSavesWithinOneSecondShareTheirName) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        auto a = pm->sharePlugin()->SaveImage("IcePop", "first", 5);
-        auto b = pm->sharePlugin()->SaveImage("IcePop", "second", 6);
-        ASSERT_TRUE(a && b);
-        if (*a != *b) continue;  // the clock turned a second in between: try again
-        EXPECT_EQ(ReadAll(*b), "second");
-        EXPECT_EQ(FilesIn(Album()), 1u);
-        return;
-    }
-    FAIL() << "never two saves within one second";
 }
 
 TEST_F(ShareControllerScriptTest, WithoutAReceiverTheFileIsWrittenAndNothingReported) {

@@ -108,19 +108,26 @@ TEST_F(CommUIButtonControllerTest, HomeGoesStraightToTheHomePage) {
     EXPECT_EQ(game::ConfirmPopUpController::instance(), nullptr);
 }
 
-TEST_F(CommUIButtonControllerTest, MapWithTheBoxOnStageMovesItAsideEvenWhenTheAnswerIsNo) {
+TEST_F(CommUIButtonControllerTest, MapWithTheBoxOnStageMovesItAsideOnlyWhenTheAnswerIsYes) {
     game::FoodBoxManager* box = Box(0.5f);
     engine::Texture* firstPhoto = capture->pic->texture();
     ASSERT_NE(firstPhoto, nullptr);
     buttons->OnClickMapButton();
-    EXPECT_FLOAT_EQ(box->transform()->position().x, 8.5f);
-    EXPECT_EQ(Drags(box), (std::vector<bool>{false, false}));
+    EXPECT_FLOAT_EQ(box->transform()->position().x, 0.5f);  // nothing moves while the question is open
     Answer(false);
     EXPECT_EQ(game::Loading::current(), nullptr);
+    EXPECT_FLOAT_EQ(box->transform()->position().x, 0.5f);
+    EXPECT_EQ(Drags(box), (std::vector<bool>{true, true}));  // the child can go on with the box
+    EXPECT_EQ(capture->pic->texture(), firstPhoto);
+
+    buttons->OnClickMapButton();
+    Answer(true);
     EXPECT_FLOAT_EQ(box->transform()->position().x, 8.5f);
     EXPECT_EQ(Drags(box), (std::vector<bool>{false, false}));
-    // The eating picture was taken again.
-    EXPECT_NE(capture->pic->texture(), firstPhoto);
+    ASSERT_NE(game::Loading::current(), nullptr);
+    EXPECT_EQ(game::Loading::current()->nextScene, "MapPage");
+    h.Step();
+    EXPECT_NE(capture->pic->texture(), firstPhoto);  // the eating picture was taken again
 }
 
 TEST_F(CommUIButtonControllerTest, MapWithTheBoxOffStageOnlyAsks) {

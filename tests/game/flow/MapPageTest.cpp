@@ -4,6 +4,8 @@
 #include "icepop_paths.h"
 #include <gtest/gtest.h>
 
+#include "engine/io/Resources.h"
+
 #include <filesystem>
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -157,19 +159,24 @@ TEST_F(MapPageTest, WithoutPlayTheMapGoesIdleAtOnce) {
     EXPECT_FALSE(view->character->gameObject()->activeSelf());
 }
 
-TEST_F(MapPageTest, TheRatePromptGreetsOnlyAtTheThirdFinishedRecipe) {
+TEST_F(MapPageTest, TheRatePromptGreetsFromTheThirdFinishedRecipeAndSavesTheNewCount) {
     struct Case {
         int stored;
         bool opens;
         int after;
-    } cases[] = {{2, false, 2}, {3, true, 0}, {4, false, 4}};
+    } cases[] = {{2, false, 2}, {3, true, 0}, {4, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         engine::testing::Harness run(Content().Options());
         PlayerPrefs::SetInt("myplaytime", c.stored);
+        PlayerPrefs::Save();
         run.LoadScene("MapPage");
         EXPECT_EQ(GameObject::Find("RateUsPopUp(Clone)") != nullptr, c.opens);
         EXPECT_EQ(PlayerPrefs::GetInt("myplaytime", -1), c.after);
+        // What the store file holds, as a later start would read it.
+        std::string saved;
+        engine::ReadFileBytes(PlayerPrefs::FilePath(), saved);
+        EXPECT_NE(saved.find("\"myplaytime\": " + std::to_string(c.after)), std::string::npos) << saved;
     }
 }
 

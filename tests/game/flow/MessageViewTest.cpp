@@ -238,3 +238,25 @@ TEST_F(MessageViewTest, NoScriptAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own bubbles: both templates exist and carry a wired message box.
+TEST(MessageViewBubbleTemplatesTest, BothBubblesLoadWithHeadAndText) {
+    engine::testing::Harness h;
+    auto* canvas = GameObject::CreateWithTransform("Canvas", "RectTransform");
+    canvas->AddComponent<engine::Canvas>();
+    for (const char* name : {"MessageSend", "MessageRecieve"}) {
+        auto* tmpl = engine::Resources::Load<GameObject>(name);
+        ASSERT_NE(tmpl, nullptr) << name;
+        GameObject* go = engine::Instantiate(tmpl, canvas->transform(), false);
+        auto* box = go->GetComponent<game::NewMessageBox>();
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(box->headIcon) << name;
+        EXPECT_TRUE(box->messageText) << name;
+    }
+    h.Step();
+    EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenAnimation.h"
 #include "game/gameview/Fridge.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -150,6 +151,33 @@ TEST(FridgeTest, CoolingDrivesLoopMistLampAndTheFridgesOwnTweens) {
         EXPECT_FLOAT_EQ(f.root->transform()->position().y, y2);
         EXPECT_TRUE(authored.IsActive());
     }
+}
+
+TEST(FridgeTest, WorkPlaysAndPausesTheTweenAnimationAuthoredOnIt) {
+    FridgeStage f;
+    auto* hum = f.root->AddComponent<engine::TweenAnimation>();  // as scene data would carry it
+    hum->kind = engine::TweenAnimationKind::LocalMoveY;
+    hum->endValue = {0, 1, 0};
+    hum->relative = true;
+    hum->duration = 1;
+    hum->ease = engine::Ease::Linear;
+    hum->loops = -1;
+    hum->loopType = engine::LoopType::Yoyo;
+    hum->autoplay = false;
+    f.s.h.RunFor(0.5f);
+    const float y0 = f.root->transform()->localPosition().y;
+    EXPECT_FALSE(hum->tween().IsActive());
+    f.fridge->StartWork();
+    f.s.h.RunFor(0.5f);
+    EXPECT_NEAR(f.root->transform()->localPosition().y, y0 + 0.5f, 0.05f);
+    f.fridge->StopWork();
+    const float held = f.root->transform()->localPosition().y;
+    f.s.h.RunFor(0.5f);
+    EXPECT_FLOAT_EQ(f.root->transform()->localPosition().y, held);
+    EXPECT_FALSE(hum->isPlaying());
+    f.fridge->StartWork();  // goes on from where it stood
+    f.s.h.RunFor(0.25f);
+    EXPECT_NEAR(f.root->transform()->localPosition().y, held + 0.25f, 0.05f);
 }
 
 TEST(FridgeTest, ResetsShowClosedOrOpenWithoutTheBackdrop) {

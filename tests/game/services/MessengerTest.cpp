@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/testing/Harness.h"
 #include "game/services/Messenger.h"
 
@@ -15,6 +16,15 @@ struct Listener {
     void OnText(std::string s, float f) { log->push_back(name + ":" + s + ":" + std::to_string(int(f))); }
     void OnNone() { log->push_back(name); }
 };
+
+// A scene listener that forgets to remove itself.
+class ForgetfulListener : public engine::Behaviour {
+public:
+    static inline int calls = 0;
+    void OnEvent() { ++calls; }
+    static void Describe(engine::TypeInfo<ForgetfulListener>&) {}
+};
+REGISTER_COMPONENT(ForgetfulListener, Behaviour);
 
 class MessengerTest : public ::testing::Test {
 protected:
@@ -57,6 +67,31 @@ TEST_F(MessengerTest, DispatchWithOtherSignatureRaisesAndCallsNobody) {
                      "Broadcasting message \"EVENT_SHOW_LEAN\" but listeners have a different signature than the broadcaster.");
     }
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(MessengerTest, AStringLiteralReachesTheListenersOfStrings) {
+    Listener a{&log, "a"};
+    Messenger::AddListener("EVENT_SHOW_TIMELINE_TEXT", &a, &Listener::OnText);
+    Messenger::DispatchEvent("EVENT_SHOW_TIMELINE_TEXT", "literal", 3.0f);
+    const char* text = "pointer";
+    Messenger::DispatchEvent("EVENT_SHOW_TIMELINE_TEXT", text, 4.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:literal:3", "a:pointer:4"}));
+    // A double would look for listeners nobody registers: refused when the game is built.
+    static_assert(!game::detail::kBusArgsAccepted<std::string, double>);
+    static_assert(game::detail::kBusArgsAccepted<std::string, float, int, bool>);
+    static_assert(std::is_same_v<game::detail::BusArgT<decltype("x")>, std::string>);
+}
+
+TEST_F(MessengerTest, AListenerDestroyedWithoutRemovingItselfIsSkipped) {
+    ForgetfulListener::calls = 0;
+    auto* go = engine::GameObject::Create("Forgetful");
+    auto* l = go->AddComponent<ForgetfulListener>();
+    Messenger::AddListener("event_forgetful", l, &ForgetfulListener::OnEvent);
+    Messenger::DispatchEvent("event_forgetful");
+    EXPECT_EQ(ForgetfulListener::calls, 1);
+    engine::Object::DestroyImmediate(go);
+    Messenger::DispatchEvent("event_forgetful");  // would call into freed memory
+    EXPECT_EQ(ForgetfulListener::calls, 1);
 }
 
 TEST_F(MessengerTest, RemovingLastListenerRemovesName) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -145,7 +148,31 @@ TEST_F(ScreenCaptureRectTest, TransparentShareIsMeasuredAgainstTheFirstCountUnde
     EXPECT_FLOAT_EQ(cap->CaculateTransparentPercent("empty"), 1.0f);
     target->SetActive(true);
     const float share = cap->CaculateTransparentPercent("empty");
-    EXPECT_FALSE(std::isnan(share) || std::isinf(share));
+    EXPECT_EQ(share, 0.0f);  // nothing of an empty reference is left
+}
+
+TEST_F(ScreenCaptureRectTest, CountingAndRepeatedCapturesLeaveNoPicturesBehind) {
+    auto textures = [&] {
+        int n = 0;
+        h.engine().ForEachObject([&](engine::Object* o) { n += dynamic_cast<engine::Texture2D*>(o) != nullptr; });
+        return n;
+    };
+    cap->AddCaptureTarget(target->transform());
+    cap->CaculateTransparentPercent("cup");
+    h.Step();
+    const int base = textures();
+    for (int i = 0; i < 5; ++i) cap->CaculateTransparentPercent("cup");
+    h.Step();
+    EXPECT_EQ(textures(), base);  // a capture made only to be counted is freed
+
+    auto* shown = engine::GameObject::Create("Shown")->AddComponent<engine::SpriteRenderer>();
+    cap->outPutSprite = shown;
+    cap->Capture();
+    engine::Ref<engine::Sprite> first(shown->sprite());
+    cap->Capture();
+    h.Step();
+    EXPECT_FALSE(first);  // the sprite of the earlier capture went with it
+    ASSERT_NE(shown->sprite(), nullptr);
 }
 
 TEST_F(ScreenCaptureRectTest, SceneTargetsComeFirstAndEarlierCodeTargetsAreKept) {

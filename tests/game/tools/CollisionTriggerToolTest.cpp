@@ -7,7 +7,6 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 #include "game/tools/CanvasDrag.h"
-#include "game/tools/CanvasDragRestrict.h"
 #include "tests/game/tools/ToolTestScene.h"
 
 using engine::Collider2D;
@@ -130,6 +129,22 @@ TEST_F(CollisionTriggerToolTest, RemovingTargetsCountsDownAndCallsBackAtTheLast)
     EXPECT_EQ(tool->totalColliderCount, 2);
 }
 
+TEST_F(CollisionTriggerToolTest, RemovingAColliderThatIsNoTargetLeavesTheCountAlone) {
+    int done = 0;
+    tool->RemoveTargetCollider(other->GetComponent<Collider2D>(), [&] { ++done; });
+    tool->RemoveTargetCollider(other->GetComponent<Collider2D>(), [&] { ++done; });
+    tool->RemoveTargetCollider(nullptr, [&] { ++done; });
+    EXPECT_EQ(tool->targetColliderCount, 2);
+    EXPECT_EQ(done, 0);
+    // The same target twice counts once.
+    tool->RemoveTargetCollider(a->GetComponent<Collider2D>(), [&] { ++done; });
+    tool->RemoveTargetCollider(a->GetComponent<Collider2D>(), [&] { ++done; });
+    EXPECT_EQ(tool->targetColliderCount, 1);
+    EXPECT_EQ(done, 0);
+    tool->RemoveTargetCollider(b->GetComponent<Collider2D>(), [&] { ++done; });
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(CollisionTriggerToolTest, AddedIndicatorShowsWithTheDrag) {
     auto* extra = stage.Box("Extra", {0, 3, 0});
     auto* indicator = GameObject::Create("Hand");
@@ -157,50 +172,6 @@ TEST_F(CollisionTriggerToolTest, ContainerCollectsItsActiveColliders) {
     h.Step();
     EXPECT_EQ(tool2->GetCollidersCount(), 1);
     EXPECT_FALSE(c1->GetComponent<Collider2D>()->enabled());
-}
-
-// The restriction companion on a collision trigger tool.
-TEST_F(CollisionTriggerToolTest, RestrictRefusesMovesAtOrBelowTheLimitAndSendsTheToolHome) {
-    auto* r = go->AddComponent<game::CanvasDragRestrict>();
-    EXPECT_EQ(drag->MoveValidCheckEvent.Count(), 1);  // subscribed at creation
-    r->minPosY = -2;
-    drag->backEffect = CanvasDrag::DragBackEffect::TweenPosition;
-    drag->backDuring = 0.3f;
-    h.TouchDown(S(0, -3));  // already below: the first move is refused
-    h.Step();
-    EXPECT_FALSE(drag->canDrag());
-    EXPECT_FALSE(drag->isDragging());
-    h.TouchUp(S(0, -3));
-    h.Step();
-    h.RunFor(0.4f);
-    EXPECT_TRUE(drag->canDrag());  // switched on again once home
-
-    // Exactly at the limit is refused too; above it moves pass.
-    go->transform()->position({0, -2, go->transform()->position().z});
-    engine::PointerEventData e;
-    EXPECT_FALSE(r->DragerOnMoveValidCheckEvent(&e));
-    drag->BackPosition(CanvasDrag::DragBackEffect::Immediately, 0);
-    go->transform()->position({0, -1.9f, go->transform()->position().z});
-    EXPECT_TRUE(r->DragerOnMoveValidCheckEvent(&e));
-    r->isLimit = false;
-    go->transform()->position({0, -5, go->transform()->position().z});
-    EXPECT_TRUE(r->DragerOnMoveValidCheckEvent(&e));
-}
-
-TEST_F(CollisionTriggerToolTest, RestrictWithImmediateReturnSwitchesDraggingBackOn) {
-    auto* r = go->AddComponent<game::CanvasDragRestrict>();
-    r->minPosY = -2;
-    drag->backEffect = CanvasDrag::DragBackEffect::Immediately;
-    h.TouchDown(S(0, -3));
-    h.Step();
-    EXPECT_TRUE(drag->canDrag());
-    r->autoBack = false;
-    tool->SetDragEnable(true);
-    h.TouchUp(S(0, -3));
-    h.Step();
-    h.TouchDown(S(0, -3));
-    h.Step();
-    EXPECT_FALSE(drag->canDrag());  // without the return nothing switches it on again
 }
 
 }  // namespace

@@ -120,27 +120,32 @@ TEST_F(FoamToolTest, AMoveOverTwoPointsStopsAtTheRate) {
     EXPECT_EQ(foam->foamCount(), 2);
 }
 
-TEST_F(FoamToolTest, SprayingRemovesByChanceAndRemoveRateOneNeverRemoves) {
+TEST_F(FoamToolTest, SprayingRemovesAtTheRateInAHundred) {
     AddOneByOne(foam, 0, 40);
     foam->removeRate = 1;
     foam->RemoveFoam(At(20), 10);
     EXPECT_EQ(foam->foamCount(), 40);
     foam->removeRate = 100;
     foam->RemoveFoam(At(20), 10);
-    EXPECT_GE(40 - foam->foamCount(), 36);  // 99 in 100 go
-    EXPECT_LT(foam->foamCount(), 40);
+    EXPECT_EQ(foam->foamCount(), 0);  // a rate of 100 removes every blob it reaches
     h.RunFor(0.35f);
     EXPECT_EQ(container->childCount(), foam->foamCount());  // the removed blobs are destroyed
 }
 
-TEST_F(FoamToolTest, ResetStatusClearsTheFoamButCompletionStays) {
+TEST_F(FoamToolTest, ResetStatusClearsTheFoamAndItsCompletion) {
     AddOneByOne(foam, 0, 40);
+    EXPECT_TRUE(foam->m_isComplete);
     foam->ResetStatus();
     EXPECT_EQ(foam->foamCount(), 0);
+    EXPECT_FALSE(foam->m_isComplete);
     h.RunFor(0.35f);
     EXPECT_EQ(container->childCount(), 0);
-    AddOneByOne(foam, 0, 40);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "added"), 1);
+    AddOneByOne(foam, 0, 40);  // laid again, the step completes again
+    EXPECT_EQ(std::count(events.begin(), events.end(), "added"), 2);
+    foam->keepStatus = true;  // a tool that keeps its status keeps foam and completion
+    foam->ResetStatus();
+    EXPECT_EQ(foam->foamCount(), 40);
+    EXPECT_TRUE(foam->m_isComplete);
 }
 
 TEST_F(FoamToolTest, CleanToolReportsAgainstTheRefreshedTotalAndCompletesOnTheLastBlob) {
@@ -174,7 +179,7 @@ TEST_F(FoamToolTest, CleanToolReportsAgainstTheRefreshedTotalAndCompletesOnTheLa
     EXPECT_EQ(std::count(events.begin(), events.end(), "clean"), 1);
 }
 
-TEST_F(FoamToolTest, CleanToolWithoutARefreshTakesTheFoamItFinds) {
+TEST_F(FoamToolTest, CleanToolCountsFoamLaidAfterItStartedAtTheNextWipe) {
     tooltest::Stage stage;
     auto* go = stage.UI("Shower", {3, -3});
     auto* drag = go->AddComponent<game::CanvasDrag>();
@@ -183,12 +188,25 @@ TEST_F(FoamToolTest, CleanToolWithoutARefreshTakesTheFoamItFinds) {
     auto* clean = go->AddComponent<FoamCleanTool>();
     clean->foamTools = {foam};
     h.Step();  // refreshed at 0: no foam yet
-    AddOneByOne(foam, 0, 40);
     sent.clear();
     drag->triggerPos->position({50, 50, 0});
+    clean->OnDragToolBegin(drag, nullptr);
+    clean->OnDragTool(drag, nullptr);
+    EXPECT_TRUE(sent.empty());  // nothing to clean: no progress at all
+    clean->OnDragToolEnd(drag, nullptr);
+
+    AddOneByOne(foam, 0, 20);
+    clean->OnDragToolBegin(drag, nullptr);
+    EXPECT_EQ(clean->_totalFoamCount, 20);
     clean->OnDragTool(drag, nullptr);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), 0.0f);  // a number, not 0 / 0
+    EXPECT_EQ(sent.back(), 0.0f);
+    clean->OnDragToolEnd(drag, nullptr);
+    AddOneByOne(foam, 20, 40);  // more foam between two wipes: the next wipe counts it
+    clean->OnDragToolBegin(drag, nullptr);
+    EXPECT_EQ(clean->_totalFoamCount, 40);
+    clean->OnDragTool(drag, nullptr);
+    EXPECT_EQ(sent.back(), 0.0f);  // never below nothing done
 }
 
 // ---- sprite foam ----

@@ -85,15 +85,21 @@ TEST_F(PaintCompleteCheckerTest, StrokesCoverAlongTheSegmentAndReverseUncovers) 
     EXPECT_FLOAT_EQ(checker->Progress(), 0.05f);
 }
 
-TEST_F(PaintCompleteCheckerTest, WithoutResetDataTheAssetListShrinks) {
+TEST_F(PaintCompleteCheckerTest, WithoutResetDataAResetKeepsWhatIsLeftButTheAssetKeepsAllItsPoints) {
     checker->canResetData = false;
     checker->Reset();
     for (int i = 0; i < 50; ++i) checker->ClickDraw(At(data->checkPoints[i].x, data->checkPoints[i].y));
-    EXPECT_EQ(data->checkPoints.size(), 150u);
+    EXPECT_EQ(data->checkPoints.size(), 200u);  // the authored grid is never consumed
     EXPECT_FLOAT_EQ(checker->Progress(), 0.25f);
     checker->Reset();
     EXPECT_EQ(checker->totalCount(), 150);
     EXPECT_EQ(checker->Progress(), 0.0f);
+    // Another canvas on the same asset (a later scene, a second mould) counts every point.
+    auto* other = painttest::MakePainter("other", game::PaintType::Scribble, 200, 100, {0, 3, 0});
+    auto* c = other->gameObject()->AddComponent<PaintCompleteChecker>();
+    c->checkData = data;
+    h.Step();
+    EXPECT_EQ(c->totalCount(), 200);
 }
 
 TEST_F(PaintCompleteCheckerTest, NoBrushOrNoDataCoversNothingAndEnds) {
@@ -112,7 +118,15 @@ TEST_F(PaintCompleteCheckerTest, NoBrushOrNoDataCoversNothingAndEnds) {
     auto* e = empty->gameObject()->AddComponent<PaintCompleteChecker>();
     h.Step();
     EXPECT_EQ(e->GetGridsDic(), nullptr);
-    EXPECT_TRUE(std::isnan(e->Progress()));  // 0 of 0 points
+    EXPECT_EQ(e->Progress(), 1.0f);  // nothing to cover: covered, never not-a-number
+    auto* none = new ScribbleCheckData();
+    auto* blank = painttest::MakePainter("blank", game::PaintType::Scribble, 200, 100, {3, -3, 0});
+    auto* b = blank->gameObject()->AddComponent<PaintCompleteChecker>();
+    b->checkData = none;
+    h.Step();
+    b->Reset();
+    EXPECT_EQ(b->Progress(), 1.0f);
+    EXPECT_EQ(h.CountLogs("the check data has no points"), 1);
 }
 
 TEST_F(PaintCompleteCheckerTest, GridsDictionaryKeysAndCells) {

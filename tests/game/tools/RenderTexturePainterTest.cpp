@@ -239,6 +239,19 @@ TEST_F(RenderTexturePainterTest, ColorfulLineCyclesFromIndexOne) {
     EXPECT_EQ(p->ColorfulIndex(), 0);
 }
 
+TEST_F(RenderTexturePainterTest, ColorfulLineWithOneColourKeepsThePenColour) {
+    auto* p = Canvas(PaintType::DrawColorfulLine);
+    p->paintColorful = {Color(1, 0, 0, 1)};
+    p->penColor(Color(0, 0, 1, 1));
+    p->Init();
+    for (int frame = 0; frame < 60; ++frame) {
+        p->Drawing(At(-0.9f + frame * 0.01f, 0));
+        h.Step();
+    }
+    EXPECT_FLOAT_EQ(p->penColor().b, 1.0f);
+    EXPECT_FLOAT_EQ(p->penColor().r, 0.0f);
+}
+
 TEST_F(RenderTexturePainterTest, SettersAndDispose) {
     auto* p = Canvas(PaintType::None);
     p->canvasWidth(1);

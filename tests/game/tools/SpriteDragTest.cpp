@@ -142,6 +142,37 @@ TEST_F(SpriteDragTest, BackEffectsAndTheirEvents) {
     }
 }
 
+TEST_F(SpriteDragTest, FadeOutDestroyFadesTheSpritesThenDestroys) {
+    GameObject* go = tooltest::Stage::Box("Peel", {-3, 0, 0});
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    auto* child = GameObject::Create("Shine");
+    child->transform()->SetParent(go->transform(), false);
+    auto* childSr = child->AddComponent<engine::SpriteRenderer>();
+    childSr->color({1, 1, 1, 0.5f});
+    auto* d = go->AddComponent<SpriteDrag>();
+    d->releaseAutoBack = true;
+    d->backEffect = SpriteDrag::DragBackEffect::FadeOutDestroy;
+    d->backDuring = 0.4f;
+    std::vector<std::string> got;
+    d->OnTweenBackAction.AddListener([&](SpriteDrag*) { got.push_back("back"); });
+    h.Step();
+    engine::Ref<GameObject> ref(go);
+    h.TouchDown(S(-3, 0));
+    h.Step(2);
+    h.TouchMove(S(-1, 2));
+    h.Step(30);
+    h.TouchUp(S(-1, 2));
+    h.Step();
+    h.RunFor(0.2f);  // half way: both renderers at about half their own alpha
+    ASSERT_TRUE(ref);
+    EXPECT_NEAR(sr->color().a, 0.5f, 0.1f);
+    EXPECT_NEAR(childSr->color().a, 0.25f, 0.05f);
+    EXPECT_TRUE(got.empty());
+    h.RunFor(0.3f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(got, std::vector<std::string>{"back"});
+}
+
 TEST_F(SpriteDragTest, EndDragAndBackPositionSendsTheSpriteToTheGivenPlace) {
     drag->releaseAutoBack = true;
     drag->backEffect = SpriteDrag::DragBackEffect::Immediately;

@@ -48,14 +48,16 @@ TEST_F(TweezerLogicTest, StartsClearAndShowsAPickedSpriteAtNativeSize) {
     EXPECT_FLOAT_EQ(tip->color().a, 0.0f);
 }
 
-TEST_F(TweezerLogicTest, ScaledPicksCompoundBecauseClearKeepsTheScale) {
+TEST_F(TweezerLogicTest, ScaledPicksAreRelativeToTheRestScaleAndNeverCompound) {
     engine::Sprite* s = MakeSprite();
     logic->AddItem(s, 0.5f, false);
     EXPECT_FLOAT_EQ(tip->transform()->localScale().x, 0.5f);
     logic->ClearItem();
     logic->AddItem(s, 0.5f, true);  // animated over 0.5 s
     h.RunFor(0.6f);
-    EXPECT_NEAR(tip->transform()->localScale().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(tip->transform()->localScale().x, 0.5f, 1e-4f);  // the second pick is as big as the first
+    logic->AddItem(s, 2.0f, false);
+    EXPECT_FLOAT_EQ(tip->transform()->localScale().x, 2.0f);
 }
 
 TEST_F(TweezerLogicTest, PickingFromARendererCopiesItsRotation) {
