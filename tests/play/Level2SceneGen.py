@@ -690,7 +690,7 @@ def canvas(P):
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [768, 1136],
              "matchWidthOrHeight": 0.5},
             {"type": "GraphicRaycaster"},
-            {"type": "BaseGameUIController"}],
+            {"type": "Level1.GameUIController"}],
         "children": [
             ui("BlackBG", (0, 0), (768, 1136), [image(P["black"], raycast=False)], active=False),
             ui("ADBG", (0, 0), (768, 1136), [image(P["black"], [1, 1, 1, 0.3], raycast=False)], active=False),
@@ -746,6 +746,9 @@ def scene(P, M):
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         game_view(P, M),
         particles(),
+        {"name": "Page", "components": [{"type": "Level1.LevelPageManager", "preLoadTextures": [
+            {"path": "Dec1/%s/1/Atlas1_%s" % (g, g), "folder": 1, "type": 2, "cache": True}
+            for g in ("lid", "box", "stickers")]}]},
         particle("leveldone", (0, 0, -3), "#FFD700", burst=60),
         particle("tooldone_fullscreen", (0, 0, -3), "#FFFFFF", burst=60),
     ]}

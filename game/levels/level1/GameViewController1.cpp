@@ -4,13 +4,14 @@
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
-#include "game/flow/GamePageManager.h"
-#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level1/GameUIController.h"
 #include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/LevelPageManager.h"
 #include "game/tools/CollisionTriggerTool.h"
 
-namespace game::Level1 {
+namespace Level1 {
 
+using namespace game;
 using namespace cup;
 
 GameViewController1::GameViewController1() : useFruit("Banana") {}
@@ -30,8 +31,8 @@ void GameViewController1::Awake() {
 }
 
 void GameViewController1::StartGame() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    LevelPageManager* page = LevelPageManager::Require("GameViewController1");
+    GameUIController* ui = page ? page->uiController.get() : nullptr;
     tools = ui ? ui->transform()->Find("Tools") : nullptr;
     plate = Kid(backGround, "Table");
     selectFruit = Kid(make, "SelectFruit");
@@ -144,6 +145,6 @@ void GameViewController1::Describe(engine::TypeInfo<GameViewController1>& t) {
         .Message("StartGame", &C::StartGame);
 }
 
-}  // namespace game::Level1
+}  // namespace Level1
 
-REGISTER_COMPONENT(game::Level1::GameViewController1, game::BaseGameViewController);
+REGISTER_COMPONENT(Level1::GameViewController1, game::BaseGameViewController);

@@ -31,12 +31,12 @@ class Transform;
 }  // namespace engine
 
 namespace game {
-
 class CollisionTriggerTool;
+}
 
 namespace Level1 {
 
-class GameViewController1 : public BaseGameViewController {
+class GameViewController1 : public game::BaseGameViewController {
 public:
     enum class MakeStep : int {
         Step1SelectFruit = 0,
@@ -135,7 +135,7 @@ public:
 
     // ---- messages by composed name ----------------------------------------------------
     void SelectOnClick(engine::Transform* tran);
-    void OnKnefeToolHover(CollisionTriggerTool* c);
+    void OnKnefeToolHover(game::CollisionTriggerTool* c);
     void OnChangesprinkle(engine::Transform* t);
     void OnChangesugar(engine::Transform* t);
     void OnChangelid(engine::Transform* t);
@@ -161,7 +161,7 @@ public:
 
 protected:
     void OnAllToolsDone() override {}
-    void OnGameDone() override { BaseGameViewController::OnGameDone(); }
+    void OnGameDone() override { game::BaseGameViewController::OnGameDone(); }
     void SubclassEat() override;
     // After the delivery truck the cup goes to its eat scene, not to the selling table.
     void OnTransPortEnd() override { OpenLidEat(); }
@@ -243,4 +243,3 @@ private:
 };
 
 }  // namespace Level1
-}  // namespace game

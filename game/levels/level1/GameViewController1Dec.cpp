@@ -8,6 +8,8 @@
 #include "game/flow/BlockLayer.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level1/GameUIController.h"
+#include "game/levels/level1/LevelPageManager.h"
 #include "game/levels/level1/GameViewController1.h"
 #include "game/levels/level1/GameViewController1Parts.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -16,15 +18,17 @@
 #include "game/tools/SpriteDragHoverListener.h"
 #include "game/tools/Sprinkles.h"
 
-namespace game::Level1 {
+namespace Level1 {
 
+using namespace game;
 using namespace cup;
 
 namespace {
 
+// The level's UI controller (bottom bars, "ADBG").
 BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
+    LevelPageManager* page = LevelPageManager::Instance();
+    return page ? page->uiController.get() : nullptr;
 }
 
 // The number after the "_" of an icon name ("lid_2" -> 2); -1 without one.
@@ -439,4 +443,4 @@ void GameViewController1::SubclassEat() {
         if (auto* frames = backGround->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 3;
 }
 
-}  // namespace game::Level1
+}  // namespace Level1

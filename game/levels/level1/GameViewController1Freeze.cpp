@@ -4,8 +4,9 @@
 #include "game/levels/level1/GameViewController1Parts.h"
 #include "game/services/DisplaySpriteFrames.h"
 
-namespace game::Level1 {
+namespace Level1 {
 
+using namespace game;
 using namespace cup;
 
 namespace {
@@ -209,4 +210,4 @@ void GameViewController1::SortMachine() {
     }));
 }
 
-}  // namespace game::Level1
+}  // namespace Level1

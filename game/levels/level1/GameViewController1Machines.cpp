@@ -8,8 +8,9 @@
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/TouchComponents.h"
 
-namespace game::Level1 {
+namespace Level1 {
 
+using namespace game;
 using namespace cup;
 
 namespace {
@@ -419,4 +420,4 @@ void GameViewController1::CutMachineFunc() {
     }));
 }
 
-}  // namespace game::Level1
+}  // namespace Level1

@@ -18,7 +18,9 @@
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
 
-namespace game::Level1::cup {
+namespace Level1::cup {
+
+using namespace game;
 
 namespace tween = engine::tween;
 using engine::Ease;
@@ -97,4 +99,4 @@ inline void Slot(engine::SkeletonComponent* skel, const std::string& slot, int i
     }
 }
 
-}  // namespace game::Level1::cup
+}  // namespace Level1::cup

@@ -6,15 +6,16 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Image.h"
 #include "game/flow/BlockLayer.h"
-#include "game/flow/GamePageManager.h"
-#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level1/GameUIController.h"
+#include "game/levels/level1/LevelPageManager.h"
 #include "game/levels/level1/GameViewController1.h"
 #include "game/levels/level1/GameViewController1Parts.h"
 #include "game/tools/SpriteDragHoverListener.h"
 #include "game/tools/TouchComponents.h"
 
-namespace game::Level1 {
+namespace Level1 {
 
+using namespace game;
 using namespace cup;
 
 namespace {
@@ -34,9 +35,8 @@ void SetBody(Transform* t, engine::RigidbodyType2D type) {
 SpriteTouch* Touch(Transform* t) { return t ? t->gameObject()->GetComponent<SpriteTouch>() : nullptr; }
 
 Transform* LevelUi(const char* child) {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
-    return ui ? ui->transform()->Find(child) : nullptr;
+    LevelPageManager* page = LevelPageManager::Instance();
+    return page && page->uiController ? page->uiController->transform()->Find(child) : nullptr;
 }
 
 }  // namespace
@@ -372,4 +372,4 @@ void GameViewController1::CarryBasketHover(engine::GameObject* g1, engine::GameO
     });
 }
 
-}  // namespace game::Level1
+}  // namespace Level1

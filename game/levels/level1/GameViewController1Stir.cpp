@@ -14,8 +14,9 @@
 #include "game/levels/level1/GameViewController1Parts.h"
 #include "game/services/DisplaySpriteFrames.h"
 
-namespace game::Level1 {
+namespace Level1 {
 
+using namespace game;
 using namespace cup;
 
 namespace {
@@ -306,4 +307,4 @@ void GameViewController1::StirBlender() {
     }));
 }
 
-}  // namespace game::Level1
+}  // namespace Level1

@@ -22,13 +22,8 @@ namespace {
 
 using engine::GameObject;
 using engine::Transform;
-using game::Level1::GameViewController1;
+using Level1::GameViewController1;
 using Step = GameViewController1::MakeStep;
-
-class CupTestPage : public game::GamePageManager {
-protected:
-    void Init() override {}
-};
 
 struct Cup {
     engine::testing::Harness h;
@@ -39,17 +34,8 @@ struct Cup {
         view = GameObject::Find("GameView")->GetComponent<GameViewController1>();
         view->currentStep = step;
         if (fruit) view->useFruit = fruit;
-        auto* page = GameObject::Create("Page")->AddComponent<CupTestPage>();
-        for (const char* g : {"lid", "box", "stickers"}) {
-            game::PreloadAsset a;
-            a.path = std::string("Dec1/") + g + "/1/Atlas1_" + g;
-            a.folder = game::PreloadFolder::Resources;
-            a.type = game::PreloadType::Sprites;
-            a.cache = true;
-            page->preLoadTextures.push_back(a);
-        }
-        h.Step(3);
-        view->StartGame();
+        // The level page preloads and starts the recipe.
+        EXPECT_TRUE(h.RunUntil([this] { return view->selectFruit.get() != nullptr; }, 5));
     }
 
     // A scene object by path from its root, inactive ones included.
