@@ -181,7 +181,7 @@ def stage_pictures():
     for i, c in enumerate(["#CFEFFF", "#FFF3D6", "#E6FFE0", "#FFE4F0", "#EDE4FF"]):
         s("bg%d" % i, 768, 1136, c, "rect", ["KITCHEN", "FARM", "FACTORY", "EAT", "SHOP"][i])
     s("table", 700, 120, "#C89B6D", "rect", "")
-    s("choice_bg", 680, 300, "#FFFFFFCC", "roundrect", "CHOOSE")
+    s("choice_bg", 680, 300, "#FFFFFFCC", "roundrect", "")
     for f in FRUITS:
         s("tree_" + f, 420, 520, "#5FBF55" if f != "StrawBerry" else "#8ED16F",
           "ellipse" if f != "StrawBerry" else "roundrect", "")
@@ -408,7 +408,8 @@ def fruit_car(P):
     for i in range(1, 4):
         baskets.append(obj("Basket%d" % i, (-1.6, -3.2, -0.3), [
             sprite("Make1/Banana_basket", 7), box(1.6, 1.3),
-            {"type": "SpriteDrag", "releaseAutoBack": True, "backEffect": "TweenPosition", "backDuring": 0.3},
+            {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
+             "backDuring": 0.3},
             {"type": "SpriteDragHoverListener", "specifiedTargets": [ref("/GameView/Make/Car", "BoxCollider2D")]}],
             active=False, scale=0.7))
     return obj("FruitCar", (0, 0, 0), [], baskets)
@@ -562,7 +563,8 @@ def sort(P, M):
 def dec(P, M):
     cupobj = obj("Cup", (-5, -1.6, -0.4), [
         sprite(P["cupbody"], 5),
-        {"type": "SpriteDrag", "releaseAutoBack": True, "backEffect": "TweenPosition", "backDuring": 0.3},
+        {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
+             "backDuring": 0.3},
         {"type": "SpriteDragHoverListener", "specifiedTargets": [ref("/GameView/Dec/Package", "BoxCollider2D")]}], [
         obj("IceCream", (0, 0.6, -0.05), [sprite("Make1/Banana/BananaIce", 6)], scale=[1, 0.9, 1]),
         obj("CupMask", (0, 0, -0.06), [sprite("Make1/Cup1", 7)]),
@@ -607,9 +609,9 @@ def base_stage(P, M):
     for i in range(1, 4):
         tboxes.append(obj("Box%d" % i, (-1.2, -3.4 + 0.0 * i, -0.3), [
             sprite(P["box_truck"], 6), box(1.2, 0.9),
-            {"type": "SpriteDrag", "releaseAutoBack": True, "backEffect": "TweenPosition", "backDuring": 0.3,
-             "enabled": False},
-            {"type": "SpriteDragHoverListener"}], [obj("Tape", (0, 0, -0.1))], active=False))
+            {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
+             "backDuring": 0.3, "enabled": False},
+            {"type": "SpriteDragHoverListener"}], [obj("Tape", (0, 0, -0.1), [sprite(P["fence"], 7)], scale=0.3)]))
     tboxes[1]["pos"] = [0, -3.4, -0.3]
     tboxes[2]["pos"] = [1.2, -3.4, -0.3]
     transport = obj("TransportCar", (0, 0, 0), [], tboxes + [
@@ -617,7 +619,7 @@ def base_stage(P, M):
             obj("LunZi1", (-1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
             obj("LunZi2", (1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
             obj("Yan", (-1.9, -0.6, 0)),
-            obj("1", (0.9, 0.1, -0.2), [sprite(P["door"], 6), box(1.4, 1.8, enabled=False),
+            obj("1", (0.9, 0.1, -0.2), [sprite(P["door"], 6), box(1.4, 1.8),
                                        {"type": "SpriteTouch", "layerMask": 1, "enabled": False}]),
             particle("P", (-1.9, -0.6, 0), "#BBBBBB", burst=12)]),
         obj("CarAni1", (0, 0.5, 0), [spine(M["carani"][0], 5, "1_star")], active=False),
@@ -646,11 +648,24 @@ def game_view(P, M):
         select_fruit(P, M), fruit_car(P), car(P), pick(P, M), wash(P, M), chip(P, M), cut(P, M), stir(P, M),
         ice(P, M), cream(P, M), sort(P, M)])
     view = {"type": "Level1.GameViewController1", "container": ref("/GameView"), "currentStep": 0,
-            "iconD": ref("/GameView/IconD"), "wave": ref("/GameView/Wave")}
+            "iconD": ref("/GameView/IconD"), "wave": ref("/GameView/Wave"),
+            "captruCamers": ref("/PhotoCamera", "Camera"), "tapToEat": ref("/Canvas/EatUI/TapToEat"),
+            "eatPic": ref("/GameView/EatPic"), "eatPicPop": ref("/Canvas/EatPicPop")}
+    # The eat scene: the photo becomes the bite picture, eaten with the bite tool.
+    eat_pic = obj("EatPic", (0, 0, -1), [
+        {"type": "RenderTexturePainter", "useSourceTexSize": False, "m_canvasWidth": 300, "m_canvasHeight": 300,
+         "paintType": "None", "m_isEraser": True, "isAutoInit": True, "m_sourceTex": {"asset": "Finale/eat_picture"}},
+        {"type": "PaintCompleteChecker", "checkData": {"asset": "Finale/EatCheck"}, "canResetData": True}], [
+        obj("EatTool", (0, 0, 0), [{"type": "EatCotton",
+                                     "painterCanvas": [ref("/GameView/EatPic", "RenderTexturePainter")],
+                                     "penTex": {"asset": "Finale/bite"}, "penScale": 1, "completeRate": 0.9,
+                                     "basegameCon": ref("/GameView", "Level1.GameViewController1")}], active=False)],
+        active=False)
     return obj("GameView", (0, 0, 0), [view], base_stage(P, M) + [
         make, dec(P, M),
         obj("IconD", (-10, 0, 0), [sprite(None, 30)]),
-        obj("Wave", (0, 0, -5), [sprite("whitemask", 100, [1, 1, 1, 0])]),
+        eat_pic,
+        obj("Wave", (0, 0, -5), [dict(sprite("whitemask", 100), material={"asset": "Finale/ScreenWave"})]),
     ])
 
 
@@ -677,7 +692,7 @@ def canvas(P):
                 ui("icon", (0, 0), (90, 90), [image("Dec1/%s/icon/%s" % (g, name), raycast=False)])]))
         groups.append(ui(g, (0, 0), (4 * 130 + 10, 130), [{"type": "HorizontalLayoutGroup", "spacing": 10},
                                                             {"type": "ToggleGroup", "allowSwitchOff": True}],
-                         icons, active=False))
+                         icons))
     hand = lambda n, kids=None: ui(n, (0, 0), (80, 100), [image(P["hand"], raycast=False)], kids, active=False)
     btn = lambda n, pic, pos, anchor, active=True: ui(n, pos, (120, 120), [image(pic), {"type": "UITouchScale"}],
                                                       anchor=anchor, active=active)
@@ -693,6 +708,10 @@ def canvas(P):
             {"type": "Level1.GameUIController"}],
         "children": [
             ui("BlackBG", (0, 0), (768, 1136), [image(P["black"], raycast=False)], active=False),
+            ui("EatPicPop", (0, 0), (768, 1136), [
+                {"type": "Captrue", "pic": ref("/Canvas/EatPicPop/Photo", "RawImage"), "eatPic": ref("/GameView/EatPic"),
+                 "captruCamers": ref("/PhotoCamera", "Camera"), "canvas": ref("/Canvas", "Canvas")}], [
+                ui("Photo", (0, 0), (400, 600), [{"type": "RawImage", "raycastTarget": False}])], active=False),
             ui("ADBG", (0, 0), (768, 1136), [image(P["black"], [1, 1, 1, 0.3], raycast=False)], active=False),
             ui("Tools", (0, 0), (768, 1136), [], [
                 ui("KnefeTool", (250, -150), (60, 150), [
@@ -711,6 +730,16 @@ def canvas(P):
             btn("BeforeBtn", P["btn_before"], (90, 230), (0, 0)),
             # Hidden until the eat scene: at scale 0 it would still take the pointer over the stage.
             btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1), False),
+            dict(ui("EatUI", (0, -300), (100, 100), [], [
+                ui("TapToEat", (0, 0), (200, 200), [
+                    image("Finale/tap_to_eat"),
+                    {"type": "DisplaySpriteFrames", "displaySpriteList": [{"asset": "Finale/tap_to_eat"},
+                                                                          {"asset": "Finale/eat_again"}],
+                     "displayImage": ref("/Canvas/EatUI/TapToEat", "Image")},
+                    {"type": "Button", "onClick": [{"target": ref("/GameView", "Level1.GameViewController1"),
+                                                    "method": "tapToEatButton"}]}],
+                   [ui("Shine", (0, 0), (220, 220), [image("Finale/shine", raycast=False)])], active=False)]),
+                 scale=[0.01, 0.01, 1]),
             ui("Bottom_Anchor", (0, 0), (768, 200), [], [
                 ui("FirstBar", (0, 0), (760, 170), [image(P["bar"])], active=False),
                 ui("SecondBar", (800, 100), (760, 170), [], [
@@ -744,6 +773,9 @@ def scene(P, M):
                          "backgroundColor": [1, 0.89, 0.93, 1]}]},
         canvas(P),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "PhotoCamera", "pos": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 5.68, "depth": -2,
+                         "cullingMask": 256, "enabled": False}]},
         game_view(P, M),
         particles(),
         {"name": "Page", "components": [{"type": "Level1.LevelPageManager", "preLoadTextures": [
@@ -754,7 +786,18 @@ def scene(P, M):
     ]}
 
 
+def sticker_template():
+    """The resource object "Sticker": a sticker the child drags about within the stage."""
+    write("Sticker.template.json", {"objects": [{
+        "name": "Sticker", "components": [
+            {"type": "SpriteRenderer", "sortingOrder": 14},
+            {"type": "BoxCollider2D", "size": [0.6, 0.6]},
+            {"type": "SpriteDrag", "releaseAutoBack": False},
+            {"type": "SpriteDragTool"}]}]})
+
+
 def main():
+    sticker_template()
     fruit_pictures()
     P = stage_pictures()
     M = machines()

@@ -51,9 +51,15 @@ struct Cup {
         EXPECT_NE(go, nullptr) << path;
         return go;
     }
+    // An input block that is up (the list may keep a handle to one already gone).
+    static bool Blocked() {
+        for (auto& b : game::BlockLayer::blocks())
+            if (b && b->gameObject()->activeInHierarchy()) return true;
+        return false;
+    }
     static bool Armed(GameObject* go) {
         auto* c = go ? go->GetComponent<engine::Collider2D>() : nullptr;
-        return c && c->enabled() && go->activeInHierarchy() && game::BlockLayer::blocks().empty();
+        return c && c->enabled() && go->activeInHierarchy() && !Blocked();
     }
     // Waits until the object's tap is armed and no input block is up, then taps it.
     bool TapWhenArmed(const std::string& path, float maxSeconds = 20) {
@@ -69,7 +75,7 @@ struct Cup {
         return next && next->activeSelf() && touch && touch->enabled();  // touchable once it has popped in
     }
     bool TapNext(float maxSeconds = 30) {
-        if (!h.RunUntil([this] { return NextShown() && game::BlockLayer::blocks().empty(); }, maxSeconds)) return false;
+        if (!h.RunUntil([this] { return NextShown() && !Blocked(); }, maxSeconds)) return false;
         h.Step(2);
         h.Tap(Find("Canvas/NextBtn"));
         return true;
@@ -185,7 +191,7 @@ int PickTree(Cup& cup, const std::string& fruit, int maxTaps) {
     for (int guard = 0; guard < maxTaps; ++guard) {
         GameObject* next = nullptr;
         bool ok = cup.h.RunUntil([&] {
-            if (!game::BlockLayer::blocks().empty()) return false;
+            if (!!Cup::Blocked()) return false;
             if (!Cup::Find("Canvas/HandClickTip")->activeSelf()) return false;
             for (auto* st : slots->gameObject()->GetComponentsInChildren<game::SpriteTouch>(false))
                 if (st->enabled() && st->gameObject()->activeInHierarchy() && st->onClick().GetListenerCount() > 0) {
@@ -402,6 +408,91 @@ TEST(GameViewController1Test, SortingLabelsThreeCups) {
     }
     EXPECT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 10));
     EXPECT_EQ(cup.Heard("vocal/20"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- decoration and packing -------------------------------------------------------------------
+
+bool BarOpen(const std::string& group) {
+    GameObject* icon = Cup::Find("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/" + group + "/" + group + "_1");
+    return icon && icon->activeInHierarchy() && !Cup::Blocked();
+}
+
+bool ChooseIcon(Cup& cup, const std::string& group, int n) {
+    if (!cup.h.RunUntil([&] { return BarOpen(group); }, 15)) return false;
+    cup.h.RunFor(1);  // the bar slides in
+    cup.h.Tap(Cup::Find("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/" + group + "/" + group + "_" +
+                        std::to_string(n)));
+    return true;
+}
+
+TEST(GameViewController1Test, TheFiveBarsDecorateTheCupAndNextOnTheLastStartsPacking) {
+    Cup cup(Step::Step8Dec);
+    EXPECT_FALSE(cup.h.RunUntil([&] { return cup.NextShown(); }, 4));  // no Next before an icon is chosen
+    ASSERT_TRUE(ChooseIcon(cup, "sprinkle", 1));
+    ASSERT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 15));
+    EXPECT_EQ(cup.view->sParent->childCount(), 10);
+    EXPECT_FALSE(Cup::Find("Canvas/BeforeBtn")->activeSelf());  // the first bar offers no Before
+    cup.Shot("11_sprinkles");
+    ASSERT_TRUE(cup.TapNext());
+    EXPECT_EQ(cup.view->bi, 1);
+    EXPECT_EQ(cup.Heard("vocal/22"), 1);
+    ASSERT_TRUE(ChooseIcon(cup, "sugar", 2));
+    ASSERT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 15));
+    EXPECT_EQ(cup.view->sugarParent->childCount(), 6);
+    EXPECT_TRUE(Cup::Find("Canvas/BeforeBtn")->activeSelf());
+    ASSERT_TRUE(cup.TapNext());
+    ASSERT_TRUE(ChooseIcon(cup, "lid", 1));
+    ASSERT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 15));
+    EXPECT_NE(cup.view->lid->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite(), nullptr);
+    ASSERT_TRUE(cup.TapNext());
+    ASSERT_TRUE(ChooseIcon(cup, "box", 2));
+    ASSERT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 15));
+    ASSERT_TRUE(cup.TapNext());
+    ASSERT_TRUE(ChooseIcon(cup, "stickers", 1));
+    ASSERT_TRUE(cup.h.RunUntil([&] { return cup.NextShown(); }, 15));
+    EXPECT_EQ(cup.view->stickersPos->childCount(), 1);
+    cup.Shot("11_decorated");
+    ASSERT_TRUE(cup.TapNext());
+    // Packing: three copies replace the cup and ride in one by one.
+    ASSERT_TRUE(cup.h.RunUntil([&] { return Cup::Find("GameView/Dec/3") != nullptr; }, 6));
+    EXPECT_FALSE(cup.view->cup->gameObject()->activeSelf());
+    EXPECT_EQ(cup.Heard("vocal/25"), 1);
+    GameObject* package = Cup::Find("GameView/Dec/Package");
+    for (int i = 1; i <= 3; ++i) {
+        GameObject* copy = Cup::Find("GameView/Dec/" + std::to_string(i));
+        ASSERT_NE(copy, nullptr);
+        auto* box = copy->GetComponent<engine::BoxCollider2D>();
+        EXPECT_FALSE(box->enabled());  // draggable only after its ride
+        ASSERT_TRUE(cup.h.RunUntil([box] { return box->enabled(); }, 10)) << i;
+        cup.h.Step(2);
+        cup.h.Drag(copy, package->transform()->position(), 0.6f);
+        ASSERT_TRUE(cup.h.RunUntil([box] { return !box->enabled(); }, 3)) << i;
+        if (i == 1) cup.Shot("12_packing");
+    }
+    ASSERT_TRUE(cup.h.RunUntil([&] { return Cup::Find("GameView/Dec/Package/PackageClose")->activeSelf(); }, 5));
+    ASSERT_TRUE(cup.TapNext());
+    EXPECT_TRUE(cup.h.RunUntil([&] { return Cup::Find("GameView/TransportCar")->activeSelf(); }, 5));
+    cup.Shot("12_truck");
+    EXPECT_EQ(cup.h.ErrorCount(), 0);
+}
+
+TEST(GameViewController1Test, ACupHoldsAtMostTenStickersButTheMachineStillWorks) {
+    Cup cup(static_cast<Step>(42));
+    cup.view->DecStart();
+    Transform* icon = Cup::Find("Canvas/Bottom_Anchor/SecondIcons/stickers/stickers_2")->transform();
+    for (int i = 0; i < 11; ++i) {
+        cup.view->OnChangestickers(icon);
+        cup.h.RunUntil([] { return !Cup::Blocked(); }, 6);
+    }
+    EXPECT_EQ(cup.view->stickersPos->childCount(), 10);
+    EXPECT_EQ(cup.Heard("sound/machine_sticker"), 11);
+    cup.view->OnChangestickers(Cup::Find("Canvas/Bottom_Anchor/SecondIcons/stickers/stickers_0")->transform());
+    cup.h.Step(2);
+    EXPECT_EQ(cup.view->stickersPos->childCount(), 0);  // the none icon takes them all off
 }
 
 }  // namespace
