@@ -63,6 +63,7 @@ public:
         if (play::WhyNotTappable(h_, "Canvas/NextBtn").empty() && NextTouchable()) {
             h_.Step(3);
             play::TapDrawn(h_, "Canvas/NextBtn");
+            decorated_.clear();
             return Wait(20);
         }
         if (auto* popup = GameObject::FindObjectOfType<game::SlideRoundPopUp>()) {
@@ -73,8 +74,10 @@ public:
             const std::string icon =
                 std::string("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/") + g + "/" + g + "_1";
             if (On(Find(icon))) {
+                if (decorated_ == g) return Wait();  // this bar is done: its Next is on the way
                 h_.RunFor(1);
                 play::TapDrawn(h_, icon);
+                decorated_ = g;
                 return Wait(30);
             }
         }
@@ -187,6 +190,7 @@ private:
     engine::testing::Harness& h_;
     std::string fruit_;
     int bites_ = 0;
+    std::string decorated_;  // the bar whose icon was chosen last
 };
 
 class Level2PlayTest : public ::testing::TestWithParam<const char*> {};
@@ -209,7 +213,11 @@ TEST_P(Level2PlayTest, FromTheMapThroughTheCupRecipeBackToTheMap) {
         child.Act();
         if (getenv("CUP_DEBUG") && i % 50 == 0) {
             GameObject* choice = Find("GameView/Make/SelectFruit/SelectBG/" + fruit);
-            printf("t=%.1f blocks=%zu choiceCol=%d why=%s\n", engine::Time::time(), game::BlockLayer::blocks().size(),
+            if (auto* v = GameObject::Find("GameView")->GetComponent<Level1::GameViewController1>(); v && v->candyAni)
+                printf("candy x=%.2f ts=%.2f spieces=%d bi=%d dec=%d\n", v->candyAni->transform()->localPosition().x,
+                       v->candyAni->timeScale, v->sParent ? v->sParent->childCount() : -1, v->bi,
+                       (int)v->dec->gameObject()->activeSelf());
+            printf("t=%.1f ts=%.2f blocks=%zu choiceCol=%d why=%s\n", engine::Time::time(), engine::Time::timeScale(), game::BlockLayer::blocks().size(),
                    (int)ColliderOn(choice), play::WhyNotTappable(h, "GameView/Make/SelectFruit/SelectBG/" + fruit).c_str());
         }
         if (engine::Time::time() - lastShot > 20) {

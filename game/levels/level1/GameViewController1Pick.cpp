@@ -365,6 +365,7 @@ void GameViewController1::CarryBasketHover(engine::GameObject* g1, engine::GameO
         tween::Move(car.get(), Vector3(9, 0, 1), 2).OnComplete(Guard([this] {
             StartCoroutine(Capture_wave(Guard([this] {
                 Show(fruitCar, false);
+                Show(selectFruit, false);  // the orchard gives way to the factory
                 MachiningPick();
             })));
             CarStop();

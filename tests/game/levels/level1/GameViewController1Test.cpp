@@ -191,7 +191,7 @@ int PickTree(Cup& cup, const std::string& fruit, int maxTaps) {
     for (int guard = 0; guard < maxTaps; ++guard) {
         GameObject* next = nullptr;
         bool ok = cup.h.RunUntil([&] {
-            if (!!Cup::Blocked()) return false;
+            if (Cup::Blocked()) return false;
             if (!Cup::Find("Canvas/HandClickTip")->activeSelf()) return false;
             for (auto* st : slots->gameObject()->GetComponentsInChildren<game::SpriteTouch>(false))
                 if (st->enabled() && st->gameObject()->activeInHierarchy() && st->onClick().GetListenerCount() > 0) {
