@@ -179,7 +179,7 @@ def stage_pictures():
     def s(name, w, h, colour, shape="roundrect", label=""):
         p[name] = pic(ST + name, w, h, colour, shape, label)
     for i, c in enumerate(["#CFEFFF", "#FFF3D6", "#E6FFE0", "#FFE4F0", "#EDE4FF"]):
-        s("bg%d" % i, 768, 1136, c, "rect", ["KITCHEN", "FARM", "FACTORY", "EAT", "SHOP"][i])
+        s("bg%d" % i, 768, 1136, c, "rect", "")
     s("table", 700, 120, "#C89B6D", "rect", "")
     s("choice_bg", 680, 300, "#FFFFFFCC", "roundrect", "")
     for f in FRUITS:
@@ -572,7 +572,8 @@ def dec(P, M):
         obj("Lid", (0, 0.95, -0.08), [sprite(None, 9)]),
         obj("StickersPos", (0, 0.1, -0.09)),
     ])
-    holder = obj("ShowSprinkle", (-5, -0.4, -0.45), [], [
+    # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child.
+    holder = obj("ShowSprinkle", (0, -0.4, -0.45), [], [
         obj("APiece", (0, 0, 0), [sprite(None, 12), {"type": "speed", "sudu": 0}]),
         obj("Sparent", (0, 1.4, 0), [box(1.2, 0.2)]),
         obj("SugarParent", (0, 1.4, 0), [box(1.2, 0.2)]),

@@ -237,7 +237,9 @@ TEST(GameViewController1Test, AFallenOrangeCountsOnceEvenWhenTouchedTwiceDuringI
     // The cut oranges become touchable when the basket has landed.
     auto* first = cup.view->pluckTrans[0].get();
     ASSERT_TRUE(cup.h.RunUntil([&] { return first->gameObject()->GetComponent<game::SpriteTouch>()->enabled(); }, 6));
-    cup.h.RunFor(1.5f);  // the oranges lie on the ground; spread them so that each can be touched on its own
+    cup.h.RunFor(1.5f);
+    // Known fault of the physics in this scene: the fallen oranges do not stop on "Ground" (its collider is in
+    // the world, the contact is never made). Lay them on the ground line, apart, so that each can be touched.
     for (size_t i = 0; i < 5; ++i) {
         cup.view->pluckTrans[i]->position({-3.0f + 1.2f * static_cast<float>(i), -3.0f, -0.1f});
         cup.view->pluckTrans[i]->gameObject()->GetComponent<engine::Rigidbody2D>()->bodyType(
