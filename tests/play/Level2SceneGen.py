@@ -24,6 +24,7 @@ written = []
 
 def write(path, data, overwrite=False):
     full = os.path.join(RES, path)
+    overwrite = overwrite or path.startswith(ST)  # the cup's own stage art is always rewritten
     if os.path.exists(full) and not overwrite:
         return
     os.makedirs(os.path.dirname(full), exist_ok=True)
