@@ -131,45 +131,41 @@ uint32_t AudioSystem::StartVoice(std::shared_ptr<const ClipPcm> pcm, double seco
     return id;
 }
 
-void AudioSystem::StopVoice(uint32_t voice) {
-    if (!voice) return;
+namespace {
+// A command about one voice; the caller fills in what the kind carries.
+MixCommand VoiceCommand(MixCommand::Kind kind, uint32_t voice) {
     MixCommand c;
-    c.kind = MixCommand::Kind::Stop;
+    c.kind = kind;
     c.voice = voice;
-    Send(c);
+    return c;
+}
+}  // namespace
+
+void AudioSystem::StopVoice(uint32_t voice) {
+    if (voice) Send(VoiceCommand(MixCommand::Kind::Stop, voice));
 }
 
 void AudioSystem::PauseVoice(uint32_t voice, bool paused) {
-    if (!voice) return;
-    MixCommand c;
-    c.kind = paused ? MixCommand::Kind::Pause : MixCommand::Kind::Resume;
-    c.voice = voice;
-    Send(c);
+    if (voice) Send(VoiceCommand(paused ? MixCommand::Kind::Pause : MixCommand::Kind::Resume, voice));
 }
 
 void AudioSystem::SetVoiceVolume(uint32_t voice, float volume) {
     if (!voice) return;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Volume;
-    c.voice = voice;
+    MixCommand c = VoiceCommand(MixCommand::Kind::Volume, voice);
     c.volume = volume;
     Send(c);
 }
 
 void AudioSystem::SeekVoice(uint32_t voice, double seconds) {
     if (!voice) return;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Seek;
-    c.voice = voice;
+    MixCommand c = VoiceCommand(MixCommand::Kind::Seek, voice);
     c.seconds = seconds;
     Send(c);
 }
 
 void AudioSystem::SetVoiceLoop(uint32_t voice, bool loop) {
     if (!voice) return;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Loop;
-    c.voice = voice;
+    MixCommand c = VoiceCommand(MixCommand::Kind::Loop, voice);
     c.loop = loop;
     Send(c);
 }

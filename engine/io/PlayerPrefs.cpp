@@ -94,9 +94,8 @@ PrefsStore& P() {
 
 std::string PlayerPrefs::FilePath() {
     Engine* e = Engine::Current();
-    std::string dir = e ? e->config().dataDir : std::string();
-    if (dir.empty()) dir = ".";
-    return dir + "/settings.json";
+    const bool hasDir = e && !e->config().dataDir.empty();
+    return (hasDir ? e->config().dataDir : std::string(".")) + "/settings.json";
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int d) {

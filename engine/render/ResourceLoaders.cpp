@@ -92,6 +92,7 @@ Object* LoadSprite(const std::string&, const std::string& path, const std::strin
             if (e.name == sub) {
                 Sprite* s = Sprite::Create(tex, e.rect, e.pivot, ppu, 0, SpriteMeshType::FullRect);
                 s->name(e.name);
+                s->packed(true);  // one of a sheet's sprites: the picture is shared
                 return s;
             }
         // A plain picture answers to its own name too.
@@ -103,6 +104,7 @@ Object* LoadSprite(const std::string&, const std::string& path, const std::strin
     if (!layout.empty() && sub.empty()) {
         Sprite* s = Sprite::Create(tex, layout[0].rect, layout[0].pivot, ppu, 0, SpriteMeshType::FullRect);
         s->name(layout[0].name);
+        s->packed(true);
         return s;
     }
     Sprite* s = Sprite::Create(tex, Rect(0, 0, float(tex->width()), float(tex->height())), pivot, ppu, 0,

@@ -56,26 +56,27 @@ bool Coroutine::running() const {
     return s && !s->done;
 }
 
-WaitAwaiter NextFrame() { return {WaitSpec{WaitSpec::Kind::NextFrame}}; }
-WaitAwaiter EndOfFrame() { return {WaitSpec{WaitSpec::Kind::EndOfFrame}}; }
-WaitAwaiter FixedStep() { return {WaitSpec{WaitSpec::Kind::FixedStep}}; }
-WaitAwaiter Seconds(float t) {
-    WaitSpec w{WaitSpec::Kind::Seconds};
-    w.until = t;
-    return {w};
+namespace {
+WaitSpec Wait(WaitSpec::Kind kind, double until = 0) {
+    WaitSpec w;
+    w.kind = kind;
+    w.until = until;
+    return w;
 }
-WaitAwaiter RealSeconds(float t) {
-    WaitSpec w{WaitSpec::Kind::RealSeconds};
-    w.until = t;
-    return {w};
-}
+}  // namespace
+
+WaitAwaiter NextFrame() { return {Wait(WaitSpec::Kind::NextFrame)}; }
+WaitAwaiter EndOfFrame() { return {Wait(WaitSpec::Kind::EndOfFrame)}; }
+WaitAwaiter FixedStep() { return {Wait(WaitSpec::Kind::FixedStep)}; }
+WaitAwaiter Seconds(float t) { return {Wait(WaitSpec::Kind::Seconds, t)}; }
+WaitAwaiter RealSeconds(float t) { return {Wait(WaitSpec::Kind::RealSeconds, t)}; }
 WaitAwaiter Until(std::function<bool()> pred) {
-    WaitSpec w{WaitSpec::Kind::Until};
+    WaitSpec w = Wait(WaitSpec::Kind::Until);
     w.pred = std::move(pred);
     return {w};
 }
 WaitAwaiter While(std::function<bool()> pred) {
-    WaitSpec w{WaitSpec::Kind::While};
+    WaitSpec w = Wait(WaitSpec::Kind::While);
     w.pred = std::move(pred);
     return {w};
 }

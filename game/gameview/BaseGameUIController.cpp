@@ -401,46 +401,76 @@ void BaseGameUIController::HideTransform(Transform* t, Action callback, bool sou
 
 // ---- icon bars ------------------------------------------------------------------------------------
 
-void BaseGameUIController::ShowFirstBar(Action callBack) {
-    if (firstBar) {
-        firstBar->gameObject()->SetActive(true);
-        engine::tween::Kill(firstBar.get());
-        PlaySound("UI/RopeSwing", 0.9f);
-        engine::tween::AnchorPosX(firstBar.get(), firstBarStayPosX, 0.4f).SetDelay(0.9f);
+namespace {
+// The side bars slide along x, the bottom bars along y (the bottom second bar, which
+// slides in from the right, along x too).
+engine::Tween SlideBar(RectTransform* bar, bool alongX, float to, float duration) {
+    return alongX ? engine::tween::AnchorPosX(bar, to, duration) : engine::tween::AnchorPosY(bar, to, duration);
+}
+
+// A first bar comes back to its place after the rope sound.
+engine::Tween BringBarBack(RectTransform* bar, bool alongX, float stay) {
+    bar->gameObject()->SetActive(true);
+    engine::tween::Kill(bar);
+    PlaySound("UI/RopeSwing", 0.9f);
+    return SlideBar(bar, alongX, stay, 0.4f).SetDelay(0.9f);
+}
+
+// A bar leaves to `away` and is switched off there.
+engine::Tween SendBarAway(RectTransform* bar, bool alongX, float away, float soundDelay) {
+    engine::tween::Kill(bar);
+    PlaySound("UI/tray_out", soundDelay);
+    engine::Ref<RectTransform> ref = bar;
+    return SlideBar(bar, alongX, away, 0.4f).OnComplete([ref] {
+        if (ref) ref->gameObject()->SetActive(false);
+    });
+}
+
+// The icon groups go back to their holder, out of sight and off.
+void ReturnGroups(Transform* content, Transform* holder) {
+    if (!content || !holder) return;
+    while (content->childCount() > 0) {
+        Transform* c = content->GetChild(0);
+        c->SetParent(holder, false);
+        if (auto* rt = RectOf(c)) rt->anchoredPosition({2000, 2000});
+        c->gameObject()->SetActive(false);
     }
+}
+}  // namespace
+
+// A second bar closes: its toggles are reset and its close button hidden once it is away.
+void BaseGameUIController::CloseSecondBar(RectTransform* bar, RectTransform* content, float away, float delay,
+                                          bool unblockWhenAway) {
+    BlockLayer::Show("BlockLayer2");
+    engine::tween::Kill(bar);
+    PlaySound("UI/tray_out", 0.4f);
+    engine::Ref<RectTransform> barRef = bar;
+    engine::Ref<RectTransform> contentRef = content;
+    engine::tween::AnchorPosX(bar, away, 0.4f).SetDelay(delay).OnComplete([barRef, contentRef, unblockWhenAway] {
+        if (unblockWhenAway) BlockLayer::Remove(0);
+        if (contentRef) ResetGroupToggles(contentRef.get());
+        if (barRef) {
+            barRef->gameObject()->SetActive(false);
+            if (Transform* close = barRef->Find("CloseBtn")) close->gameObject()->SetActive(false);
+        }
+    });
+}
+
+void BaseGameUIController::ShowFirstBar(Action callBack) {
+    if (firstBar) BringBarBack(firstBar.get(), true, firstBarStayPosX);
     if (callBack) callBack();
 }
 
 void BaseGameUIController::HideFirstBar() {
-    if (!firstBar) return;
-    engine::tween::Kill(firstBar.get());
-    PlaySound("UI/tray_out");
-    engine::Ref<RectTransform> bar = firstBar;
-    engine::tween::AnchorPosX(firstBar.get(), barHidePosX, 0.4f).OnComplete([bar] {
-        if (bar) bar->gameObject()->SetActive(false);
-    });
+    if (firstBar) SendBarAway(firstBar.get(), true, barHidePosX, 0);
 }
 
 void BaseGameUIController::ClearSecondBarContent() {
-    if (!m_SecondContent || !secondIconParent) return;
-    Transform* content = m_SecondContent.get();
-    while (content->childCount() > 0) {
-        Transform* c = content->GetChild(0);
-        c->SetParent(secondIconParent.get(), false);
-        if (auto* rt = RectOf(c)) rt->anchoredPosition({2000, 2000});
-        c->gameObject()->SetActive(false);
-    }
+    ReturnGroups(m_SecondContent.get(), secondIconParent.get());
 }
 
 void BaseGameUIController::ClearBottomSecondBarContent() {
-    if (!m_BottomSecondContent || !secondIconParentBottom) return;
-    Transform* content = m_BottomSecondContent.get();
-    while (content->childCount() > 0) {
-        Transform* c = content->GetChild(0);
-        c->SetParent(secondIconParentBottom.get(), false);
-        if (auto* rt = RectOf(c)) rt->anchoredPosition({2000, 2000});
-        c->gameObject()->SetActive(false);
-    }
+    ReturnGroups(m_BottomSecondContent.get(), secondIconParentBottom.get());
 }
 
 namespace {
@@ -477,17 +507,7 @@ void BaseGameUIController::ShowSecondBar(RectTransform* group) {
     BlockLayer::Show("BlockLayer2");
     ClearSecondBarContent();
 
-    if (firstBar) {
-        engine::tween::Kill(firstBar.get());
-        PlaySound("UI/tray_out", 0.4f);
-        engine::Ref<RectTransform> bar = firstBar;
-        engine::tween::AnchorPosX(firstBar.get(), barHidePosX, 0.4f)
-            .SetDelay(0.4f)
-            .SetEase(engine::Ease::InBack)
-            .OnComplete([bar] {
-                if (bar) bar->gameObject()->SetActive(false);
-            });
-    }
+    if (firstBar) SendBarAway(firstBar.get(), true, barHidePosX, 0.4f).SetDelay(0.4f).SetEase(engine::Ease::InBack);
 
     secondBar->gameObject()->SetActive(true);
     group->gameObject()->SetActive(true);
@@ -521,26 +541,10 @@ void BaseGameUIController::ResetGroupToggles(Transform* content) {
 
 void BaseGameUIController::HideSecondBar(bool showFirstBar) {
     if (!m_SecondContent || m_SecondContent->childCount() == 0 || !secondBar) return;
-    BlockLayer::Show("BlockLayer2");
-    engine::tween::Kill(secondBar.get());
-    PlaySound("UI/tray_out", 0.4f);
-    engine::Ref<RectTransform> bar = secondBar;
-    engine::Ref<RectTransform> content = m_SecondContent;
-    engine::tween::AnchorPosX(secondBar.get(), barHidePosX, 0.4f).SetDelay(0.4f).OnComplete([bar, content] {
-        if (content) ResetGroupToggles(content.get());
-        if (bar) {
-            bar->gameObject()->SetActive(false);
-            if (Transform* close = bar->Find("CloseBtn")) close->gameObject()->SetActive(false);
-        }
-    });
+    CloseSecondBar(secondBar.get(), m_SecondContent.get(), barHidePosX, 0.4f, false);
 
     if (showFirstBar && firstBar) {
-        firstBar->gameObject()->SetActive(true);
-        engine::tween::Kill(firstBar.get());
-        PlaySound("UI/RopeSwing", 0.9f);
-        engine::tween::AnchorPosX(firstBar.get(), firstBarStayPosX, 0.4f).SetDelay(0.9f).OnComplete([] {
-            BlockLayer::Remove(0);
-        });
+        BringBarBack(firstBar.get(), true, firstBarStayPosX).OnComplete([] { BlockLayer::Remove(0); });
     } else {
         BlockLayer::Remove(0);
     }
@@ -551,23 +555,12 @@ void BaseGameUIController::HideSecondBar(bool showFirstBar) {
 }
 
 void BaseGameUIController::ShowBottomFirstBar(Action callBack) {
-    if (bottomFirstBar) {
-        bottomFirstBar->gameObject()->SetActive(true);
-        engine::tween::Kill(bottomFirstBar.get());
-        PlaySound("UI/RopeSwing", 0.9f);
-        engine::tween::AnchorPosY(bottomFirstBar.get(), firstBottomBarStayPosY, 0.4f).SetDelay(0.9f);
-    }
+    if (bottomFirstBar) BringBarBack(bottomFirstBar.get(), false, firstBottomBarStayPosY);
     if (callBack) callBack();
 }
 
 void BaseGameUIController::HideBottomFirstBar() {
-    if (!bottomFirstBar) return;
-    engine::tween::Kill(bottomFirstBar.get());
-    PlaySound("UI/tray_out");
-    engine::Ref<RectTransform> bar = bottomFirstBar;
-    engine::tween::AnchorPosY(bottomFirstBar.get(), firstBottomBarHidePosY, 0.4f).OnComplete([bar] {
-        if (bar) bar->gameObject()->SetActive(false);
-    });
+    if (bottomFirstBar) SendBarAway(bottomFirstBar.get(), false, firstBottomBarHidePosY, 0);
 }
 
 void BaseGameUIController::ShowBottomSecondBar(const std::string& barName) {
@@ -611,26 +604,10 @@ void BaseGameUIController::ShowBottomSecondBar(RectTransform* group) {
 
 void BaseGameUIController::HideBottomSecondBar(bool showFirstBar) {
     if (!m_BottomSecondContent || m_BottomSecondContent->childCount() == 0 || !bottomSecondBar) return;
-    BlockLayer::Show("BlockLayer2");
-    engine::tween::Kill(bottomSecondBar.get());
-    PlaySound("UI/tray_out", 0.4f);
-    engine::Ref<RectTransform> bar = bottomSecondBar;
-    engine::Ref<RectTransform> content = m_BottomSecondContent;
-    engine::tween::AnchorPosX(bottomSecondBar.get(), 800, 0.4f).SetDelay(0.1f).OnComplete([bar, content] {
-        BlockLayer::Remove(0);
-        if (content) ResetGroupToggles(content.get());
-        if (bar) {
-            bar->gameObject()->SetActive(false);
-            if (Transform* close = bar->Find("CloseBtn")) close->gameObject()->SetActive(false);
-        }
-    });
+    // The bottom bar unblocks as soon as it is away, whether or not the first bar returns.
+    CloseSecondBar(bottomSecondBar.get(), m_BottomSecondContent.get(), 800, 0.1f, true);
 
-    if (showFirstBar && bottomFirstBar) {
-        bottomFirstBar->gameObject()->SetActive(true);
-        engine::tween::Kill(bottomFirstBar.get());
-        PlaySound("UI/RopeSwing", 0.9f);
-        engine::tween::AnchorPosY(bottomFirstBar.get(), firstBottomBarStayPosY, 0.4f).SetDelay(0.9f);
-    }
+    if (showFirstBar && bottomFirstBar) BringBarBack(bottomFirstBar.get(), false, firstBottomBarStayPosY);
 
     SendToReceivers("On" + m_BottomSecondContent->GetChild(0)->gameObject()->name() + "Confirmed", nullptr, nullptr,
                     false);

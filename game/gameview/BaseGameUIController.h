@@ -121,6 +121,10 @@ public:
 private:
     void ClearSecondBarContent();
     void ClearBottomSecondBarContent();
+    // Slides a second bar away to `away` after `delay` behind a block; once away its
+    // toggles are reset, its close button hidden and (with unblockWhenAway) the block removed.
+    void CloseSecondBar(engine::RectTransform* bar, engine::RectTransform* content, float away, float delay,
+                        bool unblockWhenAway);
     void SetupSecondIcon(engine::RectTransform* group);
     void SetupBottomSecondIcon(engine::RectTransform* group);
     void SetupBottomBar();

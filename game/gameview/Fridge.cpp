@@ -181,11 +181,13 @@ engine::Routine Fridge::FridgeShow(int counter, Transform* IceItem, Action actio
             tween::Jump(item, place->position(), 0.8f, 1, 0.5f);
             Sfx("common/place");
         }
+        // Handles across the wait: the item and its place may be gone by then.
         engine::Ref<Transform> ritem = item;
+        engine::Ref<Transform> rplace = place;
         auto wait = engine::Seconds(0.5f);
         co_await wait;
         if (!self) co_return;
-        if (ritem && place) self->Shake(ritem.get(), nullptr, 0.15f, 1);
+        if (ritem && rplace) self->Shake(ritem.get(), nullptr, 0.15f, 1);
     }
     if (auto* vc = View()) {
         vc->PlayAwardVo(false);

@@ -165,23 +165,32 @@ std::string KeyOf(Transform* t) {
     return p ? p->gameObject()->name() : std::string();
 }
 
+// What every press-and-hold form shares: the pressed object (its parent's name is the
+// progress key), the hold time and the two callbacks.
+std::shared_ptr<PressStep> NewPressStep(PressKind kind, Transform* pressed, std::string audioName, float maxTime,
+                                        Action actionUpdata, Action actionAfter) {
+    auto step = std::make_shared<PressStep>();
+    step->kind = kind;
+    step->pressed = pressed;
+    step->audioName = std::move(audioName);
+    step->key = KeyOf(pressed);
+    step->maxTime = maxTime;
+    step->actionUpdata = std::move(actionUpdata);
+    step->actionAfter = std::move(actionAfter);
+    return step;
+}
+
 }  // namespace
 
 void BaseGameViewController::AnimationPressMethod(Transform* blenderName, engine::SkeletonComponent* blenderAnimation,
                                                   std::string runName, std::string stopName, float maxTime,
                                                   Action actionUpdata, Action actionAfter, std::string audioName) {
-    auto step = std::make_shared<PressStep>();
-    step->kind = PressKind::ResetThenHide;
-    step->pressed = blenderName;
+    auto step = NewPressStep(PressKind::ResetThenHide, blenderName, std::move(audioName), maxTime,
+                             std::move(actionUpdata), std::move(actionAfter));
     step->skeleton = blenderAnimation;
     step->runName = std::move(runName);
     step->stopName = std::move(stopName);
     step->particlePath = "Particles/StirSmall";
-    step->audioName = std::move(audioName);
-    step->key = KeyOf(blenderName);
-    step->maxTime = maxTime;
-    step->actionUpdata = std::move(actionUpdata);
-    step->actionAfter = std::move(actionAfter);
     ArmPress(this, step);
 }
 
@@ -189,32 +198,20 @@ void BaseGameViewController::AnimationPressMethod(Transform* blenderName, engine
                                                   std::string runName, std::string stopName, float maxTime,
                                                   Action actionUpdata, Action actionAfter, std::string particleName,
                                                   std::string audioName) {
-    auto step = std::make_shared<PressStep>();
-    step->kind = PressKind::HideThenReset;
-    step->pressed = blenderName;
+    auto step = NewPressStep(PressKind::HideThenReset, blenderName, std::move(audioName), maxTime,
+                             std::move(actionUpdata), std::move(actionAfter));
     step->skeleton = blenderAnimation;
     step->runName = std::move(runName);
     step->stopName = std::move(stopName);
     step->particlePath = std::move(particleName);
-    step->audioName = std::move(audioName);
-    step->key = KeyOf(blenderName);
-    step->maxTime = maxTime;
-    step->actionUpdata = std::move(actionUpdata);
-    step->actionAfter = std::move(actionAfter);
     ArmPress(this, step);
 }
 
 void BaseGameViewController::SpritePressMethod(Transform* transName, float maxTime, std::string audioName,
                                                Action actionUpdata, Action actionAfter) {
-    auto step = std::make_shared<PressStep>();
-    step->kind = PressKind::Sprite;
-    step->pressed = transName;
+    auto step = NewPressStep(PressKind::Sprite, transName, std::move(audioName), maxTime, std::move(actionUpdata),
+                             std::move(actionAfter));
     step->spriteParticle = transName->gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
-    step->audioName = std::move(audioName);
-    step->key = KeyOf(transName);
-    step->maxTime = maxTime;
-    step->actionUpdata = std::move(actionUpdata);
-    step->actionAfter = std::move(actionAfter);
     ArmPress(this, step);
 }
 
@@ -253,32 +250,38 @@ Transform* OnButton(engine::SkeletonComponent* animation) {
 }
 }  // namespace
 
-void BaseGameViewController::CommonAnimationPlayClick(engine::SkeletonComponent* animation, std::string runAni,
-                                                      std::string stopAni, std::string audioName, float time,
-                                                      Action effectAction, Action callback, bool IsPlaySmallParticle) {
+namespace {
+// Both machine forms bind the machine's "On" button and then run it; they differ only
+// in the binder form (the Down form uses the four-argument binder, without the arc).
+void PlayOnButton(BaseGameViewController* view, engine::SkeletonComponent* animation, bool downForm,
+                  std::string runAni, std::string stopAni, std::string audioName, float time, Action effectAction,
+                  Action callback, bool IsPlaySmallParticle) {
     Transform* on = OnButton(animation);
     if (!on) return;
-    engine::Ref<BaseGameViewController> self = this;
+    engine::Ref<BaseGameViewController> self = view;
     engine::Ref<engine::SkeletonComponent> ranim = animation;
-    SpriteClickMethod(on, [=] {
+    Action run = [=] {
         if (self && ranim)
             self->CommonAnimationPlay(ranim.get(), runAni, stopAni, audioName, time, effectAction, callback,
                                       IsPlaySmallParticle);
-    }, IsPlaySmallParticle);
+    };
+    if (downForm) view->SpriteClickMethod(on, run, false, IsPlaySmallParticle);
+    else view->SpriteClickMethod(on, run, IsPlaySmallParticle);
+}
+}  // namespace
+
+void BaseGameViewController::CommonAnimationPlayClick(engine::SkeletonComponent* animation, std::string runAni,
+                                                      std::string stopAni, std::string audioName, float time,
+                                                      Action effectAction, Action callback, bool IsPlaySmallParticle) {
+    PlayOnButton(this, animation, false, std::move(runAni), std::move(stopAni), std::move(audioName), time,
+                 std::move(effectAction), std::move(callback), IsPlaySmallParticle);
 }
 
 void BaseGameViewController::CommonAnimationPlayDown(engine::SkeletonComponent* animation, std::string runAni,
                                                      std::string stopAni, std::string audioName, float time,
                                                      Action effectAction, Action callback, bool IsPlaySmallParticle) {
-    Transform* on = OnButton(animation);
-    if (!on) return;
-    engine::Ref<BaseGameViewController> self = this;
-    engine::Ref<engine::SkeletonComponent> ranim = animation;
-    SpriteClickMethod(on, [=] {
-        if (self && ranim)
-            self->CommonAnimationPlay(ranim.get(), runAni, stopAni, audioName, time, effectAction, callback,
-                                      IsPlaySmallParticle);
-    }, false, IsPlaySmallParticle);
+    PlayOnButton(this, animation, true, std::move(runAni), std::move(stopAni), std::move(audioName), time,
+                 std::move(effectAction), std::move(callback), IsPlaySmallParticle);
 }
 
 }  // namespace game

@@ -270,6 +270,7 @@ engine::Routine ResManager::LoadingSpritesByXML(AssetRef asset, std::string xml,
     for (const SheetFrame& frame : frames) {
         const std::string& name = frame.name;
         auto* sp = engine::Sprite::Create(tex, frame.rect, {0.5f, 0.5f}, 100.0f, 1, asset->meshType);
+        sp->packed(true);  // the sheet's picture is shared by all its sprites
         sp->name(name);
         if (auto old = asset->sprites.find(name); old != asset->sprites.end() && old->second)
             Object::DestroyImmediate(old->second.get());

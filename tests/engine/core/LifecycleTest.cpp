@@ -20,6 +20,9 @@ struct LifecycleCase {
     V expectedOnAdd;        // inside AddComponent
     V expectedFirstFrame;   // after one step
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LifecycleTest : public ::testing::TestWithParam<LifecycleCase> {};
 

@@ -76,7 +76,8 @@ TEST(ApplicationTest, PlatformFoldersAndReachabilityFollowTheConfiguration) {
         Harness h(o);
         EXPECT_EQ(Application::platform(), c.platform) << c.config;
         EXPECT_EQ(Application::isMobilePlatform(), c.mobile) << c.config;
-        if (c.platform == RuntimePlatform::Desktop)
+        if (c.platform == RuntimePlatform::Desktop) {
             EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+        }
     }
 }

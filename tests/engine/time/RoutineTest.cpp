@@ -71,6 +71,9 @@ struct WaitCase {
     float t;
     const char* after;  // the frame in which the routine goes on, started in frame 1's gap
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.kind << " " << c.t; }
+
 
 class RoutineWaitTest : public RoutineFixture, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -2,6 +2,8 @@
 // delayed show, and the bridge layer's button that removes itself.
 #include <gtest/gtest.h>
 
+#include "tests/TestCamera.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -25,12 +27,7 @@ namespace {
 class MoreGameAnimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* cam = GameObject::Create("Main Camera");
-        cam->tag("MainCamera");
-        cam->transform()->position({0, 0, -10});
-        auto* c = cam->AddComponent<engine::Camera>();
-        c->orthographic = true;
-        c->orthographicSize = 5;
+        testkit::MainCamera();
         button = GameObject::Create("moregame");
         button->transform()->localScale({0.8f, 0.8f, 1});
         button->AddComponent<engine::BoxCollider2D>()->size({2, 2});

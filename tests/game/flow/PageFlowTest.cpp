@@ -216,7 +216,9 @@ TEST_F(PageFlowTest, LevelCompletionRaisesTheStoryIndexAndOpensTheMap) {
         p->SetLevelComplete();
         EXPECT_EQ(engine::PlayerPrefs::GetInt("UnlockRoleIndex", 0), c.expectStored);
         EXPECT_EQ(BasePageManager::sharedData().count("UnlockedMap") == 1, c.expectShared);
-        if (c.expectShared) EXPECT_EQ(std::any_cast<int>(BasePageManager::sharedData()["UnlockedMap"]), 3);
+        if (c.expectShared) {
+            EXPECT_EQ(std::any_cast<int>(BasePageManager::sharedData()["UnlockedMap"]), 3);
+        }
         EXPECT_EQ(game::UnlockManager::instance()->GetLvCompleteCount(), countBefore + 1);
         EXPECT_TRUE(h.Heard("UI/all_done"));
         EXPECT_EQ(game::BlockLayer::blocks().size(), 1u);

@@ -82,7 +82,6 @@ TEST(JigsawSecondPopControllerTest, OnePartJigsawCompletesOnItsFirstPlacement) {
 
     tool->m_currentCollider = slotCollider;
     j->OnPartHover(tool);
-    engine::Ref<GameObject> slotRef = slot;
     s.h.RunFor(2.6f);
     EXPECT_EQ(j->m_Count, 1);
     EXPECT_EQ(j->currentText->text(), "1");

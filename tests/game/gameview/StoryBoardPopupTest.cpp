@@ -37,7 +37,9 @@ TEST(StoryBoardPopupTest, ClosesAfterTheNarrationTimeAndStopsIt) {
         ASSERT_NE(p, nullptr);
         engine::Ref<GameObject> root = p->gameObject();
         ASSERT_TRUE(s.h.RunUntil([&] { return s.h.Heard("Vo/story"); }, 3.0f)) << soundTime;
-        if (soundTime > 0) EXPECT_NE(game::AudioManager::Instance()->GetMusicByPath("Vo/story"), nullptr);
+        if (soundTime > 0) {
+            EXPECT_NE(game::AudioManager::Instance()->GetMusicByPath("Vo/story"), nullptr);
+        }
         s.h.RunFor(soundTime + 0.1f);
         EXPECT_EQ(game::AudioManager::Instance()->GetMusicByPath("Vo/story"), nullptr) << soundTime;
         p->Close();  // a late manual close is ignored

@@ -12,6 +12,9 @@ struct DecodeCase {
     std::string text;
     Rows expected;
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CSVTest : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -1,6 +1,8 @@
 // Small builders shared by the effect, capture, mask, particle and scroll tests.
 #pragma once
 
+#include "tests/TestCamera.h"
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -14,13 +16,7 @@ namespace fxtest {
 // An orthographic main camera; the headless screen is 768 x 1136, so a size of
 // 5.68 shows 7.68 x 11.36 world units (100 pixels per unit).
 inline engine::Camera* MainCamera(engine::Vector3 pos = {0, 0, -10}, float size = 5.68f) {
-    auto* go = engine::GameObject::Create("Main Camera");
-    go->tag("MainCamera");
-    go->transform()->position(pos);
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = size;
-    return cam;
+    return testkit::MainCamera(size, pos);
 }
 
 inline engine::Texture2D* SolidTexture(int w, int h, engine::Color c) {

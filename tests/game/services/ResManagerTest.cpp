@@ -128,6 +128,10 @@ TEST_F(ResManagerTest, XmlSheetFramesCountYFromTheTop) {
     EXPECT_EQ(r.width, 10);
     EXPECT_EQ(r.height, 20);
     EXPECT_EQ(a->sprites["c"]->rect().y, 85);
+    // Sheet sprites share one picture: marked packed, so that freeing one shown sprite
+    // never frees the picture under all the others.
+    EXPECT_TRUE(a->sprites["a_b"]->packed());
+    EXPECT_TRUE(a->sprites["c"]->packed());
 }
 
 TEST_F(ResManagerTest, GroupReportsProgressAndCompletesWithAFailedAsset) {

@@ -144,7 +144,9 @@ TEST_F(CanvasDragTest, BackEffects) {
         h.DragScreen(S(0, 2), S(2, 0), 0.2f);
         d->BackPosition(c.effect, 0.4f);
         h.RunFor(0.2f);
-        if (ref && c.scaleMidway >= 0) EXPECT_NEAR(el->transform()->localScale().x, c.scaleMidway, 0.05f) << int(c.effect);
+        if (ref && c.scaleMidway >= 0) {
+            EXPECT_NEAR(el->transform()->localScale().x, c.scaleMidway, 0.05f) << int(c.effect);
+        }
         h.RunFor(0.4f);
         EXPECT_EQ(!ref, c.destroyed) << int(c.effect);
         EXPECT_EQ(over, 1) << int(c.effect);

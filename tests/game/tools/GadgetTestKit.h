@@ -1,6 +1,8 @@
 // Small fixtures shared by the gadget tests: sprites, UI objects, a camera.
 #pragma once
 
+#include "tests/TestCamera.h"
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -29,14 +31,6 @@ inline engine::RectTransform* Rect(engine::GameObject* go) {
     return dynamic_cast<engine::RectTransform*>(go->transform());
 }
 
-inline engine::Camera* MakeCamera() {
-    auto* cam = engine::GameObject::Create("Main Camera");
-    cam->tag("MainCamera");
-    cam->transform()->position({0, 0, -10});
-    auto* c = cam->AddComponent<engine::Camera>();
-    c->orthographic = true;
-    c->orthographicSize = 5;
-    return c;
-}
+inline engine::Camera* MakeCamera() { return testkit::MainCamera(); }
 
 }  // namespace gadgettest

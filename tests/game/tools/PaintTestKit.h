@@ -2,6 +2,8 @@
 // out at 100 pixels per unit, solid textures and readable canvas pixels.
 #pragma once
 
+#include "tests/TestCamera.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -13,15 +15,7 @@
 
 namespace painttest {
 
-inline engine::Camera* MakeMainCamera() {
-    auto* cam = engine::GameObject::Create("Main Camera");
-    cam->tag("MainCamera");
-    cam->transform()->position({0, 0, -10});
-    auto* c = cam->AddComponent<engine::Camera>();
-    c->orthographic = true;
-    c->orthographicSize = 5;
-    return c;
-}
+inline engine::Camera* MakeMainCamera() { return testkit::MainCamera(); }
 
 inline engine::Texture2D* SolidTexture(int w, int h, engine::Color c) {
     auto* t = new engine::Texture2D(w, h);

@@ -4,6 +4,8 @@
 // component that records the messages by name it receives.
 #pragma once
 
+#include "tests/TestCamera.h"
+
 #include <string>
 #include <vector>
 
@@ -44,12 +46,7 @@ struct Stage {
     engine::Canvas* canvas = nullptr;
 
     Stage() {
-        auto* go = engine::GameObject::Create("Main Camera");
-        go->tag("MainCamera");
-        go->transform()->position({0, 0, -10});
-        cam = go->AddComponent<engine::Camera>();
-        cam->orthographic = true;
-        cam->orthographicSize = 5.68f;
+        cam = testkit::MainCamera(5.68f);
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         auto* cgo = engine::GameObject::CreateWithTransform("Canvas", "RectTransform");
         canvas = cgo->AddComponent<engine::Canvas>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TestCamera.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
@@ -24,12 +26,7 @@ namespace {
 class SpriteTouchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* cam = GameObject::Create("Main Camera");
-        cam->tag("MainCamera");
-        cam->transform()->position({0, 0, -10});
-        auto* c = cam->AddComponent<engine::Camera>();
-        c->orthographic = true;
-        c->orthographicSize = 5;
+        testkit::MainCamera();
         target = MakeBox("target", {0, 0, 0});
         touch = target->AddComponent<game::SpriteTouch>();
         touch->layerMask = 1;  // Default
