@@ -124,6 +124,9 @@ protected:
 private:
     void StartTool();
     void GuoSwitchUpdate();
+    // The double jump of a stage object, then `action` at once: the milking, the
+    // pile and the sugar tray lead on without a Next button.
+    void HopTwice(engine::Transform* t, Action action);
 
     // milking
     void MilkingStart();
@@ -188,9 +191,6 @@ private:
 
     // Whether a stick tap may dress mould counterInt: it has arrived under the bar.
     bool m_stickMouldArrived = false;
-    // The pot's slider: whether the first touch was down last frame.
-    bool m_guoTouchWasDown = false;
-    bool m_devKeyDown = false;
 };
 
 }  // namespace Level1

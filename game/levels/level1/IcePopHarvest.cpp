@@ -167,7 +167,7 @@ void GameViewController::CutMachete2Start() {
                     tween::Move(self->pile.get(), {0, 0, self->pile->position().z}, 0.6f).OnComplete([self] {
                         if (!self) return;
                         self->PlayDefaultParticleByPath("Ganzhe", {0, 0, 0});
-                        self->DoubleJump(self->pile.get(), [self] {
+                        self->HopTwice(self->pile.get(), [self] {
                             if (!self) return;
                             self->DisplayBackGround(2);
                             auto p = self->pile->localPosition();
@@ -246,7 +246,7 @@ void GameViewController::MachineMacheteSugarWork() {
                         auto* ps = Child(self->salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
                         if (ps) ps->Play();
                         self->PlayRandomMagic();
-                        self->DoubleJump(self->salver.get(), [self] {
+                        self->HopTwice(self->salver.get(), [self] {
                             if (!self) return;
                             auto* p2 = Child(self->salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
                             if (p2) p2->Stop();

@@ -74,7 +74,7 @@ void GameViewController::PressCow() {
             if (!self) return;
             self->PlayAwardVo(false);
             self->PlayRandomSmallParticle({0, 0, 0});
-            self->DoubleJump(self->bucketTool.get(), [self] {
+            self->HopTwice(self->bucketTool.get(), [self] {
                 if (!self) return;
                 Hide(self->milking.get());
                 self->HarvestStart();

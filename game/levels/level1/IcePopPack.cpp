@@ -21,8 +21,11 @@ void SetImage(Transform* t, engine::Sprite* s) {
 void GameViewController::PackStart() {
     LoadPackSprite();
     ObsDomoveInAndWait(pack.get(), nullptr, 0.2f, true);
-    ToolJumpIn(iceTool.get(), nullptr, 0.1f);
-    ShowMoveHand(iceTool.get(), pack.get(), 0.5f);
+    // The hint waits for the tool to land: both start outside the screen.
+    engine::Ref<GameViewController> self = this;
+    ToolJumpIn(iceTool.get(), [self] {
+        if (self) self->ShowMoveHand(self->iceTool.get(), self->pack.get(), 0.5f);
+    }, 0.1f);
 }
 
 void GameViewController::LoadPackSprite() {

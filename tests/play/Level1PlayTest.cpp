@@ -1,0 +1,84 @@
+// The ice-pop recipe in its real scene, played by the hint driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/GameObject.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/level1/GameViewController.h"
+#include "game/tools/CanvasDrag.h"
+#include "game/tools/SpriteDrag.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+Level1::GameViewController* Recipe() {
+    auto* gv = engine::GameObject::Find("GameView");
+    return gv ? gv->GetComponent<Level1::GameViewController>() : nullptr;
+}
+
+// The knife shows no hint: the cut line on the fruit is the only sign.
+void TellTheKnife(playtest::HintDriver& driver) {
+    driver.Tell([&driver] {
+        Level1::GameViewController* r = Recipe();
+        auto* knife = engine::GameObject::Find("/Canvas/Tools/KnifeTool");
+        if (!r || !r->cutFruit || !knife || !knife->activeInHierarchy() || engine::tween::IsTweening(knife->transform()))
+            return false;
+        auto* drag = knife->GetComponent<game::CanvasDrag>();
+        if (!drag || !drag->enabled() || !drag->canDrag()) return false;
+        driver.DragTool(knife, r->cutFruit->position());
+        return true;
+    });
+}
+
+}  // namespace
+
+TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
+    engine::testing::Harness h;
+    h.LoadScene("Level1");
+    playtest::HintDriver driver(h);
+    const std::string dir = "screenshots/Level1";
+    std::filesystem::create_directories(dir);
+    int shot = 0;
+    TellTheKnife(driver);
+    playtest::TellFinale(driver);
+    driver.onAction = [&](const std::string& a) {
+        if (a != "next") return;
+        char name[64];
+        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
+        engine::RenderSystem::SaveScreenshot(dir + name);
+    };
+    const bool reached = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage"; }, 400);
+    if (!reached) {
+        for (auto& a : driver.actions()) std::cerr << a << "\n";
+    }
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+    std::cout << "told steps: " << driver.toldSteps() << "\n";
+}
+
+
+// From the map's first level icon, the driver plays the recipe and the game goes
+// back to the map, one more play and one more completed level saved.
+TEST(Level1PlayTest, FromTheMapThroughTheRecipeBackToTheMap) {
+    engine::testing::Harness h(play::GameOptions());
+    ASSERT_TRUE(play::LaunchToHome(h));
+    ASSERT_TRUE(play::HomeToMap(h));
+    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
+    const int done = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
+    ASSERT_TRUE(play::MapToLevel(h, 1)) << play::Errors(h);
+    playtest::HintDriver driver(h);
+    TellTheKnife(driver);
+    playtest::TellFinale(driver);
+    ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 400)) << play::Errors(h);
+    ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), done + 1);
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+    std::cout << "Level1: steps the driver was told: " << driver.toldSteps() << "\n";
+}
