@@ -91,9 +91,11 @@ struct Painter {
         }
     }
 
-    // Text centred on (cx, cy), `scale` screen pixels per font pixel, cut to maxWidth.
+    // Text centred on (cx, cy), `scale` screen pixels per font pixel, drawn smaller
+    // where it would be wider than maxWidth, and cut only where even the smallest is.
     void Text(const std::string& text, float cx, float cy, int scale, Color c, float maxWidth) {
         std::string s = FontText(text);
+        while (scale > 1 && s.size() * 6.0f * scale > maxWidth) --scale;
         size_t fit = static_cast<size_t>(std::max(1.0f, maxWidth / (6.0f * scale)));
         if (s.size() > fit) s = s.substr(0, fit > 3 ? fit - 3 : fit) + (fit > 3 ? "..." : "");
         if (s.empty()) return;

@@ -4,8 +4,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "icepop_paths.h"
 
 #include "engine/core/Debug.h"
+#include "engine/io/Resources.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -117,6 +125,151 @@ inline Color Over(Color src, Color dst) {
             (src.b * src.a + dst.b * dst.a * (1 - src.a)) / a, a};
 }
 
+// The face placeholder labels are drawn with: DejaVu Sans, the game's own text
+// font, shipped with the content (the system's copy serves when that is missing).
+// One FreeType library for the process; pictures may be drawn off the main thread.
+class LabelFont {
+public:
+    static LabelFont& Get() {
+        static LabelFont f;
+        return f;
+    }
+    std::mutex& mutex() { return m_; }
+    // The face for the current content (null when no copy of the font exists).
+    FT_Face Face() {
+        if (!lib_ && FT_Init_FreeType(&lib_) != 0) lib_ = nullptr;
+        if (!lib_) return nullptr;
+        const std::string candidates[] = {Resources::ContentRoot() + "/Fonts/DejaVuSans.ttf",
+                                          std::string(ICEPOP_CONTENT_DIR) + "/Fonts/DejaVuSans.ttf",
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+        for (const std::string& path : candidates) {
+            auto it = faces_.find(path);
+            if (it != faces_.end()) {
+                if (it->second.face) return it->second.face;
+                continue;
+            }
+            Entry& e = faces_[path];
+            if (!ReadFileBytes(path, e.bytes)) continue;
+            if (FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(e.bytes.data()),
+                                   static_cast<FT_Long>(e.bytes.size()), 0, &e.face) != 0)
+                e.face = nullptr;
+            if (e.face) return e.face;
+        }
+        if (!warned_) {
+            warned_ = true;
+            Debug::LogWarning("Placeholder pictures: no DejaVuSans.ttf found; labels use the built-in pixel font");
+        }
+        return nullptr;
+    }
+    ~LabelFont() {
+        for (auto& [path, e] : faces_)
+            if (e.face) FT_Done_Face(e.face);
+        if (lib_) FT_Done_FreeType(lib_);
+    }
+
+private:
+    struct Entry {
+        std::string bytes;  // FreeType reads the face from this memory for as long as it lives
+        FT_Face face = nullptr;
+    };
+    std::mutex m_;
+    FT_Library lib_ = nullptr;
+    std::map<std::string, Entry> faces_;
+    bool warned_ = false;
+};
+
+std::vector<uint32_t> CodePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+// The ink box of a line of text at a pixel size, from the pen's start on the baseline.
+struct InkBox {
+    int left = 0, right = 0, top = 0, bottom = 0;  // pixels; y up from the baseline
+    bool any = false;
+};
+
+InkBox MeasureInk(FT_Face face, const std::vector<uint32_t>& text, int px) {
+    InkBox box;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+    long pen = 0;
+    for (uint32_t cp : text) {
+        if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) continue;
+        FT_Glyph_Metrics& m = face->glyph->metrics;
+        if (m.width > 0 && m.height > 0) {
+            int l = int((pen + m.horiBearingX) >> 6), r = int((pen + m.horiBearingX + m.width + 63) >> 6);
+            int t = int((m.horiBearingY + 63) >> 6), b = int((m.horiBearingY - m.height) >> 6);
+            if (!box.any) box = {l, r, t, b, true};
+            box.left = std::min(box.left, l);
+            box.right = std::max(box.right, r);
+            box.top = std::max(box.top, t);
+            box.bottom = std::min(box.bottom, b);
+        }
+        pen += face->glyph->advance.x;
+    }
+    return box;
+}
+
+// Draws the label centred in the picture, as large as fits `widthShare` of its
+// width and half its height, anti-aliased. False when no font face can be had.
+bool DrawFontLabel(Texture2D* tex, const std::string& label, Color color, float widthShare) {
+    LabelFont& lf = LabelFont::Get();
+    std::lock_guard<std::mutex> lock(lf.mutex());
+    FT_Face face = lf.Face();
+    if (!face) return false;
+    const std::vector<uint32_t> text = CodePoints(label);
+    const int w = tex->width(), h = tex->height();
+    // Ink size scales with the pixel size: measure once, then fit.
+    constexpr int kProbe = 100;
+    InkBox probe = MeasureInk(face, text, kProbe);
+    if (!probe.any) return true;
+    float fit = std::min(widthShare * w / std::max(1, probe.right - probe.left),
+                         0.5f * h / std::max(1, probe.top - probe.bottom));
+    int px = std::max(4, static_cast<int>(kProbe * fit));
+    InkBox ink = MeasureInk(face, text, px);
+    // Rounding at the new size may still overshoot: shrink until it fits.
+    while (px > 4 && (ink.right - ink.left > w || ink.top - ink.bottom > h))
+        ink = MeasureInk(face, text, --px);
+    const int originX = (w - (ink.right - ink.left)) / 2 - ink.left;
+    const int baseline = (h - (ink.top - ink.bottom)) / 2 - ink.bottom;  // rows count up from the bottom
+    uint32_t* dst = tex->data();
+    long pen = 0;
+    for (uint32_t cp : text) {
+        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot g = face->glyph;
+        const FT_Bitmap& bm = g->bitmap;
+        const int gx = originX + int(pen >> 6) + g->bitmap_left;
+        for (unsigned r = 0; r < bm.rows; ++r) {
+            const int y = baseline + g->bitmap_top - 1 - int(r);
+            if (y < 0 || y >= h) continue;
+            const unsigned char* row = bm.buffer + static_cast<long>(r) * bm.pitch;
+            for (unsigned c = 0; c < bm.width; ++c) {
+                const int x = gx + int(c);
+                if (x < 0 || x >= w || row[c] == 0) continue;
+                Color src = color;
+                src.a *= row[c] / 255.0f;
+                uint32_t& p = dst[size_t(y) * w + x];
+                p = PackRGBA(Color32(Over(src, Color(UnpackRGBA(p)))));
+            }
+        }
+        pen += g->advance.x;
+    }
+    return true;
+}
+
 }  // namespace
 
 PictureInfo ReadPictureInfo(const Json& j, const std::string& label) {
@@ -200,6 +353,15 @@ void DrawLabel(Texture2D* tex, const std::string& text, int x, int y, int scale,
     }
 }
 
+namespace {
+// The label's colour: as given, else black or white, whichever reads on the fill.
+Color LabelColour(const PictureInfo& p) {
+    if (p.labelColorSet) return p.labelColor;
+    float lum = 0.299f * p.color.r + 0.587f * p.color.g + 0.114f * p.color.b;
+    return lum > 0.5f ? Color::black() : Color::white();
+}
+}  // namespace
+
 Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
     auto* tex = new Texture2D(p.width, p.height, TextureFormat::RGBA32, false);
     tex->name(name);
@@ -226,15 +388,13 @@ Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
             }
             px[size_t(y) * p.width + x] = PackRGBA(Color32(out));
         }
-    if (!p.label.empty()) {
+    // Round shapes are narrower away from their middle line: their labels keep clear of the edge.
+    const bool round = p.shape == "circle" || p.shape == "ellipse" || p.shape == "diamond" || p.shape == "star";
+    if (!p.label.empty() && !DrawFontLabel(tex, p.label, LabelColour(p), round ? 0.75f : 0.9f)) {
         const int len = static_cast<int>(p.label.size());
         int scale = std::max(1, std::min(p.width * 9 / 10 / std::max(1, len * 6), p.height / 2 / 8));
         if (len * 6 * scale > p.width) scale = 1;
-        Color lc = p.labelColor;
-        if (!p.labelColorSet) {
-            float lum = 0.299f * p.color.r + 0.587f * p.color.g + 0.114f * p.color.b;
-            lc = lum > 0.5f ? Color::black() : Color::white();
-        }
+        Color lc = LabelColour(p);
         int tw = len * 6 * scale - scale, th = 7 * scale;
         DrawLabel(tex, p.label, (p.width - tw) / 2, (p.height - th) / 2, scale, lc);
     }

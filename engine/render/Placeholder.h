@@ -50,7 +50,8 @@ PictureInfo ReadPictureInfo(const Json& j, const std::string& label);
 // Draws the picture into a new texture.
 Texture2D* DrawPlaceholder(const PictureInfo& info, const std::string& name);
 // Draws text with the built-in 5 x 7 pixel font, `scale` pixels per font pixel;
-// (x, y) is the bottom-left corner of the first glyph.
+// (x, y) is the bottom-left corner of the first glyph. Picture labels are drawn
+// with DejaVu Sans, anti-aliased, and with this font only when no copy is found.
 void DrawLabel(Texture2D* tex, const std::string& text, int x, int y, int scale, Color color);
 
 }  // namespace engine

@@ -9,7 +9,10 @@
 //   BaseGameViewController.cpp        set-up, tool completion, step flow
 //   GameViewTransitions.cpp           screen wave, radial transition, camera capture
 //   GameView*.cpp                     praise and hints, stage motion, binders,
-//                                     press-and-hold, conveyors, picking, finale, eat scene
+//                                     press-and-hold, conveyors, picking
+//   GameViewPackaging.cpp, GameViewDelivery.cpp, GameViewSelling.cpp
+//                                     the finale: packing, the truck, selling and coins
+//   GameViewEat.cpp                   the eat scene
 #pragma once
 
 #include <functional>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "icepop_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(OptionsTest, ReadsWellFormedValues) {
     icepop::Options o;
     std::string error;
     ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--seed", "4294967295", "--size", "640x960", "--platform",
-                       "desktop", "--content", ICEPOP_TEST_CONTENT_DIR},
+                       "desktop", "--content", ICEPOP_CONTENT_DIR},
                       o, error))
         << error;
     EXPECT_EQ(o.frames, 120);

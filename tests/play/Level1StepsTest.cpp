@@ -10,7 +10,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/BlockLayer.h"
 #include "game/tools/CollisionTriggerTool.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
 #include "game/flow/BasePageManager.h"
+#include "game/levels/level1/SwitchSlider.h"
 #include "game/services/AudioManager.h"
 #include "tests/play/Level1Stage.h"
 
@@ -209,6 +213,91 @@ TEST(IcePopDecorationTest, FigureGroupOffersNextOnlyAfterAChoiceEvenTheNoneIcon)
     s.view->OnChangefigure(none->transform());
     ASSERT_TRUE(s.h.RunUntil([&] { return s.NextShown(); }, 3));
     EXPECT_EQ(s.Obj("/GameView/Make/Pack/Paper4/Figure")->GetComponent<engine::SpriteRenderer>()->sprite(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- frame and cooking ------------------------------------------------------------------------
+
+TEST(IcePopControllerTest, HoldingDDoublesTheGameSpeedUntilRelease) {
+    IcePopStage s(Step::Step1Milking);
+    s.h.Step(2);
+    s.h.KeyDown(engine::KeyCode::D);
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2);
+    s.h.Step(10);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2);
+    s.h.KeyUp(engine::KeyCode::D);
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST(IcePopCookingTest, TheSwitchFollowsItsSliderAndThrowsAtExactlyOne) {
+    IcePopStage s(Step::Step3AddTo);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->guoSwithchBool; }, 90));
+    auto* slider = s.Obj("/Canvas/Tools/GuoSwitch")->GetComponent<Level1::SwitchSlider>();
+    auto* fill = s.Obj("/Canvas/Tools/GuoSwitch/Fill")->GetComponent<engine::Image>();
+    EXPECT_TRUE(slider->handleImage()->raycastTarget());
+    slider->value = 0.5f;
+    s.h.Step();
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.5f);
+    // A touch hides the moving hand; its release shows it again, from the handle to the end.
+    const engine::Vector2 away = s.h.WorldToScreen({-3, 4, 0});
+    s.h.TouchDown(away);
+    s.h.Step(2);
+    EXPECT_FALSE(s.Ui()->handTip->gameObject()->activeSelf());
+    s.h.TouchUp(away);
+    s.h.Step(2);
+    EXPECT_TRUE(s.Ui()->handTip->gameObject()->activeSelf());
+    EXPECT_TRUE(s.view->guoSwithchBool);
+    slider->value = 1;
+    s.h.Step(2);
+    EXPECT_FALSE(s.view->guoSwithchBool);
+    EXPECT_TRUE(Active(s, "/GameView/Make/AddTo/Guo/Switch"));
+    EXPECT_FALSE(Active(s, "/Canvas/Tools/GuoSwitch"));
+    EXPECT_TRUE(game::AudioManager::Instance()->GetMusicByPath("common/guo"));
+    EXPECT_EQ(Praises(s), 1);
+}
+
+TEST(IcePopCookingTest, TheColourIconNamesTheColourAndTheMachineRunsAtOneAndAHalf) {
+    IcePopStage s(Step::Step3AddTo);
+    GameObject* icon = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/cup/cup_3");
+    ASSERT_TRUE(s.PlayUntil([&] { return icon->transform()->parent()->parent()->gameObject()->name() == "Content"; }, 120));
+    s.h.RunFor(1.5f);
+    s.view->OnChangecup(icon->transform());
+    EXPECT_EQ(s.view->numMix, "3");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.5f);
+    EXPECT_TRUE(playtest::HintDriver::Blocked());
+    auto* lid = s.Obj("/GameView/Make/AddTo/Color/5/Lid")->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(lid->sprite(), game::BasePageManager::cachedSprite()["Make1/Atlas_cup/lid_3"].get());
+    ASSERT_TRUE(s.h.RunUntil([] { return engine::Time::timeScale() == 1; }, 5));
+    EXPECT_TRUE(s.Ui()->handClickTip->gameObject()->activeSelf());  // the lid waits for its tap
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IcePopDecorationTest, FruitCopiesStopAtTenAndTheNoneIconClearsThem) {
+    IcePopStage s(Step::Step9Eat);
+    GameObject* icon = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/fruit/fruit_1");
+    GameObject* none = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/fruit/fruit_0");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->bi == 8 && icon->transform()->parent()->parent()->gameObject()->name() == "Content"; }, 120));
+    Transform* holder = s.Obj("/GameView/SellEat/Fruit")->transform();
+    const int before = holder->childCount();
+    for (int i = 0; i < 12; ++i) {
+        s.view->OnChangefruit(icon->transform());
+        s.h.Step();
+    }
+    EXPECT_EQ(holder->childCount(), std::max(before, 10));
+    s.h.RunFor(1.0f);
+    EXPECT_TRUE(s.NextShown());
+    s.view->OnChangefruit(none->transform());
+    s.h.Step(2);
+    EXPECT_EQ(holder->childCount(), 0);
+    EXPECT_EQ(s.h.ErrorCount(), 0);
 }
 
 }  // namespace

@@ -81,8 +81,19 @@ TEST_P(PlayPathTest, PlayOpensTheMapWithItsButtonsDrawn) {
     }
     ASSERT_TRUE(play::WaitForPage(h, "MapPage", 20)) << Where();
     EXPECT_EQ(play::UnusedAssetReleases(h), 2);
-    for (const char* b : {"Canvas/MapUI/btnHome", "Canvas/MapUI/btnSound"})
-        EXPECT_TRUE(play::WaitUntilTappable(h, b, 8)) << play::WhyNotTappable(h, b);
+    // Both buttons are drawn above the map, in their own colours.
+    struct Button {
+        const char* path;
+        engine::Color colour;
+    } buttons[] = {{"Canvas/MapUI/btnHome", {1.0f, 0.702f, 0.278f, 1}}, {"Canvas/MapUI/btnSound", {0.494f, 0.784f, 0.890f, 1}}};
+    for (auto& b : buttons) {
+        ASSERT_TRUE(play::WaitUntilTappable(h, b.path, 8)) << play::WhyNotTappable(h, b.path);
+        // Above the label, inside the round button.
+        engine::Color c = play::ScreenPixel(h, h.ScreenPointOf(play::Shown(b.path)) + engine::Vector2{0, 40});
+        EXPECT_NEAR(c.r, b.colour.r, 0.03f) << b.path;
+        EXPECT_NEAR(c.g, b.colour.g, 0.03f) << b.path;
+        EXPECT_NEAR(c.b, b.colour.b, 0.03f) << b.path;
+    }
     EXPECT_EQ(play::Errors(h), "");
 }
 
@@ -208,13 +219,18 @@ TEST_F(PagePathTest, RatePopupRatesStaysOpenAndNotNowAsksASecondQuestion) {
     EXPECT_EQ(play::Errors(h), "");
 }
 
-TEST_F(PagePathTest, PrivacyOpensThePrivacyPage) {
+// Privacy and More open their pages in the system's browser (a log line where
+// none can be started), and the game stays where it is.
+TEST_F(PagePathTest, PrivacyAndMoreOpenTheirPages) {
     ToHome();
-    ASSERT_TRUE(play::WaitUntilTappable(h, "Canvas/btnPrivacy", 5));
-    ASSERT_EQ(play::TapDrawn(h, "Canvas/btnPrivacy"), "");
-    ASSERT_EQ(engine::Application::openedUrls().size(), 1u);
-    EXPECT_EQ(engine::Application::openedUrls()[0].rfind("https://", 0), 0u);
-    EXPECT_TRUE(h.HasLog("Application.OpenURL: https://"));
+    for (const char* b : {"Canvas/btnPrivacy", "Canvas/btnMore"}) {
+        ASSERT_TRUE(play::WaitUntilTappable(h, b, 5)) << play::WhyNotTappable(h, b);
+        ASSERT_EQ(play::TapDrawn(h, b), "");
+    }
+    ASSERT_EQ(engine::Application::openedUrls().size(), 2u);
+    EXPECT_NE(engine::Application::openedUrls()[0].find("privacy"), std::string::npos);
+    EXPECT_NE(engine::Application::openedUrls()[1].find("more-games"), std::string::npos);
+    EXPECT_EQ(h.CountLogs("Application.OpenURL: https://"), 2);
     EXPECT_EQ(play::ActiveScene(), "HomePage");
     EXPECT_EQ(play::Errors(h), "");
 }

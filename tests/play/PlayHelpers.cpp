@@ -1,5 +1,7 @@
 #include "tests/play/PlayHelpers.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -9,6 +11,8 @@
 #include "engine/platform/PlatformOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -40,7 +44,35 @@ std::string Describe(const GameObject* go) {
     return path;
 }
 
+// The screen rectangle (pixels, origin bottom left) a UI element covers.
+engine::Rect ScreenRectOf(engine::RectTransform* rt) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    engine::Canvas* canvas = rt->gameObject()->GetComponentInParent<engine::Canvas>();
+    engine::Camera* cam = canvas ? canvas->rootCanvas()->eventCamera() : nullptr;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (auto& w : c) {
+        engine::Vector3 s = cam ? cam->WorldToScreenPoint(w) : w;
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
+
+engine::Color ScreenPixel(Harness& h, engine::Vector2 screen) {
+    (void)h;
+    engine::RenderSystem::RenderFrameNow();
+    int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+    if (x < 0 || y < 0 || x >= engine::RenderSystem::framebufferWidth() || y >= engine::RenderSystem::framebufferHeight())
+        return engine::Color::clear();
+    uint32_t p = engine::RenderSystem::framebuffer()[size_t(y) * engine::RenderSystem::framebufferWidth() + x];
+    return engine::UnpackRGBA(p);
+}
 
 engine::testing::HarnessOptions GameOptions(const std::string& platform) {
     engine::testing::HarnessOptions o;
@@ -82,7 +114,12 @@ std::string WhyNotTappable(Harness& h, const std::string& nameOrPath) {
         return Describe(go) + " lies under the advert banner";
     std::vector<engine::RaycastResult> hits;
     engine::EventSystem::RaycastAllAt(p, hits);
-    if (dynamic_cast<engine::RectTransform*>(go->transform())) {
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform())) {
+        // A child sees the whole button: none of it may lie under the banner.
+        engine::Rect r = ScreenRectOf(rt);
+        if (overlay.bannerVisible() && r.y < engine::platform::PlatformOverlay::BannerRect(
+                                                  engine::Screen::width(), engine::Screen::height()).yMax())
+            return Describe(go) + " lies partly under the advert banner";
         if (hits.empty() || !IsSelfOrChild(hits.front().gameObject.get(), go))
             return Describe(go) + " is covered by " + (hits.empty() ? std::string("nothing that takes touches")
                                                                     : Describe(hits.front().gameObject.get()));

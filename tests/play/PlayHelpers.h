@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {
@@ -55,6 +56,10 @@ bool CloseAdvertIfShown(engine::testing::Harness& h, float maxSeconds = 0);
 
 // Draws the current frame and writes it as a PNG (false when it cannot be written).
 bool Screenshot(engine::testing::Harness& h, const std::string& path);
+
+// The colour drawn at a screen point (pixels, origin bottom left) in the frame as
+// it stands now.
+engine::Color ScreenPixel(engine::testing::Harness& h, engine::Vector2 screen);
 
 // How many times the release of unused assets has run in this harness.
 int UnusedAssetReleases(const engine::testing::Harness& h);

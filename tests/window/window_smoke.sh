@@ -53,9 +53,10 @@ start_display() {
 }
 start_display || fail "the X display (Xvfb) could not start: $(tail -n 5 "$WORK/xvfb.log" | tr '\n' ' ')"
 
-# Runs until told to stop, at most three minutes of game time.
+# Runs until told to stop (at most 15 minutes of game time). A sanitizer build
+# draws slowly, so every wait below is generous.
 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$GAME" --data-dir "$WORK/data" --seconds 180 >"$WORK/game.out" 2>"$WORK/game.err" &
+    "$GAME" --data-dir "$WORK/data" --seconds 900 >"$WORK/game.out" 2>"$WORK/game.err" &
 GAME_PID=$!
 
 # Waits up to $1 seconds for the command in the other arguments to succeed.
@@ -74,8 +75,8 @@ dump() { xwd -id "$WIN" -silent >"$WORK/win.xwd" 2>/dev/null; }
 # "COUNT TOTAL X Y" of a colour in a region of the window (fractions, y down).
 pick() { dump && $PICK "$WORK/win.xwd" "$@"; }
 
-wait_for 60 find_window || fail "no window titled \"Ice Pop Kitchen\" appeared"
-wait_for 90 logged "scene loaded: HomePage" || fail "the home page never loaded"
+wait_for 120 find_window || fail "no window titled \"Ice Pop Kitchen\" appeared"
+wait_for 180 logged "scene loaded: HomePage" || fail "the home page never loaded"
 
 # Play: the pink of its picture in the lower part of the window. It takes taps
 # once the intro has grown it; until the map starts loading, click it again.
@@ -87,8 +88,8 @@ click_play() {
     [ "${n:-0}" -ge 300 ] && xdotool mousemove --window "$WIN" "$x" "$y" click 1 && sleep 1
     return 1
 }
-wait_for 60 click_play || fail "Play was not drawn where it could be clicked, or clicking it did nothing"
-wait_for 60 logged "scene loaded: MapPage" || fail "the map page never loaded after Play"
+wait_for 180 click_play || fail "Play was not drawn where it could be clicked, or clicking it did nothing"
+wait_for 180 logged "scene loaded: MapPage" || fail "the map page never loaded after Play"
 
 # The cross-promotion advert that Play brings: dark full screen with a light close
 # button at the top right, clicked where it is drawn.
@@ -99,15 +100,19 @@ close_advert() {
     [ "${n:-0}" -ge 50 ] && xdotool mousemove --window "$WIN" "$x" "$y" click 1
     return 1
 }
-wait_for 20 close_advert || fail "the advert over the map could not be closed"
+wait_for 60 close_advert || fail "the advert over the map could not be closed"
 
-# The map: its pale green ground fills most of the window, and the level icons are drawn.
+# The map: its pale green ground fills most of the window, the level icons are
+# drawn, and so is its Home button (orange, top left) once it has dropped in.
+ground=0 total=0 icons=0 home=0
 map_shown() {
     read -r ground total _ _ < <(pick CFF3D9 8) || return 1
     read -r icons _ _ _ < <(pick FF8FB1 8) || return 1
-    [ $((ground * 3)) -ge "$total" ] && [ "$icons" -ge 1000 ]
+    read -r home _ _ _ < <(pick FFB347 8 0 0 0.3 0.2) || return 1
+    [ $((ground * 3)) -ge "$total" ] && [ "$icons" -ge 1000 ] && [ "$home" -ge 200 ]
 }
-wait_for 30 map_shown || fail "the window does not show the map (ground $ground of $total pixels, icons $icons)"
+wait_for 60 map_shown ||
+    fail "the window does not show the map (ground $ground of $total pixels, icons $icons, Home button $home)"
 
 kill "$GAME_PID" 2>/dev/null
 wait "$GAME_PID" 2>/dev/null

@@ -142,11 +142,10 @@ TEST(PlaceholderPictureTest, PicJsonIsDrawnWhenNoPictureExists) {
     EXPECT_EQ(t->height(), 20);
     EXPECT_EQ(rtest::TexPixel(t, 0, 0), Color32(0, 0, 255, 255)) << "outside the circle: the background";
     EXPECT_EQ(rtest::TexPixel(t, 20, 2), Color32(255, 0, 0, 255)) << "inside the circle, below the label";
-    int label = 0;  // the label is drawn in black on the light-red... or white on red
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            if (rtest::TexPixel(t, x, y) == Color32(255, 255, 255, 255) || rtest::TexPixel(t, x, y) == Color32(0, 0, 0, 255))
-                ++label;
+    int label = 0;  // the label's pixels (smoothed into the fill at their edges) inside the circle
+    for (int y = 5; y < 15; ++y)
+        for (int x = 12; x < 28; ++x)
+            if (rtest::TexPixel(t, x, y) != Color32(255, 0, 0, 255)) ++label;
     EXPECT_GT(label, 10);
     EXPECT_NEAR(sprite->pixelsPerUnit(), 50, 1e-6);
     EXPECT_NEAR(sprite->bounds().size().x, 0.8f, 1e-5);

@@ -200,3 +200,71 @@ TEST(BaseGameUIControllerTest, LayoutGroupLinesUpActiveChildren) {
     EXPECT_NEAR(Rect(s.stickGroup->transform()->GetChild(0)->gameObject())->anchoredPosition().x, 55.0f, 1e-3f);
     EXPECT_NEAR(Rect(s.stickGroup->transform()->GetChild(2)->gameObject())->anchoredPosition().x, 165.0f, 1e-3f);
 }
+
+// ---- buttons of the top bar, groups made at run time, repeated tool names ------------
+
+#include "tests/game/gameview/FinaleStage.h"
+
+TEST(BaseGameUIControllerTest, ShowUIDropsTheTopButtonsInAfterItsDelayWithThreeRopeSounds) {
+    gametest::FinaleStage s([](gametest::FinaleStage& st) { st.view->autoStart = false; });
+    auto ropes = [&s] { return s.Count("UI/RopeSwing"); };
+    s.ui->StartCoroutine(s.ui->ShowUI(0.5f));
+    s.h.RunFor(0.4f);
+    EXPECT_EQ(ropes(), 0);
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(ropes(), 3);
+    for (auto* b : {s.ui->btnHome.get(), s.ui->btnMoregame.get(), s.ui->btnShare.get()})
+        EXPECT_NEAR(b->anchoredPosition().y, -70.0f, 1e-3f) << b->gameObject()->name();
+}
+
+TEST(BaseGameUIControllerTest, ShareButtonPopsInAndTakesTapsOnlyOnceItHasGrown) {
+    gametest::FinaleStage s([](gametest::FinaleStage& st) { st.view->autoStart = false; });
+    GameObject* share = s.ui->btnShare->gameObject();
+    auto* touch = share->GetComponent<game::UITouchScale>();
+    EXPECT_EQ(share->transform()->localScale().x, 0.0f);
+    s.ui->ShowShareBtn();
+    EXPECT_TRUE(share->activeSelf());
+    EXPECT_FALSE(touch->enabled());
+    s.h.RunFor(0.3f);
+    EXPECT_FALSE(touch->enabled());
+    s.h.RunFor(0.3f);
+    EXPECT_TRUE(touch->enabled());
+    EXPECT_NEAR(share->transform()->localScale().x, 1.0f, 1e-3f);
+}
+
+TEST(BaseGameUIControllerTest, GroupsMadeAtRunTimeJoinTheirBarsByTheirLayout) {
+    GameViewStage s;
+    GameObject* row = s.Group<game::HorizontalLayoutGroup>("cream", nullptr, 3, {100, 100});
+    GameObject* column = s.Group<game::VerticalLayoutGroup>("nuts", nullptr, 2, {100, 100});
+    GameObject* loose = gametest::UiObject("loose", nullptr);
+    s.ui->AddSecondIcons(Rect(row));
+    s.ui->AddSecondIcons(Rect(column));
+    s.ui->AddSecondIcons(Rect(loose));
+    ASSERT_EQ(s.ui->BottomSecondIcons.size(), 2u);
+    ASSERT_EQ(s.ui->SecondIcons.size(), 2u);
+    EXPECT_EQ(row->transform()->parent(), s.ui->secondIconParentBottom.get());
+    EXPECT_EQ(column->transform()->parent(), s.ui->secondIconParent.get());
+    EXPECT_TRUE(s.h.HasLog("loose has no row or column layout"));
+    // The new row opens by its index and sends its icon messages like the scene's own.
+    s.ui->ShowBottomSecondBar(1);
+    EXPECT_EQ(row->transform()->parent(), s.ui->m_BottomSecondContent.get());
+}
+
+TEST(BaseGameUIControllerTest, ASecondToolOfTheSameNameStopsTheBarsSetUp) {
+    GameViewStage s;
+    ASSERT_EQ(s.view->allToolsDic.count("KnifeTool"), 1u);
+    // A second UI whose first bar repeats "KnifeTool" and has a tool after it.
+    GameObject* other = gametest::UiObject("OtherCanvas", nullptr, {768, 1136});
+    GameObject* left = s.Bar("Left_Anchor", other->transform());
+    engine::Transform* bar = left->transform()->Find("FirstBar");
+    s.AddTool<game::CollisionTriggerTool>("WhiskTool", bar);
+    s.AddTool<game::CollisionTriggerTool>("KnifeTool", bar);
+    s.AddTool<game::CollisionTriggerTool>("LadleTool", bar);
+    s.h.ClearLogs();
+    other->AddComponent<game::BaseGameUIController>();
+    s.h.Step(2);
+    EXPECT_TRUE(s.h.HasLog("a second tool named \"KnifeTool\""));
+    EXPECT_EQ(s.view->allToolsDic.count("WhiskTool"), 1u);
+    EXPECT_EQ(s.view->allToolsDic.count("LadleTool"), 0u);
+    EXPECT_EQ(s.view->allToolsDic["KnifeTool"].get(), s.knife) << "the first tool of the name keeps it";
+}

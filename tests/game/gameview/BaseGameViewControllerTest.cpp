@@ -3,12 +3,15 @@
 // completion; the start-up look-ups; the screen transitions.
 #include <gtest/gtest.h>
 
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/flow/BlockLayer.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/tools/CanvasDrag.h"
 #include "tests/game/gameview/GameViewStage.h"
 
 REGISTER_COMPONENT(gametest::RecorderView, game::BaseGameViewController);
@@ -98,14 +101,73 @@ TEST(BaseGameViewControllerTest, ClearNextBtnBlocksInputForAMomentAndKeepsTheSca
 
 TEST(BaseGameViewControllerTest, SetToolDoneRetiresDragToolsAndImages) {
     GameViewStage s;
+    for (auto& v : s.page->sounds) s.h.AddClip(v, 0.2f);
+    auto* drag = s.knife->gameObject()->AddComponent<game::CanvasDrag>();
     s.h.RunFor(0.1f);
+    ASSERT_TRUE(drag->canDrag());
     GameObject* knife = s.knife->gameObject();
     auto* image = knife->GetComponent<engine::Image>();
+    auto praises = [&s] {
+        int n = 0;
+        for (auto& snd : s.h.sounds())
+            for (auto& v : s.page->sounds) n += snd.name == v;
+        return n;
+    };
     s.view->SetToolDone(knife);
+    s.h.Step();
     EXPECT_FALSE(image->raycastTarget());
+    EXPECT_FALSE(drag->canDrag());
+    EXPECT_EQ(praises(), 1);  // at once, not on every n-th request
     GameObject* plain = GameObject::Create("Plain");
     s.view->SetToolDone(plain);  // neither tool nor image: only the praise
     s.view->SetToolDone(nullptr);
+    s.h.Step();
+    EXPECT_EQ(praises(), 3);
+}
+
+TEST(BaseGameViewControllerTest, BeforeButtonComesAfterHalfASecondAndItsClearBlocksInputAMoment) {
+    GameViewStage s;
+    int taps = 0;
+    s.view->ShowBeforeBtn([&taps] { ++taps; });
+    s.h.RunFor(0.45f);
+    GameObject* before = s.ui->btnbefore->gameObject();
+    EXPECT_FALSE(before->activeSelf());
+    s.h.RunFor(0.6f);
+    ASSERT_TRUE(before->activeSelf());
+    before->GetComponent<game::UITouchScale>()->onTouchClick.Invoke();
+    EXPECT_EQ(taps, 1);
+    s.view->ShowBeforeBtn([&taps] { taps += 10; });
+    s.h.RunFor(1.1f);
+    ASSERT_TRUE(before->activeSelf());
+    s.view->ClearBerforeBtn();
+    EXPECT_FALSE(before->activeSelf());
+    s.h.Step();
+    EXPECT_TRUE(GameObject::Find("BlockLayer2(Clone)") || GameObject::Find("BlockLayer2"));
+    s.h.RunFor(1.0f);
+    EXPECT_FALSE(GameObject::Find("BlockLayer2(Clone)") || GameObject::Find("BlockLayer2"));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(BaseGameViewControllerTest, GameDoneTellsThePageTheLevelIsComplete) {
+    GameViewStage s;
+    s.page->currentLevelIndex = 2;
+    struct Open : game::BaseGameViewController {
+        static void Done(game::BaseGameViewController* view) { (view->*&Open::OnGameDone)(); }
+    };
+    Open::Done(s.view);
+    s.h.RunFor(0.5f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), 1);
+}
+
+TEST(BaseGameViewControllerTest, PlayAgainReloadsTheFirstLevelAndClearsTheLock) {
+    GameViewStage s;
+    engine::PlayerPrefs::SetInt("lockNum", 3);
+    s.view->PlayAgain();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lockNum", -1), 0);
+    ASSERT_TRUE(s.h.RunUntil([] {
+        engine::Scene* scene = engine::SceneManager::GetActiveScene();
+        return scene && scene->name() == "Level1";
+    }, 10));
 }
 
 TEST(BaseGameViewControllerTest, InitalGameToolFindsTheStageParts) {

@@ -17,6 +17,7 @@
 #include "engine/io/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
+#include "game/flow/BasePopUp.h"
 #include "game/flow/BlockLayer.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -45,6 +46,9 @@ public:
         });
     }
 
+    // The decorate popup's close report.
+    void OnDecorateDone(game::BasePopUp* popup) { heard.push_back("OnDecorateDone:" + popup->gameObject()->name()); }
+
     using BaseGameViewController::BoxShowBlack;
     using BaseGameViewController::DecPackage;
     using BaseGameViewController::EatStart;
@@ -57,11 +61,17 @@ public:
 
     static void Describe(engine::TypeInfo<FinaleTestView>& t) {
         t.Field("cupRecipe", &FinaleTestView::cupRecipe).Field("autoStart", &FinaleTestView::autoStart);
-        t.Message("OnChangeplate", &FinaleTestView::OnChangeplate);
+        t.Message("OnChangeplate", &FinaleTestView::OnChangeplate)
+            .Message("OnDecorateDone", &FinaleTestView::OnDecorateDone);
     }
 
 protected:
-    void Awake() override { InitalGameTool(); }
+    // As a recipe's creation does; the view's own preload (empty here) is what
+    // in-level popups wait for before they open.
+    void Awake() override {
+        InitalGameTool();
+        StartPreLoad();
+    }
     void OnAllToolsDone() override {}
     void SubclassEat() override { ++subclassEats; }
     void OnTransPortEnd() override {
@@ -86,8 +96,14 @@ protected:
 
 namespace gametest {
 
+inline engine::testing::HarnessOptions EchoOptions() {
+    engine::testing::HarnessOptions o;
+    o.echoLog = std::getenv("FINALE_ECHO") != nullptr;
+    return o;
+}
+
 struct FinaleStage {
-    engine::testing::Harness h{engine::testing::HarnessOptions{.echoLog = std::getenv("FINALE_ECHO") != nullptr}};
+    engine::testing::Harness h{EchoOptions()};  // FINALE_ECHO=1 prints the log while a test runs
     FinaleTestView* view = nullptr;
     FinaleTestPage* page = nullptr;
     game::BaseGameUIController* ui = nullptr;
@@ -118,7 +134,11 @@ struct FinaleStage {
         auto* c = go ? go->GetComponent<engine::Collider2D>() : nullptr;
         return c && c->enabled() && go->activeInHierarchy();
     }
-    static bool InputFree() { return game::BlockLayer::blocks().empty(); }
+    // No input block on the stack and none still fading out.
+    static bool InputFree() {
+        return game::BlockLayer::blocks().empty() && !engine::GameObject::Find("BlockLayer2(Clone)") &&
+               !engine::GameObject::Find("BlockLayer2");
+    }
 
     // Waits until the world target takes touches, then taps it.
     bool TapWhenReady(const std::string& path, float maxSeconds = 20) {

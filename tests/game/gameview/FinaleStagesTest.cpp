@@ -94,9 +94,9 @@ TEST(FinalePackingTest, DecPackagePlacesThePackageAndOpensBottomGroupBi) {
 TEST(FinalePackingTest, ABottomBarIndexPastTheLastGroupIsRefusedWithOneLine) {
     FinaleStage s{kQuiet};
     s.h.ClearLogs();
-    s.ui->ShowBottomSecondBar(1);  // one group in the fixture: 0 is the last
+    s.ui->ShowBottomSecondBar(2);  // the fixture's groups: 0 "plate", 1 "fruit"
     s.h.RunFor(1);
-    EXPECT_EQ(s.h.CountLogs("no bottom icon group 1"), 1);
+    EXPECT_EQ(s.h.CountLogs("no bottom icon group 2"), 1);
     EXPECT_FALSE(s.ui->bottomSecondBar->gameObject()->activeSelf());
     EXPECT_TRUE(FinaleStage::InputFree());
     EXPECT_EQ(s.ui->m_BottomSecondContent->childCount(), 0);

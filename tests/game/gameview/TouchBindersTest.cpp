@@ -209,3 +209,51 @@ TEST(TouchBindersTest, StartAndEndListenersAreAddedAndNeverRemoved) {
 }
 
 }  // namespace
+
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonData.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/Collider2D.h"
+#include "game/services/AudioManager.h"
+#include "game/services/DisplaySpriteFrames.h"
+
+namespace {
+
+// The peel: arrows loop "2work" and a sideways hint shows; the touch-down plays the
+// looping peel sound, hides the arrows, shows the requested frame and, after the
+// shake, stops the sound and runs the step.
+TEST(TouchBindersTest, PeelShowsTheFrameOnTouchAndEndsAfterTheShake) {
+    RecipeStage s;
+    s.h.AddClip("common/peel", 1);
+    GameObject* fruit = s.Touchable("Fruit", {0, 0, 0});
+    auto* frames = fruit->AddComponent<game::DisplaySpriteFrames>();
+    fruit->GetComponent<engine::Collider2D>()->enabled(false);
+    GameObject* arrowsGo = GameObject::Create("Arrows");
+    arrowsGo->SetActive(false);
+    auto* arrows = arrowsGo->AddComponent<engine::SkeletonAnimation>();
+    arrows->skeletonDataAsset = engine::Resources::Load<engine::SkeletonData>("Finale/Conveyor");
+    s.h.Step();
+    int steps = 0;
+    s.view->DisplaySpriteDifferent(2, fruit->transform(), arrows, [&steps] { ++steps; });
+    s.h.Step();
+    EXPECT_TRUE(arrowsGo->activeSelf());
+    ASSERT_NE(arrows->state().GetCurrent(0), nullptr);
+    EXPECT_EQ(arrows->state().GetCurrent(0)->animationName(), "2work");
+    EXPECT_TRUE(s.Shown("HandUITip"));
+    s.h.Tap(fruit);
+    s.h.Step();
+    EXPECT_FALSE(s.Shown("HandUITip"));
+    EXPECT_FALSE(arrowsGo->activeSelf());
+    EXPECT_EQ(frames->displayIndex, 2);
+    EXPECT_NE(game::AudioManager::Instance()->GetMusicByPath("common/peel"), nullptr);
+    EXPECT_EQ(steps, 0);
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(game::AudioManager::Instance()->GetMusicByPath("common/peel"), nullptr);
+    s.h.Tap(fruit);  // one-shot
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(steps, 1);
+}
+
+}  // namespace

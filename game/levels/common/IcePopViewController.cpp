@@ -1,0 +1,694 @@
+#include "game/levels/common/IcePopViewController.h"
+
+#include <cctype>
+#include <memory>
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/RenderTweens.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/BasePageManager.h"
+#include "game/flow/BlockLayer.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/Fridge.h"
+#include "game/services/AudioManager.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/services/SpriteLoader.h"
+#include "game/tools/SpriteCollisionTriggerTool.h"
+
+namespace game {
+
+using engine::Ease;
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+using Skeletons = GameUtils::SkeletonExtensions;
+
+namespace {
+
+BaseGameUIController* Ui() {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->baseGameUIController.get() : nullptr;
+}
+
+void Run(const BaseGameViewController::Action& a) {
+    if (a) a();
+}
+
+// The group of an icon: the text before its first underscore.
+std::string GroupOf(const std::string& iconName) { return iconName.substr(0, iconName.find('_')); }
+
+}  // namespace
+
+// ---- small helpers ---------------------------------------------------------------------
+
+void IcePopViewController::Sfx(const std::string& path, float delay) {
+    AudioManager::Instance()->PlaySoundEffect(path, 1, delay);
+}
+
+void IcePopViewController::Show(Transform* t, bool on) {
+    if (t) t->gameObject()->SetActive(on);
+}
+
+Transform* IcePopViewController::Child(Transform* parent, const std::string& path) {
+    return parent ? parent->Find(path) : nullptr;
+}
+
+engine::SkeletonComponent* IcePopViewController::SkeletonAt(Transform* parent, const std::string& path) {
+    Transform* t = Child(parent, path);
+    return t ? t->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+}
+
+engine::SpriteRenderer* IcePopViewController::RendererOf(Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+void IcePopViewController::SetSprite(Transform* t, engine::Sprite* sprite) {
+    if (auto* r = RendererOf(t)) r->sprite(sprite);
+}
+
+void IcePopViewController::SetFrame(Transform* t, int frame) {
+    if (auto* f = t ? t->gameObject()->GetComponent<DisplaySpriteFrames>() : nullptr) f->displayIndex = frame;
+}
+
+void IcePopViewController::SetCollider(Transform* t, bool on) {
+    if (auto* c = t ? t->gameObject()->GetComponent<engine::Collider2D>() : nullptr) c->enabled(on);
+}
+
+void IcePopViewController::PlayAnim(engine::SkeletonComponent* skeleton, const std::string& name, bool loop) {
+    if (skeleton) Skeletons::PlayAnimation(skeleton, name, loop);
+}
+
+void IcePopViewController::PlayAnimThen(engine::SkeletonComponent* skeleton, const std::string& name, Action then) {
+    if (!skeleton) {
+        engine::Debug::LogWarning(std::string(style.className) + ": no skeleton to play \"" + name + "\"");
+        Run(then);
+        return;
+    }
+    Skeletons::PlayAnimation(skeleton, name, [then] { Run(then); });
+}
+
+void IcePopViewController::After(float seconds, Action then) { StartCoroutine(DelayCallBack(seconds, std::move(then))); }
+
+std::optional<int> IcePopViewController::IconNumber(const std::string& iconName) const {
+    const size_t us = iconName.find('_');
+    const std::string digits = us == std::string::npos ? std::string() : iconName.substr(us + 1);
+    bool ok = !digits.empty() && digits.size() < 9;
+    for (char c : digits) ok = ok && std::isdigit(static_cast<unsigned char>(c));
+    if (!ok) {
+        engine::Debug::LogWarning(std::string(style.className) + ": icon \"" + iconName + "\" has no number");
+        return std::nullopt;
+    }
+    return std::stoi(digits);
+}
+
+engine::Sprite* IcePopViewController::CachedSprite(const std::string& key) const {
+    auto& cache = BasePageManager::cachedSprite();
+    auto it = cache.find(key);
+    if (it == cache.end() || !it->second) {
+        engine::Debug::LogWarning(std::string(style.className) + ": no cached picture \"" + key + "\"");
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+bool IcePopViewController::ShowSlot(engine::SkeletonComponent* skeleton, const std::string& slot, int index) const {
+    if (!skeleton) return false;
+    try {
+        Skeletons::ChangeSlotDisplay(skeleton, slot, index);
+        return true;
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string(style.className) + ": " + e.what());
+        return false;
+    }
+}
+
+// ---- wrapping and sealing -----------------------------------------------------------------
+
+void IcePopViewController::PackStart() {
+    Show(pack.get(), true);
+    DisplayBackGround(style.packBackground);
+    engine::Ref<IcePopViewController> self(this);
+    ObsDomoveInAndWait(pack.get(), [self] {
+        if (!self || !self->pack) return;
+        self->ToolJumpIn(Child(self->pack.get(), "Ice"), [self] {
+            if (!self || !self->pack) return;
+            Sfx("vocal/17");
+            Transform* p = self->pack.get();
+            self->ShowMoveHand(p->position() + Vector3(-1, 0, 0), p->position() + Vector3(1, 0, 0), 0.5f);
+            self->PackPaper();
+        });
+    }, 0.2f, true);
+}
+
+void IcePopViewController::PackPaper() {
+    engine::Ref<IcePopViewController> self(this);
+    SpriteDownMethod(pack.get(), [self] {
+        if (!self || !self->pack) return;
+        self->HideMoveHand();
+        Sfx("common/paper");
+        Show(Child(self->pack.get(), "Paper1"), false);
+        Show(Child(self->pack.get(), "Paper2"), true);
+        self->Shake(self->pack.get(), [self] {
+            if (!self) return;
+            self->PlayAwardVo(false);
+            self->NextStep([self] {
+                if (!self) return;
+                Show(self->pack.get(), false);
+                self->DecStart();
+            }, 0.3f);
+        });
+    });
+}
+
+void IcePopViewController::DecStart() {
+    Show(dec.get(), true);
+    Show(make.get(), false);
+    Show(Child(tools.get(), "FangDing"), true);
+    DisplayBackGround(style.sealBackground);
+    sealAni = SkeletonAt(dec.get(), "SealAni");
+    if (conveyorAni) Show(conveyorAni->transform(), true);
+    counterInt = 1;
+    Sfx("vocal/18");
+    SealWork();
+}
+
+void IcePopViewController::SealWork() {
+    engine::Ref<IcePopViewController> self(this);
+    ToolLocalMoveXToZero(iceCream.get(), [self] {
+        if (!self) return;
+        if (self->counterInt == 1 && self->sealAni) {
+            self->ToolTopDownIn(self->sealAni->transform(), [self] { if (self) self->PlaySealAni(); }, 0.1f, 2, true);
+        } else {
+            self->PlaySealAni();
+        }
+    }, true, 1.2f, 0);
+}
+
+void IcePopViewController::PlaySealAni() {
+    engine::Ref<IcePopViewController> self(this);
+    CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f, nullptr, [self] {
+        if (!self || !self->iceCream) return;
+        Sfx("common/machine_sticker");
+        SetFrame(self->iceCream.get(), 1);
+        self->Shake(self->iceCream.get(), [self] {
+            if (!self || !self->iceCream) return;
+            self->SlideToolAway(self->iceCream.get(), Vector3(7, 0, 0), [self] {
+                if (!self || !self->iceCream) return;
+                tween::LocalMoveX(self->iceCream.get(), -7, 0).OnComplete([self] {
+                    if (!self || !self->iceCream) return;
+                    SetFrame(self->iceCream.get(), 0);
+                    if (self->counterInt < 3) {
+                        self->counterInt++;
+                        self->SealWork();
+                        return;
+                    }
+                    self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+                    self->PlayAwardVo(false);
+                    self->NextStep([self] {
+                        if (!self) return;
+                        if (self->sealAni) Show(self->sealAni->transform(), false);
+                        self->DecIce();
+                    }, 0.3f);
+                });
+            });
+        });
+    }, false);
+}
+
+// ---- decoration ---------------------------------------------------------------------------
+
+void IcePopViewController::DecIce() {
+    bi = 1;
+    BaseGameUIController* ui = Ui();
+    if (ui && ui->bottomSecondBar) {
+        Transform* bar = ui->bottomSecondBar.get();
+        Show(Child(bar, "Bg"), false);
+        if (auto* sb = dynamic_cast<engine::RectTransform*>(Child(bar, "ScrollBar"))) sb->sizeDelta({700, 400});
+        if (conveyorAni) bar->position(conveyorAni->transform()->position() + Vector3(0, 9, 0));
+        ui->ShowBottomSecondBar(bi);
+    }
+    Sfx("common/dec1");
+    SetCollider(Child(iceCream.get(), "StickerPos"), true);
+    ToolLocalMoveXToZero(iceCream.get(), nullptr, true, 1.2f, 0);
+}
+
+void IcePopViewController::OnChangeAniY(Transform* icon, engine::SkeletonComponent* machine, Transform* target,
+                                        const std::string& slot, const std::string& animation, float dropY,
+                                        int level) {
+    ClearNextBtn();
+    ClearBerforeBtn();
+    if (!icon) return;
+    const std::string iconName = icon->gameObject()->name();
+    const std::optional<int> n = IconNumber(iconName);
+    if (!n) return;
+    engine::Ref<IcePopViewController> self(this);
+    engine::Ref<Transform> rt = target;
+    if (*n == 0) {
+        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        if (auto* r = RendererOf(target)) r->sprite(nullptr);
+        return;
+    }
+    if (!machine) {
+        engine::Debug::LogWarning(std::string(style.className) + ": no machine for icon " + iconName);
+        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        return;
+    }
+    BlockLayer::Show("BlockLayer2");
+    if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+    ShowSlot(machine, slot, *n - 1);
+    Sfx("common/machine_arm");
+    CloseParentImage();
+    engine::Ref<engine::SkeletonComponent> rm = machine;
+    const std::string group = GroupOf(iconName);
+    const std::string key = "Dec" + std::to_string(level) + "/" + group + "/1/Atlas_" + group + "/" + iconName;
+    tween::LocalMoveY(machine->transform(), dropY, 1.2f).SetEase(Ease::InBack).OnComplete([self, rm, rt, animation, key] {
+        if (!self || !rm) return;
+        self->PlayAnim(rm.get(), animation, false);
+        self->After(0.8f, [self, rm, rt, key] {
+            if (!self || !rm) return;
+            Sfx("common/machine_sticker");
+            self->PlayAwardVo2Count();
+            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+            if (rt) {
+                self->Shake(rt.get());
+                if (engine::Sprite* s = self->CachedSprite(key)) SetSprite(rt.get(), s);
+            }
+            Sfx("common/machine_arm");
+            tween::LocalMoveY(rm->transform(), -2, 0.9f).OnComplete([self] {
+                if (!self) return;
+                BlockLayer::Remove(0);
+                self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+                if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(self->bi);
+            });
+        });
+    });
+}
+
+void IcePopViewController::OnChangepattern(Transform* icon) {
+    OnChangeAniY(icon, patternAni.get(), Child(iceCream.get(), "Pattern"), "pattern", "2work", -8, 2);
+}
+
+// The three boxes on the delivery truck.
+static std::vector<Transform*> TruckBoxes(Transform* container) {
+    std::vector<Transform*> out;
+    for (int k = 1; k <= 3; ++k)
+        if (Transform* b = container ? container->Find("TransportCar/Box" + std::to_string(k)) : nullptr) out.push_back(b);
+    return out;
+}
+
+void IcePopViewController::OnChangebox(Transform* icon) {
+    if (!icon) return;
+    const std::string iconName = icon->gameObject()->name();
+    const std::optional<int> n = IconNumber(iconName);
+    if (!n) return;
+    if (*n == 0) {
+        engine::Ref<IcePopViewController> self(this);
+        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        engine::Sprite* plain = SpriteLoader::LoadSprite("Make1/box1");
+        for (Transform* b : TruckBoxes(container.get())) SetSprite(b, plain);
+        SetSprite(Child(package.get(), "PackageClose"), plain);
+        return;
+    }
+    OnChangeAniY(icon, boxAni.get(), Child(package.get(), "PackageClose"), "box", "2work", -7, 1);
+    const std::string group = GroupOf(iconName);
+    if (engine::Sprite* s = CachedSprite("Dec1/" + group + "/1/Atlas_" + group + "/" + iconName))
+        for (Transform* b : TruckBoxes(container.get())) SetSprite(b, s);
+}
+
+void IcePopViewController::OnChangetape(Transform* icon) {
+    if (!icon) return;
+    const std::string iconName = icon->gameObject()->name();
+    const std::optional<int> n = IconNumber(iconName);
+    if (!n) return;
+    engine::Ref<IcePopViewController> self(this);
+    if (*n == 0) {
+        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
+        SetSprite(Child(package.get(), "Tape"), nullptr);
+        for (Transform* b : TruckBoxes(container.get())) SetSprite(Child(b, "Tape"), nullptr);
+        return;
+    }
+    OnChangeAniY(icon, tapeAni.get(), Child(package.get(), "Tape"), "tape", "2work", -7, 1);
+    const std::string group = GroupOf(iconName);
+    if (engine::Sprite* s = CachedSprite("Dec1/" + group + "/1/Atlas_" + group + "/" + iconName))
+        for (Transform* b : TruckBoxes(container.get())) SetSprite(Child(b, "Tape"), s);
+    After(3, [self] { if (self) self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); }); });
+}
+
+void IcePopViewController::OnChangesticker(Transform* icon) {
+    ClearNextBtn();
+    ClearBerforeBtn();
+    CloseParentImage();
+    if (!icon) return;
+    engine::Ref<Transform> ricon = icon;
+    const std::string iconName = icon->gameObject()->name();
+    const std::optional<int> n = IconNumber(iconName);
+    if (!n) return;
+    engine::Ref<IcePopViewController> self(this);
+    auto offerBoth = [self] {
+        if (!self) return;
+        self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
+        self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+    };
+    Transform* zone = Child(iceCream.get(), "StickerPos");
+    if (*n == 0) {
+        offerBoth();
+        if (zone)
+            for (int i = zone->childCount() - 1; i >= 0; --i) engine::Object::Destroy(zone->GetChild(i)->gameObject());
+        return;
+    }
+    if (!stickerAni) {
+        engine::Debug::LogWarning(std::string(style.className) + ": no sticker machine");
+        offerBoth();
+        return;
+    }
+    if (style.logStickerIndex) engine::Debug::Log(std::to_string(*n - 1));
+    BlockLayer::Show("BlockLayer2");
+    if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+    ShowSlot(stickerAni.get(), "sticke", *n - 1);
+    Sfx("common/machine_arm");
+    engine::Ref<Transform> rzone = zone;
+    tween::LocalMoveY(stickerAni->transform(), -7, 0.8f).OnComplete([self, ricon, rzone, offerBoth] {
+        if (!self || !self->stickerAni) return;
+        self->PlayAnim(self->stickerAni.get(), "2work", false);
+        Sfx("common/machine_sticker", 0.5f);
+        self->After(0.7f, [self, ricon, rzone, offerBoth] {
+            if (!self || !self->stickerAni) return;
+            self->PlayAwardVo2Count();
+            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+            if (ricon)
+                self->OnChangeMore(ricon.get(), GroupOf(ricon->gameObject()->name()), rzone.get(),
+                                   self->stickerTemplate.get(), rzone.get(), nullptr);
+            Sfx("common/machine_arm");
+            tween::LocalMoveY(self->stickerAni->transform(), -2, 0.8f).OnComplete([self, offerBoth] {
+                if (!self) return;
+                BlockLayer::Remove(0);
+                offerBoth();
+                if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(self->bi);
+            });
+        });
+    });
+}
+
+void IcePopViewController::OnChangeplate(Transform* icon) {
+    OnChangeBefore(icon, "plate", eatPlate.get());
+    if (eatPlate) PlayParticleByPath("Particles/IceP", eatPlate->position());
+}
+
+void IcePopViewController::OnChangeBefore(Transform* icon, const std::string& group, Transform* target) {
+    ClearNextBtn();
+    ClearBerforeBtn();
+    if (!icon) return;
+    engine::Ref<IcePopViewController> self(this);
+    const std::string iconName = icon->gameObject()->name();
+    if (iconName == group + "_0") {
+        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        if (engine::Sprite* s = CachedSprite("EatDec/plate/1/Atlas_plate/plate_1")) SetSprite(target, s);
+        return;
+    }
+    engine::Sprite* picture = CachedSprite("EatDec/" + group + "/1/Atlas_" + group + "/" + iconName);
+    if (!picture) {
+        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        return;
+    }
+    SetSprite(iconD.get(), picture);
+    engine::Ref<Transform> rt = target;
+    engine::Ref<engine::Sprite> rp = picture;
+    ReplaceIcon(target, [self, rt, rp] {
+        if (!self || !rt) return;
+        if (auto* r = RendererOf(rt.get())) {
+            r->sprite(rp.get());
+            r->enabled(true);
+        }
+        self->PlayAwardVo2Count();
+    }, icon, 1, nullptr);
+    ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+}
+
+void IcePopViewController::OnChangefruit(Transform* icon) {
+    OnChangeMore(icon, "fruit", eatFruit.get(), stickerTemplate.get(), eatFruit.get(), "EatDec");
+}
+
+void IcePopViewController::OnChangeMore(Transform* icon, const std::string& group, Transform* parent,
+                                        engine::GameObject* objTemplate, Transform* zone, const char* folder) {
+    ClearNextBtn();
+    ClearBerforeBtn();
+    if (!icon || !parent) return;
+    engine::Ref<IcePopViewController> self(this);
+    auto offerBoth = [self] {
+        if (!self) return;
+        self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
+        self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+    };
+    const std::string iconName = icon->gameObject()->name();
+    if (iconName == group + "_0") {
+        offerBoth();
+        for (int i = parent->childCount() - 1; i >= 0; --i) engine::Object::Destroy(parent->GetChild(i)->gameObject());
+        return;
+    }
+    if (parent->childCount() > 9) {
+        // At the cap nothing is added; the buttons come back so the child can go on.
+        if (folder) offerBoth();
+        return;
+    }
+    if (!objTemplate) {
+        engine::Debug::LogWarning(std::string(style.className) + ": no template for the " + group + " copies");
+        if (folder) offerBoth();
+        return;
+    }
+    engine::GameObject* copy = engine::Instantiate(objTemplate, parent, false);
+    Transform* ct = copy->transform();
+    ct->localRotation(engine::Quaternion::identity());
+    if (folder) {
+        SetSprite(ct, SpriteLoader::LoadSprite(std::string(folder) + "/" + group + "/1/" + iconName));
+        offerBoth();
+    } else {
+        SetSprite(ct, CachedSprite("Dec2/" + group + "/1/Atlas_" + group + "/" + iconName));
+    }
+    if (auto* drag = copy->GetComponent<SpriteDragTool>())
+        drag->dragZone = zone ? zone->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+    ct->localScale(Vector3(1, 1, 1));
+    const engine::Vector2 r = engine::Random::insideUnitCircle() * 0.5f;
+    engine::Ref<Transform> rc = ct;
+    tween::Move(ct, parent->position() + Vector3(0, 0.5f, 0) + Vector3(r.x, r.y, 0), 0).OnComplete([self, rc] {
+        if (!self || !rc) return;
+        if (self->tool_small) {
+            self->tool_small->transform()->position(rc->position());
+            self->tool_small->Play();
+        }
+        Sfx("vocal/magic_1");
+        self->Shake(rc.get(), [self] {
+            if (self && self->tool_small) self->tool_small->Stop();
+        }, 0.15f, 0.6f);
+    });
+}
+
+// ---- moving between the groups ---------------------------------------------------------------
+
+void IcePopViewController::NexBtnFun() {
+    ClearBerforeBtn();
+    ClearNextBtn();
+    bi++;
+    if (style.logBarIndex) engine::Debug::Log(std::to_string(bi));
+    if (bi == 2) Sfx("common/dec2");
+    if (bi == 4) Sfx("vocal/23");
+    engine::Ref<IcePopViewController> self(this);
+    BaseGameUIController* ui = Ui();
+    switch (bi) {
+        case 3:
+            StartCoroutine(Capture_wave([self] { if (self) self->CompleteDec(); }));
+            if (ui) ui->HideBottomSecondBar(false);
+            break;
+        case 5:
+            StartCoroutine(Capture_wave([self] {
+                if (!self) return;
+                Show(Child(self->tools.get(), "FangDing"), false);
+                Show(self->package.get(), false);
+                self->TransPortStart();
+            }));
+            if (ui) ui->HideBottomSecondBar(false);
+            break;
+        case 7:
+            StartCoroutine(Capture_wave([self] {
+                if (!self) return;
+                self->AddADS();
+                Sfx(self->style.customersVoice);
+                self->PlayNPCWalk();
+            }));
+            if (ui) ui->HideBottomSecondBar(false);
+            break;
+        default:
+            if (ui) ui->ShowBottomSecondBar(bi);
+            break;
+    }
+}
+
+void IcePopViewController::BefBtnFun() {
+    ClearBerforeBtn();
+    ClearNextBtn();
+    bi--;
+    if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
+}
+
+void IcePopViewController::CompleteDec() {
+    if (style.logLevelOnCompleteDec)
+        if (GamePageManager* page = GamePageManager::gamePageInstance())
+            engine::Debug::Log(std::to_string(page->currentLevelIndex) + "关");
+    counterInt = 1;
+    if (conveyorAni) Show(conveyorAni->transform(), true);
+    SetCollider(Child(iceCream.get(), "StickerPos"), false);
+    engine::Ref<IcePopViewController> self(this);
+    tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete([self] {
+        if (!self) return;
+        Sfx("vocal/19", 1);
+        self->PackageStart(self->iceCream.get(), self->container.get(), [self] {
+            if (self) self->DecPackage();
+        });
+    });
+}
+
+// ---- sticks ---------------------------------------------------------------------------------------
+
+void IcePopViewController::ChooseRod(Transform* icon, const std::vector<engine::SpriteRenderer*>& extra,
+                                     bool insertSound, Action onNext) {
+    if (!icon) return;
+    if (auto* r = RendererOf(rod.get())) r->enabled(false);
+    const std::string iconName = icon->gameObject()->name();
+    if (iconName == "rod_0") return;
+    engine::Sprite* picture = CachedSprite("Dec2/rod/1/Atlas_rod/" + iconName);
+    if (!picture) {
+        if (auto* r = RendererOf(rod.get())) r->enabled(true);
+        return;
+    }
+    for (engine::SpriteRenderer* r : extra)
+        if (r) r->sprite(picture);
+    SetSprite(Child(pack.get(), "Ice/Rod"), picture);
+    SetSprite(rod.get(), picture);
+    SetSprite(iconD.get(), picture);
+    BlockLayer::Show("BlockLayer2");
+    engine::Ref<IcePopViewController> self(this);
+    ReplaceIcon(rod.get(), [self, iconName, insertSound, onNext] {
+        if (!self) return;
+        if (insertSound) Sfx("common/insert");
+        self->PlayAwardVo2Count();
+        if (auto* r = RendererOf(self->rod.get())) r->enabled(true);
+        BlockLayer::Remove(0);
+        self->SetEatIceRod(iconName);
+        self->NextStep(onNext, 0.3f);
+    }, icon, 1, nullptr);
+}
+
+void IcePopViewController::SetEatIceRod(const std::string& rodName) {
+    engine::Sprite* picture = CachedSprite("Dec2/rod/1/Atlas_rod/" + rodName);
+    if (!picture) return;
+    for (int n = 1; n <= 3; ++n) SetSprite(Child(sellEat.get(), "Ice" + std::to_string(n) + "/Rod"), picture);
+    SetSprite(Child(iceCream.get(), "Rod"), picture);
+}
+
+// ---- the fridge -------------------------------------------------------------------------------------
+
+void IcePopViewController::RunFridge(FridgeRun run) {
+    auto r = std::make_shared<FridgeRun>(std::move(run));
+    Fridge* prop = r->fridge ? r->fridge->gameObject()->GetComponent<Fridge>() : nullptr;
+    if (!prop) {
+        engine::Debug::LogError(std::string(style.className) + ": the fridge has no Fridge prop");
+        return;
+    }
+    engine::Ref<IcePopViewController> self(this);
+    ObsDomoveInAndWait(r->fridge.get(), [self, r] {
+        if (!self || !r->fridge) return;
+        auto load = [self, r] {
+            if (!self) return;
+            if (r->load) r->load([self, r] { if (self) self->FridgeAfterLoad(r); });
+            else self->FridgeAfterLoad(r);
+        };
+        if (r->doorStartsOpen) load();
+        else r->fridge->gameObject()->GetComponent<Fridge>()->FridgeCloseOrOpen("Close", load);
+    }, 0.2f, true);
+}
+
+void IcePopViewController::FridgeAfterLoad(std::shared_ptr<FridgeRun> r) {
+    engine::Ref<IcePopViewController> self(this);
+    auto closed = [self, r] {
+        if (!self || !r->fridge) return;
+        if (!r->switchTap) {
+            self->FridgeFreeze(r);
+            return;
+        }
+        self->SpriteClickMethod(Child(r->fridge.get(), "On"), [self, r] { if (self) self->FridgeFreeze(r); }, false);
+    };
+    if (r->closeDoor) r->closeDoor(closed);
+    else if (r->fridge) r->fridge->gameObject()->GetComponent<Fridge>()->FridgeCloseOrOpen("Open", closed);
+}
+
+void IcePopViewController::FridgeFreeze(std::shared_ptr<FridgeRun> r) {
+    if (!r->fridge) return;
+    Run(r->onFreeze);
+    Fridge* prop = r->fridge->gameObject()->GetComponent<Fridge>();
+    prop->StartWork();
+    Transform* white = Child(r->fridge.get(), "White");
+    if (white && r->showFrost) Show(white, true);
+    engine::Ref<IcePopViewController> self(this);
+    auto opened = [self, r] {
+        if (!self || !r->fridge) return;
+        Show(Child(r->fridge.get(), "White"), false);
+        if (r->showOff) r->showOff(r->done);
+        else Run(r->done);
+    };
+    auto stop = [self, r, opened] {
+        if (!self || !r->fridge) return;
+        Fridge* f = r->fridge->gameObject()->GetComponent<Fridge>();
+        f->StopWork();
+        f->FridgeCloseOrOpen("Close", opened);
+    };
+    if (auto* wr = RendererOf(white)) {
+        tween::Fade(wr, 1, 3).OnComplete(stop);
+    } else {
+        // Without a frost overlay the freezing still lasts 3 s.
+        After(3, stop);
+    }
+}
+
+engine::Routine IcePopViewController::FridgeShowOff(engine::Ref<Transform> fridge,
+                                                    std::vector<engine::Ref<Transform>> items, std::vector<int> places,
+                                                    float scale, float seconds, bool squash, Action then) {
+    if (fridge) Show(Child(fridge.get(), "Black"), true);
+    for (size_t k = 0; k < items.size(); ++k) {
+        engine::Ref<Transform> item = items[k];
+        if (!fridge) co_return;
+        Transform* place = Child(fridge.get(), "ShowPos/" + std::to_string(k < places.size() ? places[k] : 1));
+        if (item && place) {
+            tween::Scale(item.get(), scale, seconds);
+            tween::Jump(item.get(), place->position(), 0.8f, 1, seconds);
+        }
+        Sfx("common/place");
+        co_await engine::Seconds(seconds);
+        if (squash && item) Shake(item.get());
+    }
+    Run(then);
+}
+
+void IcePopViewController::Describe(engine::TypeInfo<IcePopViewController>& t) {
+    using C = IcePopViewController;
+    t.Message("DecStart", &C::DecStart)
+        .Message("OnChangepattern", &C::OnChangepattern)
+        .Message("OnChangesticker", &C::OnChangesticker)
+        .Message("OnChangebox", &C::OnChangebox)
+        .Message("OnChangetape", &C::OnChangetape)
+        .Message("OnChangeplate", &C::OnChangeplate)
+        .Message("OnChangefruit", &C::OnChangefruit);
+}
+
+}  // namespace game
+
+REGISTER_COMPONENT(game::IcePopViewController, game::BaseGameViewController);

@@ -1,0 +1,147 @@
+// The shared end of the ice-pop recipes of levels 2 and 3, and their fridge.
+//
+// Both recipes derive from IcePopViewController instead of BaseGameViewController
+// and find the fields below in their own StartGame. What differs between the
+// levels is set in `style` by the recipe's constructor.
+//
+// Wrapping, sealing and decorating (one chain, entered by PackStart or DecStart):
+//   PackStart -> PackPaper -> Next -> DecStart -> SealWork/PlaySealAni x3 -> Next
+//   -> DecIce, then the six icon groups by `bi` (1 pattern, 2 sticker, 3 box,
+//   4 tape, 5 plate, 6 fruit; 0 is the stick group of the recipe's own stick
+//   choice). NexBtnFun / BefBtnFun move between the groups and hand over to the
+//   finale of the base at bi 3 (packing), 5 (truck) and 7 (customers).
+// Icon handlers (UI messages "OnChange" + group, argument: the icon's transform):
+//   OnChangepattern, OnChangesticker, OnChangebox, OnChangetape, OnChangeplate,
+//   OnChangefruit. Icons are named group + "_" + n; n = 0 is the none icon.
+// Stick choice: ChooseRod(icon, extra renderers, ...) is the common part of the
+//   recipes' OnChangerod; SetEatIceRod puts a stick on the decorated and sold pops.
+//
+// Fridge (RunFridge): slide in -> [tap the closed door] -> load -> close (tap the
+// open door, or `closeDoor`) -> [tap the switch] -> freeze 3 s -> tap the closed
+// door -> show-off -> done. FridgeShowOff is the show-off routine both levels use.
+//
+// Look-ups that can fail (an icon name without a number, a picture missing from the
+// sprite cache, a slot index past the slot's attachments) are logged with the class
+// name and the action is skipped; where skipping would stall the chain, it goes on.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/gameview/BaseGameViewController.h"
+
+namespace engine {
+class Sprite;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace game {
+
+class Fridge;
+
+class IcePopViewController : public BaseGameViewController {
+public:
+    // What the two levels do differently in the shared chain.
+    struct Style {
+        const char* className = "IcePopViewController";  // for log lines
+        int packBackground = 2;     // background frame while wrapping
+        int sealBackground = 1;     // background frame from the sealing on
+        std::string customersVoice = "vocal/67";
+        bool logBarIndex = true;    // NexBtnFun writes the new bi
+        bool logStickerIndex = false;
+        bool logLevelOnCompleteDec = false;
+    };
+
+    // ---- scene objects the shared chain uses (found by the recipe's StartGame) ----
+    engine::Ref<engine::Transform> pack;         // Make/"Pack"
+    engine::Ref<engine::Transform> iceCream;     // Dec/"IceCream"
+    engine::Ref<engine::Transform> rod;          // the stick shown while choosing
+    engine::Ref<engine::SkeletonComponent> patternAni;
+    engine::Ref<engine::SkeletonComponent> stickerAni;
+    engine::Ref<engine::SkeletonComponent> sealAni;
+    engine::Ref<engine::GameObject> stickerTemplate;  // resource "Sticker"
+
+    // ---- wrapping and sealing ---------------------------------------------------------
+    void DecStart();
+
+    // ---- icon handlers ------------------------------------------------------------------
+    void OnChangepattern(engine::Transform* icon);
+    void OnChangesticker(engine::Transform* icon);
+    void OnChangebox(engine::Transform* icon);
+    void OnChangetape(engine::Transform* icon);
+    void OnChangeplate(engine::Transform* icon);
+    void OnChangefruit(engine::Transform* icon);
+
+    static void Describe(engine::TypeInfo<IcePopViewController>& t);
+
+    // The number after the first underscore of an icon name ("plate_3" -> 3), or none
+    // (logged) when there is no underscore or no number.
+    std::optional<int> IconNumber(const std::string& iconName) const;
+    // A picture of the cross-scene sprite cache, or null (logged) when it is not there.
+    engine::Sprite* CachedSprite(const std::string& key) const;
+    // Shows attachment `index` in the slot; false (logged) when the slot has no such one.
+    bool ShowSlot(engine::SkeletonComponent* skeleton, const std::string& slot, int index) const;
+
+protected:
+    Style style;
+
+    void PackStart();
+    void PackPaper();
+    void SealWork();
+    void PlaySealAni();
+    void DecIce();
+    void OnChangeAniY(engine::Transform* icon, engine::SkeletonComponent* machine, engine::Transform* target,
+                      const std::string& slot, const std::string& animation, float dropY, int level);
+    void OnChangeBefore(engine::Transform* icon, const std::string& group, engine::Transform* target);
+    void OnChangeMore(engine::Transform* icon, const std::string& group, engine::Transform* parent,
+                      engine::GameObject* objTemplate, engine::Transform* zone, const char* folder);
+    void CompleteDec();
+    void NexBtnFun();
+    void BefBtnFun();
+
+    // The common part of a stick icon: "rod_0" hides `rod`; a real stick goes at once
+    // to `rod`, iconD, the wrapper's stick and `extra`, flies to `rod`, and offers Next,
+    // whose tap runs `onNext`.
+    void ChooseRod(engine::Transform* icon, const std::vector<engine::SpriteRenderer*>& extra, bool insertSound,
+                   Action onNext);
+    void SetEatIceRod(const std::string& rodName);
+
+    // ---- the fridge sequence --------------------------------------------------------------
+    struct FridgeRun {
+        engine::Ref<engine::Transform> fridge;
+        bool doorStartsOpen = false;             // no tap opens it before loading
+        std::function<void(Action)> load;        // brings the items in, then calls on
+        std::function<void(Action)> closeDoor;   // null: the child taps the open door
+        bool switchTap = true;                   // the child taps "On" to start freezing
+        Action onFreeze;                         // when the freezing starts
+        bool showFrost = false;                  // "White" is shown while it fades in
+        std::function<void(Action)> showOff;     // after the door is opened again
+        Action done;
+    };
+    void RunFridge(FridgeRun run);
+    // Jumps items[k] to fridge/"ShowPos/" + (k + 1) one after another, each scaling to
+    // `scale` over `seconds` (squashed when `squash`), then runs `then`.
+    engine::Routine FridgeShowOff(engine::Ref<engine::Transform> fridge, std::vector<engine::Ref<engine::Transform>> items,
+                                  std::vector<int> places, float scale, float seconds, bool squash, Action then);
+
+    // Small helpers the recipes share.
+    static void Sfx(const std::string& path, float delay = 0);
+    static void Show(engine::Transform* t, bool on);
+    static engine::Transform* Child(engine::Transform* parent, const std::string& path);
+    static engine::SkeletonComponent* SkeletonAt(engine::Transform* parent, const std::string& path);
+    static engine::SpriteRenderer* RendererOf(engine::Transform* t);
+    static void SetSprite(engine::Transform* t, engine::Sprite* sprite);
+    static void SetFrame(engine::Transform* t, int frame);
+    static void SetCollider(engine::Transform* t, bool on);
+    void PlayAnim(engine::SkeletonComponent* skeleton, const std::string& name, bool loop);
+    void PlayAnimThen(engine::SkeletonComponent* skeleton, const std::string& name, Action then);
+    void After(float seconds, Action then);
+
+private:
+    void FridgeAfterLoad(std::shared_ptr<FridgeRun> run);
+    void FridgeFreeze(std::shared_ptr<FridgeRun> run);
+};
+
+}  // namespace game

@@ -1,0 +1,174 @@
+// The level-3 juice ice-pop recipe, on "GameView" of the scene "Level5".
+//
+// Three juices are made one after the other (watermelon, coconut, raspberry),
+// each pumped into the one mould by the juice machine and frozen in the fridge,
+// so that the ice pop gets three layers; then come the stick, the wrapping,
+// the sealing, the decoration and the shared packing, delivery and selling.
+// The juice in progress (`currPickName`) decides what follows each fridge: the
+// controller's own message currPickName + "Complete".
+//
+// The steps are split over files by area:
+//   GameViewController.cpp             frame, start entries, juice machine, character
+//   GameViewControllerWatermelon.cpp   picking, crank, peeling, knife, cutter, stirrer, faucet
+//   GameViewControllerFridge.cpp       the juice fridge
+//   GameViewControllerCoconut.cpp      picking, fur, chipping, cutting, washing, breaking, mixing
+//   GameViewControllerRaspberry.cpp    picking, fruit pipe, blender, soda
+//   GameViewControllerDecoration.cpp   the stick choice and the eating hook (the wrapping,
+//                                      sealing and decoration are the shared ice-pop chain)
+#pragma once
+
+#include <string>
+
+#include "game/levels/common/IcePopViewController.h"
+
+namespace engine {
+class Armature;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+class AudioManager;
+class CollisionTriggerTool;
+}
+
+namespace game::Level3 {
+
+class GameViewController : public IcePopViewController {
+public:
+    GameViewController();
+
+    // The recipe's entry points (the names skip a tenth step).
+    enum class MakeStep : int {
+        Step1Watermelon = 0,
+        Step2CutWater = 1,
+        Step3Juice = 2,
+        Step4Coconut = 3,
+        Step5CutCoconut = 4,
+        Step6Wash = 5,
+        Step7Mix = 6,
+        Step8Raspberry = 7,
+        Step9IceRaspberry = 8,
+        Step11Dec = 9,
+        Step12Eat = 10,
+    };
+
+    MakeStep currentStep = MakeStep::Step1Watermelon;  // scene data; read once, by StartGame
+
+    // ---- working state ----------------------------------------------------------
+    std::string currPickName = "Raspberry";  // the juice in progress
+    engine::Ref<engine::Transform> backGround;        // container/"BackGround"
+
+    // ---- stage objects (found by StartGame) -------------------------------------------
+    engine::Ref<engine::Transform> pick, watermelon, cutWater, mould, fridge, coconut, washCoconut, broken,
+        raspberry;
+
+    // ---- tools and animations (found by StartTool) -------------------------------------
+    engine::Ref<engine::Transform> knifeTool, juiceTool;
+    engine::Ref<engine::Armature> watermelonPickAni, coconutPickAni, raspberryPickAni, peelWaterAni;
+    engine::Ref<engine::SkeletonComponent> rotateAni, knifeWaterAni, stirAni, waterJuiceAni, furAni, cutCoconutAni,
+        washAni, washPipeAni, fruitPipeAni, brokenAni, mixAni, pipeToMouldAni, berryPipeAni, berryBlenderAni,
+        sodaAni;
+    engine::Ref<engine::Transform> peelCoconut, whiteCoconut, bContainer;
+
+    // Called by the level-3 page once the view has preloaded: finds the stage and
+    // runs the entry that `currentStep` names.
+    void StartGame();
+    void StartTool();
+
+    // Messages of the drag tools under the UI's "Tools" while they hover a target.
+    void OnKnifeToolHover(CollisionTriggerTool* c);
+    void OnFaucetToolHover(CollisionTriggerTool* c);
+    void OnChipToolHover(CollisionTriggerTool* c);
+
+    // The continuations after each juice's fridge, called by name.
+    void WatermelonComplete();
+    void CoconutComplete();
+    void RaspberryComplete();
+
+    // A tap on an icon of the stick group.
+    void OnChangerod(engine::Transform* icon);
+
+    void Awake() override;
+    void Update() override;
+    static void Describe(engine::TypeInfo<GameViewController>& t);
+
+protected:
+    void OnAllToolsDone() override {}
+    void OnGameDone() override { IcePopViewController::OnGameDone(); }
+    void SubclassEat() override;
+
+private:
+    friend struct GameViewControllerAccess;  // the tests' window onto the steps
+
+    // ---- frame ----------------------------------------------------------------------
+    engine::Routine PlayCharacterAniDelay(std::string num, float delay);
+    void StartAni();
+    void JuicePipeWork(engine::SkeletonComponent* juiceAni, std::string juiceName, Action callback, float time,
+                       std::string ranAni, std::string stopAni);
+    // Runs the entry for a `currentStep` value; any other value runs nothing.
+    void RunEntry(MakeStep step);
+    // A slot display change that logs and skips bad scene data instead of aborting.
+
+    // ---- watermelon ---------------------------------------------------------------------
+    void WatermelonStart();
+    void RotateWork();
+    void PeelWaterStart();
+    void PeelWaterWork();
+    void CutWaterStart();
+    void KnifeWaterWork();
+    void StirAniWork();
+    void InstallFaucetStart();
+
+    // ---- fridge -------------------------------------------------------------------------
+    void IceJuiceStart();
+    // Brings the mould in and lets the child put it into the fridge.
+    void IceJuiceClick(Action loaded);
+
+    // ---- coconut ------------------------------------------------------------------------
+    void CoconutStart();
+    void PeelCoconutStart();
+    void PeelCoconutWork();
+    void ChipCoconutWhite();
+    void CutCoconutStart();
+    void CutCoconutWork();
+    void WashCoconutStart();
+    void WashAniWork();
+    void HandWash(engine::Transform* Hand);
+    void BrokenStart();
+    void FruitPipeAniWork();
+    void BrokenAniWork();
+    void BrokenAniPipeWork();
+    void MixStart();
+    void Mix1Work();
+    void Mix2Work();
+    void Mix3Work();
+
+    // ---- raspberry ----------------------------------------------------------------------
+    void RaspberryStart();
+    void BerryPipestart();
+    void ClickBerryPipe();
+    engine::Routine caocaocao();
+    engine::Routine OutToBowl(engine::Transform* outTrans, engine::Transform* targetTrans, int counter,
+                              Action action);
+    void BerryBlender();
+    void BerryBlenderWork();
+    void BerrySoda();
+    void IceRaspberry();
+
+    // ---- stick, wrapping, sealing, decoration ---------------------------------------------
+    void RodStart();
+
+    // Opens the valve popup; `then` runs when it has closed.
+    void OpenWaterPopup(Action then);
+    void ArcMirror(float x, Action then);
+    engine::Transform* Find(engine::Transform* parent, const std::string& path, const char* what) const;
+    void ShowFrame(engine::Transform* t, int frame) const { SetFrame(t, frame); }
+    static void Display(engine::Transform* t, bool on) { Show(t, on); }
+    template <class C>
+    static void Display(const engine::Ref<C>& c, bool on) {
+        if (c) c->gameObject()->SetActive(on);
+    }
+    static AudioManager* Audio();
+};
+
+}  // namespace game::Level3

@@ -1,0 +1,210 @@
+// The level-3 cup ice-cream recipe, on the scene object "GameView" of "Level6".
+//
+// A fixed chain of steps: the mixing machine and three bowls on the recipe's own
+// conveyor (three passes: syrup, blend, straw), the cup colour and the blender,
+// water frozen and crushed, the freezing mat, a fruit topping prepared by its
+// kind, shovel stirring and scoops, the volume cup, seven decoration bars, the
+// cups into the package and the shared delivery finale, after which the cup is
+// eaten. `currentStep` (scene data) names the step `StartGame` enters.
+//
+// The steps live in their own files:
+//   GameViewController1.cpp          frame: set-up, entry table, every-frame handler
+//   GameViewController1Bowls.cpp     conveyor, mixing machine, bowl passes, cup colour
+//   GameViewController1Ice.cpp       water and crushed ice, the freezing mat
+//   GameViewController1Topping.cpp   fruit topping by kind
+//   GameViewController1Shovel.cpp    stirring, scoops and the volume cup
+//   GameViewController1Dec.cpp       cup decoration, packing and the eat hook
+#pragma once
+
+#include <string>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/gameview/BaseGameViewController.h"
+
+namespace game {
+class CollisionTriggerTool;
+}
+
+namespace game::Level3 {
+
+class GameViewController1 : public game::BaseGameViewController {
+public:
+    enum class MakeStep : int {
+        Step1Mix = 0,
+        Step2Bowl = 1,
+        Step3Select = 2,
+        Step4Straw = 3,
+        Step5Water = 4,
+        Step6PutMat = 5,
+        Step7Stir = 6,
+        Step8FruitSelect = 7,
+        Step9Shovel = 8,
+        Step11Dec = 9,
+        Step12Eat = 10,
+    };
+
+    GameViewController1();
+
+    // ---- stage objects ------------------------------------------------------------
+    engine::Ref<engine::Transform> backGround, mix, bowl, select, putMat, stir, mat, shovel;
+    // The recipe's own belt: hides the base field of the same name, so that the
+    // shared finale keeps using the base one.
+    engine::Ref<engine::SkeletonComponent> conveyorAni;
+    engine::Ref<engine::SkeletonComponent> mixMachineAni;
+    engine::Ref<engine::Transform> blenderTool, clipColor, clipMilk, lidTool;
+    engine::Ref<engine::Armature> strawAni;
+    engine::Ref<engine::Transform> water;
+    engine::Ref<engine::SkeletonComponent> pipeAni, brokenAni;
+    engine::Ref<engine::Transform> iceBox, matTool, fruitBar, fruitSelect, cutFruit;
+    engine::Ref<engine::Transform> iceCream1, iceCream2, iceCream3, chocolateClick;
+    engine::Ref<engine::Transform> shovelTool, shovelBar, volumeTool, shovelCup;
+    engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
+    engine::Ref<engine::Transform> aPiece, sParent, candyParent, table;
+    engine::Ref<engine::SkeletonComponent> creamAni, candyAni, cookiesAni, lidAni, sprinkleAni, stickersAni;
+    engine::Ref<engine::SkeletonComponent> boxAni;  // hides the base field
+    engine::Ref<engine::Transform> package;         // hides the base field
+    engine::Ref<engine::GameObject> stickerTemplate;  // the resource template "Sticker"
+
+    // ---- recipe state ----------------------------------------------------------------
+    MakeStep currentStep = MakeStep::Step1Mix;  // scene data
+    int BowlCount = 1;
+    std::string numMix = "5";
+    int numMixInt = 0;
+    int forceIce = 1;
+    float matIceTime = 0;
+    float timer = 0;
+    std::string fruitName;
+    int clickCount = 1;
+    float shovelNum = 0;
+    int shovelCount = 1;
+    int IceCount = 1;
+
+    static void Describe(engine::TypeInfo<GameViewController1>& t);
+
+    // ---- frame ---------------------------------------------------------------------------
+    void Awake() override;
+    void Update() override;
+    // Enters the recipe at `currentStep` (the page calls it once the view has preloaded).
+    void StartGame() override;
+    void StartTool();
+    void OnGameDone() override;
+    void ConveyorStar(float delay);  // hides the base operation
+    void ConveyorStop();             // hides the base operation
+
+    // ---- mixing machine, bowls, cup colour --------------------------------------------------
+    void MixStart();
+    void MixOn1();
+    void MixOn2();
+    void BowlStart();
+    void Mix2Start();
+    void StrawStart();
+    void SelectStart();
+    void OnChangecup(engine::Transform* t);
+    void LoadBowlSprite(const std::string& num);
+    void SelectClipColor();
+    void SelectClipMilk();
+    void SelectBlenderOn();
+    void OnLidToolHover(game::CollisionTriggerTool* c);
+
+    // ---- water, ice, mat --------------------------------------------------------------------
+    void WaterStart();
+    void WaterPipe();
+    void WaterFreezing();
+    void WaterBroken(engine::Transform* tran);
+    void WaterSwitch2(engine::Transform* tran);
+    void PutMatStart();
+    void OnMatToolHover(game::CollisionTriggerTool* c);
+    void StirMat();
+    void MatStraw();
+
+    // ---- topping ------------------------------------------------------------------------------
+    void FruitSelect();
+    void SelectClickFunc(const std::string& Name);
+    void DetermineFruit();
+    void CutFruit(const std::string& Name);
+    void ClickFruit(const std::string& Name);
+    void DigFruit(const std::string& Name);
+    void ChocolateClick();
+    void OnKnifeToolHover(game::CollisionTriggerTool* c);
+    void OnSpoonToolHover(game::CollisionTriggerTool* c);
+    void ClickFruitTouch();
+    void ChocolateTouch(engine::Transform* tran);
+    void EndSelect();
+
+    // ---- stirring, scoops, volume cup -----------------------------------------------------------
+    void OnShovelToolHover(game::CollisionTriggerTool* c);
+    void OnShovelTool2Hover(game::CollisionTriggerTool* c);
+    void OnVolumeHover(game::CollisionTriggerTool* c);
+
+    // ---- decoration -------------------------------------------------------------------------------
+    void DecStart();
+    void OnChangecream(engine::Transform* t);
+    void OnChangesprinkle(engine::Transform* t);
+    void OnChangecandy(engine::Transform* t);
+    void OnChangecookies(engine::Transform* t);
+    void OnChangelid(engine::Transform* t);
+    void OnChangebox(engine::Transform* t);
+    void OnChangestickers(engine::Transform* t);
+    void OnChangeAniX(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
+                      const std::string& changeSlot, const std::string& playAniName);
+    void OnChangeAniY(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
+                      const std::string& changeSlot, const std::string& playAniName, float YNum);
+
+protected:
+    void OnAllToolsDone() override {}
+    void SubclassEat() override;
+    // After the delivery the cup is eaten: its lid opens on a tap, then the eat scene.
+    void OnTransPortEnd() override;
+
+private:
+    // Bowl passes: one pattern, three sets of values.
+    void BowAdd();
+    void MixAdd(engine::Transform* tran);
+    void Bow2Add();
+    void Mix2Add(engine::Transform* tran);
+    void Bow3Add();
+    void StrawAdd(engine::Transform* tran);
+    void BowlLeaves(engine::Transform* theBowl, bool countNow, Action nextBowl, Action passEnd);
+    engine::Transform* CurrentBowl() const;
+    void BowlsBack(bool emptyJuice);
+
+    engine::Routine CreateIceCube(engine::Ref<engine::Transform> prefeb, engine::Ref<engine::Transform> tranParent);
+
+    void StirStart();
+    void StirIceCream1();
+    void ShovelToolStart();
+    void ShovelToolEnd();
+    void ShovelStart();
+    void ShovelTool2Start() {}
+    void StartCup();
+
+    engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
+                                   engine::Ref<engine::Transform> Parent, Action action);
+    void OnChangeMore(engine::Transform* t, const std::string& strName, engine::Transform* targetTrans,
+                      engine::GameObject* templ, engine::Transform* TargetCollider);
+    void NexBtnFun();
+    void BefBtnFun();
+    // Shared start of the machine handlers: buttons hidden, icon marked; returns
+    // the icon's number (0 for the none icon, -1 for a malformed name).
+    int DecIconStart(engine::Transform* t);
+    // For n of 1 or more: block, bar out, slot n - 1, arm sound, machine in.
+    void MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX, float to,
+                   Action arrived);
+    void OfferBeforeAndNext();
+    void OpenBar();
+    void CompleteDec();
+    void CupDropStart();
+    void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+
+    // Pictures: the cross-scene cache (an absent key is logged) and the resource folder.
+    engine::Sprite* Cached(const std::string& key) const;
+    std::string ToppingKey(const std::string& suffix) const;
+    engine::Sprite* Topping(const std::string& suffix) const;
+    engine::Transform* Tools() const;
+    bool scooping_ = false;  // the spoon is on its way with a scoop
+};
+
+}  // namespace game::Level3

@@ -1,0 +1,102 @@
+// Small helpers shared by the files of the level-3 cup recipe: stage look-ups
+// that name what the scene lacks, sounds, particles and pictures.
+#pragma once
+
+#include <string>
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/RenderTweens.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/services/AudioManager.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/services/SpriteLoader.h"
+
+namespace game::Level3::cup {
+
+inline constexpr const char* kClass = "Level3.GameViewController1";
+inline constexpr const char* kTrack = "sound/track";
+
+namespace tween = engine::tween;
+using Skeletons = game::GameUtils::SkeletonExtensions;
+using engine::Ease;
+using engine::Transform;
+using engine::Vector3;
+
+// The child at `path` of `parent`; a missing one is an error of the scene, logged
+// with the class name.
+inline Transform* Need(Transform* parent, const std::string& path) {
+    Transform* t = parent ? parent->Find(path) : nullptr;
+    if (!t)
+        engine::Debug::LogError(std::string(kClass) + ": the scene has no \"" + path + "\" under \"" +
+                                (parent ? parent->gameObject()->name() : std::string("(none)")) + "\"");
+    return t;
+}
+
+inline engine::SkeletonComponent* SkeletonOf(Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+}
+
+inline engine::ParticleSystem* ParticleOf(Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
+}
+
+inline void Sfx(const std::string& path, float delay = 0) {
+    game::AudioManager::Instance()->PlaySoundEffect(path, 1, delay);
+}
+inline void Loop(const std::string& path) { game::AudioManager::Instance()->PlayMusic(path, 1, true, false); }
+inline void StopLoop(const std::string& path) { game::AudioManager::Instance()->StopMusicByPath(path); }
+
+inline void PlayPs(Transform* t) {
+    if (auto* ps = ParticleOf(t)) ps->Play();
+}
+inline void StopPs(Transform* t) {
+    if (auto* ps = ParticleOf(t)) ps->Stop();
+}
+
+inline void Show(Transform* t, bool on = true) {
+    if (t) t->gameObject()->SetActive(on);
+}
+inline void Hide(Transform* t) { Show(t, false); }
+
+inline void Frame(Transform* t, int index) {
+    if (!t) return;
+    if (auto* f = t->gameObject()->GetComponent<game::DisplaySpriteFrames>()) f->displayIndex = index;
+}
+
+inline engine::SpriteRenderer* RendererOf(Transform* t) {
+    return t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+// Puts a picture on a sprite renderer or a UI image (whichever the object has).
+inline void SetSprite(Transform* t, engine::Sprite* s) {
+    if (!t) return;
+    if (auto* r = RendererOf(t)) r->sprite(s);
+    else if (auto* i = t->gameObject()->GetComponent<engine::Image>()) i->sprite(s);
+}
+
+inline void SetAlpha(Transform* t, float a) {
+    if (auto* r = RendererOf(t)) {
+        engine::Color c = r->color();
+        c.a = a;
+        r->color(c);
+    }
+}
+
+inline void SetCollider(Transform* t, bool on) {
+    if (!t) return;
+    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
+}
+
+inline void Run(const std::function<void()>& a) {
+    if (a) a();
+}
+
+}  // namespace game::Level3::cup

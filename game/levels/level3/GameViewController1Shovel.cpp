@@ -1,0 +1,217 @@
+// The stir stage, the shovel stirring that fades the next ice-cream layers in,
+// the three scoop bars and the volume cup that takes the three scoops.
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/levels/level3/GameViewController1.h"
+#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/tools/CollisionTriggerTool.h"
+
+namespace game::Level3 {
+
+using namespace cup;
+
+namespace {
+
+void SetWhite(Transform* t, float alpha) {
+    if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
+}
+
+// A scoop bar's scroll value: its handle slides along the bar's sliding area.
+void SetBarValue(Transform* bar, float value) {
+    Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(handle)) {
+        float v = std::clamp(value, 0.0f, 1.0f);
+        rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
+        rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
+    }
+}
+
+}  // namespace
+
+// ---- the stir stage --------------------------------------------------------------------
+
+void GameViewController1::StirStart() {
+    Hide(Need(make.get(), "BG"));
+    Frame(backGround.get(), 0);
+    Show(stir.get());
+    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
+    if (page && page->baseGameUIController)
+        if (Transform* opb = Need(page->baseGameUIController->transform(), "OPB"))
+            indicator = opb->gameObject()->GetComponent<game::ProgressIndicator>();
+    if (indicator) indicator->showProgress("Mat");
+    Sfx("vocal/45");
+    StirMat();
+}
+
+// ---- the shovel stirring -------------------------------------------------------------------
+
+void GameViewController1::StirIceCream1() {
+    Show(Need(stir.get(), "Star"));
+    Show(iceCream2.get());
+    engine::Ref<GameViewController1> self = this;
+    CanvasToolAddListenerStartAndEnd(shovelTool.get(), [self] { if (self) self->ShovelToolStart(); },
+                                     [self] { if (self) self->ShovelToolEnd(); });
+    Sfx("vocal/49");
+    ToolJumpIn(shovelTool.get(), [self] {
+        if (self) self->ShowMoveHand(self->shovelTool.get(), self->iceCream2.get(), 0.5f);
+    }, 0.1f);
+}
+
+void GameViewController1::ShovelToolStart() {
+    if (stir) tween::ShakeScale(stir.get(), 1, 0.2f, 3, 30, true).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void GameViewController1::ShovelToolEnd() {
+    if (stir) tween::Kill(stir->gameObject());
+}
+
+void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
+    if (!c || shovelNum >= 500) return;  // the stirring is done
+    shovelNum += 1;
+    HideMoveHand();
+    SetWhite(iceCream2.get(), shovelNum / 200);
+    SetWhite(iceCream2 ? iceCream2->Find("Fruit") : nullptr, shovelNum / 200);
+    if (shovelNum >= 300) SetWhite(iceCream3.get(), (shovelNum - 300) / 200);
+    if (shovelNum < 500) return;
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    c->SetDragEnable(false);
+    c->StopSounds();
+    if (stir) tween::Kill(stir->gameObject());
+    engine::Ref<GameViewController1> self = this;
+    ToolJumpAway(c->transform(), [self] {
+        if (!self) return;
+        self->NextStep([self] {
+            if (!self) return;
+            Hide(self->stir.get());
+            self->ShovelStart();
+        }, 0.3f);
+    }, 0.3f);
+}
+
+// ---- the scoop bars --------------------------------------------------------------------------
+
+void GameViewController1::ShovelStart() {
+    shovelNum = 0;
+    Show(shovel.get());
+    Sfx("vocal/50");
+    engine::Ref<GameViewController1> self = this;
+    Transform* tool2 = Need(tools.get(), "ShovelTool2");
+    engine::Ref<Transform> rtool2 = tool2;
+    ObsDomoveInAndWait(shovelBar.get(), [self, rtool2] {
+        if (!self || !rtool2) return;
+        self->ToolJumpIn(rtool2.get(), [self] {
+            if (!self) return;
+            if (Transform* bar1 = self->shovelBar->Find("1"))
+                self->ShowMoveHand(bar1->position() - Vector3(0, 1, 0), bar1->position() + Vector3(0, 1, 0), 0.5f);
+        }, 0.1f);
+    }, 0.2f, true);
+    CanvasToolAddListenerStartAndEnd(tool2, [self] { if (self) self->ShovelTool2Start(); }, nullptr);
+    Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
+    for (int n = 1; n <= 3; ++n) {
+        Transform* bar = Need(shovelBar.get(), std::to_string(n));
+        if (!bar) continue;
+        SetSprite(bar, Cached("Make3/Atlas_IceCream3/" + std::to_string(n + 1) + "_" + numMix));
+        if (auto* img = bar->gameObject()->GetComponent<engine::Image>()) img->SetNativeSize();
+        SetSprite(Need(bar, "Sliding Area/Handle"), Cached("Make3/Atlas_Volume/volume1_" + numMix));
+        if (volumeTool && volumeTool->childCount() >= n)
+            SetSprite(volumeTool->GetChild(n - 1), Cached("Make3/Atlas_Volume/volume1_" + numMix));
+        SetSprite(Need(shovelCup.get(), std::to_string(n)), Cached("Make3/Atlas_Volume/volume2_" + numMix));
+        SetSprite(Need(cup.get(), std::to_string(n)), Cached("Make3/Atlas_Volume/volume2_" + numMix));
+    }
+}
+
+void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
+    if (!c || shovelCount > 3) return;  // every bar is full
+    const int n = shovelCount;
+    shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
+    Transform* bar = Need(shovelBar.get(), std::to_string(n));
+    SetBarValue(bar, shovelNum);
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) img->fillAmount(0.9f - shovelNum);
+    Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
+    if (shovelNum < 1) return;
+
+    if (Transform* target = shovel->Find("BarCollder" + std::to_string(n))) engine::Object::Destroy(target->gameObject());
+    c->RemoveCurrentCollider(nullptr, true);
+    shovelNum = 0;
+    shovelCount++;
+    HideMoveHand();
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    engine::Ref<GameViewController1> self = this;
+    if (shovelCount == 4) {
+        c->StopSounds();
+        c->SetDragEnable(false);
+        ToolJumpAway(c->transform(), nullptr, 0.3f);
+        NextStep([self] {
+            if (!self) return;
+            self->HideMoveHand();
+            Hide(self->shovelBar.get());
+            self->StartCup();
+        }, 0.3f);
+        return;
+    }
+    const std::string m = std::to_string(shovelCount);
+    if (Transform* next = Need(shovelBar.get(), m)) {
+        ShowMoveHand(next->position() - Vector3(0, 1, 0), next->position() + Vector3(0, 1, 0), 0.5f);
+        Hide(next->Find("Sliding Area/Line"));
+    }
+    Show(Need(shovel.get(), "BarCollder" + m));
+}
+
+// ---- the volume cup ----------------------------------------------------------------------------
+
+void GameViewController1::StartCup() {
+    shovelCount = 1;
+    Show(volumeTool.get());
+    Sfx("vocal/51");
+    Sfx("sound/machine_hand");
+    engine::Ref<GameViewController1> self = this;
+    ToolTopDownIn(shovelCup.get(), [self] {
+        if (!self) return;
+        Sfx("sound/machine_hand");
+        if (Transform* hand = Need(self->shovelCup.get(), "Hand")) self->ToolDownTopAway(hand, nullptr, 0.1f, false);
+        if (self->volumeTool && self->volumeTool->childCount() > 0)
+            self->ShowMoveHand(self->volumeTool->GetChild(0), self->shovelCup.get(), 0.5f);
+    }, 0.1f, 2, false);
+}
+
+void GameViewController1::OnVolumeHover(game::CollisionTriggerTool* c) {
+    if (!c || !c->gameObject()->activeSelf() || shovelCount > 3) return;  // each scoop serves once
+    const int n = shovelCount;
+    HideMoveHand();
+    c->gameObject()->SetActive(false);
+    Transform* scoop = Need(shovelCup.get(), std::to_string(n));
+    Show(scoop);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (scoop) Shake(scoop, nullptr, 0.15f, 1);
+    if (n != 3) {
+        shovelCount++;
+        return;
+    }
+    PlayAwardVo(false);
+    Show(Need(shovel.get(), "BlackBG"));
+    engine::Ref<GameViewController1> self = this;
+    tween::Move(shovelCup.get(), Vector3(0, 0, 0), 0.9f).OnComplete([self] {
+        if (!self) return;
+        self->Jump(self->shovelCup.get(), [self] {
+            if (!self) return;
+            PlayPs(self->shovel->Find("P"));
+            self->PlayRandomMagic();
+            self->Shake(self->shovelCup.get(), [self] {
+                if (!self) return;
+                self->NextStep([self] {
+                    if (!self) return;
+                    self->AddADS();
+                    Hide(self->shovel.get());
+                    self->DecStart();
+                }, 0.3f);
+            }, 0.15f, 1);
+        }, true, 1.1f, 0.5f, 1, 0.5f);
+    });
+}
+
+}  // namespace game::Level3

@@ -1,0 +1,72 @@
+// The level-3 cup ice cream from the map and back: icon 6 opens "Level6", a child
+// plays every step, the truck takes the cups, the cup is eaten, and Next returns to
+// the map. A picture of the screen after each step goes to the build folder
+// (screenshots/Level6/), to be looked at as a child would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/io/PlayerPrefs.h"
+#include "tests/play/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
+    engine::testing::Harness h(play::GameOptions());
+    play::Launch(h);
+    ASSERT_TRUE(play::LaunchToHome(h));
+    ASSERT_TRUE(play::HomeToMap(h));
+    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
+    ASSERT_TRUE(play::MapToLevel(h, 6));
+    ASSERT_EQ(play::ActiveScene(), "Level6");
+
+    level6::CupPlayer child(h);
+    // Beside the test program, in the build folder.
+    const std::string dir =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "Level6").string();
+    std::filesystem::create_directories(dir);
+    // A decoration bar: Next from the bar before (unless first), its first real icon,
+    // then the machine's work until Next is offered again.
+    auto bar = [&child](const std::string& group, bool afterNext) {
+        return (!afterNext || child.Next()) && child.TapBarIcon(group + "_1") &&
+               child.h.RunUntil([] { return level6::CupPlayer::NextOffered(); }, 20);
+    };
+    const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
+        {"01_mixing_machine", [&] { return child.PlayMix(); }},
+        {"02_bowls_syrup", [&] { return child.PlayBowlPass1(); }},
+        {"03_cup_colour", [&] { return child.PlaySelect("cup_1"); }},
+        {"04_bowls_blend", [&] { return child.PlayBowlPass2(); }},
+        {"05_straw", [&] { return child.PlayStraw(); }},
+        {"06_water_and_ice", [&] { return child.PlayWater(); }},
+        {"07_mat", [&] { return child.PlayPutMat(); }},
+        {"08_freezing", [&] { return child.PlayFreezing(); }},
+        {"09_topping", [&] { return child.PlayFruit("strawberry"); }},
+        {"10_stirring", [&] { return child.PlayStirring(); }},
+        {"11_scoops", [&] { return child.PlayScoops(); }},
+        {"12_volume_cup", [&] { return child.PlayVolume(); }},
+        // One picture per decoration bar, with its machine's work on the cup.
+        {"13a_cream", [&] { return bar("cream", false); }},
+        {"13b_sprinkles", [&] { return bar("sprinkle", true); }},
+        {"13c_candy", [&] { return bar("candy", true); }},
+        {"13d_cookies", [&] { return bar("cookies", true); }},
+        {"13e_lid", [&] { return bar("lid", true); }},
+        {"13f_box", [&] { return bar("box", true); }},
+        {"13g_stickers", [&] { return bar("stickers", true); }},
+        {"14_package", [&] { return child.Next() && child.PlayPackage(); }},
+        {"15_truck_and_eating", [&] { return child.PlayFinale(); }},
+    };
+    for (auto& [name, play] : steps) {
+        ASSERT_TRUE(play()) << name << "\n" << play::Errors(h);
+        play::CloseAdvertIfShown(h);  // as a child closes an advert the step's end showed
+        EXPECT_TRUE(play::Screenshot(h, dir + "/" + name + ".png")) << name;
+    }
+    ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30)) << play::ActiveScene();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+}  // namespace
