@@ -77,7 +77,7 @@ public:
             if (On(Find(icon))) {
                 if (decorated_ == g) return Wait();  // this bar is done: its Next is on the way
                 h_.RunFor(1);
-                play::TapDrawn(h_, icon);
+                h_.Tap(Find(icon));
                 decorated_ = g;
                 return Wait(30);
             }
