@@ -1,0 +1,245 @@
+// The level-1 fruit ice-cream cup recipe, on the scene object "GameView".
+//
+// The child chooses orange, banana or strawberry; every later step works on that
+// fruit (`useFruit`): picking into a basket, the fruit car, the leaves machine,
+// washing, peeling (knife for oranges, skinning machine for bananas, none for
+// strawberries), cutting, the batter, the glass-box freezer, the ice-cream
+// machine, labelling, the decoration bars and packing, after which the shared
+// finale's delivery truck takes over.
+//
+// The steps live in their own files:
+//   GameViewController1.cpp           set-up, step jump, developer key, belt
+//   GameViewController1Pick.cpp       fruit choice, picking, fruit car
+//   GameViewController1Machines.cpp   leaves, washing, peeling, cutting
+//   GameViewController1Stir.cpp       batter stirring
+//   GameViewController1Freeze.cpp     glass box, ice-cream machine, sorting
+//   GameViewController1Dec.cpp        decoration bars, packing, eat set-up
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/gameview/BaseGameViewController.h"
+
+namespace engine {
+class GameObject;
+class SkeletonComponent;
+class Transform;
+}  // namespace engine
+
+namespace game {
+class CollisionTriggerTool;
+}
+
+namespace Level1 {
+
+class GameViewController1 : public game::BaseGameViewController {
+public:
+    enum class MakeStep : int {
+        Step1SelectFruit = 0,
+        Step2FruitCar = 1,
+        Step3Machining = 2,
+        Step4Wash = 3,
+        Step5Chip = 4,
+        Step6Cut = 5,
+        Step7Stir = 6,
+        Step8Ice = 7,
+        Step9Cream = 8,
+        Step10Sort = 9,
+        Step8Dec = 10,
+        Step9Eat = 11,
+    };
+
+    GameViewController1();
+
+    // ---- fields, in declaration order ------------------------------------------
+    engine::Ref<engine::Transform> backGround;   // container/"BackGround"
+    engine::Ref<engine::Transform> plate;        // backGround/"Table"
+    engine::Ref<engine::Transform> selectFruit;  // make/"SelectFruit"
+    engine::Ref<engine::Transform> fruitCar;     // make/"FruitCar"
+    engine::Ref<engine::Transform> car;          // make/"Car"
+    engine::Ref<engine::Transform> pick;
+    engine::Ref<engine::Transform> wash;
+    engine::Ref<engine::Transform> chip;
+    engine::Ref<engine::Transform> cut;
+    engine::Ref<engine::Transform> stir;
+    engine::Ref<engine::Transform> ice;
+    engine::Ref<engine::Transform> cream;
+    engine::Ref<engine::Transform> sort;
+    engine::Ref<engine::Transform> basketTool;   // selectFruit/"Basket" + fruit after the choice
+    engine::Ref<engine::Transform> needleTool;
+    engine::Ref<engine::Transform> KnefeTool;    // the UI tool "Tools/KnefeTool"
+    engine::Ref<engine::Transform> conduitTool;
+    engine::Ref<engine::Transform> saltTool;
+    engine::Ref<engine::Transform> sugarTool;
+    engine::Ref<engine::Transform> clipLeft;
+    engine::Ref<engine::Transform> clipRight;
+    engine::Ref<engine::Transform> iceTool;
+    engine::Ref<engine::Transform> cup;          // dec/"Cup"
+    engine::Ref<engine::Transform> lid;          // cup/"Lid"
+    engine::Ref<engine::Transform> cupMask;      // cup/"CupMask"
+    engine::Ref<engine::Transform> stickersPos;  // cup/"StickersPos"
+    engine::Ref<engine::Transform> package;      // dec/"Package" (hides the base field of that name)
+    engine::Ref<engine::GameObject> decTemplate; // the resource object "Sticker"
+    engine::Ref<engine::SkeletonComponent> scissorsAni;
+    engine::Ref<engine::SkeletonComponent> conveyorAni;  // make/"Conveyor" (hides the base belt)
+    engine::Ref<engine::SkeletonComponent> LeavesAni;
+    engine::Ref<engine::SkeletonComponent> washAni;
+    engine::Ref<engine::SkeletonComponent> skinningAni;
+    engine::Ref<engine::SkeletonComponent> cutMachineAni;
+    engine::Ref<engine::SkeletonComponent> juiceAni;
+    engine::Ref<engine::SkeletonComponent> butterAni;
+    engine::Ref<engine::SkeletonComponent> eggAni;
+    engine::Ref<engine::SkeletonComponent> milkAni;
+    engine::Ref<engine::SkeletonComponent> blenderAni;
+    engine::Ref<engine::SkeletonComponent> glassBoxAni;
+    engine::Ref<engine::SkeletonComponent> iceCreamAni;
+    engine::Ref<engine::SkeletonComponent> sortAni;
+    engine::Ref<engine::SkeletonComponent> candyAni;
+    engine::Ref<engine::SkeletonComponent> sugarAni;
+    engine::Ref<engine::SkeletonComponent> lidAni;
+    engine::Ref<engine::SkeletonComponent> boxAni;       // dec/"Box" (hides the base field of that name)
+    engine::Ref<engine::SkeletonComponent> stickersAni;
+    MakeStep currentStep = MakeStep::Step1SelectFruit;   // scene data: where the scene starts
+    std::string useFruit;                                // "Orange", "Banana" or "StrawBerry"
+    bool IsFruitSelect = false;
+    int pluckCount = 0;
+    std::vector<engine::Ref<engine::Transform>> pluckTrans;  // cut oranges, in cutting order
+    int CarryBasketCount = 1;
+    int FruitCount = 1;
+    engine::Vector3 leavePos;
+    int knefeNum = 0;
+    std::string iceSlot;
+    int iceSlotNum = 0;
+    int iceCreamCount = 1;
+    engine::Ref<engine::Transform> aPiece;       // dec/"ShowSprinkle/APiece"
+    engine::Ref<engine::Transform> sParent;      // dec/"ShowSprinkle/Sparent"
+    engine::Ref<engine::Transform> sugarParent;  // dec/"ShowSprinkle/SugarParent"
+
+    static void Describe(engine::TypeInfo<GameViewController1>& t);
+
+    // ---- start-up ------------------------------------------------------------------
+    // Finds the stage parts, shows the interstitial advert and jumps to `currentStep`.
+    void StartGame() override;
+    void StartTool();
+
+    // ---- the recipe's own belt (make/"Conveyor", sound "sound/track") -----------------
+    // Shows the belt at once and runs it after `delay`. A stop inside that delay
+    // does not cancel the start.
+    void ConveyorStar(float delay);
+    // Freezes the belt where it stands and stops its sound.
+    void ConveyorStop();
+
+    // ---- messages by composed name ----------------------------------------------------
+    void SelectOnClick(engine::Transform* tran);
+    void OnKnefeToolHover(game::CollisionTriggerTool* c);
+    void OnChangesprinkle(engine::Transform* t);
+    void OnChangesugar(engine::Transform* t);
+    void OnChangelid(engine::Transform* t);
+    void OnChangebox(engine::Transform* t);
+    void OnChangestickers(engine::Transform* t);
+
+    // The step entries, public so that a scene can be started at any of them.
+    void SelectFruitStart();
+    void FruitCarStart();
+    void MachiningPick();
+    void WashStart();
+    void ChipStart();
+    void CutStart();
+    void StirStart();
+    void IceStart();
+    void CreamStart();
+    void SortStart();
+    void DecStart();
+    void CompleteDec();
+
+    void Awake() override;
+    void Update() override;
+
+protected:
+    void OnAllToolsDone() override {}
+    void OnGameDone() override { game::BaseGameViewController::OnGameDone(); }
+    void SubclassEat() override;
+    // After the delivery truck the cup goes to its eat scene, not to the selling table.
+    void OnTransPortEnd() override { OpenLidEat(); }
+
+private:
+    // A callback that runs only while this controller lives.
+    template <class F>
+    auto Guard(F f) {
+        engine::Ref<GameViewController1> self(this);
+        return [self, f](auto&&... args) mutable {
+            if (self) f(args...);
+        };
+    }
+    // After `delay` seconds of game time, while this controller lives.
+    void Delay(float delay, Action f);
+    // The picture path "Make1/<fruit>/<fruit>" + suffix.
+    std::string FruitPicture(const std::string& suffix) const;
+
+    // fruit choice and picking
+    engine::Routine LoopShowClickHand();
+    void FruitHint(bool byTouchEnabled);
+    void PluckStart();
+    void OrangePluck(engine::Transform* tran);
+    void BasketOrange(engine::Transform* tran);
+    void BananaPluck(engine::Transform* tran);
+    void StrawBerryPluck(engine::Transform* tran);
+    void PluckEnd();
+    void ShowBlackBGInCanvas();
+    void CloseBlackBGInCanvas();
+    void ShowFruitBasket();
+    void CloseFruitBasket();
+    // fruit car
+    void CarryBasketHover(engine::GameObject* g1, engine::GameObject* g2);
+    // leaves and washing
+    void PickStart();
+    void FruitMove(Action action);
+    void LeavesWork();
+    void LeftHandFunc();
+    void WashWork();
+    // peeling
+    void PrickOrange();
+    void PutOrange();
+    void SkinningBanana();
+    engine::Routine IBananaSkinning();
+    // cutting
+    void CutConveyorStart(Action action);
+    void CutMachineFunc();
+    // batter
+    engine::Routine StirConduitStart(Action action);
+    void StirJuice();
+    void StirSalt();
+    void StirSugar();
+    void StirButter();
+    void StirEgg();
+    void StirClip();
+    void StirMilk();
+    void StirBlender();
+    void PourShaker(engine::Transform* shaker, const char* particle, const char* boxSprite, Action done);
+    // glass box, cream, sorting
+    void IceIceTool();
+    void IceGlassBox();
+    void CreamIceCream();
+    void IceCreamStart();
+    void SortMachine();
+    // decoration and packing
+    void DecorateWithMachine(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot,
+                             std::function<void(Action)> moveIn, std::function<void(Action)> work,
+                             std::function<void()> moveOutAndEnd);
+    void StampOnCup(engine::Transform* icon, const std::string& group, engine::Transform* target, Action done);
+    engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
+                                   engine::Ref<engine::Transform> Parent, Action action);
+    void OnChangeMore(engine::Transform* t, const std::string& strName, engine::Transform* targetTrans,
+                      engine::GameObject* templateObject, engine::Transform* TargetCollider);
+    void NexBtnFun();
+    void BefBtnFun();
+    void ShowBar();
+    void CupDropStart();
+    void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+};
+
+}  // namespace Level1
