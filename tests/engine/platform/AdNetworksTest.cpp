@@ -108,7 +108,9 @@ TEST(AdMobSimulationTest, RewardedEarnsOnlyWhenWatchedToTheEndAndAnswersWhileTim
         ad->Show();
         h.Step(1);
         h.adverts().CloseShowing(watched);
-        if (watched) EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "earned Reward", "closed"}));
+        if (watched) {
+            EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "earned Reward", "closed"}));
+        }
         else EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "closed"}));
     }
 }

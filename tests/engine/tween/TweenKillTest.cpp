@@ -48,7 +48,9 @@ TEST_F(TweenKillTest, KillWithAndWithoutCompletingByHandleAndByTarget) {
         Tween t = tween::LocalMoveX(tr, 4, 1.0f).SetEase(Ease::Linear);
         Record(t, "t");
         h.RunFor(0.25f);
-        if (c.byTarget) EXPECT_EQ(tween::Kill(tr, c.complete), 1);
+        if (c.byTarget) {
+            EXPECT_EQ(tween::Kill(tr, c.complete), 1);
+        }
         else t.Kill(c.complete);
         EXPECT_FALSE(t.IsActive());
         EXPECT_FALSE(tween::IsTweening(tr));

@@ -138,14 +138,18 @@ TEST(FridgeTest, CoolingDrivesLoopMistLampAndTheFridgesOwnTweens) {
         f.fridge->StartWork();
         EXPECT_NE(game::AudioManager::Instance()->GetMusicByPath("common/ice"), nullptr);
         EXPECT_TRUE(f.mist->isPlaying());
-        if (f.lamp) EXPECT_EQ(f.lamp->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1);
+        if (f.lamp) {
+            EXPECT_EQ(f.lamp->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1);
+        }
         f.s.h.RunFor(0.5f);
         EXPECT_GT(f.root->transform()->position().y, y);
 
         f.fridge->StopWork();
         EXPECT_EQ(game::AudioManager::Instance()->GetMusicByPath("common/ice"), nullptr);
         EXPECT_FALSE(f.mist->isPlaying());
-        if (f.lamp) EXPECT_EQ(f.lamp->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 0);
+        if (f.lamp) {
+            EXPECT_EQ(f.lamp->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 0);
+        }
         const float y2 = f.root->transform()->position().y;
         f.s.h.RunFor(0.5f);
         EXPECT_FLOAT_EQ(f.root->transform()->position().y, y2);

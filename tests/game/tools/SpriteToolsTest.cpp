@@ -90,7 +90,9 @@ TEST_F(SpriteToolsTest, SpriteDragToolReportsStepsLongerThanItsDistance) {
         moves = 0;
         const float x0 = brush->transform()->position().x;
         Slide(x0, 0, c.step, 150);
-        if (c.everyFrame) EXPECT_GE(moves, 70);  // once the follow has caught up, every frame
+        if (c.everyFrame) {
+            EXPECT_GE(moves, 70);  // once the follow has caught up, every frame
+        }
         else EXPECT_EQ(moves, 0);
         h.TouchUp(S(x0 + c.step * 150, 0));
         h.Step();

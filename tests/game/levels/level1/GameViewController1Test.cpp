@@ -100,6 +100,8 @@ struct StartCase {
     const char* armed;  // what the step arms first
     float seconds;
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const StartCase& c, std::ostream* os) { *os << c.armed; }
 
 class GameViewController1StartTest : public ::testing::TestWithParam<StartCase> {};
 
@@ -349,6 +351,8 @@ struct SlotCase {
     const char* slot;
     int index;
 };
+// Test listings name the case, not its bytes.
+inline void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.fruit << "/" << c.slot; }
 
 class GameViewController1IceSlotTest : public ::testing::TestWithParam<SlotCase> {};
 

@@ -54,7 +54,9 @@ TEST(Level3GameViewController1Test, EachScoopBarFillsOnItsHundredAndFirstHoverIn
     for (int bar = 1; bar <= 3; ++bar) {
         EXPECT_TRUE(CupStage::Shown(CupStage::Make("Shovel/BarCollder" + std::to_string(bar))));
         for (int i = 1; i <= 100; ++i) s.view->OnShovelTool2Hover(scoop);
-        if (bar == 1) EXPECT_LE(bar1->fillAmount(), 0.0001f);  // empty well before it is full
+        if (bar == 1) {
+            EXPECT_LE(bar1->fillAmount(), 0.0001f);  // empty well before it is full
+        }
         EXPECT_EQ(s.view->shovelCount, bar) << "single-precision steps stay below 1 after 100";
         s.view->OnShovelTool2Hover(scoop);
         EXPECT_EQ(s.view->shovelCount, bar + 1);

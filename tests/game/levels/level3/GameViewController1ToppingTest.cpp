@@ -42,7 +42,9 @@ TEST_P(Level3GameViewController1ToppingTest, TheKindPreparesTheToppingOntoTheIce
     ASSERT_TRUE(s.PlayFruit(c.name));
     EXPECT_EQ(s.view->fruitName, c.name);
     const std::string kind = CupStage::Kind(c.name);
-    if (kind == "cut") EXPECT_EQ(Backdrop(), 1);
+    if (kind == "cut") {
+        EXPECT_EQ(Backdrop(), 1);
+    }
     EXPECT_TRUE(s.h.RunUntil([] { return CupStage::Shown(CupStage::Tool("ShovelTool")); }, 10));
     EXPECT_TRUE(CupStage::Shown(CupStage::Make("Stir/IceCream2")));
     if (kind == "chocolate") {
@@ -121,7 +123,9 @@ TEST(Level3GameViewController1Test, EachLeverTurnDropsSixCubesOfTheSevenPictures
     for (int turn = 1; turn <= 3; ++turn) {
         ASSERT_TRUE(s.TapWhenArmed(lever, 10)) << "turn " << turn;
         EXPECT_EQ(lever->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1);
-        if (turn < 3) EXPECT_FALSE(s.h.RunUntil([] { return CupStage::NextOffered(); }, 4));
+        if (turn < 3) {
+            EXPECT_FALSE(s.h.RunUntil([] { return CupStage::NextOffered(); }, 4));
+        }
     }
     ASSERT_TRUE(s.Next());
     int cubes = 0;
