@@ -436,7 +436,7 @@ def build_stage():
         pieces = []
         for k in range(10):
             pieces.append(obj("piece%d" % (k + 1), (-1.2 + (k % 5) * 0.6, 0.3 - (k // 5) * 0.7, -0.01), comps=[
-                sprite(pic("Level6/%s_piece" % c, 50, 50, FRUIT_COLOUR[c], "rect", ""), 12),
+                sprite(pic("Level6/%s_bit" % c, 50, 50, FRUIT_COLOUR[c], "rect", ""), 12),
                 box(0.5, 0.5), touch(), {"type": "Rigidbody2D", "bodyType": "Kinematic", "gravityScale": 1}]))
         choc_groups.append(obj(c, (0, 0, 0), active=False, children=pieces))
     chocolate = obj("ChocolateClick", (0, 1.6, 0), children=choc_groups)
