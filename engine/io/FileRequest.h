@@ -30,7 +30,6 @@ public:
 
 private:
     std::string url_, error_, data_;
-    bool read_ = false;
 };
 
 

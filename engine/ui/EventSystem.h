@@ -93,7 +93,6 @@ public:
 private:
     friend class EventSystem;
     bool pressed_ = false;
-    bool seen_ = false;
 };
 
 // Handler kinds. A Behaviour implements the ones it wants.

@@ -105,7 +105,6 @@ private:
     void OnStickerDrop(engine::Transform* sticker);
     engine::Transform* Path(const char* path) const;
 
-    bool painting_ = false;
     std::vector<engine::Ref<engine::GameObject>> closingStickers_;
     std::vector<std::pair<engine::Transform*, float>> lastDragX_;  // last pointer x of each dragged sticker
 };

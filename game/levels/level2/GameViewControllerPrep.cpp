@@ -548,7 +548,7 @@ void GameViewController::CutBerryMethod(Action action, bool isJump) {
                     self->ShowSlot(self->berryAni.get(), "fruits", index);
                     self->ShowSlot(self->berryAni.get(), "fruits cut", index);
                     self->PlayAnim(self->berryAni.get(), "2work", false);
-                    self->BerryAniMethod([self, rb, action] {
+                    self->BerryAniMethod([self, action] {
                         if (!self) return;
                         if (self->counterInt < 2) {
                             self->counterInt++;
