@@ -24,6 +24,8 @@
 #include "game/tools/SpriteDrag.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/tools/TouchComponents.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/RenderTexturePainter.h"
 
 namespace playtest {
 
@@ -275,13 +277,20 @@ bool HintDriver::IconBar() {
 }
 
 bool HintDriver::ToldStep() {
-    for (auto& t : told_)
+    for (auto& [t, what] : told_)
         if (t && t()) {
             ++toldSteps_;
-            Did("told");
+            Did("told " + what);
             return true;
         }
     return false;
+}
+
+std::map<std::string, int> HintDriver::toldByKind() const {
+    std::map<std::string, int> kinds;
+    for (const std::string& a : actions_)
+        if (a.rfind("told ", 0) == 0) ++kinds[a.substr(5)];
+    return kinds;
 }
 
 void TellFinale(HintDriver& driver) {
@@ -297,7 +306,38 @@ void TellFinale(HintDriver& driver) {
             return false;
         driver.PressDrag(box->transform()->position(), door->transform()->position());
         return true;
-    });
+    }, "truck box");
+}
+
+void TellEating(HintDriver& driver) {
+    driver.Tell([&driver] {
+        GameObject* button = GameObject::Find("/Canvas/EatUI/TapToEat");
+        if (!button || !button->activeInHierarchy() || HintDriver::Blocked()) return false;
+        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
+        if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
+        // Its decoration goes at the tap, while the button shrinks away.
+        Transform* shine = button->transform()->childCount() > 0 ? button->transform()->GetChild(0) : nullptr;
+        if (shine && !shine->gameObject()->activeSelf()) return false;
+        driver.harness().Tap(button);
+        return true;
+    }, "tap to eat");
+    driver.Tell([&driver] {
+        GameObject* pic = GameObject::Find("/GameView/EatPic");
+        Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;
+        if (!tool || !tool->gameObject()->activeInHierarchy() || HintDriver::Blocked()) return false;
+        // The picture's quad: its canvas at 100 pixels a unit, centred on the object.
+        auto* painter = pic->GetComponent<game::RenderTexturePainter>();
+        const Vector3 scale = pic->transform()->lossyScale();
+        const float w = (painter ? painter->canvasWidth() : 300) / 100.0f * scale.x;
+        const float hgt = (painter ? painter->canvasHeight() : 300) / 100.0f * scale.y;
+        const Vector3 c = pic->transform()->position();
+        engine::Ref<Transform> rt = tool;
+        for (int k = 0; k < 49 && rt && rt->gameObject()->activeInHierarchy(); ++k) {
+            driver.harness().Tap(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
+            driver.harness().Step(2);
+        }
+        return true;
+    }, "bites");
 }
 
 }  // namespace playtest

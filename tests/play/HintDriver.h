@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ public:
     explicit HintDriver(engine::testing::Harness& h);
 
     // A told step: returns true when it acted (the game offered no hint for it).
+    // Its action is recorded as "told " + what.
     using Told = std::function<bool()>;
-    void Tell(Told told) { told_.push_back(std::move(told)); }
+    void Tell(Told told, std::string what = "step") { told_.push_back({std::move(told), std::move(what)}); }
 
     // One decision: does what the screen offers (several frames for a gesture),
     // or waits one frame. True when it acted.
@@ -46,6 +48,9 @@ public:
     bool PlayUntil(const std::function<bool()>& pred, float maxSeconds);
 
     int toldSteps() const { return toldSteps_; }
+    // The told steps by what they were ("truck box 2", ...), with their counts.
+    std::map<std::string, int> toldByKind() const;
+    engine::testing::Harness& harness() { return h_; }
     // What the driver did, in order ("tap HandClickTip", "next", "icon cup_1", ...).
     const std::vector<std::string>& actions() const { return actions_; }
     // Called after each action (for example to take a screenshot).
@@ -72,7 +77,7 @@ private:
     void HoldWhile(engine::Vector2 screen, const std::function<bool()>& holding, float maxSeconds);
 
     engine::testing::Harness& h_;
-    std::vector<Told> told_;
+    std::vector<std::pair<Told, std::string>> told_;
     std::vector<std::string> actions_;
     int toldSteps_ = 0;
     int barStill_ = 0;
@@ -83,5 +88,10 @@ private:
 // The told steps of the shared finale: the truck boxes after the first (the
 // game points only at the first) are carried onto the truck door.
 void TellFinale(HintDriver& driver);
+
+// The told steps of the shared eat scene, which shows no hint: the pulsing
+// tap-to-eat button is tapped, then the bite picture is bitten all over, row by
+// row. Once eaten the button offers eating again: the Next button is the way on.
+void TellEating(HintDriver& driver);
 
 }  // namespace playtest

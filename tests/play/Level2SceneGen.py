@@ -184,7 +184,7 @@ def stage_pictures():
     s("table", 700, 120, "#C89B6D", "rect", "")
     s("choice_bg", 680, 300, "#FFFFFFCC", "roundrect", "")
     for f in FRUITS:
-        s("tree_" + f, 420, 520, "#5FBF55" if f != "StrawBerry" else "#8ED16F",
+        s("tree_" + f, 600 if f == "Orange" else 420, 520, "#5FBF55" if f != "StrawBerry" else "#8ED16F",
           "ellipse" if f != "StrawBerry" else "roundrect", "")
     s("trunk", 80, 300, "#8B5A2B", "rect", "")
     s("ground", 800, 60, "#7CC36B", "rect", "")
@@ -226,7 +226,6 @@ def stage_pictures():
     s("box_truck", 120, 90, "#D9A066", "roundrect", "BOX")
     s("door", 120, 160, "#2F6DB5", "rect", "DOOR")
     s("coin", 50, 50, "#FFD700", "circle", "$")
-    s("lidopen", 140, 40, "#FFB6C1", "roundrect", "OPEN")
     s("bite", 80, 80, "#FFFFFF", "circle", "BITE")
     s("btn_next", 120, 120, "#36C46B", "circle", "NEXT")
     s("btn_before", 120, 120, "#F5A623", "circle", "BACK")
@@ -370,7 +369,11 @@ def sounds():
 
 def select_fruit(P, M):
     trees = []
-    spots = {"Orange": [(-1.0, 1.6), (0.2, 2.2), (1.1, 1.5), (-0.4, 0.9), (0.7, 0.7)],
+    # The recipe gives each fruit a circle collider of the engine's default radius, 0.5: the fruits of a
+    # tree stand more than one unit apart, so that none starts inside another. The oranges fall, so
+    # theirs stand more than one unit apart across as well: they land side by side without touching
+    # (a circle knocked on flat ground rolls on), clear of the basket on the right.
+    spots = {"Orange": [(-2.55, 1.3), (-1.5, 2.3), (-0.45, 1.2), (0.6, 2.2), (1.65, 1.4)],
              "Banana": [(-1.2, 1.8), (-0.4, 2.3), (0.4, 2.3), (1.2, 1.8), (-0.8, 1.0), (0.8, 1.0)],
              "StrawBerry": [(-1.3, -1.2), (-0.6, -0.9), (0.1, -1.3), (0.8, -0.9), (1.4, -1.2)]}
     for f in FRUITS:
@@ -388,6 +391,10 @@ def select_fruit(P, M):
             obj("slots", (0, 0, 0), [], fruits)], active=False))
     baskets = [obj("Basket", (2.3, -3.0, -0.2), [sprite(P["basket"], 8)], active=False)]
     for f in FRUITS:
+        if f == "Orange":
+            # The oranges lie on the ground beside it; its collider stops one knocked its way.
+            baskets.append(obj("Basket" + f, (2.9, -2.75, -0.2), [sprite(P["basket"], 8), box(1.4, 1.0)], active=False))
+            continue
         baskets.append(obj("Basket" + f, (2.3 if f != "Banana" else 0, -3.0, -0.2), [sprite(P["basket"], 8)], active=False))
     choices = []
     for i, f in enumerate(FRUITS):
@@ -395,7 +402,12 @@ def select_fruit(P, M):
                            scale=1.8))
     return obj("SelectFruit", (0, 0, 0), [], [
         obj("SelectBG", (0, 0, 0), [], choices + [obj("board", (0, 0.6, 0.3), [sprite(P["choice_bg"], 3)])]),
-        obj("Ground", (0, -3.6, 0), [sprite(P["ground"], 2), box(8, 0.6)], active=False),
+        # The ground, closed at the screen's edges: a fruit knocked along it stays in sight.
+        # Its top lies a little below the grass's edge, so that a fruit, whose collider is a little wider
+        # than its picture, sits in the grass.
+        obj("Ground", (0, -3.6, 0), [sprite(P["ground"], 2), dict(box(8, 0.4), offset=[0, -0.1])], [
+            obj("EdgeLeft", (-4.09, 3, 0), [box(0.5, 6.4)]), obj("EdgeRight", (4.09, 3, 0), [box(0.5, 6.4)])],
+            active=False),
         obj("1", (-2.4, 4.3, 0.5), [sprite(P["cloud"], 1)]),
         obj("2", (0.3, 4.8, 0.5), [sprite(P["cloud"], 1)]),
         obj("3", (2.6, 4.1, 0.5), [sprite(P["cloud"], 1)]),
@@ -640,7 +652,9 @@ def base_stage(P, M):
         sell,
         obj("NPCAni", (0, 0, 0), [], [obj("NPC%d" % i, (0, 0, 0)) for i in range(1, 4)], active=False),
         transport,
-        dict(tap_target("OpenLid", (0, 0.4, -1), 2.5, 1.6, P["lidopen"], 20), active=False),
+        # The tap that opens the lid: over the lid of the cup as the eat scene shows it, with no picture of
+        # its own (the tap hint points at it; nothing is left over the cup once it is tapped).
+        dict(tap_target("OpenLid", (0, 1.0, -1), 2.8, 1.6), active=False),
     ]
 
 
