@@ -53,6 +53,15 @@ HintDriver::HintDriver(engine::testing::Harness& h) : h_(h) {}
 
 bool HintDriver::Blocked() { return GameObject::FindObjectOfType<game::BlockLayer>() != nullptr; }
 
+void HintDriver::TapUi(GameObject* go) {
+    if (drawnTaps) {
+        std::string path;
+        for (Transform* t = go->transform(); t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
+        if (std::string why = play::WhyNotTappable(h_, path); !why.empty()) unreached_.push_back(why);
+    }
+    h_.Tap(go);
+}
+
 void HintDriver::Did(const std::string& what) {
     actions_.push_back(what);
     if (onAction) onAction(what);
@@ -235,7 +244,7 @@ bool HintDriver::NextButton() {
     game::BaseGameUIController* ui = Ui();
     if (!ui || !ShownRect(ui->btnNext.get()) || ui->btnNext->localScale().x < 0.5f) return false;
     if (engine::tween::IsTweening(ui->btnNext.get())) return false;  // still popping up
-    h_.Tap(ui->btnNext->gameObject());
+    TapUi(ui->btnNext->gameObject());
     Did("next");
     return true;
 }
@@ -267,7 +276,7 @@ bool HintDriver::IconBar() {
                 barStill_ = 0;
                 lastGroup_ = group->gameObject();
                 lastChoice_ = engine::Time::time();
-                h_.Tap(icon);
+                TapUi(icon);
                 Did("icon " + n);
                 return true;
             }

@@ -53,6 +53,11 @@ public:
     engine::testing::Harness& harness() { return h_; }
     // What the driver did, in order ("tap HandClickTip", "next", "icon cup_1", ...).
     const std::vector<std::string>& actions() const { return actions_; }
+    // With drawnTaps set, the Next button and bar icons it taps must be reachable
+    // where they are drawn (play::WhyNotTappable): each that is not is still
+    // tapped, and the reason is kept in unreached().
+    bool drawnTaps = false;
+    const std::vector<std::string>& unreached() const { return unreached_; }
     // Called after each action (for example to take a screenshot).
     std::function<void(const std::string& action)> onAction;
 
@@ -74,11 +79,13 @@ private:
     bool IconBar();
     bool ToldStep();
     void Did(const std::string& what);
+    void TapUi(engine::GameObject* go);
     void HoldWhile(engine::Vector2 screen, const std::function<bool()>& holding, float maxSeconds);
 
     engine::testing::Harness& h_;
     std::vector<std::pair<Told, std::string>> told_;
     std::vector<std::string> actions_;
+    std::vector<std::string> unreached_;
     int toldSteps_ = 0;
     int barStill_ = 0;
     engine::Ref<engine::GameObject> lastGroup_;

@@ -2,8 +2,8 @@
 // per fruit: the map's icon 2 opens "Level2", the test chooses the fruit, and the
 // driver does what the stage shows through the delivery truck and the eat scene,
 // whose Next returns to the map. The steps the game shows no hint for are told
-// (counted by kind and printed). A screenshot is written at each Next and each
-// told step into screenshots/Level2/<fruit>/ in the build folder.
+// (counted by kind and printed). A screenshot is written at each Next, bar icon
+// and told step into screenshots/Level2/<fruit>/ in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +95,7 @@ TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
     ASSERT_EQ(play::TapDrawn(h, choice), "");
 
     playtest::HintDriver driver(h);
+    driver.drawnTaps = true;
     TellTheOranges(driver);
     TellTheBaskets(driver);
     playtest::TellFinale(driver);
@@ -104,7 +105,7 @@ TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
     std::filesystem::create_directories(dir);
     int shot = 0;
     driver.onAction = [&](const std::string& a) {
-        if (a != "next" && a.rfind("told", 0) != 0) return;
+        if (a != "next" && a.rfind("told", 0) != 0 && a.rfind("icon", 0) != 0) return;
         std::string what = a;
         std::replace(what.begin(), what.end(), ' ', '_');
         char name[96];
@@ -121,6 +122,8 @@ TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), done + 1);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+    // Next and every bar icon were tapped where they are drawn, clear of the banner and of what lies on top.
+    for (const std::string& why : driver.unreached()) ADD_FAILURE() << why;
     std::cout << fruit << ": steps the driver was told: " << driver.toldSteps() << "\n";
     for (auto& [what, n] : driver.toldByKind()) std::cout << "  " << what << ": " << n << "\n";
 }

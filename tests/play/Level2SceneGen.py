@@ -585,12 +585,14 @@ def dec(P, M):
         obj("Lid", (0, 0.95, -0.08), [sprite(None, 9)]),
         obj("StickersPos", (0, 0.1, -0.09)),
     ])
-    # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child.
+    # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child. A piece falls
+    # from its holder at 1 to 2 units a second, slowing by one unit a second, so it comes to rest 0.5 to 2
+    # units below: the holders stand that far above the ice cream and the cup's rim.
     holder = obj("ShowSprinkle", (0, -0.4, -0.45), [], [
         obj("APiece", (0, 0, 0), [sprite(None, 12), {"type": "speed", "sudu": 0}]),
-        obj("Sparent", (0, 1.4, 0), [box(1.2, 0.2)]),
-        obj("SugarParent", (0, 1.4, 0), [box(1.2, 0.2)]),
-        particle("Sprinkle_P1", (0, 1.4, -0.1), "#FF7EB6", burst=20, size=0.1)])
+        obj("Sparent", (0, 0.4, 0), [box(1.2, 0.2)]),
+        obj("SugarParent", (0, 0.4, 0), [box(1.2, 0.2)]),
+        particle("Sprinkle_P1", (0, 0.4, -0.1), "#FF7EB6", burst=20, size=0.1)])
     package = obj("Package", (0, 2.4, 0), [sprite(P["package_open"], 4), box(3.0, 1.6)], [
         obj("1Pos", (-0.9, 0.1, -0.1)), obj("2Pos", (0, 0.1, -0.1)), obj("3Pos", (0.9, 0.1, -0.1)),
         obj("PackageClose", (0, 0.2, -0.3), [sprite(P["package_closed"], 9)], active=False),
@@ -742,8 +744,8 @@ def canvas(P):
                 {"type": "Button", "onClick": [{"target": ref("/Canvas/HomeBtn", "CommUIButtonController"),
                                                 "method": "OnClickHomeButton"}]}], anchor=(0, 1)),
             ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["icon_frame"])], anchor=(1, 1)),
-            btn("NextBtn", P["btn_next"], (-90, 230), (1, 0)),
-            btn("BeforeBtn", P["btn_before"], (90, 230), (0, 0)),
+            btn("NextBtn", P["btn_next"], (-90, 310), (1, 0)),
+            btn("BeforeBtn", P["btn_before"], (90, 310), (0, 0)),
             # Hidden until the eat scene: at scale 0 it would still take the pointer over the stage.
             btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1), False),
             dict(ui("EatUI", (0, -300), (100, 100), [], [
@@ -758,7 +760,8 @@ def canvas(P):
                  scale=[0.01, 0.01, 1]),
             ui("Bottom_Anchor", (0, 0), (768, 200), [], [
                 ui("FirstBar", (0, 0), (760, 170), [image(P["bar"])], active=False),
-                ui("SecondBar", (800, 100), (760, 170), [], [
+                # Its icons lie wholly above the advert banner at the bottom of the screen (62 units high).
+                ui("SecondBar", (800, 150), (760, 170), [], [
                     ui("Bg", (0, 0), (760, 170), [image(P["bar"])]),
                     ui("ScrollBar", (0, 0), (740, 150), [], [
                         ui("Viewport", (0, 0), (740, 150), [], [ui("Content", (0, 0), (740, 150))])]),
