@@ -25,6 +25,7 @@
 #include "game/gameview/BaseGameViewController.h"
 #include "game/tools/TouchComponents.h"
 #include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/PaintCompleteChecker.h"
 #include "game/tools/RenderTexturePainter.h"
 
 namespace playtest {
@@ -334,17 +335,27 @@ void TellEating(HintDriver& driver) {
         GameObject* pic = GameObject::Find("/GameView/EatPic");
         Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;
         if (!tool || !tool->gameObject()->activeInHierarchy() || HintDriver::Blocked()) return false;
-        // The picture's quad: its canvas at 100 pixels a unit, centred on the object.
+        engine::Ref<Transform> rt = tool;
+        auto bite = [&driver](Vector3 at) {
+            driver.harness().Tap(at);
+            driver.harness().Step(2);
+        };
+        // Where its checker counts the bites, when it has points; else all over the picture's quad (its
+        // canvas at 100 pixels a unit, centred on the object), row by row.
+        auto* checker = pic->GetComponent<game::PaintCompleteChecker>();
+        if (auto* data = checker ? checker->checkData.get() : nullptr; data && !data->checkPoints.empty()) {
+            for (const engine::Vector2& p : data->checkPoints)
+                if (rt && rt->gameObject()->activeInHierarchy())
+                    bite(pic->transform()->TransformPoint(Vector3(p.x, p.y, 0)));
+            return true;
+        }
         auto* painter = pic->GetComponent<game::RenderTexturePainter>();
         const Vector3 scale = pic->transform()->lossyScale();
         const float w = (painter ? painter->canvasWidth() : 300) / 100.0f * scale.x;
         const float hgt = (painter ? painter->canvasHeight() : 300) / 100.0f * scale.y;
         const Vector3 c = pic->transform()->position();
-        engine::Ref<Transform> rt = tool;
-        for (int k = 0; k < 49 && rt && rt->gameObject()->activeInHierarchy(); ++k) {
-            driver.harness().Tap(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
-            driver.harness().Step(2);
-        }
+        for (int k = 0; k < 49 && rt && rt->gameObject()->activeInHierarchy(); ++k)
+            bite(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
         return true;
     }, "bites");
 }
