@@ -11,73 +11,17 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/Harness.h"
-#include "engine/tween/Tween.h"
-#include "game/levels/level1/GameViewController1.h"
-#include "game/tools/TouchComponents.h"
 #include "tests/play/HintDriver.h"
+#include "tests/play/Level2Stage.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
 
-using engine::GameObject;
-
-Level1::GameViewController1* Recipe() {
-    GameObject* gv = GameObject::Find("GameView");
-    return gv ? gv->GetComponent<Level1::GameViewController1>() : nullptr;
-}
-
-GameObject* Stage(const std::string& path) {
-    GameObject* gv = GameObject::Find("GameView");
-    engine::Transform* t = gv ? gv->transform()->Find(path) : nullptr;
-    return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
-}
-
-bool Still(GameObject* go) { return go && !engine::tween::IsTweening(go->transform()); }
-
-bool HandShown() {
-    GameObject* hand = GameObject::Find("/Canvas/HandUITip");
-    return hand && hand->activeInHierarchy();
-}
-
-// The hand points at the first fallen orange only and hides at the first touch:
-// the others are touched where they lie.
-void TellTheOranges(playtest::HintDriver& driver) {
-    driver.Tell([&driver] {
-        Level1::GameViewController1* r = Recipe();
-        GameObject* basket = Stage("Make/SelectFruit/BasketOrange");
-        if (!r || r->useFruit != "Orange" || r->pluckTrans.size() != 5 || !Still(basket) || HandShown() ||
-            playtest::HintDriver::Blocked())
-            return false;
-        for (auto& o : r->pluckTrans) {
-            auto* touch = o ? o->gameObject()->GetComponent<game::SpriteTouch>() : nullptr;
-            if (!touch || !touch->enabled() || !Still(o->gameObject())) continue;
-            driver.harness().Tap(o->gameObject());
-            return true;
-        }
-        return false;
-    }, "fallen orange");
-}
-
-// The hand points at the first basket only: the second and third are carried
-// onto the truck where the first went.
-void TellTheBaskets(playtest::HintDriver& driver) {
-    driver.Tell([&driver] {
-        Level1::GameViewController1* r = Recipe();
-        GameObject* car = Stage("Make/Car");
-        if (!r || !Still(car) || r->CarryBasketCount < 2 || r->CarryBasketCount > 3 || HandShown()) return false;
-        GameObject* basket = Stage("Make/FruitCar/Basket" + std::to_string(r->CarryBasketCount));
-        auto* c = basket ? basket->GetComponent<engine::Collider2D>() : nullptr;
-        if (!c || !c->enabled() || !Still(basket)) return false;
-        driver.PressDrag(basket->transform()->position(), car->transform()->position());
-        return true;
-    }, "basket");
-}
+using cuptest::TellTheBaskets;
+using cuptest::TellTheOranges;
 
 class Level2PlayTest : public ::testing::TestWithParam<const char*> {};
 

@@ -333,6 +333,9 @@ void GameViewController1::BefBtnFun() {
 // ---- packing -----------------------------------------------------------------------------------
 
 void GameViewController1::CompleteDec() {
+    // Started at this step the stage shows the cup as the scene holds it: without this a child would face an
+    // empty stage with a hand pointing at cups it cannot see.
+    Show(dec);
     tween::LocalMoveY(make.get(), 2, 0);
     tween::LocalMoveY(dec.get(), 2, 0);
     if (aPiece && aPiece->parent() && cup) aPiece->parent()->SetParent(cup.get());
