@@ -514,6 +514,8 @@ void IcePopViewController::NexBtnFun() {
                 if (!self) return;
                 Show(Child(self->tools.get(), "FangDing"), false);
                 Show(self->package.get(), false);
+                // The box and tape are done: their machines leave with the package.
+                self->HideMachines({self->boxAni.get(), self->tapeAni.get()});
                 self->TransPortStart();
             }));
             if (ui) ui->HideBottomSecondBar(false);
@@ -533,6 +535,11 @@ void IcePopViewController::NexBtnFun() {
     }
 }
 
+void IcePopViewController::HideMachines(std::initializer_list<engine::SkeletonComponent*> machines) {
+    for (engine::SkeletonComponent* m : machines)
+        if (m) Show(m->transform(), false);
+}
+
 void IcePopViewController::BefBtnFun() {
     ClearBerforeBtn();
     ClearNextBtn();
@@ -546,6 +553,8 @@ void IcePopViewController::CompleteDec() {
             engine::Debug::Log(std::to_string(page->currentLevelIndex) + "关");
     counterInt = 1;
     if (conveyorAni) Show(conveyorAni->transform(), true);
+    // The ice pop is decorated: its pattern and sticker machines are not needed again.
+    HideMachines({patternAni.get(), stickerAni.get()});
     SetCollider(Child(iceCream.get(), "StickerPos"), false);
     engine::Ref<IcePopViewController> self(this);
     tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete([self] {

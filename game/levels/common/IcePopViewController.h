@@ -26,6 +26,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ protected:
     void OnChangeMore(engine::Transform* icon, const std::string& group, engine::Transform* parent,
                       engine::GameObject* objTemplate, engine::Transform* zone, const char* folder);
     void CompleteDec();
+    // Hides decoration machines whose stage is over (null ones are skipped).
+    static void HideMachines(std::initializer_list<engine::SkeletonComponent*> machines);
     void NexBtnFun();
     void BefBtnFun();
 
