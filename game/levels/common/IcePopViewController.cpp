@@ -9,6 +9,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/io/Resources.h"
+#include "engine/time/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
@@ -35,21 +38,48 @@ using Skeletons = GameUtils::SkeletonExtensions;
 
 namespace {
 
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
-
 // The group of an icon: the text before its first underscore.
 std::string GroupOf(const std::string& iconName) { return iconName.substr(0, iconName.find('_')); }
 
 }  // namespace
 
+void IcePopViewController::Awake() {
+    if (!container) container = transform();
+    InitalGameTool();
+    backGround = Child(container.get(), "BackGround");
+    stickerTemplate = engine::Resources::Load<engine::GameObject>("Sticker");
+    if (!stickerTemplate) engine::Debug::LogError(std::string(style.className) + ": the template \"Sticker\" is missing");
+}
+
+void IcePopViewController::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
+    if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
+}
+
 // ---- small helpers ---------------------------------------------------------------------
+
+BaseGameUIController* IcePopViewController::Ui() {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->baseGameUIController.get() : nullptr;
+}
+
+void IcePopViewController::Run(const Action& a) {
+    if (a) a();
+}
+
+void IcePopViewController::Music(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true); }
+
+void IcePopViewController::StopMusic(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
+
+void IcePopViewController::NextHiding(Transform* done, Action then) {
+    engine::Ref<Transform> d = done;
+    NextStep([d, then] {
+        Show(d.get(), false);
+        Run(then);
+    }, 0.3f);
+}
+
+Transform* IcePopViewController::TransformOf(engine::SkeletonComponent* s) { return s ? s->transform() : nullptr; }
 
 void IcePopViewController::Sfx(const std::string& path, float delay) {
     AudioManager::Instance()->PlaySoundEffect(path, 1, delay);
@@ -161,11 +191,7 @@ void IcePopViewController::PackPaper() {
         self->Shake(self->pack.get(), [self] {
             if (!self) return;
             self->PlayAwardVo(false);
-            self->NextStep([self] {
-                if (!self) return;
-                Show(self->pack.get(), false);
-                self->DecStart();
-            }, 0.3f);
+            self->NextHiding(self->pack.get(), [self] { if (self) self->DecStart(); });
         });
     });
 }
@@ -214,11 +240,8 @@ void IcePopViewController::PlaySealAni() {
                     }
                     self->PlayRandomSmallParticle(Vector3(0, 0, 0));
                     self->PlayAwardVo(false);
-                    self->NextStep([self] {
-                        if (!self) return;
-                        if (self->sealAni) Show(self->sealAni->transform(), false);
-                        self->DecIce();
-                    }, 0.3f);
+                    self->NextHiding(TransformOf(self->sealAni.get()),
+                                     [self] { if (self) self->DecIce(); });
                 });
             });
         });

@@ -40,6 +40,7 @@ class SpriteRenderer;
 
 namespace game {
 
+class BaseGameUIController;
 class Fridge;
 
 class IcePopViewController : public BaseGameViewController {
@@ -63,6 +64,12 @@ public:
     engine::Ref<engine::SkeletonComponent> stickerAni;
     engine::Ref<engine::SkeletonComponent> sealAni;
     engine::Ref<engine::GameObject> stickerTemplate;  // resource "Sticker"
+    engine::Ref<engine::Transform> backGround;        // container/"BackGround"
+
+    // The stage look-ups both recipes make at creation (the stage root defaults to
+    // this object), and the developer speed key: D held doubles the game speed.
+    void Awake() override;
+    void Update() override;
 
     // ---- wrapping and sealing ---------------------------------------------------------
     void DecStart();
@@ -87,6 +94,8 @@ public:
 
 protected:
     Style style;
+
+    void OnAllToolsDone() override {}
 
     void PackStart();
     void PackPaper();
@@ -131,9 +140,16 @@ protected:
                                   std::vector<int> places, float scale, float seconds, bool squash, Action then);
 
     // Small helpers the recipes share.
+    static BaseGameUIController* Ui();  // the UI of the page that runs the recipe, or null
+    static void Run(const Action& a);   // runs `a` when it is set
     static void Sfx(const std::string& path, float delay = 0);
+    static void Music(const std::string& path);      // a looping sound, until StopMusic
+    static void StopMusic(const std::string& path);
+    // Offers Next 0.3 s on; its tap hides `done` (when set) and runs `then`.
+    void NextHiding(engine::Transform* done, Action then);
     static void Show(engine::Transform* t, bool on);
     static engine::Transform* Child(engine::Transform* parent, const std::string& path);
+    static engine::Transform* TransformOf(engine::SkeletonComponent* s);  // null for null
     static engine::SkeletonComponent* SkeletonAt(engine::Transform* parent, const std::string& path);
     static engine::SpriteRenderer* RendererOf(engine::Transform* t);
     static void SetSprite(engine::Transform* t, engine::Sprite* sprite);

@@ -33,18 +33,8 @@ using engine::Ease;
 using engine::Transform;
 using engine::Vector3;
 namespace tween = engine::tween;
-using Self = engine::Ref<GameViewController>;
 
 namespace {
-
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
 
 // A slot of a plant is a child whose name holds a character other than an ASCII
 // letter or digit.
@@ -54,8 +44,6 @@ bool IsSlotName(const std::string& name) {
     return false;
 }
 
-void Music(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true); }
-void StopMusic(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
 
 void PlayArmature(engine::Armature* a, const std::string& name, int times) {
     if (a) a->Play(name, times);
@@ -112,11 +100,7 @@ void GameViewController::SlideColor() {
                 return;
             }
             self->PlayAwardVo(false);
-            self->NextStep([self] {
-                if (!self) return;
-                Show(self->colorTool.get(), false);
-                self->MouldFruit();
-            }, 0.3f);
+            self->NextHiding(self->colorTool.get(), [self] { if (self) self->MouldFruit(); });
         };
         Transform* fill = Child(self->colorTool.get(), std::to_string(n));
         auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr;
@@ -169,12 +153,7 @@ void GameViewController::ClickColor() {
             }
             Sfx("vocal/38");
             self->After(1.8f, [self] {
-                if (!self) return;
-                self->NextStep([self] {
-                    if (!self) return;
-                    Show(self->color.get(), false);
-                    self->PickStart();
-                }, 0.3f);
+                if (self) self->NextHiding(self->color.get(), [self] { if (self) self->PickStart(); });
             });
         });
     });
@@ -1011,11 +990,8 @@ engine::Routine GameViewController::WashComplete() {
     Self self(this);
     ToolDownTopAway(waterPipeAni->transform(), [self] {
         if (!self) return;
-        self->NextStep([self] {
-            if (!self) return;
-            if (self->washAni) Show(self->washAni->transform(), false);
-            self->PeelStart();
-        }, 0.3f);
+        self->NextHiding(self->washAni ? self->washAni->transform() : nullptr,
+                         [self] { if (self) self->PeelStart(); });
     }, 0.1f, true);
 }
 
