@@ -9,7 +9,10 @@
 //   -> DecIce, then the six icon groups by `bi` (1 pattern, 2 sticker, 3 box,
 //   4 tape, 5 plate, 6 fruit; 0 is the stick group of the recipe's own stick
 //   choice). NexBtnFun / BefBtnFun move between the groups and hand over to the
-//   finale of the base at bi 3 (packing), 5 (truck) and 7 (customers).
+//   finale of the base at bi 3 (packing), 5 (truck) and 7 (customers). Each
+//   machine leaves with its stage: the seal machine after the third seal, the
+//   pattern and sticker machines at the packing, the box and tape machines at
+//   the truck.
 // Icon handlers (UI messages "OnChange" + group, argument: the icon's transform):
 //   OnChangepattern, OnChangesticker, OnChangebox, OnChangetape, OnChangeplate,
 //   OnChangefruit. Icons are named group + "_" + n; n = 0 is the none icon.
