@@ -71,8 +71,8 @@ void IcePopViewController::Music(const std::string& path) { AudioManager::Instan
 
 void IcePopViewController::StopMusic(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
 
-void IcePopViewController::NextHiding(Transform* done, Action then) {
-    engine::Ref<Transform> d = done;
+void IcePopViewController::NextHiding(engine::Component* done, Action then) {
+    engine::Ref<engine::Component> d = done;
     NextStep([d, then] {
         Show(d.get(), false);
         Run(then);
@@ -85,8 +85,8 @@ void IcePopViewController::Sfx(const std::string& path, float delay) {
     AudioManager::Instance()->PlaySoundEffect(path, 1, delay);
 }
 
-void IcePopViewController::Show(Transform* t, bool on) {
-    if (t) t->gameObject()->SetActive(on);
+void IcePopViewController::Show(engine::Component* c, bool on) {
+    if (c) c->gameObject()->SetActive(on);
 }
 
 Transform* IcePopViewController::Child(Transform* parent, const std::string& path) {
@@ -202,7 +202,7 @@ void IcePopViewController::DecStart() {
     Show(Child(tools.get(), "FangDing"), true);
     DisplayBackGround(style.sealBackground);
     sealAni = SkeletonAt(dec.get(), "SealAni");
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     counterInt = 1;
     Sfx("vocal/18");
     SealWork();
@@ -240,7 +240,7 @@ void IcePopViewController::PlaySealAni() {
                     }
                     self->PlayRandomSmallParticle(Vector3(0, 0, 0));
                     self->PlayAwardVo(false);
-                    self->NextHiding(TransformOf(self->sealAni.get()),
+                    self->NextHiding(self->sealAni.get(),
                                      [self] { if (self) self->DecIce(); });
                 });
             });
@@ -559,8 +559,7 @@ void IcePopViewController::NexBtnFun() {
 }
 
 void IcePopViewController::HideMachines(std::initializer_list<engine::SkeletonComponent*> machines) {
-    for (engine::SkeletonComponent* m : machines)
-        if (m) Show(m->transform(), false);
+    for (engine::SkeletonComponent* m : machines) Show(m, false);
 }
 
 void IcePopViewController::BefBtnFun() {
@@ -575,7 +574,7 @@ void IcePopViewController::CompleteDec() {
         if (GamePageManager* page = GamePageManager::gamePageInstance())
             engine::Debug::Log(std::to_string(page->currentLevelIndex) + "关");
     counterInt = 1;
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     // The ice pop is decorated: its pattern and sticker machines are not needed again.
     HideMachines({patternAni.get(), stickerAni.get()});
     SetCollider(Child(iceCream.get(), "StickerPos"), false);

@@ -37,6 +37,7 @@
 #include "game/gameview/BaseGameViewController.h"
 
 namespace engine {
+class Component;
 class Sprite;
 class SpriteRenderer;
 }  // namespace engine
@@ -149,8 +150,8 @@ protected:
     static void Music(const std::string& path);      // a looping sound, until StopMusic
     static void StopMusic(const std::string& path);
     // Offers Next 0.3 s on; its tap hides `done` (when set) and runs `then`.
-    void NextHiding(engine::Transform* done, Action then);
-    static void Show(engine::Transform* t, bool on);
+    void NextHiding(engine::Component* done, Action then);
+    static void Show(engine::Component* c, bool on);  // shows or hides c's object (null: nothing)
     static engine::Transform* Child(engine::Transform* parent, const std::string& path);
     static engine::Transform* TransformOf(engine::SkeletonComponent* s);  // null for null
     static engine::SkeletonComponent* SkeletonAt(engine::Transform* parent, const std::string& path);

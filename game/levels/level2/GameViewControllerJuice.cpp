@@ -32,7 +32,7 @@ namespace tween = engine::tween;
 
 void GameViewController::IceFruitStart() {
     Show(iceFruit.get(), true);
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     counterInt = 1;
     Self self(this);
     FridgeRun run;
@@ -61,7 +61,7 @@ void GameViewController::IceFruitStart() {
             if (!self) return;
             Show(self->fridge.get(), false);
             Show(self->iceFruit.get(), false);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), false);
+            Show(self->conveyorAni.get(), false);
             self->AddMachineStart();
         }, 0.3f);
     };
@@ -281,7 +281,7 @@ void GameViewController::StrawberryLemon() {
             if (!self || !self->lemon) return;
             self->HideMoveHand();
             Music("common/peel");
-            Show(TransformOf(self->knifeLemonAni.get()), true);
+            Show(self->knifeLemonAni.get(), true);
             self->ShakeEffect(self->lemon.get(), 2);
             if (self->knifeLemonAni) self->knifeLemonAni->timeScale = 2;
             self->PlayAnimThen(self->knifeLemonAni.get(), "2work", [self] {
@@ -652,7 +652,7 @@ void GameViewController::JuicePipeWork() {
                             self->AddADS();
                             Show(self->juiceMould.get(), false);
                             Show(self->juiceTool.get(), false);
-                            Show(TransformOf(self->juicePipeAni.get()), false);
+                            Show(self->juicePipeAni.get(), false);
                             self->RodDec();
                         }, 0.3f);
                     }));
@@ -706,7 +706,7 @@ void GameViewController::OnChangerod(Transform* icon) {
 
 void GameViewController::IceJuiceStart() {
     Show(rodIce.get(), true);
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     counterInt = 1;
     Self self(this);
     FridgeRun run;
@@ -739,7 +739,7 @@ void GameViewController::IceJuiceStart() {
             if (!self) return;
             Show(self->fridgeJuice.get(), false);
             Show(self->juice.get(), false);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), false);
+            Show(self->conveyorAni.get(), false);
             self->PackStart();
         });
     };

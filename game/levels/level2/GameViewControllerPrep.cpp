@@ -484,14 +484,14 @@ void GameViewController::CutBerryStart() {
     PlayCharacterAni("45", [self] {
         if (!self) return;
         Show(self->cutBerry.get(), true);
-        if (self->bgTransportAni) Show(self->bgTransportAni->transform(), true);
+        Show(self->bgTransportAni.get(), true);
         if (!self->berryAni) return;
         self->ObsDomoveInAndWait(self->berryAni->transform(), [self] {
             if (!self) return;
             self->CutBerryMethod([self] {
                 if (!self) return;
                 Show(self->cutBerry.get(), false);
-                if (self->bgTransportAni) Show(self->bgTransportAni->transform(), false);
+                Show(self->bgTransportAni.get(), false);
                 self->AddBerryToBowlStart();
             }, true);
         }, 0.2f, true);
@@ -680,7 +680,7 @@ static void OpenFruitPopup(const std::string& fruit, std::function<void()> close
 void GameViewController::AddBerryToBowlStart() {
     counterInt = 0;
     Show(addToBowl.get(), true);
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     Show(bowl.get(), true);
     if (!pipeAni) return;
     Self self(this);
@@ -689,7 +689,7 @@ void GameViewController::AddBerryToBowlStart() {
         self->BerryTOBowl([self] {
             if (!self) return;
             Show(self->addToBowl.get(), false);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), false);
+            Show(self->conveyorAni.get(), false);
             self->CutPineappleStart();
         });
     }, 0.2f, true);
@@ -839,7 +839,7 @@ void GameViewController::CutPineappleWork() {
 void GameViewController::CutKiwiStart() {
     counterInt = 1;
     Show(cutKiwi.get(), true);
-    if (bgTransportAni) Show(bgTransportAni->transform(), true);
+    Show(bgTransportAni.get(), true);
     Sfx("vocal/49");
     if (!washAni) return;
     Self self(this);
@@ -873,7 +873,7 @@ void GameViewController::CutKiwiStart() {
                             if (!self) return;
                             self->StartCoroutine(self->Capture_wave([self, basket] {
                                 if (!self) return;
-                                if (self->bgTransportAni) Show(self->bgTransportAni->transform(), false);
+                                Show(self->bgTransportAni.get(), false);
                                 Show(basket.get(), false);
                                 self->WaterPipeWork();
                             }));
@@ -990,7 +990,7 @@ engine::Routine GameViewController::WashComplete() {
     Self self(this);
     ToolDownTopAway(waterPipeAni->transform(), [self] {
         if (!self) return;
-        self->NextHiding(self->washAni ? self->washAni->transform() : nullptr,
+        self->NextHiding(self->washAni.get(),
                          [self] { if (self) self->PeelStart(); });
     }, 0.1f, true);
 }
@@ -1071,7 +1071,7 @@ void GameViewController::CutPeelKiwi() {
     BgTransportStar(0.1f);
     counterInt = 3;
     Show(cutBerry.get(), true);
-    if (bgTransportAni) Show(bgTransportAni->transform(), true);
+    Show(bgTransportAni.get(), true);
     Sfx("vocal/50");
     if (!berryAni) return;
     Self self(this);
@@ -1080,9 +1080,9 @@ void GameViewController::CutPeelKiwi() {
         self->CutBerryMethod([self] {
             if (!self) return;
             Show(self->cutBerry.get(), false);
-            if (self->bgTransportAni) Show(self->bgTransportAni->transform(), false);
+            Show(self->bgTransportAni.get(), false);
             Show(self->addToBowl.get(), true);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), true);
+            Show(self->conveyorAni.get(), true);
             tween::LocalMoveX(self->bowl.get(), -6, 0).OnComplete([self] {
                 if (!self || !self->pipeAni) return;
                 Show(self->bowl.get(), true);
