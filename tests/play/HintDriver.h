@@ -97,8 +97,9 @@ private:
 void TellFinale(HintDriver& driver);
 
 // The told steps of the shared eat scene, which shows no hint: the pulsing
-// tap-to-eat button is tapped, then the bite picture is bitten all over, row by
-// row. Once eaten the button offers eating again: the Next button is the way on.
+// tap-to-eat button is tapped, then the bite picture is bitten where its checker
+// counts the bites (all over it, row by row, when it has no points). Once eaten
+// the button offers eating again: the Next button is the way on.
 void TellEating(HintDriver& driver);
 
 }  // namespace playtest
