@@ -35,23 +35,30 @@ engine::Routine Captrue::Photo(engine::Ref<Captrue> self, bool firstFrame) {
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     // A canvas smaller than the photo yields the part of the picture that fits.
     engine::Texture2D* tex = CaptureCamera(cam, w, h, 24, self->m_rect, w, h);
-    // The photo this one replaces is freed, unless the first picture target still shows it.
-    if (engine::Texture2D* old = self->lastPhoto_.get()) {
-        engine::SpriteRenderer* target = self->pictarget.get();
-        const bool shown = target && target->sprite() && target->sprite()->texture() == old;
-        if (!shown) {
-            if (self->pic && self->pic->texture() == old) self->pic->texture(nullptr);
-            engine::Object::Destroy(old);
-        }
-    }
+    // A photo this one replaces is freed, unless the first picture target still shows it or the eat
+    // picture still eats it (the first frame's photo can follow the eat picture's).
+    engine::SpriteRenderer* target = self->pictarget.get();
+    auto release = [&](engine::Texture2D* old) {
+        if (!old || (target && target->sprite() && target->sprite()->texture() == old)) return;
+        if (self->pic && self->pic->texture() == old) self->pic->texture(nullptr);
+        engine::Object::Destroy(old);
+    };
+    engine::Texture2D* shownPhoto = self->lastPhoto_.get();
+    engine::Texture2D* eatenPhoto = self->eatPhoto_.get();
+    if (shownPhoto != eatenPhoto || !firstFrame) release(shownPhoto);
     self->lastPhoto_ = tex;
     if (self->pic) self->pic->texture(tex);
     if (firstFrame) {
         if (self->pictarget) self->pictarget->sprite(WholeTextureSprite(tex));
     } else if (engine::GameObject* eat = self->eatPic.get()) {
         engine::Behaviour* painter = PaintCanvasLink::FindPainter(eat);
-        if (painter) PaintCanvasLink::SetSource(painter, tex);
-        else engine::Debug::LogWarning("Captrue: " + eat->name() + " has no RenderTexturePainter");
+        if (painter) {
+            PaintCanvasLink::SetSource(painter, tex);
+            if (eatenPhoto != shownPhoto) release(eatenPhoto);
+            self->eatPhoto_ = tex;
+        } else {
+            engine::Debug::LogWarning("Captrue: " + eat->name() + " has no RenderTexturePainter");
+        }
     }
     canvas->planeDistance(planeDistance);
     if (engine::RectTransform* frame = self->photoIn.get()) {

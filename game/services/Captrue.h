@@ -39,6 +39,7 @@ public:
 private:
     static engine::Routine Photo(engine::Ref<Captrue> self, bool firstFrame);
     engine::Ref<engine::Texture2D> lastPhoto_;
+    engine::Ref<engine::Texture2D> eatPhoto_;  // the photo the eat picture's painter was handed
     bool frameSizeKnown_ = false;
     engine::Vector2 authoredFrameSize_;
 };

@@ -12,6 +12,8 @@ import json
 import os
 import sys
 
+import EatPicLayout
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "content", "Resources")
 FRUITS = ["Orange", "Banana", "StrawBerry"]
@@ -824,7 +826,8 @@ def main():
     decoration_pictures()
     sounds()
     with open(os.path.join(ROOT, "content", "scenes", "Level2.scene.json"), "w") as f:
-        json.dump(scene(P, M), f, indent=1)
+        # The eat scene's photo: the cup stands at (0, -0.6) with the stage at twice its size there.
+        json.dump({"objects": EatPicLayout.lay_out(scene(P, M)["objects"], (0, -0.25))}, f, indent=1)
         f.write("\n")
     print("wrote the scene and %d resource files" % len(written))
 

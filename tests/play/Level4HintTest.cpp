@@ -69,8 +69,9 @@ void TellTheEating(playtest::HintDriver& driver, engine::testing::Harness& h) {
         if (!tool || playtest::HintDriver::Blocked()) return false;
         ++g_told["bites"];
         // Bites all over the picture, row by row.
+        const engine::Vector3 at = tool->parent()->position(), scale = tool->parent()->lossyScale();
         for (int k = 0; k < 49; ++k) {
-            h.Tap(engine::Vector3(-1.2f + 0.4f * (k % 7), -1.2f + 0.4f * (k / 7), 0));
+            h.Tap(at + engine::Vector3(scale.x * (-1.2f + 0.4f * (k % 7)), scale.y * (-1.2f + 0.4f * (k / 7)), 0));
             h.Step(2);
         }
         return true;

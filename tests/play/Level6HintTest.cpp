@@ -59,8 +59,9 @@ void TellCup(playtest::HintDriver& driver, CupPlayer& child) {
         auto* tool = CupPlayer::Obj("GameView/EatPic/EatTool");
         if (!CupPlayer::Shown(tool)) return false;
         engine::Vector3 at = CupPlayer::Obj("GameView/EatPic")->transform()->position();
-        for (float x : {-0.9f, 0.0f, 0.9f})
-            for (float y : {-0.9f, 0.0f, 0.9f})
+        const float s = CupPlayer::Obj("GameView/EatPic")->transform()->lossyScale().x;
+        for (float x : {-0.9f * s, 0.0f, 0.9f * s})
+            for (float y : {-0.9f * s, 0.0f, 0.9f * s})
                 if (tool->activeSelf()) {
                     child.h.Tap(at + engine::Vector3(x, y, 0));
                     child.h.Step();

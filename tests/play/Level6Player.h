@@ -340,11 +340,12 @@ struct CupPlayer {
         h.RunFor(0.5f);
         auto* tool = Obj("GameView/EatPic/EatTool");
         engine::Vector3 at = Obj("GameView/EatPic")->transform()->position();
+        const float s = Obj("GameView/EatPic")->transform()->lossyScale().x;
         for (int k = 0; k < 3 && tool && tool->activeSelf(); ++k)
             for (float x : {-0.9f, 0.0f, 0.9f})
                 for (float y : {-0.9f, 0.0f, 0.9f}) {
                     if (!tool->activeSelf()) break;
-                    h.Tap(at + engine::Vector3(x, y, 0));
+                    h.Tap(at + engine::Vector3(x * s, y * s, 0));
                     h.Step();
                 }
         return Next() || Fail("no Next after eating");

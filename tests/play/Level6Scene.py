@@ -10,6 +10,8 @@ this script are left alone.
 import json
 import os
 
+import EatPicLayout
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 RES = os.path.join(ROOT, "content", "Resources")
 SCENE = os.path.join(ROOT, "content", "scenes", "Level6.scene.json")
@@ -696,6 +698,8 @@ def build_scene():
         particle("leveldone", (0, 0, -2), "#FFEB3B"), particle("tooldone_fullscreen", (0, 0, -2), "#FFFFFF"),
         page]}
     scene["objects"][0]["tag"] = "MainCamera"
+    # The eat scene's photo: the cup stands at (0, -2.1) with the stage at 1.5 times its size there.
+    EatPicLayout.lay_out(scene["objects"], (0, -2.1), 1.6)
     with open(SCENE, "w") as f:
         json.dump(scene, f, indent=1)
 

@@ -189,54 +189,88 @@ TEST_F(ScreenCaptureRectTest, SceneTargetsComeFirstAndEarlierCodeTargetsAreKept)
     EXPECT_EQ(c->_captureList[1].get(), early);
 }
 
-TEST(CaptrueTest, FirstFramePhotoFeedsImageAndSpriteRestartFeedsThePainterAndTheFrameGrowsOnce) {
+// A photo popup (inactive until a test switches it on) with its camera, canvas,
+// photo image, frame, first picture target and eat picture.
+struct CaptrueRig {
     engine::testing::Harness h;
-    LinkFakePainters();
-    auto* camGo = engine::GameObject::Create("PhotoCamera");
-    camGo->transform()->position({0, 0, -10});
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->orthographicSize = 5.68f;
-    cam->enabled(false);
-    auto* canvasGo = engine::GameObject::CreateWithTransform("Canvas", "RectTransform");
-    auto* canvas = canvasGo->AddComponent<engine::Canvas>();
-    auto* picGo = engine::GameObject::CreateWithTransform("Pic", "RectTransform");
-    picGo->transform()->SetParent(canvasGo->transform(), false);
-    auto* pic = picGo->AddComponent<engine::RawImage>();
-    auto* frameGo = engine::GameObject::CreateWithTransform("PhotoIn", "RectTransform");
-    frameGo->transform()->SetParent(canvasGo->transform(), false);
-    auto* frame = static_cast<engine::RectTransform*>(frameGo->transform());
-    frame->sizeDelta({20, 30});
-    auto* eat = engine::GameObject::Create("EatPic");
-    eat->AddComponent<FakePainter>();
-    auto* target = engine::GameObject::Create("PicTarget")->AddComponent<engine::SpriteRenderer>();
+    engine::RawImage* pic = nullptr;
+    engine::RectTransform* frame = nullptr;
+    engine::SpriteRenderer* target = nullptr;
+    FakePainter* painter = nullptr;
+    Captrue* c = nullptr;
 
-    auto* go = engine::GameObject::Create("Photo");
-    go->SetActive(false);
-    auto* c = go->AddComponent<Captrue>();
-    c->pic = pic;
-    c->photoIn = frame;
-    c->captruCamers = cam;
-    c->canvas = canvas;
-    c->pictarget = target;
-    c->eatPic = eat;
-    go->SetActive(true);
-    h.Step(2);
-    auto* first = dynamic_cast<engine::Texture2D*>(pic->texture());
+    CaptrueRig() {
+        LinkFakePainters();
+        auto* camGo = engine::GameObject::Create("PhotoCamera");
+        camGo->transform()->position({0, 0, -10});
+        auto* cam = camGo->AddComponent<engine::Camera>();
+        cam->orthographicSize = 5.68f;
+        cam->enabled(false);
+        auto* canvasGo = engine::GameObject::CreateWithTransform("Canvas", "RectTransform");
+        auto* canvas = canvasGo->AddComponent<engine::Canvas>();
+        auto* picGo = engine::GameObject::CreateWithTransform("Pic", "RectTransform");
+        picGo->transform()->SetParent(canvasGo->transform(), false);
+        pic = picGo->AddComponent<engine::RawImage>();
+        auto* frameGo = engine::GameObject::CreateWithTransform("PhotoIn", "RectTransform");
+        frameGo->transform()->SetParent(canvasGo->transform(), false);
+        frame = static_cast<engine::RectTransform*>(frameGo->transform());
+        frame->sizeDelta({20, 30});
+        auto* eat = engine::GameObject::Create("EatPic");
+        painter = eat->AddComponent<FakePainter>();
+        target = engine::GameObject::Create("PicTarget")->AddComponent<engine::SpriteRenderer>();
+
+        auto* go = engine::GameObject::Create("Photo");
+        go->SetActive(false);
+        c = go->AddComponent<Captrue>();
+        c->pic = pic;
+        c->photoIn = frame;
+        c->captruCamers = cam;
+        c->canvas = canvas;
+        c->pictarget = target;
+        c->eatPic = eat;
+    }
+    void ReStart() { engine::GameObject::Create("Runner")->AddComponent<FakePainter>()->StartCoroutine(c->ReStart()); }
+};
+
+TEST(CaptrueTest, FirstFramePhotoFeedsImageAndSpriteRestartFeedsThePainterAndTheFrameGrowsOnce) {
+    CaptrueRig r;
+    r.c->gameObject()->SetActive(true);
+    r.h.Step(2);
+    auto* first = dynamic_cast<engine::Texture2D*>(r.pic->texture());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->width(), 768);
     EXPECT_EQ(first->height(), 1136);
-    EXPECT_EQ(target->sprite()->texture(), first);
-    EXPECT_EQ(frame->sizeDelta(), (engine::Vector2{788, 1166}));
-    EXPECT_EQ(pic->rectTransform()->sizeDelta(), (engine::Vector2{768, 1136}));
+    EXPECT_EQ(r.target->sprite()->texture(), first);
+    EXPECT_EQ(r.frame->sizeDelta(), (engine::Vector2{788, 1166}));
+    EXPECT_EQ(r.pic->rectTransform()->sizeDelta(), (engine::Vector2{768, 1136}));
 
-    auto* runner = engine::GameObject::Create("Runner")->AddComponent<FakePainter>();
-    runner->StartCoroutine(c->ReStart());
-    runner->StartCoroutine(c->ReStart());
-    h.Step(2);
-    auto* painter = eat->GetComponent<FakePainter>();
-    ASSERT_EQ(painter->received.size(), 2u);
-    EXPECT_EQ(pic->texture(), painter->received[1]);
-    EXPECT_EQ(frame->sizeDelta(), (engine::Vector2{788, 1166}));
+    r.ReStart();
+    r.ReStart();
+    r.h.Step(2);
+    ASSERT_EQ(r.painter->received.size(), 2u);
+    EXPECT_EQ(r.pic->texture(), r.painter->received[1]);
+    EXPECT_EQ(r.frame->sizeDelta(), (engine::Vector2{788, 1166}));
+}
+
+// The eat scene switches the popup on and asks for a photo at once: the popup's
+// own first photo, taken after it, must leave the eat picture its photo.
+TEST(CaptrueTest, TheFirstFramePhotoAfterTheEatPhotoLeavesTheEatPictureItsPhoto) {
+    CaptrueRig r;
+    r.target = nullptr;
+    r.c->pictarget = nullptr;
+    r.c->gameObject()->SetActive(true);
+    r.ReStart();
+    r.h.Step(3);
+    ASSERT_EQ(r.painter->received.size(), 1u);
+    engine::Ref<engine::Texture2D> eaten = r.painter->received[0];
+    ASSERT_NE(r.pic->texture(), eaten.get()) << "the first frame's photo came first";
+    EXPECT_TRUE(eaten) << "the eat picture's photo was freed";
+
+    // Replaced by the next one, it is freed.
+    r.ReStart();
+    r.h.Step(2);
+    ASSERT_EQ(r.painter->received.size(), 2u);
+    EXPECT_FALSE(eaten);
 }
 
 }  // namespace

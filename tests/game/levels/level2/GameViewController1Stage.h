@@ -201,9 +201,12 @@ struct FarmCupPlayer {
     // until the Next button comes.
     bool EatTheCup() {
         if (!TapArmed("OpenLid", 40) || !UiButton("EatUI/TapToEat", 20)) return false;
+        engine::GameObject* pic = engine::GameObject::Find("/GameView/EatPic");
+        if (!pic) return false;
+        const engine::Vector3 at = pic->transform()->position(), scale = pic->transform()->lossyScale();
         for (int k = 0; k < 200 && !TipShown("NextBtn"); ++k) {
             const float x = -1.2f + 0.4f * (k % 7), y = -1.2f + 0.4f * ((k / 7) % 7);
-            h.Tap(engine::Vector3(x, y, 0));
+            h.Tap(at + engine::Vector3(x * scale.x, y * scale.y, 0));
             h.Step(3);
         }
         return TipShown("NextBtn");
