@@ -19,6 +19,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/Fridge.h"
+#include "game/gameview/GameViewParts.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/services/SkeletonExtensions.h"
@@ -27,22 +28,11 @@
 
 namespace game {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewparts;
 
 namespace {
 
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
+constexpr auto Ui = &UI;
 
 // The group of an icon: the text before its first underscore.
 std::string GroupOf(const std::string& iconName) { return iconName.substr(0, iconName.find('_')); }
