@@ -46,6 +46,13 @@ bool Hooked(Fn fn) {
 
 std::shared_ptr<Ref<Texture2D>> NewSlot() { return std::make_shared<Ref<Texture2D>>(); }
 
+// Reads url + ".png" from the streaming folder into `got`, clamped at its edges.
+engine::Routine ReadClampedPng(std::string url, std::shared_ptr<Ref<Texture2D>> got) {
+    engine::Routine read = SpriteLoader::ReadStreamingTexture(url + ".png", got);
+    co_await read;
+    if (Texture2D* tex = got->get()) tex->wrapMode(engine::TextureWrapMode::Clamp);
+}
+
 void Show(engine::Image* image, Sprite* s) {
     image->sprite(s);
     image->SetNativeSize();
@@ -84,11 +91,10 @@ ChangeSkin* ChangeSkin::GetInstance() { return &S().instance; }
 
 engine::Routine ChangeSkin::ChangeSourceTex(std::string url, Ref<engine::Behaviour> rtp, Ref<engine::Behaviour> st) {
     auto got = NewSlot();
-    engine::Routine read = SpriteLoader::ReadStreamingTexture(url + ".png", got);
+    engine::Routine read = ReadClampedPng(url, got);
     co_await read;
     Texture2D* tex = got->get();
     if (!tex) co_return;
-    tex->wrapMode(engine::TextureWrapMode::Clamp);
     if (rtp) PaintCanvasLink::SetSource(rtp.get(), tex);
     if (st && Hooked(g_hooks.setScribbleSource)) g_hooks.setScribbleSource(st.get(), tex);
 }
@@ -112,11 +118,10 @@ void ChangeSkin::ChangeCanvas(engine::Behaviour* rtp, int weith, int height) {
 
 engine::Routine ChangeSkin::ChangeSpriteRender(std::string url, Ref<engine::SpriteRenderer> sr) {
     auto got = NewSlot();
-    engine::Routine read = SpriteLoader::ReadStreamingTexture(url + ".png", got);
+    engine::Routine read = ReadClampedPng(url, got);
     co_await read;
     Texture2D* tex = got->get();
     if (!tex) co_return;
-    tex->wrapMode(engine::TextureWrapMode::Clamp);
     if (sr)
         sr->sprite(SpriteLoader::CreateSprite(tex));
     else

@@ -83,6 +83,11 @@ public:
     static void Describe(engine::TypeInfo<BaseDrag>& t);
 
 protected:
+    // kPickUpSeconds: the pickup's turn, and the canvas drag's growth.
+    // kReleaseSeconds: the release's restoring tweens, and the sprite drag's growth.
+    static constexpr float kPickUpSeconds = 0.4f;
+    static constexpr float kReleaseSeconds = 0.25f;
+
     BaseDrag(float radius, engine::Vector2 range) : triggerRadius(radius), triggerRange(range) {}
     // The transform that moves (the drag target, or the own one while unset).
     virtual engine::Transform* dragTransform() const = 0;

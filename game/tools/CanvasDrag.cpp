@@ -18,8 +18,6 @@ using engine::Vector3;
 using Tr = engine::Transform;
 
 namespace {
-constexpr float kDragChangeSeconds = 0.4f;
-constexpr float kReleaseChangeSeconds = 0.25f;
 constexpr float kFirstDamp = 0.3f;
 constexpr float kDampStep = 0.01f;
 }  // namespace
@@ -117,9 +115,9 @@ void CanvasDrag::OnBeginDrag(engine::PointerEventData* e) {
     m_cacheIndex = t->GetSiblingIndex();
     hasCache_ = true;
 
-    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale * dragChangeScale, kDragChangeSeconds);
+    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale * dragChangeScale, kPickUpSeconds);
     if (dragChangeRotate != 0)
-        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kDragChangeSeconds);
+        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kPickUpSeconds);
 
     t->position(t->position() + Vector3{0, 0, dragOffsetZ});
 
@@ -190,8 +188,8 @@ void CanvasDrag::Release(engine::PointerEventData* e) {
     Tr* t = dragTarget.get();
     if (!t) return;
     engine::tween::Kill(t);
-    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale, kReleaseChangeSeconds);
-    if (dragChangeRotate != 0) engine::tween::LocalRotate(t, m_cacheRotation, kReleaseChangeSeconds);
+    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale, kReleaseSeconds);
+    if (dragChangeRotate != 0) engine::tween::LocalRotate(t, m_cacheRotation, kReleaseSeconds);
 
     if (sendHoverEvent) SendQuery(onDropMethodName);
     if (!dragTarget) return;  // a drop handler destroyed the element

@@ -25,9 +25,6 @@ using Tr = engine::Transform;
 
 namespace {
 constexpr float kQueryDepth = 100;
-constexpr float kScaleSeconds = 0.25f;
-constexpr float kRotateSeconds = 0.4f;
-constexpr float kReleaseSeconds = 0.25f;
 }  // namespace
 
 Tr* SpriteDrag::dragTransform() const { return dragTarget.get(); }
@@ -145,9 +142,9 @@ void SpriteDrag::BeginDrag() {
 
     // A factor of 0 would shrink the sprite out of sight for good; it means no change.
     if (dragChangeScale != 1 && dragChangeScale != 0)
-        engine::tween::Scale(t, m_cacheScale * dragChangeScale, kScaleSeconds);
+        engine::tween::Scale(t, m_cacheScale * dragChangeScale, kReleaseSeconds);
     if (dragChangeRotate != 0)
-        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kRotateSeconds);
+        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kPickUpSeconds);
 
     t->position(t->position() + Vector3{0, 0, dragOffsetZ});
     m_currentPosition = m_cachePosition;
