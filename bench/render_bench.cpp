@@ -214,6 +214,9 @@ void DrawPeerBand(PeerBand& b, const std::vector<float>& degrees) {
         const SpriteSpec& sp = spec.sprites[i];
         const float size = kDisc * sp.scale;
         const float cx = kW * 0.5f + sp.x * kPixelsPerUnit, cy = kH * 0.5f - sp.y * kPixelsPerUnit - b.y0;
+        // Sprites clear of the band are left out: SDL would turn them only to clip them away.
+        const float reach = size * 0.7072f;
+        if (cy + reach < 0 || cy - reach > b.surface->h) continue;
         const SDL_FRect dst{cx - size * 0.5f, cy - size * 0.5f, size, size};
         SDL_Texture* t = b.discs[sp.disc];
         SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(sp.alpha * 255)));
