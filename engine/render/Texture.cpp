@@ -35,6 +35,7 @@ void Texture::Allocate(int w, int h, uint32_t fill) {
 }
 
 bool Texture::IsOpaque() const {
+    if (renderTarget_) return false;
     if (opaqueVersion_ != version_) {
         opaqueVersion_ = version_;
         opaque_ = !pixels_.empty() &&
@@ -223,6 +224,7 @@ int DepthBits(int d) { return d == 0 || d == 16 || d == 24 || d == 32 ? d : 24; 
 
 RenderTexture::RenderTexture(int width, int height, int depth, TextureFormat format)
     : depth_(DepthBits(depth)), format_(format) {
+    renderTarget_ = true;
     width_ = ClampSize(width);
     height_ = ClampSize(height);
     wrap_ = TextureWrapMode::Clamp;

@@ -45,7 +45,8 @@ public:
     // another never shows the same version.
     uint64_t contentVersion() const { return version_; }
     void MarkChanged() { version_ = NewVersion(); }
-    // Whether every pixel has alpha 255 (found once per content version).
+    // Whether every pixel has alpha 255 (found once per content version; render
+    // textures change with every frame drawn into them, so they never say so).
     bool IsOpaque() const;
 
 protected:
@@ -56,6 +57,7 @@ protected:
     std::vector<uint32_t> pixels_;
     static uint64_t NewVersion();
     uint64_t version_ = NewVersion();
+    bool renderTarget_ = false;
     mutable uint64_t opaqueVersion_ = 0;
     mutable bool opaque_ = false;
 };
