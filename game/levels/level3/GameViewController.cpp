@@ -143,10 +143,7 @@ void GameViewController::RunEntry(MakeStep step) {
         case MakeStep::Step2CutWater: CutWaterStart(); break;
         case MakeStep::Step3Juice: {
             if (waterJuiceAni) waterJuiceAni->timeScale = 0.3f;
-            engine::Ref<engine::SkeletonComponent> juice = waterJuiceAni;
-            JuicePipeWork(waterJuiceAni.get(), "Watermelon", [juice] {
-                if (juice) juice->gameObject()->SetActive(false);
-            }, 3, "2work", "");
+            JuicePipeToMoulds(waterJuiceAni.get(), "Watermelon", 3, "2work", "");
             break;
         }
         case MakeStep::Step4Coconut: CoconutStart(); break;
@@ -189,6 +186,35 @@ void GameViewController::StartAni() {
 }
 
 // ---- the juice machine ---------------------------------------------------------------------
+
+void GameViewController::JuicePipeToMoulds(engine::SkeletonComponent* juiceAni, const std::string& juiceName,
+                                           float time, const std::string& ranAni, const std::string& stopAni) {
+    engine::Ref<engine::SkeletonComponent> juice = juiceAni;
+    JuicePipeWork(juiceAni, juiceName, [juice] {
+        if (juice) juice->gameObject()->SetActive(false);
+    }, time, ranAni, stopAni);
+}
+
+void GameViewController::PickFruit(bool jumpIn, engine::Component* pickAni, Transform* fruit, Action next) {
+    engine::Ref<engine::Component> picking = pickAni;
+    engine::Ref<Transform> stage = fruit;
+    auto ready = [this, picking, stage, next] {
+        PickCommonReadyMethod(pick.get(), currPickName, [this, picking, stage, next] {
+            if (picking) engine::Object::Destroy(picking->gameObject());
+            Display(pick.get(), false);
+            Display(stage.get(), true);
+            if (next) next();
+        });
+    };
+    Transform* pickTool = Find(pick.get(), currPickName + "Tool", "Pick");
+    if (!jumpIn) {
+        Display(pickTool, true);
+        ready();
+        return;
+    }
+    if (!pickTool) return;
+    ToolJumpIn(pickTool, ready, 0.1f);
+}
 
 void GameViewController::JuicePipeWork(engine::SkeletonComponent* juiceAni, std::string juiceName, Action callback,
                                        float time, std::string ranAni, std::string stopAni) {

@@ -105,6 +105,13 @@ private:
     void StartAni();
     void JuicePipeWork(engine::SkeletonComponent* juiceAni, std::string juiceName, Action callback, float time,
                        std::string ranAni, std::string stopAni);
+    // The juice pipe pours `juiceName` into the moulds and is hidden once done.
+    void JuicePipeToMoulds(engine::SkeletonComponent* juiceAni, const std::string& juiceName, float time,
+                           const std::string& ranAni, const std::string& stopAni);
+    // The picking of `currPickName` from its tool (jumping in first, or shown at
+    // once): once the pick is done the picking stage and `pickAni` go, `fruit`
+    // shows and `next` runs.
+    void PickFruit(bool jumpIn, engine::Component* pickAni, engine::Transform* fruit, Action next);
     // Runs the entry for a `currentStep` value; any other value runs nothing.
     void RunEntry(MakeStep step);
     // A slot display change that logs and skips bad scene data instead of aborting.

@@ -194,6 +194,12 @@ private:
     void MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX, float to,
                    Action arrived);
     void OfferBeforeAndNext();
+    // A machine that drops `count` pieces of `group` (its pick n's pictures) on
+    // the cup into `parent`, praising as it sets off or once the pieces are down;
+    // the none icon sweeps `parent` clear.
+    void DropPiecesByMachine(engine::Transform* t, engine::SkeletonComponent* Ani, const std::string& slot,
+                             const std::string& group, int count, bool isBandom, engine::Transform* parent,
+                             bool praiseAtStart);
     void OpenBar();
     void CompleteDec();
     void CupDropStart();

@@ -37,13 +37,7 @@ void GameViewController::CoconutStart() {
     currPickName = "Coconut";
     Audio()->PlaySoundEffect("common/drop_basket", 1, 3);
     PlayCharacterAni("80", [this] {
-        Display(Find(pick.get(), currPickName + "Tool", "Pick"), true);
-        PickCommonReadyMethod(pick.get(), "Coconut", [this] {
-            if (coconutPickAni) engine::Object::Destroy(coconutPickAni->gameObject());
-            Display(pick.get(), false);
-            Display(coconut.get(), true);
-            PeelCoconutStart();
-        });
+        PickFruit(false, coconutPickAni.get(), coconut.get(), [this] { PeelCoconutStart(); });
     }, 3.3f);
 }
 
@@ -368,10 +362,7 @@ void GameViewController::Mix3Work() {
             NextStep([this] {
                 Display(broken.get(), false);
                 Audio()->PlaySoundEffect("vocal/85", 1, 1);
-                engine::Ref<engine::SkeletonComponent> pipe = pipeToMouldAni;
-                JuicePipeWork(pipeToMouldAni.get(), "Coconut", [pipe] {
-                    if (pipe) pipe->gameObject()->SetActive(false);
-                }, 3, "2_work", "1_standby");
+                JuicePipeToMoulds(pipeToMouldAni.get(), "Coconut", 3, "2_work", "1_standby");
             }, 0.3f);
         }));
     }, false);

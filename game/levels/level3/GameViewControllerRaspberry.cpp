@@ -37,16 +37,7 @@ void GameViewController::RaspberryStart() {
     counterInt = 1;
     currPickName = "Raspberry";
     PlayCharacterAni("86", [this] {
-        Transform* pickTool = Find(pick.get(), currPickName + "Tool", "Pick");
-        if (!pickTool) return;
-        ToolJumpIn(pickTool, [this] {
-            PickCommonReadyMethod(pick.get(), "Raspberry", [this] {
-                if (raspberryPickAni) engine::Object::Destroy(raspberryPickAni->gameObject());
-                Display(pick.get(), false);
-                Display(raspberry.get(), true);
-                BerryPipestart();
-            });
-        }, 0.1f);
+        PickFruit(true, raspberryPickAni.get(), raspberry.get(), [this] { BerryPipestart(); });
     }, 2);
 }
 
@@ -190,10 +181,7 @@ void GameViewController::IceRaspberry() {
     Display(pipeToMouldAni, true);
     ShowSlot(pipeToMouldAni.get(), "switch", 1);
     Display(pipeToMouldAni, false);
-    engine::Ref<engine::SkeletonComponent> pipe = pipeToMouldAni;
-    JuicePipeWork(pipeToMouldAni.get(), "Raspberry", [pipe] {
-        if (pipe) pipe->gameObject()->SetActive(false);
-    }, 3, "2_work", "1_standby");
+    JuicePipeToMoulds(pipeToMouldAni.get(), "Raspberry", 3, "2_work", "1_standby");
 }
 
 }  // namespace game::Level3
