@@ -195,6 +195,19 @@ void GameViewController::JuicePipeToMoulds(engine::SkeletonComponent* juiceAni, 
     }, time, ranAni, stopAni);
 }
 
+void GameViewController::PickFruitStart(const std::string& name, const engine::Ref<engine::Armature>& pickAni,
+                                        Transform* fruit, const std::string& vocal, float delay, bool jumpIn,
+                                        Action next) {
+    Display(pick.get(), true);
+    Display(pickAni, true);
+    counterInt = 1;
+    currPickName = name;
+    engine::Ref<engine::Armature> picking = pickAni;
+    engine::Ref<Transform> stage = fruit;
+    PlayCharacterAni(vocal, [this, jumpIn, picking, stage, next] { PickFruit(jumpIn, picking.get(), stage.get(), next); },
+                     delay);
+}
+
 void GameViewController::PickFruit(bool jumpIn, engine::Component* pickAni, Transform* fruit, Action next) {
     engine::Ref<engine::Component> picking = pickAni;
     engine::Ref<Transform> stage = fruit;

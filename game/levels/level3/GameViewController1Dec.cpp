@@ -91,6 +91,19 @@ int GameViewController1::DecIconStart(Transform* t) {
     return n;
 }
 
+int GameViewController1::MachinePick(Transform* t, Transform* targetTrans, engine::Sprite*& picture) {
+    const int n = DecIconStart(t);
+    if (n == 0) {
+        OfferBeforeAndNext();
+        SetSprite(targetTrans, nullptr);
+    }
+    if (n <= 0) return n;
+    const std::string name = t->gameObject()->name();
+    const std::string group = GroupOf(name);
+    picture = Cached("Dec3/" + group + "/1/Atlas_" + group + "/" + name);
+    return n;
+}
+
 void GameViewController1::MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX,
                                     float to, Action arrived) {
     game::BlockLayer::Show("BlockLayer2");
@@ -229,16 +242,9 @@ void GameViewController1::OnChangecookies(Transform* t) { OnChangeAniX(t, cookie
 
 void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        const std::string& changeSlot, const std::string& playAniName) {
-    const int n = DecIconStart(t);
-    if (n < 0) return;
-    if (n == 0) {
-        OfferBeforeAndNext();
-        SetSprite(targetTrans, nullptr);
-        return;
-    }
-    const std::string name = t->gameObject()->name();
-    const std::string group = GroupOf(name);
-    engine::Sprite* picture = Cached("Dec3/" + group + "/1/Atlas_" + group + "/" + name);
+    engine::Sprite* picture = nullptr;
+    const int n = MachinePick(t, targetTrans, picture);
+    if (n <= 0) return;
     SetSprite(iconD.get(), picture);
     engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
@@ -278,16 +284,10 @@ void GameViewController1::OnChangebox(Transform* t) {
 
 void GameViewController1::OnChangeAniY(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        const std::string& changeSlot, const std::string& playAniName, float YNum) {
-    const int n = DecIconStart(t);
-    if (n < 0) return;
-    if (n == 0) {
-        OfferBeforeAndNext();
-        SetSprite(targetTrans, nullptr);
-        return;
-    }
-    const std::string name = t->gameObject()->name();
-    const std::string group = GroupOf(name);
-    engine::Ref<engine::Sprite> pic = Cached("Dec3/" + group + "/1/Atlas_" + group + "/" + name);
+    engine::Sprite* picture = nullptr;
+    const int n = MachinePick(t, targetTrans, picture);
+    if (n <= 0) return;
+    engine::Ref<engine::Sprite> pic = picture;
     engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
     engine::Ref<Transform> target = targetTrans;

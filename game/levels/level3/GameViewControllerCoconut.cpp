@@ -31,14 +31,8 @@ using Skeletons = GameUtils::SkeletonExtensions;
 // ---- picking ------------------------------------------------------------------------------------
 
 void GameViewController::CoconutStart() {
-    Display(pick.get(), true);
-    Display(coconutPickAni, true);
-    counterInt = 1;
-    currPickName = "Coconut";
     Audio()->PlaySoundEffect("common/drop_basket", 1, 3);
-    PlayCharacterAni("80", [this] {
-        PickFruit(false, coconutPickAni.get(), coconut.get(), [this] { PeelCoconutStart(); });
-    }, 3.3f);
+    PickFruitStart("Coconut", coconutPickAni, coconut.get(), "80", 3.3f, false, [this] { PeelCoconutStart(); });
 }
 
 // ---- fur peeling --------------------------------------------------------------------------------

@@ -32,13 +32,7 @@ engine::ParticleSystem* ParticleOf(Transform* t) {
 // ---- picking ------------------------------------------------------------------------------------
 
 void GameViewController::RaspberryStart() {
-    Display(pick.get(), true);
-    Display(raspberryPickAni, true);
-    counterInt = 1;
-    currPickName = "Raspberry";
-    PlayCharacterAni("86", [this] {
-        PickFruit(true, raspberryPickAni.get(), raspberry.get(), [this] { BerryPipestart(); });
-    }, 2);
+    PickFruitStart("Raspberry", raspberryPickAni, raspberry.get(), "86", 2, true, [this] { BerryPipestart(); });
 }
 
 // ---- the fruit pipe -------------------------------------------------------------------------------
