@@ -17,6 +17,7 @@
 #include "engine/ui/UITweens.h"
 #include "game/flow/GamePageManager.h"
 #include "game/levels/level3/GameUIController.h"
+#include "game/levels/level3/GameViewControllerNames.h"
 #include "game/levels/level3/LevelPageManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -25,10 +26,7 @@
 
 namespace game::Level3 {
 
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace pops;
 
 namespace {
 constexpr const char* kClass = "Level3.GameViewController";

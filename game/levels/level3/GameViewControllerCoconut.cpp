@@ -14,6 +14,7 @@
 #include "game/flow/BasePopUp.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level3/GameViewController.h"
+#include "game/levels/level3/GameViewControllerNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
@@ -22,11 +23,7 @@
 
 namespace game::Level3 {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace pops;
 
 // ---- picking ------------------------------------------------------------------------------------
 

@@ -12,16 +12,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level3/GameViewController.h"
+#include "game/levels/level3/GameViewControllerNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
 namespace game::Level3 {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace pops;
 
 namespace {
 engine::ParticleSystem* ParticleOf(Transform* t) {

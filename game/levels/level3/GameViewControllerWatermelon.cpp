@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level3/GameViewController.h"
+#include "game/levels/level3/GameViewControllerNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/tools/CanvasDrag.h"
@@ -17,10 +18,7 @@
 
 namespace game::Level3 {
 
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace pops;
 
 // ---- introduction and picking ---------------------------------------------------------------
 
