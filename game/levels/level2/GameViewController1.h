@@ -150,6 +150,8 @@ private:
     void EggTubeStart();
     void EggTubeConeMachine();
     // Milk jar and cooking pot.
+    // The object of `ani` moves in and waits; then `then` gets it.
+    void BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(engine::Transform*));
     // The valve of a can or pipe: a tap on its "On" opens the valve popup; once
     // that has closed, the valve opens (`ani`'s "2work", held at its end; the
     // wheel turns with `turnValve`) and the stream "P" and the water run while

@@ -71,11 +71,7 @@ void GameViewController1::StirFlour(Transform* flour) {
         self->PlayRandomSmallParticle(Vector3());
         if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
         self->ToolDownTopAway(rflour.get(), [self] {
-            if (!self || !self->milkAni) return;
-            engine::Ref<Transform> milk(self->milkAni->transform());
-            self->ObsDomoveInAndWait(milk.get(), [self, milk] {
-                if (self && milk) self->StirMilk(milk.get());
-            }, 0.2f, true);
+            if (self) self->BringIn(self->milkAni.get(), &GameViewController1::StirMilk);
         }, 0.1f, true);
     });
 }

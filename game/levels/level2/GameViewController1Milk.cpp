@@ -32,11 +32,15 @@ void MirrorArcTip(float x) {
 void GameViewController1::AddMilkStart() {
     Show(addMilk);
     Sfx("vocal/31");
-    if (!jarMilkAni) return;
+    BringIn(jarMilkAni.get(), &GameViewController1::JarMilk);
+}
+
+void GameViewController1::BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(Transform*)) {
+    if (!ani) return;
     engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> can(jarMilkAni->transform());
-    ObsDomoveInAndWait(can.get(), [self, can] {
-        if (self && can) self->JarMilk(can.get());
+    engine::Ref<Transform> t(ani->transform());
+    ObsDomoveInAndWait(t.get(), [self, t, then] {
+        if (self && t) (self.get()->*then)(t.get());
     }, 0.2f, true);
 }
 
@@ -118,12 +122,7 @@ void GameViewController1::CookStart() {
     Show(cook);
     if (potAni) Show(potAni->transform());
     Sfx("vocal/32");
-    if (!cookPipeAni) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpipe(cookPipeAni->transform());
-    ObsDomoveInAndWait(rpipe.get(), [self, rpipe] {
-        if (self && rpipe) self->CookPipe(rpipe.get());
-    }, 0.2f, true);
+    BringIn(cookPipeAni.get(), &GameViewController1::CookPipe);
 }
 
 void GameViewController1::CookPipe(Transform* pipeObject) {

@@ -16,17 +16,14 @@
 #include "engine/tween/Tween.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
 
 namespace game::Level2::cupsteps {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace game::recipe;
 
 // The UI controller of the running game page, or null when there is none.
 inline BaseGameUIController* Ui() {

@@ -17,7 +17,7 @@
 #include "engine/ui/UITweens.h"
 #include "game/flow/GamePageManager.h"
 #include "game/levels/level3/GameUIController.h"
-#include "game/levels/level3/GameViewControllerNames.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/levels/level3/LevelPageManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -26,7 +26,7 @@
 
 namespace game::Level3 {
 
-using namespace pops;
+using namespace recipe;
 
 namespace {
 constexpr const char* kClass = "Level3.GameViewController";

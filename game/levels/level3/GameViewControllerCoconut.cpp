@@ -14,7 +14,7 @@
 #include "game/flow/BasePopUp.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level3/GameViewController.h"
-#include "game/levels/level3/GameViewControllerNames.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
@@ -23,7 +23,7 @@
 
 namespace game::Level3 {
 
-using namespace pops;
+using namespace recipe;
 
 // ---- picking ------------------------------------------------------------------------------------
 

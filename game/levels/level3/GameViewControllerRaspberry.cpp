@@ -12,13 +12,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level3/GameViewController.h"
-#include "game/levels/level3/GameViewControllerNames.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
 namespace game::Level3 {
 
-using namespace pops;
+using namespace recipe;
 
 namespace {
 engine::ParticleSystem* ParticleOf(Transform* t) {

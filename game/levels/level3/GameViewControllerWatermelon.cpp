@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level3/GameViewController.h"
-#include "game/levels/level3/GameViewControllerNames.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/tools/CanvasDrag.h"
@@ -18,7 +18,7 @@
 
 namespace game::Level3 {
 
-using namespace pops;
+using namespace recipe;
 
 // ---- introduction and picking ---------------------------------------------------------------
 
