@@ -14,8 +14,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
-#include "game/flow/GamePageManager.h"
-#include "game/gameview/BaseGameUIController.h"
 #include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
@@ -24,12 +22,6 @@
 namespace game::Level2::cupsteps {
 
 using namespace game::recipe;
-
-// The UI controller of the running game page, or null when there is none.
-inline BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
 
 inline void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
 inline void Loop(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }

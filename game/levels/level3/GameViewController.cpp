@@ -46,8 +46,7 @@ Transform* GameViewController::Find(Transform* parent, const std::string& path, 
 }
 
 void GameViewController::ArcMirror(float x, Action then) {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    BaseGameUIController* ui = Ui();
     if (!ui || !ui->arcClickTip) {
         if (then) then();
         return;

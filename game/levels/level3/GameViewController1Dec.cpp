@@ -21,11 +21,6 @@ using namespace cup;
 
 namespace {
 
-game::BaseGameUIController* Ui() {
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
 void DestroyChildren(Transform* t) {
     if (!t) return;
     for (int i = 0; i < t->childCount(); ++i) engine::Object::Destroy(t->GetChild(i)->gameObject());
