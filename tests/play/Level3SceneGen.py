@@ -344,7 +344,8 @@ for k in range(1, 6):
                      [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1])]))
 colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 4)],
              cells + [particle('P%d' % k, FRUIT_COL[color_fruit[k - 1]], (-2.6 + 1.3 * (k - 1), 0)) for k in range(1, 6)] +
-             [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 5)], active=False)], active=False)
+             # drawn upside down: the board turns over before it is seen
+             [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 5)], active=False, rot=180)], active=False)
 
 def plant(f, nslots):
     slots = []
@@ -483,8 +484,9 @@ addPineappleT = obj('AddPineapple', (0, 0), None, [bowl_pos(), shaker('Salt', (2
 juiceT = obj('Juice', (0, 0), None, [
     obj('JuiceMould', (0, -1.6), [sprite(M + 'Moulds', 5)], active=False),
     obj('RodIce', (-7, -3.0, -0.3), [sprite(M + 'Stick', 6)] + tap(3.0, 2.6),
-        [obj('Body', (0, 0.6, -0.02), [sprite(M + 'RodIce', 7)]),
-         obj('Mask', (0, 0.6, -0.05), [sprite(M + 'MouldMask', 8)] + tap(3.0, 2.0))], active=False),
+        # the sticks stand up out of the mould; the unmoulding turns it over, so the pop is drawn upside down
+        [obj('Body', (0, -0.6, -0.02), [sprite(M + 'RodIce', 7)], rot=180),
+         obj('Mask', (0, -0.6, -0.05), [sprite(M + 'MouldMask', 8)] + tap(3.0, 2.0))], active=False),
     obj('Rod', (0, 2.3), [sprite(M + 'Stick', 6)], active=False),
     obj('JuicePipe', (0, 1.2), [sk(M + 'JuicePipe', 7)],
         [obj('On', (0, 0.3, -0.2), tap(1.0, 1.4))] + [particle('P%d' % i, '#FF99CC', (-2.0 + i, -1.4)) for i in range(5)],
@@ -557,7 +559,8 @@ gameViewT = obj('GameView', (0, 0), [{'type': 'Level2.GameViewController', 'cont
     makeT, decT,
     obj('Conveyor', (0, -3.9, 0.2), [sk(M + 'Conveyor', 2)], active=False),
     obj('Transport', (0, -3.5, 0.2), [sk(M + 'Transport', 2)], active=False),
-    obj('Character', (-2.4, -4.2, -1), [sk(M + 'Character', 20)], active=False),
+    # the guide stands behind the stage: it never hides what the child works on
+    obj('Character', (-2.4, -4.2, -1), [sk(M + 'Character', 1)], active=False),
     obj('Package', (0, -1.5), [sprite(M + 'Box', 6)], [
         obj('1', (-0.5, 0.2)), obj('2', (0, 0.2)), obj('3', (0.5, 0.2)),
         obj('PackageClose', (0, 0, -0.1), [sprite('Make1/box1', 8)], active=False),

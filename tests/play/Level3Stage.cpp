@@ -26,14 +26,6 @@ Stage::Stage(Step step, const std::function<void()>& prepare) : h(play::GameOpti
     h.Step(1);
 }
 
-Stage::Stage() : h(play::GameOptions()) {}
-
-bool Stage::Attach() {
-    GameObject* gv = Find("GameView");
-    view = gv ? gv->GetComponent<game::Level2::GameViewController>() : nullptr;
-    return view && h.RunUntil([this] { return view && view->tools; }, 15);
-}
-
 GameObject* Stage::Find(const std::string& path) {
     const size_t slash = path.find('/');
     GameObject* root = GameObject::Find(path.substr(0, slash));

@@ -23,9 +23,6 @@ struct Stage {
     // started (the page's input block is gone).
     // `prepare` runs before the recipe starts (to leave what earlier steps would have).
     explicit Stage(Step step, const std::function<void()>& prepare = nullptr);
-    // The game started as the runner starts it; Attach once "Level3" is live.
-    Stage();
-    bool Attach();
 
     static engine::GameObject* Find(const std::string& path);  // by scene path, active or not
     static bool Active(const std::string& path);

@@ -408,6 +408,11 @@ TEST(Level3WrapAndSeal, WrappedThenThreeSealsThenThePatternAndStickerBars) {
     ASSERT_TRUE(s.RunUntil([] { return Stage::Find("GameView/1") && Stage::Find("GameView/3"); }, 8));
     EXPECT_EQ(s.view->bi, 3);
     EXPECT_FALSE(Stage::Find("GameView/Dec/IceCream/StickerPos")->GetComponent<engine::Collider2D>()->enabled());
+    // The pop's machines have left; the box and tape machines wait for their groups.
+    EXPECT_FALSE(Stage::Active("GameView/Dec/PatternAni"));
+    EXPECT_FALSE(Stage::Active("GameView/Dec/StickerAni"));
+    EXPECT_TRUE(Stage::Active("GameView/Dec/Box"));
+    EXPECT_TRUE(Stage::Active("GameView/Dec/Tape"));
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 

@@ -9,6 +9,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/io/Resources.h"
+#include "engine/time/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
@@ -36,28 +39,55 @@ using Skeletons = GameUtils::SkeletonExtensions;
 
 namespace {
 
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
-
 // The group of an icon: the text before its first underscore.
 std::string GroupOf(const std::string& iconName) { return iconName.substr(0, iconName.find('_')); }
 
 }  // namespace
 
+void IcePopViewController::Awake() {
+    if (!container) container = transform();
+    InitalGameTool();
+    backGround = Child(container.get(), "BackGround");
+    stickerTemplate = engine::Resources::Load<engine::GameObject>("Sticker");
+    if (!stickerTemplate) engine::Debug::LogError(std::string(style.className) + ": the template \"Sticker\" is missing");
+}
+
+void IcePopViewController::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
+    if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
+}
+
 // ---- small helpers ---------------------------------------------------------------------
+
+BaseGameUIController* IcePopViewController::Ui() {
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->baseGameUIController.get() : nullptr;
+}
+
+void IcePopViewController::Run(const Action& a) {
+    if (a) a();
+}
+
+void IcePopViewController::Music(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true); }
+
+void IcePopViewController::StopMusic(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
+
+void IcePopViewController::NextHiding(engine::Component* done, Action then) {
+    engine::Ref<engine::Component> d = done;
+    NextStep([d, then] {
+        Show(d.get(), false);
+        Run(then);
+    }, 0.3f);
+}
+
+Transform* IcePopViewController::TransformOf(engine::SkeletonComponent* s) { return s ? s->transform() : nullptr; }
 
 void IcePopViewController::Sfx(const std::string& path, float delay) {
     AudioManager::Instance()->PlaySoundEffect(path, 1, delay);
 }
 
-void IcePopViewController::Show(Transform* t, bool on) {
-    if (t) t->gameObject()->SetActive(on);
+void IcePopViewController::Show(engine::Component* c, bool on) {
+    if (c) c->gameObject()->SetActive(on);
 }
 
 Transform* IcePopViewController::Child(Transform* parent, const std::string& path) {
@@ -162,11 +192,7 @@ void IcePopViewController::PackPaper() {
         self->Shake(self->pack.get(), [self] {
             if (!self) return;
             self->PlayAwardVo(false);
-            self->NextStep([self] {
-                if (!self) return;
-                Show(self->pack.get(), false);
-                self->DecStart();
-            }, 0.3f);
+            self->NextHiding(self->pack.get(), [self] { if (self) self->DecStart(); });
         });
     });
 }
@@ -177,7 +203,7 @@ void IcePopViewController::DecStart() {
     Show(Child(tools.get(), "FangDing"), true);
     DisplayBackGround(style.sealBackground);
     sealAni = SkeletonAt(dec.get(), "SealAni");
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     counterInt = 1;
     Sfx("vocal/18");
     SealWork();
@@ -215,11 +241,8 @@ void IcePopViewController::PlaySealAni() {
                     }
                     self->PlayRandomSmallParticle(Vector3(0, 0, 0));
                     self->PlayAwardVo(false);
-                    self->NextStep([self] {
-                        if (!self) return;
-                        if (self->sealAni) Show(self->sealAni->transform(), false);
-                        self->DecIce();
-                    }, 0.3f);
+                    self->NextHiding(self->sealAni.get(),
+                                     [self] { if (self) self->DecIce(); });
                 });
             });
         });
@@ -500,6 +523,8 @@ void IcePopViewController::NexBtnFun() {
                 if (!self) return;
                 Show(Child(self->tools.get(), "FangDing"), false);
                 Show(self->package.get(), false);
+                // The box and tape are done: their machines leave with the package.
+                self->HideMachines({self->boxAni.get(), self->tapeAni.get()});
                 self->TransPortStart();
             }));
             if (ui) ui->HideBottomSecondBar(false);
@@ -519,6 +544,10 @@ void IcePopViewController::NexBtnFun() {
     }
 }
 
+void IcePopViewController::HideMachines(std::initializer_list<engine::SkeletonComponent*> machines) {
+    for (engine::SkeletonComponent* m : machines) Show(m, false);
+}
+
 void IcePopViewController::BefBtnFun() {
     ClearBerforeBtn();
     ClearNextBtn();
@@ -531,7 +560,9 @@ void IcePopViewController::CompleteDec() {
         if (GamePageManager* page = GamePageManager::gamePageInstance())
             engine::Debug::Log(std::to_string(page->currentLevelIndex) + "关");
     counterInt = 1;
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
+    // The ice pop is decorated: its pattern and sticker machines are not needed again.
+    HideMachines({patternAni.get(), stickerAni.get()});
     SetCollider(Child(iceCream.get(), "StickerPos"), false);
     engine::Ref<IcePopViewController> self(this);
     tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete([self] {

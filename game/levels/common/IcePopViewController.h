@@ -9,7 +9,10 @@
 //   -> DecIce, then the six icon groups by `bi` (1 pattern, 2 sticker, 3 box,
 //   4 tape, 5 plate, 6 fruit; 0 is the stick group of the recipe's own stick
 //   choice). NexBtnFun / BefBtnFun move between the groups and hand over to the
-//   finale of the base at bi 3 (packing), 5 (truck) and 7 (customers).
+//   finale of the base at bi 3 (packing), 5 (truck) and 7 (customers). Each
+//   machine leaves with its stage: the seal machine after the third seal, the
+//   pattern and sticker machines at the packing, the box and tape machines at
+//   the truck.
 // Icon handlers (UI messages "OnChange" + group, argument: the icon's transform):
 //   OnChangepattern, OnChangesticker, OnChangebox, OnChangetape, OnChangeplate,
 //   OnChangefruit. Icons are named group + "_" + n; n = 0 is the none icon.
@@ -26,6 +29,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,12 +37,14 @@
 #include "game/gameview/BaseGameViewController.h"
 
 namespace engine {
+class Component;
 class Sprite;
 class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
 
+class BaseGameUIController;
 class Fridge;
 
 class IcePopViewController : public BaseGameViewController {
@@ -62,6 +68,12 @@ public:
     engine::Ref<engine::SkeletonComponent> stickerAni;
     engine::Ref<engine::SkeletonComponent> sealAni;
     engine::Ref<engine::GameObject> stickerTemplate;  // resource "Sticker"
+    engine::Ref<engine::Transform> backGround;        // container/"BackGround"
+
+    // The stage look-ups both recipes make at creation (the stage root defaults to
+    // this object), and the developer speed key: D held doubles the game speed.
+    void Awake() override;
+    void Update() override;
 
     // ---- wrapping and sealing ---------------------------------------------------------
     void DecStart();
@@ -87,6 +99,8 @@ public:
 protected:
     Style style;
 
+    void OnAllToolsDone() override {}
+
     void PackStart();
     void PackPaper();
     void SealWork();
@@ -98,6 +112,8 @@ protected:
     void OnChangeMore(engine::Transform* icon, const std::string& group, engine::Transform* parent,
                       engine::GameObject* objTemplate, engine::Transform* zone, const char* folder);
     void CompleteDec();
+    // Hides decoration machines whose stage is over (null ones are skipped).
+    static void HideMachines(std::initializer_list<engine::SkeletonComponent*> machines);
     void NexBtnFun();
     void BefBtnFun();
 
@@ -128,9 +144,16 @@ protected:
                                   std::vector<int> places, float scale, float seconds, bool squash, Action then);
 
     // Small helpers the recipes share.
+    static BaseGameUIController* Ui();  // the UI of the page that runs the recipe, or null
+    static void Run(const Action& a);   // runs `a` when it is set
     static void Sfx(const std::string& path, float delay = 0);
-    static void Show(engine::Transform* t, bool on);
+    static void Music(const std::string& path);      // a looping sound, until StopMusic
+    static void StopMusic(const std::string& path);
+    // Offers Next 0.3 s on; its tap hides `done` (when set) and runs `then`.
+    void NextHiding(engine::Component* done, Action then);
+    static void Show(engine::Component* c, bool on);  // shows or hides c's object (null: nothing)
     static engine::Transform* Child(engine::Transform* parent, const std::string& path);
+    static engine::Transform* TransformOf(engine::SkeletonComponent* s);  // null for null
     static engine::SkeletonComponent* SkeletonAt(engine::Transform* parent, const std::string& path);
     static engine::SpriteRenderer* RendererOf(engine::Transform* t);
     static void SetSprite(engine::Transform* t, engine::Sprite* sprite);

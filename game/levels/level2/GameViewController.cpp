@@ -8,9 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
-#include "engine/io/Resources.h"
-#include "engine/time/Time.h"
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/levels/level2/GameUIController.h"
 #include "game/levels/level2/LevelPageManager.h"
@@ -28,14 +25,6 @@ engine::Armature* ArmatureAt(Transform* parent, const char* name) {
 
 GameViewController::GameViewController() { style.className = "Level2.GameViewController"; }
 
-void GameViewController::Awake() {
-    if (!container) container = transform();
-    InitalGameTool();
-    backGround = Child(container.get(), "BackGround");
-    stickerTemplate = engine::Resources::Load<engine::GameObject>("Sticker");
-    if (!stickerTemplate) engine::Debug::LogError("Level2.GameViewController: the template \"Sticker\" is missing");
-}
-
 void GameViewController::StartGame() {
     LevelPageManager* page = LevelPageManager::Instance();
     if (!page || !page->uiController) {
@@ -43,30 +32,19 @@ void GameViewController::StartGame() {
         return;
     }
     tools = Child(page->uiController->transform(), "Tools");
-    Transform* m = make.get();
     table = Child(backGround.get(), "Table");
-    color = Child(m, "Color");
-    pick = Child(m, "Pick");
-    car = Child(m, "Car");
-    cutBerry = Child(m, "CutBerry");
-    cutPineapple = Child(m, "CutPineapple");
-    addToBowl = Child(m, "AddToBowl");
-    bowl = Child(m, "Bowl");
-    cutKiwi = Child(m, "CutKiwi");
-    fridge = Child(m, "Fridge");
-    iceFruit = Child(m, "IceFruit");
-    addMachine = Child(m, "AddMachine");
+    using C = GameViewController;
+    const std::pair<engine::Ref<Transform> C::*, const char*> stages[] = {
+        {&C::color, "Color"}, {&C::pick, "Pick"}, {&C::car, "Car"}, {&C::cutBerry, "CutBerry"},
+        {&C::cutPineapple, "CutPineapple"}, {&C::addToBowl, "AddToBowl"}, {&C::bowl, "Bowl"},
+        {&C::cutKiwi, "CutKiwi"}, {&C::fridge, "Fridge"}, {&C::iceFruit, "IceFruit"}, {&C::addMachine, "AddMachine"},
+        {&C::addStrawberry, "AddStrawberry"}, {&C::addBlueberry, "AddBlueberry"}, {&C::addGrape, "AddGrape"},
+        {&C::addKiwiFruit, "AddKiwiFruit"}, {&C::addPineapple, "AddPineapple"}, {&C::juice, "Juice"},
+        {&C::fridgeJuice, "FridgeJuice"}, {&C::pack, "Pack"}};
+    for (auto [field, name] : stages) this->*field = Child(make.get(), name);
     addTarget = Child(addMachine.get(), "AddTarget");
-    addStrawberry = Child(m, "AddStrawberry");
-    addBlueberry = Child(m, "AddBlueberry");
-    addGrape = Child(m, "AddGrape");
-    addKiwiFruit = Child(m, "AddKiwiFruit");
-    addPineapple = Child(m, "AddPineapple");
-    juice = Child(m, "Juice");
     juiceMould = Child(juice.get(), "JuiceMould");
     rodIce = Child(juice.get(), "RodIce");
-    fridgeJuice = Child(m, "FridgeJuice");
-    pack = Child(m, "Pack");
     iceCream = Child(dec.get(), "IceCream");
     StartTool();
 
@@ -114,11 +92,6 @@ void GameViewController::StartTool() {
     scissorsAni = SkeletonAt(pick.get(), "Scissors");
     patternAni = SkeletonAt(dec.get(), "PatternAni");
     stickerAni = SkeletonAt(dec.get(), "StickerAni");
-}
-
-void GameViewController::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
-    if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
 }
 
 engine::Ref<Transform> GameViewController::StageTool(Transform* stage, const std::string& name) {

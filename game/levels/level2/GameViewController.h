@@ -46,7 +46,7 @@ public:
     std::vector<engine::Vector3> pathPos;           // the pineapples' path (scene points first)
 
     // ---- stage objects (found by StartGame) ----
-    engine::Ref<engine::Transform> backGround, table, color, pick, car, cutBerry, cutPineapple, addToBowl, bowl,
+    engine::Ref<engine::Transform> table, color, pick, car, cutBerry, cutPineapple, addToBowl, bowl,
         cutKiwi, fridge, iceFruit, addMachine, addTarget, addStrawberry, addBlueberry, addGrape, addKiwiFruit,
         addPineapple, juice, juiceMould, rodIce, fridgeJuice;
     // ---- tools and animations (found by StartTool) ----
@@ -71,15 +71,11 @@ public:
     void OnPineappleToolHover(CollisionTriggerTool* tool);
     void OnChangerod(engine::Transform* icon);
 
-    void Awake() override;
-    void Update() override;
     static void Describe(engine::TypeInfo<GameViewController>& t);
 
-protected:
-    void OnAllToolsDone() override {}
-    void OnGameDone() override { BaseGameViewController::OnGameDone(); }
-
 private:
+    using Self = engine::Ref<GameViewController>;  // what the steps' callbacks hold
+
     // colour board
     void ColorStart();
     void SlideColor();

@@ -28,31 +28,11 @@ using engine::Ease;
 using engine::Transform;
 using engine::Vector3;
 namespace tween = engine::tween;
-using Self = engine::Ref<GameViewController>;
-
-namespace {
-
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
-
-void Music(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true); }
-void StopMusic(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
-
-engine::Transform* Obj(engine::SkeletonComponent* s) { return s ? s->transform() : nullptr; }
-
-}  // namespace
-
 // ---- fruit fridge -------------------------------------------------------------------------------
 
 void GameViewController::IceFruitStart() {
     Show(iceFruit.get(), true);
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     counterInt = 1;
     Self self(this);
     FridgeRun run;
@@ -81,7 +61,7 @@ void GameViewController::IceFruitStart() {
             if (!self) return;
             Show(self->fridge.get(), false);
             Show(self->iceFruit.get(), false);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), false);
+            Show(self->conveyorAni.get(), false);
             self->AddMachineStart();
         }, 0.3f);
     };
@@ -301,7 +281,7 @@ void GameViewController::StrawberryLemon() {
             if (!self || !self->lemon) return;
             self->HideMoveHand();
             Music("common/peel");
-            Show(Obj(self->knifeLemonAni.get()), true);
+            Show(self->knifeLemonAni.get(), true);
             self->ShakeEffect(self->lemon.get(), 2);
             if (self->knifeLemonAni) self->knifeLemonAni->timeScale = 2;
             self->PlayAnimThen(self->knifeLemonAni.get(), "2work", [self] {
@@ -320,7 +300,7 @@ void GameViewController::StrawberryLemon() {
                     auto lemonAway = [self, squeezerIn] {
                         if (self && self->lemon) self->ToolJumpAway(self->lemon.get(), squeezerIn, 0.3f);
                     };
-                    if (Transform* knife = Obj(self->knifeLemonAni.get())) self->ToolJumpAway(knife, lemonAway, 0.3f);
+                    if (Transform* knife = TransformOf(self->knifeLemonAni.get())) self->ToolJumpAway(knife, lemonAway, 0.3f);
                     else lemonAway();
                 });
             });
@@ -329,7 +309,7 @@ void GameViewController::StrawberryLemon() {
 }
 
 void GameViewController::Squeezer(Action after) {
-    Transform* squeezer = Obj(squeezeAni.get());
+    Transform* squeezer = TransformOf(squeezeAni.get());
     Transform* on = Child(squeezer, "On");
     if (!on) {
         engine::Debug::LogWarning("Level2.GameViewController: the squeezer has no press target");
@@ -377,7 +357,7 @@ void GameViewController::StarwberryBanana() {
 }
 
 void GameViewController::PeelingBanana(Transform* banana) {
-    if (Transform* arrows = Obj(arrowsAni.get()))
+    if (Transform* arrows = TransformOf(arrowsAni.get()))
         ShowMoveHand(arrows->position() + Vector3(-1, 0, 0), arrows->position() + Vector3(1, 0, 0), 0.5f);
     Self self(this);
     engine::Ref<Transform> rb = banana;
@@ -409,14 +389,14 @@ void GameViewController::CutBanana() {
     SpriteDownMethod(cut, [self, rc] {
         if (!self || !rc) return;
         self->HideMoveHand();
-        if (Transform* knife = Obj(self->knifeLemonAni.get())) {
+        if (Transform* knife = TransformOf(self->knifeLemonAni.get())) {
             Show(knife, true);
             tween::LocalMoveX(knife, 2, 1.2f).SetRelative();
             self->PlayAnim(self->knifeLemonAni.get(), "2work", false);
         }
         self->StartCoroutine(self->DisplaySpriteDifferent(3, rc.get(), "Make2/BananaCut", [self] {
             if (!self) return;
-            if (Transform* knife = Obj(self->knifeLemonAni.get())) self->ToolJumpAway(knife, nullptr, 0.3f);
+            if (Transform* knife = TransformOf(self->knifeLemonAni.get())) self->ToolJumpAway(knife, nullptr, 0.3f);
             self->NextStep([self] { if (self) self->BananaAddToMachine(); }, 0.3f);
         }));
     });
@@ -643,7 +623,7 @@ void GameViewController::JuicePipeWork() {
     const int n = counterInt;
     Self self(this);
     auto particle = [self, n]() -> engine::ParticleSystem* {
-        Transform* p = self ? Child(Obj(self->juicePipeAni.get()), "P" + std::to_string(n)) : nullptr;
+        Transform* p = self ? Child(TransformOf(self->juicePipeAni.get()), "P" + std::to_string(n)) : nullptr;
         return p ? p->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
     };
     CommonAnimationPlayClick(
@@ -672,7 +652,7 @@ void GameViewController::JuicePipeWork() {
                             self->AddADS();
                             Show(self->juiceMould.get(), false);
                             Show(self->juiceTool.get(), false);
-                            Show(Obj(self->juicePipeAni.get()), false);
+                            Show(self->juicePipeAni.get(), false);
                             self->RodDec();
                         }, 0.3f);
                     }));
@@ -726,7 +706,7 @@ void GameViewController::OnChangerod(Transform* icon) {
 
 void GameViewController::IceJuiceStart() {
     Show(rodIce.get(), true);
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     counterInt = 1;
     Self self(this);
     FridgeRun run;
@@ -759,7 +739,7 @@ void GameViewController::IceJuiceStart() {
             if (!self) return;
             Show(self->fridgeJuice.get(), false);
             Show(self->juice.get(), false);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), false);
+            Show(self->conveyorAni.get(), false);
             self->PackStart();
         });
     };

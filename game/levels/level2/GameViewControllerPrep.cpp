@@ -33,18 +33,8 @@ using engine::Ease;
 using engine::Transform;
 using engine::Vector3;
 namespace tween = engine::tween;
-using Self = engine::Ref<GameViewController>;
 
 namespace {
-
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
 
 // A slot of a plant is a child whose name holds a character other than an ASCII
 // letter or digit.
@@ -54,8 +44,6 @@ bool IsSlotName(const std::string& name) {
     return false;
 }
 
-void Music(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true); }
-void StopMusic(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
 
 void PlayArmature(engine::Armature* a, const std::string& name, int times) {
     if (a) a->Play(name, times);
@@ -112,11 +100,7 @@ void GameViewController::SlideColor() {
                 return;
             }
             self->PlayAwardVo(false);
-            self->NextStep([self] {
-                if (!self) return;
-                Show(self->colorTool.get(), false);
-                self->MouldFruit();
-            }, 0.3f);
+            self->NextHiding(self->colorTool.get(), [self] { if (self) self->MouldFruit(); });
         };
         Transform* fill = Child(self->colorTool.get(), std::to_string(n));
         auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr;
@@ -169,12 +153,7 @@ void GameViewController::ClickColor() {
             }
             Sfx("vocal/38");
             self->After(1.8f, [self] {
-                if (!self) return;
-                self->NextStep([self] {
-                    if (!self) return;
-                    Show(self->color.get(), false);
-                    self->PickStart();
-                }, 0.3f);
+                if (self) self->NextHiding(self->color.get(), [self] { if (self) self->PickStart(); });
             });
         });
     });
@@ -505,14 +484,14 @@ void GameViewController::CutBerryStart() {
     PlayCharacterAni("45", [self] {
         if (!self) return;
         Show(self->cutBerry.get(), true);
-        if (self->bgTransportAni) Show(self->bgTransportAni->transform(), true);
+        Show(self->bgTransportAni.get(), true);
         if (!self->berryAni) return;
         self->ObsDomoveInAndWait(self->berryAni->transform(), [self] {
             if (!self) return;
             self->CutBerryMethod([self] {
                 if (!self) return;
                 Show(self->cutBerry.get(), false);
-                if (self->bgTransportAni) Show(self->bgTransportAni->transform(), false);
+                Show(self->bgTransportAni.get(), false);
                 self->AddBerryToBowlStart();
             }, true);
         }, 0.2f, true);
@@ -701,7 +680,7 @@ static void OpenFruitPopup(const std::string& fruit, std::function<void()> close
 void GameViewController::AddBerryToBowlStart() {
     counterInt = 0;
     Show(addToBowl.get(), true);
-    if (conveyorAni) Show(conveyorAni->transform(), true);
+    Show(conveyorAni.get(), true);
     Show(bowl.get(), true);
     if (!pipeAni) return;
     Self self(this);
@@ -710,7 +689,7 @@ void GameViewController::AddBerryToBowlStart() {
         self->BerryTOBowl([self] {
             if (!self) return;
             Show(self->addToBowl.get(), false);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), false);
+            Show(self->conveyorAni.get(), false);
             self->CutPineappleStart();
         });
     }, 0.2f, true);
@@ -860,7 +839,7 @@ void GameViewController::CutPineappleWork() {
 void GameViewController::CutKiwiStart() {
     counterInt = 1;
     Show(cutKiwi.get(), true);
-    if (bgTransportAni) Show(bgTransportAni->transform(), true);
+    Show(bgTransportAni.get(), true);
     Sfx("vocal/49");
     if (!washAni) return;
     Self self(this);
@@ -894,7 +873,7 @@ void GameViewController::CutKiwiStart() {
                             if (!self) return;
                             self->StartCoroutine(self->Capture_wave([self, basket] {
                                 if (!self) return;
-                                if (self->bgTransportAni) Show(self->bgTransportAni->transform(), false);
+                                Show(self->bgTransportAni.get(), false);
                                 Show(basket.get(), false);
                                 self->WaterPipeWork();
                             }));
@@ -1011,11 +990,8 @@ engine::Routine GameViewController::WashComplete() {
     Self self(this);
     ToolDownTopAway(waterPipeAni->transform(), [self] {
         if (!self) return;
-        self->NextStep([self] {
-            if (!self) return;
-            if (self->washAni) Show(self->washAni->transform(), false);
-            self->PeelStart();
-        }, 0.3f);
+        self->NextHiding(self->washAni.get(),
+                         [self] { if (self) self->PeelStart(); });
     }, 0.1f, true);
 }
 
@@ -1095,7 +1071,7 @@ void GameViewController::CutPeelKiwi() {
     BgTransportStar(0.1f);
     counterInt = 3;
     Show(cutBerry.get(), true);
-    if (bgTransportAni) Show(bgTransportAni->transform(), true);
+    Show(bgTransportAni.get(), true);
     Sfx("vocal/50");
     if (!berryAni) return;
     Self self(this);
@@ -1104,9 +1080,9 @@ void GameViewController::CutPeelKiwi() {
         self->CutBerryMethod([self] {
             if (!self) return;
             Show(self->cutBerry.get(), false);
-            if (self->bgTransportAni) Show(self->bgTransportAni->transform(), false);
+            Show(self->bgTransportAni.get(), false);
             Show(self->addToBowl.get(), true);
-            if (self->conveyorAni) Show(self->conveyorAni->transform(), true);
+            Show(self->conveyorAni.get(), true);
             tween::LocalMoveX(self->bowl.get(), -6, 0).OnComplete([self] {
                 if (!self || !self->pipeAni) return;
                 Show(self->bowl.get(), true);

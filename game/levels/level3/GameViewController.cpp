@@ -8,10 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
-#include "engine/io/Resources.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UITweens.h"
@@ -66,12 +63,6 @@ GameViewController::GameViewController() {
     style.logBarIndex = false;
     style.logStickerIndex = true;
     style.logLevelOnCompleteDec = true;
-}
-
-void GameViewController::Awake() {
-    InitalGameTool();
-    backGround = container ? container->Find("BackGround") : nullptr;
-    stickerTemplate = engine::Resources::Load<engine::GameObject>("Sticker");
 }
 
 void GameViewController::StartGame() {
@@ -156,11 +147,6 @@ void GameViewController::RunEntry(MakeStep step) {
             break;
         default: break;
     }
-}
-
-void GameViewController::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2.0f);
-    if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1.0f);
 }
 
 // ---- the character ------------------------------------------------------------------------

@@ -56,7 +56,6 @@ public:
 
     // ---- working state ----------------------------------------------------------
     std::string currPickName = "Raspberry";  // the juice in progress
-    engine::Ref<engine::Transform> backGround;        // container/"BackGround"
 
     // ---- stage objects (found by StartGame) -------------------------------------------
     engine::Ref<engine::Transform> pick, watermelon, cutWater, mould, fridge, coconut, washCoconut, broken,
@@ -88,13 +87,9 @@ public:
     // A tap on an icon of the stick group.
     void OnChangerod(engine::Transform* icon);
 
-    void Awake() override;
-    void Update() override;
     static void Describe(engine::TypeInfo<GameViewController>& t);
 
 protected:
-    void OnAllToolsDone() override {}
-    void OnGameDone() override { IcePopViewController::OnGameDone(); }
     void SubclassEat() override;
 
 private:
