@@ -1,5 +1,6 @@
 // The shader registry, the standard span loops and the built-in programs.
 #include <algorithm>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -7,6 +8,7 @@
 #include <immintrin.h>
 #endif
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,6 +159,8 @@ TextureView ViewOf(const Texture* t) {
     v.height = t->height();
     v.repeat = t->wrapMode() == TextureWrapMode::Repeat;
     v.bilinear = t->filterMode() != FilterMode::Point;
+    v.version = t->contentVersion();
+    v.opaque = t->IsOpaque();
     return v;
 }
 
@@ -368,11 +372,17 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
     __m128i V = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
                               _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(dv))));
     const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * du)), stepV = _mm_set1_epi32(static_cast<int>(4 * dv));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), all = _mm_set1_epi32(-1);
+    for (int i = 0; i < n; i += 4) {
+        // The last step may hold fewer than four pixels: its other lanes sample
+        // where the first does (inside the texture) and are neither read nor written.
+        const bool part = n - i < 4;
+        const __m128i keep = part ? _mm_cmpgt_epi32(_mm_set1_epi32(n - i), lanes) : all;
+        const __m128i Uq = part ? _mm_blendv_epi8(_mm_shuffle_epi32(U, 0), U, keep) : U;
+        const __m128i Vq = part ? _mm_blendv_epi8(_mm_shuffle_epi32(V, 0), V, keep) : V;
         __m256i s;
         if constexpr (Bilinear) {
-            const __m128i uu = _mm_sub_epi32(U, half), vv = _mm_sub_epi32(V, half);
+            const __m128i uu = _mm_sub_epi32(Uq, half), vv = _mm_sub_epi32(Vq, half);
             const __m128i fx = _mm_and_si128(_mm_srai_epi32(uu, 10), m63), fy = _mm_and_si128(_mm_srai_epi32(vv, 10), m63);
             const __m128i WX = _mm_or_si128(_mm_sub_epi32(k64, fx), _mm_slli_epi32(fx, 8));  // bytes g, f
             const __m128i WY = _mm_or_si128(_mm_sub_epi32(k64, fy), _mm_slli_epi32(fy, 8));
@@ -388,7 +398,7 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             const __m256i wy02 = _mm256_shuffle_epi8(wy, spread02), wy13 = _mm256_shuffle_epi8(wy, spread13);
             s = _mm256_unpacklo_epi64(BilinearPairAVX2(q02, wx02, wy02), BilinearPairAVX2(q13, wx13, wy13));  // [p0 p1 | p2 p3]
         } else {
-            const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(V, 16), wv), _mm_srai_epi32(U, 16));
+            const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(Vq, 16), wv), _mm_srai_epi32(Uq, 16));
             alignas(16) int at[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
             const __m128i texels = _mm_setr_epi32(static_cast<int>(t.pixels[at[0]]), static_cast<int>(t.pixels[at[1]]),
@@ -396,19 +406,22 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             s = _mm256_cvtepu8_epi16(texels);  // [p0 p1 | p2 p3]
         }
         if (modulated) s = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(s, col), r128), k257);
-        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
-        const __m256i av = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s, av), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, av)));
-        x = _mm256_mulhi_epu16(_mm256_add_epi16(x, r128), k257);
-        x = _mm256_permute4x64_epi64(_mm256_packus_epi16(x, x), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(x));
+        // Four clear pixels leave the destination as it is (so would the blend).
+        const int clear = _mm256_movemask_epi8(_mm256_cmpeq_epi16(s, _mm256_setzero_si256())) & int(0xC0C0C0C0u);
+        if (clear != int(0xC0C0C0C0u)) {
+            const __m128i dp = part ? _mm_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep)
+                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            const __m256i d = _mm256_cvtepu8_epi16(dp);
+            const __m256i av =
+                _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s, av), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, av)));
+            x = _mm256_mulhi_epu16(_mm256_add_epi16(x, r128), k257);
+            x = _mm256_permute4x64_epi64(_mm256_packus_epi16(x, x), _MM_SHUFFLE(3, 1, 2, 0));
+            if (part) _mm_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, _mm256_castsi256_si128(x));
+            else _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(x));
+        }
         U = _mm_add_epi32(U, stepU);
         V = _mm_add_epi32(V, stepV);
-    }
-    if (i < n) {
-        const int64_t ui = u + du * i, vi = v + dv * i;
-        if (modulated) InsideAlphaSSE2<Bilinear, true>(t, ui, vi, du, dv, dst + i, n - i, color);
-        else InsideAlphaSSE2<Bilinear, false>(t, ui, vi, du, dv, dst + i, n - i, color);
     }
 }
 
@@ -418,7 +431,16 @@ bool HasAVX2() {
 }
 #endif
 
+std::atomic<int> g_spanLoops{static_cast<int>(SpanLoops::AVX2)};
+
+inline int SpanLoopLevel() { return g_spanLoops.load(std::memory_order_relaxed); }
+
 inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    // Texture coordinates nearly always fit 32 bits, where division is far quicker.
+    if (a == int32_t(a) && b == int32_t(b)) {
+        const int32_t x = int32_t(a), y = int32_t(b), q = x / y;
+        return (x % y != 0 && x < 0) ? q - 1 : q;
+    }
     int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
@@ -662,15 +684,27 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         }
     };
     run(0, inFirst, careful);
+    if constexpr (!Bilinear && !Cut && (K == kAlpha || K == kOpaque)) {
+        // An opaque picture upright at its own size, untinted (a background): the
+        // pixels are the texels of one row, in order.
+        if (white && cu.du == 65536 && cu.dv == 0 && (K == kOpaque || t.opaque) && inLast > inFirst &&
+            SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+            const int64_t u0 = cu.u + cu.du * inFirst;
+            std::memcpy(dst + inFirst, t.pixels + size_t(cu.v >> 16) * t.width + size_t(u0 >> 16),
+                        size_t(inLast - inFirst) * sizeof(uint32_t));
+            run(inLast, n, careful);
+            return;
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (K == kAlpha && !Cut) {
-        if (in.flatColor && inLast > inFirst) {
+        if (in.flatColor && inLast > inFirst && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
             uint32_t* d0 = dst + inFirst;
             const int64_t u0 = cu.u + cu.du * inFirst, v0 = cu.v + cu.dv * inFirst;
 #if defined(ICEPOP_AVX2)
             // Inside the texture all coordinates fit 32 bits; steps are kept
             // small enough that four of them do too.
-            if (HasAVX2() && inLast - inFirst >= 4 && std::abs(cu.du) < (int64_t(1) << 28) &&
+            if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() && std::abs(cu.du) < (int64_t(1) << 28) &&
                 std::abs(cu.dv) < (int64_t(1) << 28)) {
                 InsideAlphaAVX2<Bilinear>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
                 run(inLast, n, careful);
@@ -713,6 +747,9 @@ SpanFn StandardSpan(const ShaderState& st) {
     if (t.bilinear) return t.repeat ? PickKind<true, true>(k, cut) : PickKind<true, false>(k, cut);
     return t.repeat ? PickKind<false, true>(k, cut) : PickKind<false, false>(k, cut);
 }
+
+void MaxSpanLoops(SpanLoops loops) { g_spanLoops.store(static_cast<int>(loops), std::memory_order_relaxed); }
+SpanLoops MaxSpanLoops() { return static_cast<SpanLoops>(g_spanLoops.load(std::memory_order_relaxed)); }
 
 uint32_t SampleTexture(const TextureView& t, float u, float v) {
     if (!t.valid()) return kWhite;
@@ -896,6 +933,7 @@ void PrepareWave(const ShaderInput& in, ShaderState& out) {
     out.p[2] = in.Float(ShaderIDs::Amplitude, 0.01f);
     if (out.p[0] == 0 && out.p[1] == 0) return;  // nothing moves: the standard loop
     out.span = &WaveSpan;
+    out.readsTime = true;
 }
 
 void PrepareParticle(const ShaderInput& in, ShaderState& out, BlendFactor dst) {

@@ -26,6 +26,9 @@
 #include "game/tools/SpriteDrag.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/tools/TouchComponents.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/PaintCompleteChecker.h"
+#include "game/tools/RenderTexturePainter.h"
 
 namespace playtest {
 
@@ -62,6 +65,15 @@ void HintDriver::ShootEachNext(const std::string& dir) {
 }
 
 bool HintDriver::Blocked() { return GameObject::FindObjectOfType<game::BlockLayer>() != nullptr; }
+
+void HintDriver::TapUi(GameObject* go) {
+    if (drawnTaps) {
+        std::string path;
+        for (Transform* t = go->transform(); t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
+        if (std::string why = play::WhyNotTappable(h_, path); !why.empty()) unreached_.push_back(why);
+    }
+    h_.Tap(go);
+}
 
 void HintDriver::Did(const std::string& what) {
     actions_.push_back(what);
@@ -245,7 +257,7 @@ bool HintDriver::NextButton() {
     game::BaseGameUIController* ui = Ui();
     if (!ui || !ShownRect(ui->btnNext.get()) || ui->btnNext->localScale().x < 0.5f) return false;
     if (engine::tween::IsTweening(ui->btnNext.get())) return false;  // still popping up
-    h_.Tap(ui->btnNext->gameObject());
+    TapUi(ui->btnNext->gameObject());
     Did("next");
     return true;
 }
@@ -277,7 +289,7 @@ bool HintDriver::IconBar() {
                 barStill_ = 0;
                 lastGroup_ = group->gameObject();
                 lastChoice_ = engine::Time::time();
-                h_.Tap(icon);
+                TapUi(icon);
                 Did("icon " + n);
                 return true;
             }
@@ -287,13 +299,20 @@ bool HintDriver::IconBar() {
 }
 
 bool HintDriver::ToldStep() {
-    for (auto& t : told_)
+    for (auto& [t, what] : told_)
         if (t && t()) {
             ++toldSteps_;
-            Did("told");
+            Did("told " + what);
             return true;
         }
     return false;
+}
+
+std::map<std::string, int> HintDriver::toldByKind() const {
+    std::map<std::string, int> kinds;
+    for (const std::string& a : actions_)
+        if (a.rfind("told ", 0) == 0) ++kinds[a.substr(5)];
+    return kinds;
 }
 
 void TellFinale(HintDriver& driver) {
@@ -309,7 +328,48 @@ void TellFinale(HintDriver& driver) {
             return false;
         driver.PressDrag(box->transform()->position(), door->transform()->position());
         return true;
-    });
+    }, "truck box");
+}
+
+void TellEating(HintDriver& driver) {
+    driver.Tell([&driver] {
+        GameObject* button = GameObject::Find("/Canvas/EatUI/TapToEat");
+        if (!button || !button->activeInHierarchy() || HintDriver::Blocked()) return false;
+        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
+        if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
+        // Its decoration goes at the tap, while the button shrinks away.
+        Transform* shine = button->transform()->childCount() > 0 ? button->transform()->GetChild(0) : nullptr;
+        if (shine && !shine->gameObject()->activeSelf()) return false;
+        driver.harness().Tap(button);
+        return true;
+    }, "tap to eat");
+    driver.Tell([&driver] {
+        GameObject* pic = GameObject::Find("/GameView/EatPic");
+        Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;
+        if (!tool || !tool->gameObject()->activeInHierarchy() || HintDriver::Blocked()) return false;
+        engine::Ref<Transform> rt = tool;
+        auto bite = [&driver](Vector3 at) {
+            driver.harness().Tap(at);
+            driver.harness().Step(2);
+        };
+        // Where its checker counts the bites, when it has points; else all over the picture's quad (its
+        // canvas at 100 pixels a unit, centred on the object), row by row.
+        auto* checker = pic->GetComponent<game::PaintCompleteChecker>();
+        if (auto* data = checker ? checker->checkData.get() : nullptr; data && !data->checkPoints.empty()) {
+            for (const engine::Vector2& p : data->checkPoints)
+                if (rt && rt->gameObject()->activeInHierarchy())
+                    bite(pic->transform()->TransformPoint(Vector3(p.x, p.y, 0)));
+            return true;
+        }
+        auto* painter = pic->GetComponent<game::RenderTexturePainter>();
+        const Vector3 scale = pic->transform()->lossyScale();
+        const float w = (painter ? painter->canvasWidth() : 300) / 100.0f * scale.x;
+        const float hgt = (painter ? painter->canvasHeight() : 300) / 100.0f * scale.y;
+        const Vector3 c = pic->transform()->position();
+        for (int k = 0; k < 49 && rt && rt->gameObject()->activeInHierarchy(); ++k)
+            bite(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
+        return true;
+    }, "bites");
 }
 
 }  // namespace playtest

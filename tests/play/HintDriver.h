@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ public:
     explicit HintDriver(engine::testing::Harness& h);
 
     // A told step: returns true when it acted (the game offered no hint for it).
+    // Its action is recorded as "told " + what.
     using Told = std::function<bool()>;
-    void Tell(Told told) { told_.push_back(std::move(told)); }
+    void Tell(Told told, std::string what = "step") { told_.push_back({std::move(told), std::move(what)}); }
 
     // One decision: does what the screen offers (several frames for a gesture),
     // or waits one frame. True when it acted.
@@ -46,8 +48,16 @@ public:
     bool PlayUntil(const std::function<bool()>& pred, float maxSeconds);
 
     int toldSteps() const { return toldSteps_; }
+    // The told steps by what they were ("truck box 2", ...), with their counts.
+    std::map<std::string, int> toldByKind() const;
+    engine::testing::Harness& harness() { return h_; }
     // What the driver did, in order ("tap HandClickTip", "next", "icon cup_1", ...).
     const std::vector<std::string>& actions() const { return actions_; }
+    // With drawnTaps set, the Next button and bar icons it taps must be reachable
+    // where they are drawn (play::WhyNotTappable): each that is not is still
+    // tapped, and the reason is kept in unreached().
+    bool drawnTaps = false;
+    const std::vector<std::string>& unreached() const { return unreached_; }
     // Called after each action (for example to take a screenshot).
     std::function<void(const std::string& action)> onAction;
     // Makes `dir` and saves a screenshot there at each Next ("01.png", "02.png", ...).
@@ -71,11 +81,13 @@ private:
     bool IconBar();
     bool ToldStep();
     void Did(const std::string& what);
+    void TapUi(engine::GameObject* go);
     void HoldWhile(engine::Vector2 screen, const std::function<bool()>& holding, float maxSeconds);
 
     engine::testing::Harness& h_;
-    std::vector<Told> told_;
+    std::vector<std::pair<Told, std::string>> told_;
     std::vector<std::string> actions_;
+    std::vector<std::string> unreached_;
     int toldSteps_ = 0;
     int barStill_ = 0;
     engine::Ref<engine::GameObject> lastGroup_;
@@ -85,5 +97,11 @@ private:
 // The told steps of the shared finale: the truck boxes after the first (the
 // game points only at the first) are carried onto the truck door.
 void TellFinale(HintDriver& driver);
+
+// The told steps of the shared eat scene, which shows no hint: the pulsing
+// tap-to-eat button is tapped, then the bite picture is bitten where its checker
+// counts the bites (all over it, row by row, when it has no points). Once eaten
+// the button offers eating again: the Next button is the way on.
+void TellEating(HintDriver& driver);
 
 }  // namespace playtest

@@ -184,7 +184,7 @@ def stage_pictures():
     s("table", 700, 120, "#C89B6D", "rect", "")
     s("choice_bg", 680, 300, "#FFFFFFCC", "roundrect", "")
     for f in FRUITS:
-        s("tree_" + f, 420, 520, "#5FBF55" if f != "StrawBerry" else "#8ED16F",
+        s("tree_" + f, 600 if f == "Orange" else 420, 520, "#5FBF55" if f != "StrawBerry" else "#8ED16F",
           "ellipse" if f != "StrawBerry" else "roundrect", "")
     s("trunk", 80, 300, "#8B5A2B", "rect", "")
     s("ground", 800, 60, "#7CC36B", "rect", "")
@@ -226,7 +226,6 @@ def stage_pictures():
     s("box_truck", 120, 90, "#D9A066", "roundrect", "BOX")
     s("door", 120, 160, "#2F6DB5", "rect", "DOOR")
     s("coin", 50, 50, "#FFD700", "circle", "$")
-    s("lidopen", 140, 40, "#FFB6C1", "roundrect", "OPEN")
     s("bite", 80, 80, "#FFFFFF", "circle", "BITE")
     s("btn_next", 120, 120, "#36C46B", "circle", "NEXT")
     s("btn_before", 120, 120, "#F5A623", "circle", "BACK")
@@ -370,7 +369,11 @@ def sounds():
 
 def select_fruit(P, M):
     trees = []
-    spots = {"Orange": [(-1.0, 1.6), (0.2, 2.2), (1.1, 1.5), (-0.4, 0.9), (0.7, 0.7)],
+    # The recipe gives each fruit a circle collider of the engine's default radius, 0.5: the fruits of a
+    # tree stand more than one unit apart, so that none starts inside another. The oranges fall, so
+    # theirs stand more than one unit apart across as well: they land side by side without touching
+    # (a circle knocked on flat ground rolls on), clear of the basket on the right.
+    spots = {"Orange": [(-2.55, 1.3), (-1.5, 2.3), (-0.45, 1.2), (0.6, 2.2), (1.65, 1.4)],
              "Banana": [(-1.2, 1.8), (-0.4, 2.3), (0.4, 2.3), (1.2, 1.8), (-0.8, 1.0), (0.8, 1.0)],
              "StrawBerry": [(-1.3, -1.2), (-0.6, -0.9), (0.1, -1.3), (0.8, -0.9), (1.4, -1.2)]}
     for f in FRUITS:
@@ -388,6 +391,10 @@ def select_fruit(P, M):
             obj("slots", (0, 0, 0), [], fruits)], active=False))
     baskets = [obj("Basket", (2.3, -3.0, -0.2), [sprite(P["basket"], 8)], active=False)]
     for f in FRUITS:
+        if f == "Orange":
+            # The oranges lie on the ground beside it; its collider stops one knocked its way.
+            baskets.append(obj("Basket" + f, (2.9, -2.75, -0.2), [sprite(P["basket"], 8), box(1.4, 1.0)], active=False))
+            continue
         baskets.append(obj("Basket" + f, (2.3 if f != "Banana" else 0, -3.0, -0.2), [sprite(P["basket"], 8)], active=False))
     choices = []
     for i, f in enumerate(FRUITS):
@@ -395,7 +402,12 @@ def select_fruit(P, M):
                            scale=1.8))
     return obj("SelectFruit", (0, 0, 0), [], [
         obj("SelectBG", (0, 0, 0), [], choices + [obj("board", (0, 0.6, 0.3), [sprite(P["choice_bg"], 3)])]),
-        obj("Ground", (0, -3.6, 0), [sprite(P["ground"], 2), box(8, 0.6)], active=False),
+        # The ground, closed at the screen's edges: a fruit knocked along it stays in sight.
+        # Its top lies a little below the grass's edge, so that a fruit, whose collider is a little wider
+        # than its picture, sits in the grass.
+        obj("Ground", (0, -3.6, 0), [sprite(P["ground"], 2), dict(box(8, 0.4), offset=[0, -0.1])], [
+            obj("EdgeLeft", (-4.09, 3, 0), [box(0.5, 6.4)]), obj("EdgeRight", (4.09, 3, 0), [box(0.5, 6.4)])],
+            active=False),
         obj("1", (-2.4, 4.3, 0.5), [sprite(P["cloud"], 1)]),
         obj("2", (0.3, 4.8, 0.5), [sprite(P["cloud"], 1)]),
         obj("3", (2.6, 4.1, 0.5), [sprite(P["cloud"], 1)]),
@@ -573,12 +585,14 @@ def dec(P, M):
         obj("Lid", (0, 0.95, -0.08), [sprite(None, 9)]),
         obj("StickersPos", (0, 0.1, -0.09)),
     ])
-    # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child.
+    # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child. A piece falls
+    # from its holder at 1 to 2 units a second, slowing by one unit a second, so it comes to rest 0.5 to 2
+    # units below: the holders stand that far above the ice cream and the cup's rim.
     holder = obj("ShowSprinkle", (0, -0.4, -0.45), [], [
         obj("APiece", (0, 0, 0), [sprite(None, 12), {"type": "speed", "sudu": 0}]),
-        obj("Sparent", (0, 1.4, 0), [box(1.2, 0.2)]),
-        obj("SugarParent", (0, 1.4, 0), [box(1.2, 0.2)]),
-        particle("Sprinkle_P1", (0, 1.4, -0.1), "#FF7EB6", burst=20, size=0.1)])
+        obj("Sparent", (0, 0.4, 0), [box(1.2, 0.2)]),
+        obj("SugarParent", (0, 0.4, 0), [box(1.2, 0.2)]),
+        particle("Sprinkle_P1", (0, 0.4, -0.1), "#FF7EB6", burst=20, size=0.1)])
     package = obj("Package", (0, 2.4, 0), [sprite(P["package_open"], 4), box(3.0, 1.6)], [
         obj("1Pos", (-0.9, 0.1, -0.1)), obj("2Pos", (0, 0.1, -0.1)), obj("3Pos", (0.9, 0.1, -0.1)),
         obj("PackageClose", (0, 0.2, -0.3), [sprite(P["package_closed"], 9)], active=False),
@@ -640,7 +654,9 @@ def base_stage(P, M):
         sell,
         obj("NPCAni", (0, 0, 0), [], [obj("NPC%d" % i, (0, 0, 0)) for i in range(1, 4)], active=False),
         transport,
-        dict(tap_target("OpenLid", (0, 0.4, -1), 2.5, 1.6, P["lidopen"], 20), active=False),
+        # The tap that opens the lid: over the lid of the cup as the eat scene shows it, with no picture of
+        # its own (the tap hint points at it; nothing is left over the cup once it is tapped).
+        dict(tap_target("OpenLid", (0, 1.0, -1), 2.8, 1.6), active=False),
     ]
 
 
@@ -728,8 +744,8 @@ def canvas(P):
                 {"type": "Button", "onClick": [{"target": ref("/Canvas/HomeBtn", "CommUIButtonController"),
                                                 "method": "OnClickHomeButton"}]}], anchor=(0, 1)),
             ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["icon_frame"])], anchor=(1, 1)),
-            btn("NextBtn", P["btn_next"], (-90, 230), (1, 0)),
-            btn("BeforeBtn", P["btn_before"], (90, 230), (0, 0)),
+            btn("NextBtn", P["btn_next"], (-90, 310), (1, 0)),
+            btn("BeforeBtn", P["btn_before"], (90, 310), (0, 0)),
             # Hidden until the eat scene: at scale 0 it would still take the pointer over the stage.
             btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1), False),
             dict(ui("EatUI", (0, -300), (100, 100), [], [
@@ -744,7 +760,8 @@ def canvas(P):
                  scale=[0.01, 0.01, 1]),
             ui("Bottom_Anchor", (0, 0), (768, 200), [], [
                 ui("FirstBar", (0, 0), (760, 170), [image(P["bar"])], active=False),
-                ui("SecondBar", (800, 100), (760, 170), [], [
+                # Its icons lie wholly above the advert banner at the bottom of the screen (62 units high).
+                ui("SecondBar", (800, 150), (760, 170), [], [
                     ui("Bg", (0, 0), (760, 170), [image(P["bar"])]),
                     ui("ScrollBar", (0, 0), (740, 150), [], [
                         ui("Viewport", (0, 0), (740, 150), [], [ui("Content", (0, 0), (740, 150))])]),

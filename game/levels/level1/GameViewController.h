@@ -152,6 +152,7 @@ private:
     void AddMould();
     void MouldAddJuice();
     void SlideBox(engine::Transform* trans, Action action, Action callback);
+    void MouldRidesIn(std::function<void(engine::Transform* mould, int n)> arrived);
     // fruit pieces
     void FruitStart();
     void FruitAddRigidbody2D(const std::string& name);

@@ -200,11 +200,14 @@ private:
     void FruitMove(Action action);
     void LeavesWork();
     void LeftHandFunc();
+    void ArmWashHandle(const char* handle, const char* slot, Action then);
     void WashWork();
     // peeling
+    void NextFruitOrNext(int n, Action nextFruit, Action afterNext);
     void PrickOrange();
     void PutOrange();
     void SkinningBanana();
+    void PeeledToCut(int n, Action nextFruit);
     engine::Routine IBananaSkinning();
     // cutting
     void CutConveyorStart(Action action);
@@ -231,6 +234,11 @@ private:
                              std::function<void(Action)> moveIn, std::function<void(Action)> work,
                              std::function<void()> moveOutAndEnd);
     void StampOnCup(engine::Transform* icon, const std::string& group, engine::Transform* target, Action done);
+    void PourOnCup(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot, float inX, int count,
+                   const std::string& pieces, bool randomSuffix, engine::Transform* parent, bool firstBar);
+    int ChooseOnBar(engine::Transform* icon);
+    void OfferBarButtons(bool before);
+    void MachineGone(bool before);
     engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
                                    engine::Ref<engine::Transform> Parent, Action action);
     void OnChangeMore(engine::Transform* t, const std::string& strName, engine::Transform* targetTrans,

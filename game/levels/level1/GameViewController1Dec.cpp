@@ -100,78 +100,82 @@ void GameViewController1::DecorateWithMachine(Transform* icon, engine::SkeletonC
     moveIn(Guard([work, moveOutAndEnd] { work(moveOutAndEnd); }));
 }
 
-void GameViewController1::OnChangesprinkle(Transform* t) {
-    if (!t) return;
+// The start every bar handler shares: Next and Before go and the chosen icon
+// dims. The icon's number (0: the none icon).
+int GameViewController1::ChooseOnBar(Transform* icon) {
     ClearNextBtn();
     ClearBerforeBtn();
     CloseParentImage();
-    const int n = IconNumber(t);
-    if (n == 0) {
-        ShowNextBtn(Guard([this] { NexBtnFun(); }));
-        DestroyChildren(sParent.get());
-        return;
-    }
-    Transform* m = Tr(candyAni);
+    return IconNumber(icon);
+}
+
+// The bar's buttons: Next always, Before on every bar but the first.
+void GameViewController1::OfferBarButtons(bool before) {
+    if (before) ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
+    ShowNextBtn(Guard([this] { NexBtnFun(); }));
+}
+
+// A machine has left the cup: its bar comes back with the buttons, and input is free.
+void GameViewController1::MachineGone(bool before) {
+    BlockLayer::Remove(0);
+    OfferBarButtons(before);
+    ShowBar();
+}
+
+// Sprinkles and sugar: the machine comes in to local x `inX`, stands still while
+// `count` pieces fall into `parent`, and leaves. The first bar (sprinkles) offers
+// only Next and praises once its pieces are down; the sugar bar offers Before as
+// well and praises once its machine is out.
+void GameViewController1::PourOnCup(Transform* icon, engine::SkeletonComponent* machine, const char* slot, float inX,
+                                    int count, const std::string& pieces, bool randomSuffix, Transform* parent,
+                                    bool firstBar) {
+    Transform* m = Tr(machine);
+    engine::Ref<engine::SkeletonComponent> rm = machine;
+    engine::Ref<Transform> rp = parent;
     DecorateWithMachine(
-        t, candyAni.get(), "icon_sprinkle_1",
-        [m](Action done) { tween::LocalMoveX(m, 0, 0.9f).OnComplete(done); },
-        Guard([this, n](Action after) {
-            Skeletons::PlayAnimation(candyAni.get(), "2work", Guard([this, n, after] {
-                candyAni->timeScale = 0;
-                StartCoroutine(CreateSprinkle(10, "Dec1/sprinkle/1/sprinkle" + std::to_string(n) + "_", true, sParent,
-                                              Guard([this, after] {
-                                                  Sfx("sound/machine_arm");
-                                                  PlayAwardVo2Count();
-                                                  after();
-                                              })));
+        icon, machine, slot, [m, inX](Action done) { tween::LocalMoveX(m, inX, 0.9f).OnComplete(done); },
+        Guard([this, rm, rp, count, pieces, randomSuffix, firstBar](Action after) {
+            if (!rm) return;
+            Skeletons::PlayAnimation(rm.get(), "2work", Guard([this, rm, rp, count, pieces, randomSuffix, firstBar, after] {
+                if (rm) rm->timeScale = 0;
+                StartCoroutine(CreateSprinkle(count, pieces, randomSuffix, rp, Guard([this, firstBar, after] {
+                    Sfx("sound/machine_arm");
+                    if (firstBar) PlayAwardVo2Count();
+                    after();
+                })));
             }));
         }),
-        Guard([this] {
-            tween::LocalMoveX(Tr(candyAni), -6, 0.9f).OnComplete(Guard([this] {
-                candyAni->timeScale = 1;
-                ShowBar();
-                ShowNextBtn(Guard([this] { NexBtnFun(); }));
-                BlockLayer::Remove(0);
+        Guard([this, m, rm, firstBar] {
+            tween::LocalMoveX(m, -6, 0.9f).OnComplete(Guard([this, rm, firstBar] {
+                if (rm) rm->timeScale = 1;
+                MachineGone(!firstBar);
+                if (!firstBar) PlayAwardVo2Count();
             }));
         }));
 }
 
+void GameViewController1::OnChangesprinkle(Transform* t) {
+    if (!t) return;
+    const int n = ChooseOnBar(t);
+    if (n == 0) {
+        OfferBarButtons(false);
+        DestroyChildren(sParent.get());
+        return;
+    }
+    PourOnCup(t, candyAni.get(), "icon_sprinkle_1", 0, 10, "Dec1/sprinkle/1/sprinkle" + std::to_string(n) + "_", true,
+              sParent.get(), true);
+}
+
 void GameViewController1::OnChangesugar(Transform* t) {
     if (!t) return;
-    ClearNextBtn();
-    ClearBerforeBtn();
-    CloseParentImage();
-    const int n = IconNumber(t);
+    const int n = ChooseOnBar(t);
     if (n == 0) {
-        ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-        ShowNextBtn(Guard([this] { NexBtnFun(); }));
+        OfferBarButtons(true);
         DestroyChildren(sugarParent.get());
         return;
     }
-    Transform* m = Tr(sugarAni);
-    DecorateWithMachine(
-        t, sugarAni.get(), "icon_sugar_1",
-        [m](Action done) { tween::LocalMoveX(m, -0.2f, 0.9f).OnComplete(done); },
-        Guard([this, n](Action after) {
-            Skeletons::PlayAnimation(sugarAni.get(), "2work", Guard([this, n, after] {
-                sugarAni->timeScale = 0;
-                StartCoroutine(CreateSprinkle(6, "Dec1/sugar/1/sugar_" + std::to_string(n), false, sugarParent,
-                                              Guard([after] {
-                                                  Sfx("sound/machine_arm");
-                                                  after();
-                                              })));
-            }));
-        }),
-        Guard([this] {
-            tween::LocalMoveX(Tr(sugarAni), -6, 0.9f).OnComplete(Guard([this] {
-                sugarAni->timeScale = 1;
-                ShowBar();
-                ShowNextBtn(Guard([this] { NexBtnFun(); }));
-                ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-                BlockLayer::Remove(0);
-                PlayAwardVo2Count();
-            }));
-        }));
+    PourOnCup(t, sugarAni.get(), "icon_sugar_1", -0.2f, 6, "Dec1/sugar/1/sugar_" + std::to_string(n), false,
+              sugarParent.get(), false);
 }
 
 // The lid and the wrapper: the machine stamps the icon's decoration sprite onto `target`.
@@ -202,23 +206,14 @@ void GameViewController1::StampOnCup(Transform* icon, const std::string& group, 
         }),
         Guard([this, m, outY] {
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(m, outY, 0.9f).OnComplete(Guard([this] {
-                BlockLayer::Remove(0);
-                ShowNextBtn(Guard([this] { NexBtnFun(); }));
-                ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-                ShowBar();
-            }));
+            tween::LocalMoveY(m, outY, 0.9f).OnComplete(Guard([this] { MachineGone(true); }));
         }));
 }
 
 void GameViewController1::OnChangelid(Transform* t) {
     if (!t) return;
-    ClearNextBtn();
-    ClearBerforeBtn();
-    CloseParentImage();
-    if (IconNumber(t) == 0) {
-        ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-        ShowNextBtn(Guard([this] { NexBtnFun(); }));
+    if (ChooseOnBar(t) == 0) {
+        OfferBarButtons(true);
         if (auto* sr = Sr(lid.get())) sr->sprite(nullptr);
         engine::Debug::Log("Lid");
         return;
@@ -228,12 +223,8 @@ void GameViewController1::OnChangelid(Transform* t) {
 
 void GameViewController1::OnChangebox(Transform* t) {
     if (!t) return;
-    ClearNextBtn();
-    ClearBerforeBtn();
-    CloseParentImage();
-    if (IconNumber(t) == 0) {
-        ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-        ShowNextBtn(Guard([this] { NexBtnFun(); }));
+    if (ChooseOnBar(t) == 0) {
+        OfferBarButtons(true);
         SetSprite(cupMask.get(), "Make1/Cup1");
         return;
     }
@@ -242,12 +233,8 @@ void GameViewController1::OnChangebox(Transform* t) {
 
 void GameViewController1::OnChangestickers(Transform* t) {
     if (!t) return;
-    ClearNextBtn();
-    ClearBerforeBtn();
-    CloseParentImage();
-    if (IconNumber(t) == 0) {
-        ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-        ShowNextBtn(Guard([this] { NexBtnFun(); }));
+    if (ChooseOnBar(t) == 0) {
+        OfferBarButtons(true);
         DestroyChildren(stickersPos.get());
         return;
     }
@@ -268,12 +255,7 @@ void GameViewController1::OnChangestickers(Transform* t) {
         }),
         Guard([this, m] {
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(m, 1, 0.8f).OnComplete(Guard([this] {
-                BlockLayer::Remove(0);
-                ShowNextBtn(Guard([this] { NexBtnFun(); }));
-                ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-                ShowBar();
-            }));
+            tween::LocalMoveY(m, 1, 0.8f).OnComplete(Guard([this] { MachineGone(true); }));
         }));
 }
 
@@ -351,6 +333,9 @@ void GameViewController1::BefBtnFun() {
 // ---- packing -----------------------------------------------------------------------------------
 
 void GameViewController1::CompleteDec() {
+    // Started at this step the stage shows the cup as the scene holds it: without this a child would face an
+    // empty stage with a hand pointing at cups it cannot see.
+    Show(dec);
     tween::LocalMoveY(make.get(), 2, 0);
     tween::LocalMoveY(dec.get(), 2, 0);
     if (aPiece && aPiece->parent() && cup) aPiece->parent()->SetParent(cup.get());

@@ -91,22 +91,30 @@ void GameViewController1::LeavesWork() {
                         FruitCount = 1;
                         ConveyorStar(0.1f);
                         tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
-                        NextStep(Guard([this] {
-                            if (Transform* fruits = Kid(pick, "Fruits")) {
-                                tween::Kill(fruits->gameObject());
-                                fruits->SetParent(wash.get());
-                                fruits->localPosition(Vector3(-2, -1, 0));
-                            }
-                            Show(pick, false);
-                            WashStart();
-                        }), 0.3f);
-                    } else {
-                        FruitCount = n + 1;
-                        PickStart();
                     }
+                    NextFruitOrNext(n, Guard([this] { PickStart(); }), Guard([this] {
+                        if (Transform* fruits = Kid(pick, "Fruits")) {
+                            tween::Kill(fruits->gameObject());
+                            fruits->SetParent(wash.get());
+                            fruits->localPosition(Vector3(-2, -1, 0));
+                        }
+                        Show(pick, false);
+                        WashStart();
+                    }));
                 }));
         }));
     });
+}
+
+// The belt steps treat three fruits in turn: after the third, Next leads on
+// (`afterNext` runs under its wave); before it, the next fruit comes.
+void GameViewController1::NextFruitOrNext(int n, Action nextFruit, Action afterNext) {
+    if (n == 3) {
+        NextStep(std::move(afterNext), 0.3f);
+        return;
+    }
+    FruitCount = n + 1;
+    if (nextFruit) nextFruit();
 }
 
 // ---- washing ---------------------------------------------------------------------------------
@@ -118,24 +126,23 @@ void GameViewController1::WashStart() {
         tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).OnComplete(Guard([this] {
             ConveyorStop();
             Sfx("vocal/10");
-            Transform* left = Kid(Tr(washAni), "Left");
-            engine::Ref<Transform> rl = left;
-            SpriteClickMethod(left, Guard([this, rl] {
-                LeftHandFunc();
-                if (rl) PlayParticleByPath("Particles/Click_P", rl->position());
-                Slot(washAni.get(), "hand2", -1);
-            }), false);
+            ArmWashHandle("Left", "hand2", Guard([this] { LeftHandFunc(); }));
         }));
     }));
 }
 
-void GameViewController1::LeftHandFunc() {
-    Transform* right = Kid(Tr(washAni), "Right");
-    engine::Ref<Transform> rr = right;
-    SpriteClickMethod(right, Guard([this, rr] {
-        WashWork();
-        if (rr) PlayParticleByPath("Particles/Click_P", rr->position());
-        Slot(washAni.get(), "hand4", -1);
+void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", Guard([this] { WashWork(); })); }
+
+// A handle of the washing machine: its tap runs `then`, plays the click particle
+// at the handle and clears the handle's slot.
+void GameViewController1::ArmWashHandle(const char* handle, const char* slot, Action then) {
+    Transform* h = Kid(Tr(washAni), handle);
+    engine::Ref<Transform> rh = h;
+    const std::string s = slot;
+    SpriteClickMethod(h, Guard([this, rh, s, then] {
+        if (then) then();
+        if (rh) PlayParticleByPath("Particles/Click_P", rh->position());
+        Slot(washAni.get(), s, -1);
     }), false);
 }
 
@@ -261,17 +268,18 @@ void GameViewController1::PutOrange() {
             ConveyorStar(0.1f);
             if (!ro) return;
             tween::LocalMoveX(ro.get(), 5, 1.2f).OnComplete(Guard([this, n] {
-                if (n == 3) {
-                    NextStep(Guard([this] {
-                        if (chip) engine::Object::Destroy(chip->gameObject());
-                        CutStart();
-                    }), 0.3f);
-                } else {
-                    FruitCount = n + 1;
-                    PrickOrange();
-                }
+                PeeledToCut(n, Guard([this] { PrickOrange(); }));
             }));
         }), 0.15f, 1);
+    }));
+}
+
+// A peeled fruit has left: the next comes, or after the third, Next leads to the
+// cutting and the peeling stage goes with its fallen peel.
+void GameViewController1::PeeledToCut(int n, Action nextFruit) {
+    NextFruitOrNext(n, std::move(nextFruit), Guard([this] {
+        if (chip) engine::Object::Destroy(chip->gameObject());
+        CutStart();
     }));
 }
 
@@ -335,15 +343,7 @@ engine::Routine GameViewController1::IBananaSkinning() {
         if (!banana) return;
         tween::LocalMoveX(banana.get(), 5, 1).OnComplete(Guard([this, n] {
             ConveyorStop();
-            if (n == 3) {
-                NextStep(Guard([this] {
-                    if (chip) engine::Object::Destroy(chip->gameObject());
-                    CutStart();
-                }), 0.3f);
-            } else {
-                FruitCount = n + 1;
-                SkinningBanana();
-            }
+            PeeledToCut(n, Guard([this] { SkinningBanana(); }));
         }));
     });
 }
@@ -403,20 +403,20 @@ void GameViewController1::CutMachineFunc() {
         Delay(0.3f, [fruit] {
             if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
         });
-        if (n == 3) {
-            NextStep(Guard([this] {
-                AddADS();
-                Show(cut, false);
-                Show(Tr(conveyorAni), false);
-                ConveyorStop();
-                StirStart();
-            }), 0.3f);
-        } else {
-            FruitCount = n + 1;
-            CutConveyorStart(Guard([this] {
-                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), Guard([this] { CutMachineFunc(); }), false);
-            }));
-        }
+        NextFruitOrNext(n,
+                        Guard([this] {
+                            CutConveyorStart(Guard([this] {
+                                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), Guard([this] { CutMachineFunc(); }),
+                                                  false);
+                            }));
+                        }),
+                        Guard([this] {
+                            AddADS();
+                            Show(cut, false);
+                            Show(Tr(conveyorAni), false);
+                            ConveyorStop();
+                            StirStart();
+                        }));
     }));
 }
 

@@ -51,15 +51,9 @@ void GameViewController::FridgeClose() {
 }
 
 void GameViewController::FridgeMould() {
-    const int n = counterInt;
-    Transform* m = Child(moulds.get(), std::to_string(n));
-    if (!m) return;
-    ConveyorStar(0.1f);
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> rm = m;
-    tween::LocalMoveX(m, 0, 1.5f).OnComplete([self, rm, n] {
-        if (!self || !rm) return;
-        self->ConveyorStop();
+    MouldRidesIn([this](Transform* m, int n) {
+        engine::Ref<GameViewController> self = this;
+        engine::Ref<Transform> rm = m;
         self->ShowMoveHand(rm.get(), self->fridge.get(), 0.5f);
         self->SpriteDownMethod(rm.get(), [self, rm, n] {
             if (!self || !rm) return;

@@ -28,16 +28,26 @@ void GameViewController::AddMould() {
     }
 }
 
-void GameViewController::MouldAddJuice() {
+// Mould `counterInt` rides in on the belt to the middle; `arrived` runs with it
+// and its number once the belt has stopped.
+void GameViewController::MouldRidesIn(std::function<void(Transform* mould, int n)> arrived) {
     const int n = counterInt;
     Transform* m = Mould(moulds.get(), n);
     if (!m) return;
     ConveyorStar(0.1f);
     engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rm = m;
-    tween::LocalMoveX(m, 0, 1.5f).OnComplete([self, rm, n] {
+    tween::LocalMoveX(m, 0, 1.5f).OnComplete([self, rm, n, arrived] {
         if (!self || !rm) return;
         self->ConveyorStop();
+        arrived(rm.get(), n);
+    });
+}
+
+void GameViewController::MouldAddJuice() {
+    MouldRidesIn([this](Transform* m, int n) {
+        engine::Ref<GameViewController> self = this;
+        engine::Ref<Transform> rm = m;
         Transform* on = Child(TransformOf(self->juiceAni.get()), "On");
         self->ShowMoveHand(on->position() - Vector3(0.2f, 0, 0), on->position() + Vector3(2.2f, 0, 0), 0.5f);
         self->SpriteDownMethod(on, [self, rm, n] {

@@ -2,13 +2,13 @@
 // tapping what the step arms, with screenshots into the build folder.
 #include "game/levels/level1/GameViewController1.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
@@ -240,12 +240,13 @@ TEST(GameViewController1Test, AFallenOrangeCountsOnceEvenWhenTouchedTwiceDuringI
     auto* first = cup.view->pluckTrans[0].get();
     ASSERT_TRUE(cup.h.RunUntil([&] { return first->gameObject()->GetComponent<game::SpriteTouch>()->enabled(); }, 6));
     cup.h.RunFor(1.5f);
-    // Known fault of the physics in this scene: the fallen oranges do not stop on "Ground" (its collider is in
-    // the world, the contact is never made). Lay them on the ground line, apart, so that each can be touched.
+    // The cut oranges have fallen onto the ground and lie there in sight, apart.
     for (size_t i = 0; i < 5; ++i) {
-        cup.view->pluckTrans[i]->position({-3.0f + 1.2f * static_cast<float>(i), -3.0f, -0.1f});
-        cup.view->pluckTrans[i]->gameObject()->GetComponent<engine::Rigidbody2D>()->bodyType(
-            engine::RigidbodyType2D::Kinematic);
+        const engine::Vector3 at = cup.view->pluckTrans[i]->position();
+        EXPECT_NEAR(at.y, -3.0f, 0.1f) << i;
+        EXPECT_LT(std::fabs(at.x), 3.3f) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(std::fabs(at.x - cup.view->pluckTrans[j]->position().x), 0.9f) << i << " " << j;
     }
     cup.h.Step(2);
     cup.h.Tap(first->gameObject());
