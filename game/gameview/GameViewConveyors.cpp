@@ -9,13 +9,13 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/tools/SpriteDrag.h"
@@ -21,7 +21,7 @@
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/Captrue.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -28,7 +28,7 @@
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

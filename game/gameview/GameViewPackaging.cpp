@@ -12,12 +12,12 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/gameview/LayoutGroups.h"
 #include "game/services/AudioManager.h"
 #include "game/tools/TouchComponents.h"
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

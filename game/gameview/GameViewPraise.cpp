@@ -16,7 +16,7 @@
 #include "game/flow/Loading.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SpriteLoader.h"
@@ -27,7 +27,7 @@
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

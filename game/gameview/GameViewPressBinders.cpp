@@ -14,7 +14,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
@@ -22,7 +22,7 @@
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

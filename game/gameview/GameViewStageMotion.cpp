@@ -13,13 +13,13 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/tools/CanvasDrag.h"
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/Fridge.h"
-#include "game/gameview/GameViewParts.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/levels/common/DecorationCopies.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -32,7 +32,7 @@
 
 namespace game {
 
-using namespace viewparts;
+using namespace viewshared;
 
 namespace {
 

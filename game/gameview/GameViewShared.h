@@ -1,4 +1,4 @@
-// What the game view's part files (GameView*.cpp, and the recipe views built
+// What the game view's source files (GameView*.cpp, and the recipe views built
 // on them) share: the names they use throughout and the small helpers for
 // sounds, callbacks and the page's UI controller and level.
 #pragma once
@@ -15,7 +15,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
-namespace game::viewparts {
+namespace game::viewshared {
 
 using engine::Ease;
 using engine::GameObject;
@@ -50,4 +50,4 @@ inline void SetCollider(Transform* t, bool on) {
     if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
 }
 
-}  // namespace game::viewparts
+}  // namespace game::viewshared
