@@ -95,11 +95,13 @@ int Run(const Options& opt) {
             dt = std::min(std::max(dt, 0.0f), 0.1f);
             if (frame == 0) dt = kFrame;
             eng.Frame(dt);
-            window.Present();
+            const bool presented = window.Present();
             ++frame;
             elapsed += dt;
-            // Keep to the target frame rate (vsync may already hold us back).
+            // Keep to the target frame rate (vsync may already hold us back; a
+            // frame that presented nothing waited for no vsync).
             int fps = engine::Time::targetFrameRate();
+            if (fps <= 0 && !presented) fps = 60;
             if (fps > 0) {
                 auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
                 if (Clock::now() < due) std::this_thread::sleep_until(due);

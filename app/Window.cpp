@@ -36,13 +36,14 @@ engine::KeyCode MapKey(SDL_Keycode k) {
 }  // namespace
 
 Window::~Window() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::Open(int w, int h, const std::string& title, std::string& error) {
+    // The frames are ready pixels: the window's own surface (shared memory on X11)
+    // takes them as they are, without a GL texture upload and draw per frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -55,15 +56,8 @@ bool Window::Open(int w, int h, const std::string& title, std::string& error) {
         w = std::max(1, static_cast<int>(std::lround(w * s)));
         h = std::max(1, static_cast<int>(std::lround(h * s)));
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error = SDL_GetError();
-        return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         error = SDL_GetError();
         return false;
     }
@@ -73,11 +67,11 @@ bool Window::Open(int w, int h, const std::string& title, std::string& error) {
 
 void Window::UpdateSize() {
     SDL_GetWindowSize(window_, &winW_, &winH_);
-    if (SDL_GetRendererOutputSize(renderer_, &drawW_, &drawH_) != 0 || drawW_ <= 0 || drawH_ <= 0) {
-        drawW_ = winW_;
-        drawH_ = winH_;
-    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+    drawW_ = surface ? surface->w : winW_;
+    drawH_ = surface ? surface->h : winH_;
     if (engine::Engine::Current()) engine::Screen::SetSize(drawW_, drawH_);
+    repaint_ = true;
 }
 
 bool Window::Pump() {
@@ -95,6 +89,9 @@ bool Window::Pump() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    repaint_ = true;
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::FeedFocus(false);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::FeedFocus(true);
                 break;
@@ -135,24 +132,33 @@ bool Window::Pump() {
     return open;
 }
 
-void Window::Present() {
+bool Window::Present() {
     const uint32_t* fb = engine::RenderSystem::framebuffer();
     const int w = engine::RenderSystem::framebufferWidth(), h = engine::RenderSystem::framebufferHeight();
-    if (!fb || w <= 0 || h <= 0) return;
-    if (!texture_ || texW_ != w || texH_ != h) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        // Pixels are bytes R, G, B, A in memory order.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-        texW_ = w;
-        texH_ = h;
-        if (!texture_) return;
+    int y0 = 0, y1 = 0;
+    const bool changed = engine::RenderSystem::TakeChangedRows(y0, y1);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!fb || !surface || surface->w != w || surface->h != h) {  // a resize not yet drawn
+        repaint_ = true;
+        return false;
     }
-    SDL_UpdateTexture(texture_, nullptr, fb, w * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    // The framebuffer's rows run bottom-up.
-    SDL_RenderCopyEx(renderer_, texture_, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
-    SDL_RenderPresent(renderer_);
+    if (repaint_) {
+        y0 = 0;
+        y1 = h;
+    } else if (!changed) {
+        return false;  // the window shows this picture already
+    }
+    repaint_ = false;
+    // The framebuffer's rows run bottom-up, the window's top-down; bytes R, G, B, A
+    // become the surface's own format.
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = y0; y < y1; ++y)
+        SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, fb + size_t(y) * w, w * 4, surface->format->format,
+                          static_cast<uint8_t*>(surface->pixels) + size_t(h - 1 - y) * surface->pitch, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect rows{0, h - y1, w, y1 - y0};
+    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+    return true;
 }
 
 }  // namespace icepop

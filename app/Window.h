@@ -6,8 +6,6 @@
 #include <string>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace icepop {
 
@@ -26,15 +24,14 @@ public:
     int height() const { return drawH_; }
     // Feeds pending events into Input; false once the window was closed.
     bool Pump();
-    // Shows the last frame drawn.
-    void Present();
+    // Shows the rows of the framebuffer drawn since the last call (all of them when
+    // the window was exposed or resized). True when anything was shown.
+    bool Present();
 
 private:
     void UpdateSize();
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texW_ = 0, texH_ = 0;
+    bool repaint_ = true;  // the window needs its whole picture again (exposed, resized)
     int drawW_ = 0, drawH_ = 0;
     int winW_ = 0, winH_ = 0;
     bool mouseDown_ = false;

@@ -1,10 +1,20 @@
 // Frames per second of the software renderer: 200 rotated, scaled sprites of
 // 128 x 128 pixels over a full-screen background at 768 x 1136, on one thread and
-// on four. Also the cost of an immediate stamp into a render texture.
+// on four, bilinear and point filtered. Beside it, the same scene drawn by SDL2's
+// own software renderer (rotated copies into a surface, linear and nearest
+// scaling, the screen split in bands for more threads); the peer's lines carry
+// `ratio`, our frames per second over its, same filter and thread count.
+// Also the cost of an immediate stamp into a render texture.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <random>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -23,9 +33,18 @@ namespace {
 
 using engine::Color32;
 
+constexpr int kW = 768, kH = 1136, kDisc = 128, kDiscs = 8, kSprites = 200;
+constexpr float kPixelsPerUnit = 100.0f;
+
+// Pixels as the engine stores them: bytes R, G, B, A, rows bottom-up.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+};
+
 // A soft-edged disc with a colour ramp: alpha varies, so blending is real.
-engine::Texture2D* Disc(int size, Color32 tint) {
-    auto* t = new engine::Texture2D(size, size);
+Picture Disc(int size, Color32 tint) {
+    Picture p{size, size, std::vector<uint32_t>(size_t(size) * size)};
     const float c = size * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -33,89 +52,231 @@ engine::Texture2D* Disc(int size, Color32 tint) {
             float a = std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f);
             Color32 k(uint8_t(tint.r * (0.5f + 0.5f * x / size)), uint8_t(tint.g * (0.5f + 0.5f * y / size)), tint.b,
                       uint8_t(a * 255));
-            t->data()[y * size + x] = engine::PackRGBA(k);
+            p.px[size_t(y) * size + x] = engine::PackRGBA(k);
         }
-    t->Apply();
-    return t;
+    return p;
 }
 
-engine::Texture2D* Background(int w, int h) {
-    auto* t = new engine::Texture2D(w, h);
+Picture Background(int w, int h) {
+    Picture p{w, h, std::vector<uint32_t>(size_t(w) * h)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            t->data()[y * w + x] = engine::PackRGBA(Color32(uint8_t(x / 3), uint8_t(y / 5), uint8_t((x ^ y) & 255), 255));
+            p.px[size_t(y) * w + x] = engine::PackRGBA(Color32(uint8_t(x / 3), uint8_t(y / 5), uint8_t((x ^ y) & 255), 255));
+    return p;
+}
+
+engine::Texture2D* ToTexture(const Picture& p, engine::FilterMode filter) {
+    auto* t = new engine::Texture2D(p.w, p.h);
+    std::copy(p.px.begin(), p.px.end(), t->data());
+    t->filterMode(filter);
     t->Apply();
     return t;
 }
 
-struct Scene {
-    std::vector<engine::Transform*> sprites;
-    std::vector<float> spin;
+// The scene, whoever draws it: world units of 100 pixels, origin at the centre, y up.
+struct SpriteSpec {
+    float x, y, degrees, scale, alpha, spin;
+    int disc;
+};
+
+struct SceneSpec {
+    Picture background;
+    std::vector<Picture> discs;
+    std::vector<SpriteSpec> sprites;
     double pixels = 0;  // covered per frame, background included
 };
 
-Scene Build(engine::FilterMode filter) {
-    Scene s;
-    engine::Screen::SetSize(768, 1136);
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->tag("MainCamera");
-    camGo->transform()->position({0, 0, -10});
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->orthographicSize = 1136 / 200.0f;  // 100 pixels per unit
-
-    engine::Texture2D* bgTex = Background(768, 1136);
-    bgTex->filterMode(filter);
-    auto* bg = engine::GameObject::Create("bg")->AddComponent<engine::SpriteRenderer>();
-    bg->sprite(engine::Sprite::Create(bgTex, engine::Rect(0, 0, 768, 1136), {0.5f, 0.5f}));
-    bg->sortingOrder(-1);
-    s.pixels = 768.0 * 1136.0;
-
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> u(0, 1);
-    std::vector<engine::Texture2D*> discs;
-    for (int i = 0; i < 8; ++i) {
-        discs.push_back(Disc(128, Color32(uint8_t(80 + 20 * i), uint8_t(255 - 25 * i), uint8_t(40 * i), 255)));
-        discs.back()->filterMode(filter);
-    }
-    for (int i = 0; i < 200; ++i) {
-        auto* go = engine::GameObject::Create("s");
-        go->transform()->position({(u(rng) - 0.5f) * 7.68f, (u(rng) - 0.5f) * 11.36f, 0});
-        go->transform()->localEulerAngles({0, 0, u(rng) * 360});
-        float sc = 0.5f + u(rng);  // 64 to 192 pixels across
-        go->transform()->localScale({sc, sc, 1});
-        s.pixels += 128.0 * 128.0 * sc * sc;
-        auto* sr = go->AddComponent<engine::SpriteRenderer>();
-        sr->sprite(engine::Sprite::Create(discs[i % 8], engine::Rect(0, 0, 128, 128), {0.5f, 0.5f}));
-        sr->color(engine::Color(1, 1, 1, 0.6f + 0.4f * u(rng)));
-        s.sprites.push_back(go->transform());
-        s.spin.push_back((u(rng) - 0.5f) * 4);
-    }
+const SceneSpec& Spec() {
+    static const SceneSpec s = [] {
+        SceneSpec s;
+        s.background = Background(kW, kH);
+        s.pixels = double(kW) * kH;
+        for (int i = 0; i < kDiscs; ++i)
+            s.discs.push_back(Disc(kDisc, Color32(uint8_t(80 + 20 * i), uint8_t(255 - 25 * i), uint8_t(40 * i), 255)));
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(0, 1);
+        for (int i = 0; i < kSprites; ++i) {
+            SpriteSpec sp;
+            sp.x = (u(rng) - 0.5f) * kW / kPixelsPerUnit;
+            sp.y = (u(rng) - 0.5f) * kH / kPixelsPerUnit;
+            sp.degrees = u(rng) * 360;
+            sp.scale = 0.5f + u(rng);  // 64 to 192 pixels across
+            sp.alpha = 0.6f + 0.4f * u(rng);
+            sp.spin = (u(rng) - 0.5f) * 4;
+            sp.disc = i % kDiscs;
+            s.pixels += double(kDisc) * kDisc * sp.scale * sp.scale;
+            s.sprites.push_back(sp);
+        }
+        return s;
+    }();
     return s;
+}
+
+// Our frames per second by (filter, threads), for the peer's ratio.
+std::map<std::pair<int, int>, double>& OurFps() {
+    static std::map<std::pair<int, int>, double> m;
+    return m;
+}
+
+// Runs the timed loop and sets "fps"; returns it.
+template <class F>
+double TimedFrames(benchmark::State& state, F frame) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) frame();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double fps = s > 0 ? double(state.iterations()) / s : 0.0;
+    state.counters["fps"] = fps;
+    state.counters["Mpx/frame"] = Spec().pixels / 1e6;
+    return fps;
 }
 
 void RunFrames(benchmark::State& state, engine::FilterMode filter) {
     engine::testing::Harness h;
+    const int threads = static_cast<int>(state.range(0));
     const int before = engine::RenderSystem::threadCount();
-    engine::RenderSystem::threadCount(static_cast<int>(state.range(0)));
-    Scene s = Build(filter);
-    for (auto _ : state) {
-        for (size_t i = 0; i < s.sprites.size(); ++i) s.sprites[i]->Rotate(0, 0, s.spin[i]);
+    engine::RenderSystem::threadCount(threads);
+    const SceneSpec& spec = Spec();
+    engine::Screen::SetSize(kW, kH);
+    auto* camGo = engine::GameObject::Create("Main Camera");
+    camGo->tag("MainCamera");
+    camGo->transform()->position({0, 0, -10});
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographicSize = kH / (2 * kPixelsPerUnit);
+
+    auto* bg = engine::GameObject::Create("bg")->AddComponent<engine::SpriteRenderer>();
+    bg->sprite(engine::Sprite::Create(ToTexture(spec.background, filter), engine::Rect(0, 0, kW, kH), {0.5f, 0.5f}));
+    bg->sortingOrder(-1);
+    std::vector<engine::Texture2D*> discs;
+    for (const Picture& p : spec.discs) discs.push_back(ToTexture(p, filter));
+    std::vector<engine::Transform*> sprites;
+    for (const SpriteSpec& sp : spec.sprites) {
+        auto* go = engine::GameObject::Create("s");
+        go->transform()->position({sp.x, sp.y, 0});
+        go->transform()->localEulerAngles({0, 0, sp.degrees});
+        go->transform()->localScale({sp.scale, sp.scale, 1});
+        auto* sr = go->AddComponent<engine::SpriteRenderer>();
+        sr->sprite(engine::Sprite::Create(discs[sp.disc], engine::Rect(0, 0, kDisc, kDisc), {0.5f, 0.5f}));
+        sr->color(engine::Color(1, 1, 1, sp.alpha));
+        sprites.push_back(go->transform());
+    }
+    const double fps = TimedFrames(state, [&] {
+        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->Rotate(0, 0, spec.sprites[i].spin);
         engine::RenderSystem::RenderFrameNow();
         benchmark::DoNotOptimize(engine::RenderSystem::framebuffer());
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["Mpx/frame"] = s.pixels / 1e6;
+    });
+    OurFps()[{int(filter), threads}] = fps;
     engine::RenderSystem::threadCount(before);
 }
 
 void BM_Frame200SpritesBilinear(benchmark::State& state) { RunFrames(state, engine::FilterMode::Bilinear); }
 void BM_Frame200SpritesPoint(benchmark::State& state) { RunFrames(state, engine::FilterMode::Point); }
 
+// ---------------------------------------------------------------- the peer
+
+// One band of the screen drawn by one SDL2 software renderer on a surface over
+// the band's rows; textures are its own.
+struct PeerBand {
+    int y0 = 0;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* background = nullptr;
+    std::vector<SDL_Texture*> discs;
+    ~PeerBand() {
+        for (SDL_Texture* t : discs) SDL_DestroyTexture(t);
+        if (background) SDL_DestroyTexture(background);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+// Pixels in SDL's ARGB8888 with rows top-down, as a texture of `r`.
+SDL_Texture* PeerTexture(SDL_Renderer* r, const Picture& p, SDL_ScaleMode mode) {
+    std::vector<uint32_t> argb(p.px.size());
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const uint32_t c = p.px[size_t(p.h - 1 - y) * p.w + x];
+            argb[size_t(y) * p.w + x] = (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+        }
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, argb.data(), p.w * 4);
+    SDL_SetTextureScaleMode(t, mode);
+    return t;
+}
+
+void DrawPeerBand(PeerBand& b, const std::vector<float>& degrees) {
+    const SceneSpec& spec = Spec();
+    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(b.renderer);
+    const SDL_FRect full{0, float(-b.y0), float(kW), float(kH)};
+    SDL_RenderCopyF(b.renderer, b.background, nullptr, &full);
+    for (size_t i = 0; i < spec.sprites.size(); ++i) {
+        const SpriteSpec& sp = spec.sprites[i];
+        const float size = kDisc * sp.scale;
+        const float cx = kW * 0.5f + sp.x * kPixelsPerUnit, cy = kH * 0.5f - sp.y * kPixelsPerUnit - b.y0;
+        // Sprites clear of the band are left out: SDL would turn them only to clip them away.
+        const float reach = size * 0.7072f;
+        if (cy + reach < 0 || cy - reach > b.surface->h) continue;
+        const SDL_FRect dst{cx - size * 0.5f, cy - size * 0.5f, size, size};
+        SDL_Texture* t = b.discs[sp.disc];
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(sp.alpha * 255)));
+        // Rows run down here: the engine's anticlockwise turn is clockwise on screen.
+        SDL_RenderCopyExF(b.renderer, t, nullptr, &dst, -degrees[i], nullptr, SDL_FLIP_NONE);
+    }
+    SDL_RenderFlush(b.renderer);
+}
+
+void RunPeer(benchmark::State& state, engine::FilterMode filter) {
+    const int threads = static_cast<int>(state.range(0));
+    const SDL_ScaleMode mode = filter == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    const SceneSpec& spec = Spec();
+    std::vector<uint32_t> screen(size_t(kW) * kH);
+    std::vector<PeerBand> bands(threads);
+    for (int i = 0; i < threads; ++i) {
+        PeerBand& b = bands[i];
+        b.y0 = kH * i / threads;
+        const int y1 = kH * (i + 1) / threads;
+        b.surface = SDL_CreateRGBSurfaceWithFormatFrom(screen.data() + size_t(b.y0) * kW, kW, y1 - b.y0, 32, kW * 4,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+        b.renderer = b.surface ? SDL_CreateSoftwareRenderer(b.surface) : nullptr;
+        if (!b.renderer) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        b.background = PeerTexture(b.renderer, spec.background, mode);
+        SDL_SetTextureBlendMode(b.background, SDL_BLENDMODE_NONE);  // opaque: SDL's copy path
+        for (const Picture& p : spec.discs) {
+            b.discs.push_back(PeerTexture(b.renderer, p, mode));
+            SDL_SetTextureBlendMode(b.discs.back(), SDL_BLENDMODE_BLEND);
+        }
+    }
+    std::vector<float> degrees;
+    for (const SpriteSpec& sp : spec.sprites) degrees.push_back(sp.degrees);
+    const double fps = TimedFrames(state, [&] {
+        for (size_t i = 0; i < degrees.size(); ++i) degrees[i] += spec.sprites[i].spin;
+        if (threads == 1) {
+            DrawPeerBand(bands[0], degrees);
+        } else {
+            std::vector<std::thread> workers;
+            for (int i = 1; i < threads; ++i) workers.emplace_back([&, i] { DrawPeerBand(bands[i], degrees); });
+            DrawPeerBand(bands[0], degrees);
+            for (auto& w : workers) w.join();
+        }
+        benchmark::DoNotOptimize(screen.data());
+    });
+    auto ours = OurFps().find({int(filter), threads});
+    if (ours != OurFps().end() && fps > 0) state.counters["ratio"] = ours->second / fps;
+}
+
+void BM_PeerSDL2SoftwareLinear(benchmark::State& state) { RunPeer(state, engine::FilterMode::Bilinear); }
+void BM_PeerSDL2SoftwareNearest(benchmark::State& state) { RunPeer(state, engine::FilterMode::Point); }
+
 // One brush stamp of 64 x 64 pixels into a 512 x 512 canvas, as painting does per step.
 void BM_PaintStamp(benchmark::State& state) {
     engine::testing::Harness h;
     auto* canvas = new engine::RenderTexture(512, 512);
-    engine::Texture2D* pen = Disc(64, Color32(255, 0, 0, 255));
+    const Picture disc = Disc(64, Color32(255, 0, 0, 255));
+    engine::Texture2D* pen = ToTexture(disc, engine::FilterMode::Bilinear);
     auto* mat = new engine::Material(engine::Shader::Find("Paint"));
     mat->SetFloat("_BlendSrc", 5);
     mat->SetFloat("_BlendDst", 10);
@@ -134,8 +295,11 @@ void BM_PaintStamp(benchmark::State& state) {
 
 }  // namespace
 
+// Ours first: the peer's lines divide by these figures.
 BENCHMARK(BM_Frame200SpritesBilinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frame200SpritesPoint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerSDL2SoftwareLinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerSDL2SoftwareNearest)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintStamp)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -180,4 +180,18 @@ float ReadBoneKeys(const OJson& tl, const LocalTransform& setup, BoneKeys& t) {
     return std::max({LastKeyTime(t.translate), LastKeyTime(t.rotate), LastKeyTime(t.scale)});
 }
 
+void PoseBone(const BoneKeys& keys, float time, LocalTransform& local) {
+    if (!keys.translate.empty()) {
+        const Vector2 p = Sample(keys.translate, time);
+        local.x = p.x;
+        local.y = p.y;
+    }
+    if (!keys.rotate.empty()) local.rotation = Sample(keys.rotate, time);
+    if (!keys.scale.empty()) {
+        const Vector2 s = Sample(keys.scale, time);
+        local.scaleX = s.x;
+        local.scaleY = s.y;
+    }
+}
+
 }  // namespace engine::anim

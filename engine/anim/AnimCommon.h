@@ -117,6 +117,8 @@ struct BoneKeys {
     std::vector<Keyframe<float>> rotate;
     std::vector<Keyframe<Vector2>> scale;
 };
+// Poses a bone from its keys at `time`; what has no keys keeps its value.
+void PoseBone(const BoneKeys& keys, float time, LocalTransform& local);
 // Reads a bone's timeline object ({"translate": [...], "rotate": [...], "scale": [...]});
 // returns the time of its last key.
 float ReadBoneKeys(const OJson& timeline, const LocalTransform& setup, BoneKeys& out);

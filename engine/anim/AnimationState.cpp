@@ -186,18 +186,7 @@ void AnimationState::Apply(Skeleton& skeleton) {
         float time = e.animationTime();
         for (auto& bt : a.bones) {
             if (bt.bone < 0 || bt.bone >= static_cast<int>(bones.size())) continue;
-            auto& local = bones[bt.bone].local;
-            if (!bt.translate.empty()) {
-                Vector2 p = anim::Sample(bt.translate, time);
-                local.x = p.x;
-                local.y = p.y;
-            }
-            if (!bt.rotate.empty()) local.rotation = anim::Sample(bt.rotate, time);
-            if (!bt.scale.empty()) {
-                Vector2 s = anim::Sample(bt.scale, time);
-                local.scaleX = s.x;
-                local.scaleY = s.y;
-            }
+            anim::PoseBone(bt, time, bones[bt.bone].local);
         }
         // Slots: write only what changed since this entry's last Apply.
         if (e.memo_.size() != a.slots.size()) e.memo_.assign(a.slots.size(), {});

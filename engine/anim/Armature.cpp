@@ -351,18 +351,7 @@ void Armature::ApplyPose() {
         float time = currentTime();
         for (auto& bt : a->bones) {
             if (bt.bone < 0 || bt.bone >= static_cast<int>(bones_.size())) continue;
-            auto& local = bones_[bt.bone];
-            if (!bt.translate.empty()) {
-                Vector2 v = anim::Sample(bt.translate, time);
-                local.x = v.x;
-                local.y = v.y;
-            }
-            if (!bt.rotate.empty()) local.rotation = anim::Sample(bt.rotate, time);
-            if (!bt.scale.empty()) {
-                Vector2 v = anim::Sample(bt.scale, time);
-                local.scaleX = v.x;
-                local.scaleY = v.y;
-            }
+            anim::PoseBone(bt, time, bones_[bt.bone]);
         }
         if (play_.fadeTime > 0 && play_.fadeElapsed < play_.fadeTime && play_.fadeFrom.size() == bones_.size()) {
             float w = Mathf::Clamp01(play_.fadeElapsed / play_.fadeTime);

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PerEngine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SlotTable.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Scene.h"
 
@@ -132,14 +133,7 @@ void Engine::RunHooks(Phase p) {
 // ---------------------------------------------------------------- objects
 
 void Engine::Register(Object* o) {
-    uint32_t idx;
-    if (!freeSlots_.empty()) {
-        idx = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        idx = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
+    const uint32_t idx = TakeSlot(slots_, freeSlots_);
     slots_[idx].obj = o;
     o->id_ = {idx, slots_[idx].generation, serial_};
     ++liveObjects_;

@@ -16,10 +16,10 @@ struct Pending {
     enum class Kind { Pointer, Key, Accel, Focus, Scroll } kind;
     int id = 0;
     Input::PointerEvent ev = Input::PointerEvent::Down;
-    Vector2 pos;
+    Vector2 pos{};
     KeyCode key = KeyCode::None;
     bool down = false;
-    Vector3 accel;
+    Vector3 accel{};
 };
 
 struct InputState {
@@ -168,6 +168,15 @@ bool Input::multiTouchEnabled() { return S().multiTouch; }
 void Input::multiTouchEnabled(bool on) { S().multiTouch = on; }
 bool Input::touchSupported() { return true; }
 
+void Input::Capture(int fingerId) {
+    InputState& s = S();
+    // Its later moves and its release find no touch and are dropped.
+    std::erase_if(s.touches, [fingerId](const Touch& t) { return t.fingerId == fingerId; });
+    if (s.primary != fingerId) return;
+    s.primary = -1;
+    s.mouseDown = s.mouseHeld = s.mouseUp = false;
+}
+
 Vector3 Input::mousePosition() { return S().mousePos; }
 bool Input::GetMouseButtonDown(int b) { return b == 0 && S().mouseDown; }
 bool Input::GetMouseButton(int b) { return b == 0 && (S().mouseHeld || S().mouseDown); }
@@ -185,38 +194,12 @@ float Input::GetAxis(const std::string& name) {
 }
 
 void Input::FeedPointer(int id, PointerEvent ev, Vector2 pos) {
-    Pending p{};
-    p.kind = Pending::Kind::Pointer;
-    p.id = id;
-    p.ev = ev;
-    p.pos = pos;
-    S().queue.push_back(p);
+    S().queue.push_back({.kind = Pending::Kind::Pointer, .id = id, .ev = ev, .pos = pos});
 }
-void Input::FeedKey(KeyCode k, bool down) {
-    Pending p{};
-    p.kind = Pending::Kind::Key;
-    p.key = k;
-    p.down = down;
-    S().queue.push_back(p);
-}
-void Input::FeedAcceleration(Vector3 a) {
-    Pending p{};
-    p.kind = Pending::Kind::Accel;
-    p.accel = a;
-    S().queue.push_back(p);
-}
-void Input::FeedScroll(Vector2 notches) {
-    Pending p{};
-    p.kind = Pending::Kind::Scroll;
-    p.pos = notches;
-    S().queue.push_back(p);
-}
-void Input::FeedFocus(bool focused) {
-    Pending p{};
-    p.kind = Pending::Kind::Focus;
-    p.down = focused;
-    S().queue.push_back(p);
-}
+void Input::FeedKey(KeyCode k, bool down) { S().queue.push_back({.kind = Pending::Kind::Key, .key = k, .down = down}); }
+void Input::FeedAcceleration(Vector3 a) { S().queue.push_back({.kind = Pending::Kind::Accel, .accel = a}); }
+void Input::FeedScroll(Vector2 notches) { S().queue.push_back({.kind = Pending::Kind::Scroll, .pos = notches}); }
+void Input::FeedFocus(bool focused) { S().queue.push_back({.kind = Pending::Kind::Focus, .down = focused}); }
 
 int Screen::width() { return PerEngine<ScreenState>().w; }
 int Screen::height() { return PerEngine<ScreenState>().h; }

@@ -58,6 +58,11 @@ public:
     // "Mouse ScrollWheel" (the wheel's y this frame, one notch = 0.1); 0 for other names.
     static float GetAxis(const std::string& name);
 
+    // The device keeps a finger that went down on what it shows above the game
+    // (an advert, its banner): from now until the finger lifts, the game sees
+    // neither the touch nor, when it drives the mouse, the mouse button.
+    static void Capture(int fingerId);
+
     // ---- feeding (window and test harness) ----
     enum class PointerEvent { Down, Move, Up, Cancel };
     static void FeedPointer(int id, PointerEvent ev, Vector2 screenPos);

@@ -135,7 +135,16 @@ public:
     static size_t pendingCount();
 };
 
-class BannerView : public std::enable_shared_from_this<BannerView> {
+// The callbacks the banner and the interstitial share.
+struct AdViewEvents {
+    Event<> OnAdLoaded;
+    Event<std::string> OnAdFailedToLoad;
+    Event<> OnAdOpening;
+    Event<> OnAdClosed;
+    Event<> OnAdLeavingApplication;
+};
+
+class BannerView : public std::enable_shared_from_this<BannerView>, public AdViewEvents {
 public:
     static std::shared_ptr<BannerView> Create(const std::string& unitId, AdSize size, AdPosition position);
     void LoadAd(const AdRequest& request);
@@ -147,12 +156,6 @@ public:
     bool destroyed() const { return destroyed_; }
     const std::string& unitId() const { return unit_; }
 
-    Event<> OnAdLoaded;
-    Event<std::string> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
-    Event<> OnAdLeavingApplication;
-
 private:
     BannerView() = default;
     std::string unit_;
@@ -161,7 +164,7 @@ private:
     bool loaded_ = false, shown_ = true, destroyed_ = false;
 };
 
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+class InterstitialAd : public std::enable_shared_from_this<InterstitialAd>, public AdViewEvents {
 public:
     static std::shared_ptr<InterstitialAd> Create(const std::string& unitId);
     void LoadAd(const AdRequest& request);
@@ -170,12 +173,6 @@ public:
     void Destroy();
     bool destroyed() const { return destroyed_; }
     const std::string& unitId() const { return unit_; }
-
-    Event<> OnAdLoaded;
-    Event<std::string> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
-    Event<> OnAdLeavingApplication;
 
 private:
     InterstitialAd() = default;

@@ -87,17 +87,27 @@ void PlatformOverlay::HandleInput() {
     double now = Time::realtimeSinceStartup();
     toasts_.erase(std::remove_if(toasts_.begin(), toasts_.end(), [&](const Toast& t) { return t.until <= now; }),
                   toasts_.end());
-    if (!fullScreen_ && dialogs_.empty()) return;
+    if (!fullScreen_ && dialogs_.empty() && !banner_) return;
     int w = Screen::width(), h = Screen::height();
-    for (const Touch& t : Input::touches()) {
-        if (t.phase != TouchPhase::Began) continue;
+    const std::vector<Touch> began = [] {
+        std::vector<Touch> out;
+        for (const Touch& t : Input::touches())
+            if (t.phase == TouchPhase::Began) out.push_back(t);
+        return out;
+    }();
+    for (const Touch& t : began) {
+        // The advert covers the whole screen and the banner its strip: a press
+        // there is the advert's, never the game's.
         if (fullScreen_) {
+            Input::Capture(t.fingerId);
             if (CloseButtonRect(w, h).Contains(t.position)) CloseFullScreen();
         } else if (!dialogs_.empty()) {
             // Any press dismisses the alert, as its only button would.
             DismissDialog();
+            break;
+        } else if (banner_ && BannerRect(w, h).Contains(t.position)) {
+            Input::Capture(t.fingerId);
         }
-        break;
     }
 }
 

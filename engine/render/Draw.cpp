@@ -28,6 +28,7 @@ ActiveTarget CurrentTarget() {
         a.texture = rt;
     } else {
         a.target = w.ScreenTarget();
+        w.screenTouched = true;  // the next frame is drawn afresh, even if nothing else changed
     }
     return a;
 }

@@ -64,77 +64,161 @@ inline bool Before(const ScreenVertex& a, const ScreenVertex& b) {
 
 }  // namespace
 
-void DrawTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
-                  const ScreenVertex& c, const IRect& clip0) {
-    if (!st.span) return;
-    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (!(std::fabs(area) > 1e-9f)) return;  // also rejects NaN
-    IRect clip = clip0.Intersect({0, 0, t.width, t.height});
-    if (clip.empty()) return;
+namespace {
 
-    const ScreenVertex* v0 = &a;
-    const ScreenVertex* v1 = &b;
-    const ScreenVertex* v2 = &c;
-    if (Before(*v1, *v0)) std::swap(v0, v1);
-    if (Before(*v2, *v1)) std::swap(v1, v2);
-    if (Before(*v1, *v0)) std::swap(v0, v1);
+// The rows of one triangle: which pixel centres of a row it covers.
+struct TriangleRows {
+    const ScreenVertex *v0, *v1, *v2;  // by y, then x
+    Edge longEdge, upper, lower;
+    int yStart = 0, yEnd = 0;
 
-    int yStart = std::max(clip.y0, FirstCentre(v0->y));
-    int yEnd = std::min(clip.y1, FirstCentre(v2->y));
-    if (yStart >= yEnd) return;
-    float xmin = std::min({a.x, b.x, c.x}), xmax = std::max({a.x, b.x, c.x});
-    if (FirstCentre(xmax) <= clip.x0 || FirstCentre(xmin) >= clip.x1) return;
-
-    // Attribute planes: f(x, y) = f(a) + dfdx (x - a.x) + dfdy (y - a.y).
-    const float inv = 1.0f / area;
-    const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
-    auto grad = [&](float fa, float fb, float fc, float& dx, float& dy) {
-        float d1 = fb - fa, d2 = fc - fa;
-        dx = (d1 * e2y - d2 * e1y) * inv;
-        dy = (d2 * e1x - d1 * e2x) * inv;
-    };
-    float dudx, dudy, dvdx, dvdy;
-    grad(a.u, b.u, c.u, dudx, dudy);
-    grad(a.v, b.v, c.v, dvdx, dvdy);
-    bool flat = true;
-    float dcdx[4] = {0, 0, 0, 0}, dcdy[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k)
-        if (a.c[k] != b.c[k] || a.c[k] != c.c[k]) flat = false;
-    if (!flat)
-        for (int k = 0; k < 4; ++k) grad(a.c[k], b.c[k], c.c[k], dcdx[k], dcdy[k]);
-
-    const Edge longEdge = MakeEdge(*v0, *v2);
-    const Edge upper = MakeEdge(*v0, *v1);
-    const Edge lower = MakeEdge(*v1, *v2);
-
-    SpanInput in;
-    in.dudx = dudx;
-    in.dvdx = dvdx;
-    in.flatColor = flat;
-    for (int k = 0; k < 4; ++k) {
-        in.dc[k] = dcdx[k];
-        if (flat) in.c[k] = a.c[k];
+    TriangleRows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const IRect& clip)
+        : v0(&a), v1(&b), v2(&c) {
+        if (Before(*v1, *v0)) std::swap(v0, v1);
+        if (Before(*v2, *v1)) std::swap(v1, v2);
+        if (Before(*v1, *v0)) std::swap(v0, v1);
+        yStart = std::max(clip.y0, FirstCentre(v0->y));
+        yEnd = std::min(clip.y1, FirstCentre(v2->y));
+        longEdge = MakeEdge(*v0, *v2);
+        upper = MakeEdge(*v0, *v1);
+        lower = MakeEdge(*v1, *v2);
     }
-    for (int y = yStart; y < yEnd; ++y) {
+    // The pixels [xs, xe) of row y; false when none.
+    bool Row(int y, const IRect& clip, int& xs, int& xe) const {
+        if (y < yStart || y >= yEnd) return false;
         const float yc = y + 0.5f;
         float xa = longEdge.At(yc);
         float xb = yc < v1->y ? upper.At(yc) : lower.At(yc);
         if (xa > xb) std::swap(xa, xb);
-        int xs = std::max(clip.x0, FirstCentre(xa));
-        int xe = std::min(clip.x1, FirstCentre(xb));
-        if (xs >= xe) continue;
-        const float px = xs + 0.5f - a.x, py = yc - a.y;
+        xs = std::max(clip.x0, FirstCentre(xa));
+        xe = std::min(clip.x1, FirstCentre(xb));
+        return xs < xe;
+    }
+};
+
+inline float SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+// The attributes over a triangle's plane: f(x, y) = f(a) + dfdx (x - a.x) + dfdy (y - a.y).
+struct AttributePlane {
+    const ScreenVertex* a;
+    float dudx, dudy, dvdx, dvdy;
+    float dcdx[4] = {0, 0, 0, 0}, dcdy[4] = {0, 0, 0, 0};
+    bool flat = true;
+
+    AttributePlane(const ScreenVertex& a0, const ScreenVertex& b, const ScreenVertex& c, float area) : a(&a0) {
+        const float inv = 1.0f / area;
+        const float e1x = b.x - a0.x, e1y = b.y - a0.y, e2x = c.x - a0.x, e2y = c.y - a0.y;
+        auto grad = [&](float fa, float fb, float fc, float& dx, float& dy) {
+            float d1 = fb - fa, d2 = fc - fa;
+            dx = (d1 * e2y - d2 * e1y) * inv;
+            dy = (d2 * e1x - d1 * e2x) * inv;
+        };
+        grad(a0.u, b.u, c.u, dudx, dudy);
+        grad(a0.v, b.v, c.v, dvdx, dvdy);
+        for (int k = 0; k < 4; ++k)
+            if (a0.c[k] != b.c[k] || a0.c[k] != c.c[k]) flat = false;
+        if (!flat)
+            for (int k = 0; k < 4; ++k) grad(a0.c[k], b.c[k], c.c[k], dcdx[k], dcdy[k]);
+    }
+    // Whether vertex d lies on the plane, to rounding.
+    bool Holds(const ScreenVertex& d) const {
+        const float px = d.x - a->x, py = d.y - a->y;
+        auto near = [](float want, float got) { return std::fabs(want - got) <= 1e-5f * (1.0f + std::fabs(got)); };
+        if (!near(a->u + dudx * px + dudy * py, d.u) || !near(a->v + dvdx * px + dvdy * py, d.v)) return false;
+        for (int k = 0; k < 4; ++k) {
+            if (flat ? d.c[k] != a->c[k] : !near(a->c[k] + dcdx[k] * px + dcdy[k] * py, d.c[k])) return false;
+        }
+        return true;
+    }
+    SpanInput Input() const {
+        SpanInput in;
+        in.dudx = dudx;
+        in.dvdx = dvdx;
+        in.flatColor = flat;
+        for (int k = 0; k < 4; ++k) {
+            in.dc[k] = dcdx[k];
+            if (flat) in.c[k] = a->c[k];
+        }
+        return in;
+    }
+    void Shade(const Target& t, const ShaderState& st, SpanInput& in, int y, int xs, int xe) const {
+        const float px = xs + 0.5f - a->x, py = y + 0.5f - a->y;
         in.x = xs;
         in.y = y;
         in.count = xe - xs;
         in.dst = t.pixels + size_t(y) * t.width + xs;
-        in.u = a.u + dudx * px + dudy * py;
-        in.v = a.v + dvdx * px + dvdy * py;
+        in.u = a->u + dudx * px + dudy * py;
+        in.v = a->v + dvdx * px + dvdy * py;
         if (!flat)
-            for (int k = 0; k < 4; ++k) in.c[k] = a.c[k] + dcdx[k] * px + dcdy[k] * py;
+            for (int k = 0; k < 4; ++k) in.c[k] = a->c[k] + dcdx[k] * px + dcdy[k] * py;
         st.span(st, in);
     }
+};
+
+// Whether a triangle can cover a pixel of `clip`; the clip cut to the target in `out`.
+bool Reaches(const Target& t, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const IRect& clip0,
+             float area, IRect& out) {
+    if (!(std::fabs(area) > 1e-9f)) return false;  // also rejects NaN
+    out = clip0.Intersect({0, 0, t.width, t.height});
+    if (out.empty()) return false;
+    float xmin = std::min({a.x, b.x, c.x}), xmax = std::max({a.x, b.x, c.x});
+    return FirstCentre(xmax) > out.x0 && FirstCentre(xmin) < out.x1;
 }
+
+}  // namespace
+
+void DrawTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
+                  const ScreenVertex& c, const IRect& clip0) {
+    if (!st.span) return;
+    const float area = SignedArea(a, b, c);
+    IRect clip;
+    if (!Reaches(t, a, b, c, clip0, area, clip)) return;
+    const TriangleRows rows(a, b, c, clip);
+    if (rows.yStart >= rows.yEnd) return;
+    const AttributePlane plane(a, b, c, area);
+    SpanInput in = plane.Input();
+    int xs, xe;
+    for (int y = rows.yStart; y < rows.yEnd; ++y)
+        if (rows.Row(y, clip, xs, xe)) plane.Shade(t, st, in, y, xs, xe);
+}
+
+namespace {
+
+// The two triangles (a b c) and (c d a) of a quad whose attributes lie on one
+// plane (a sprite, a picture): each row's two runs, meeting at the diagonal,
+// are shaded as one, so a row costs one span. Covers the pixels the two
+// triangles cover. False, drawing nothing, when the quad is not of that kind.
+bool DrawQuad(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
+              const ScreenVertex& c, const ScreenVertex& d, const IRect& clip0) {
+    const float area1 = SignedArea(a, b, c), area2 = SignedArea(c, d, a);
+    IRect clip;
+    if (!(area1 * area2 > 0) || !(std::fabs(area2) > 1e-9f)) return false;  // b and d on either side of a-c
+    if (!Reaches(t, a, b, c, clip0, area1, clip)) {
+        if (!(std::fabs(area1) > 1e-9f)) return false;
+        DrawTriangle(t, st, c, d, a, clip0);
+        return true;
+    }
+    const AttributePlane plane(a, b, c, area1);
+    if (!plane.Holds(d)) return false;
+    const TriangleRows first(a, b, c, clip), second(c, d, a, clip);
+    SpanInput in = plane.Input();
+    const int y0 = std::min(first.yStart, second.yStart), y1 = std::max(first.yEnd, second.yEnd);
+    for (int y = y0; y < y1; ++y) {
+        int s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+        const bool has1 = first.Row(y, clip, s1, e1), has2 = second.Row(y, clip, s2, e2);
+        if (has1 && has2 && (e1 == s2 || e2 == s1)) {
+            plane.Shade(t, st, in, y, std::min(s1, s2), std::max(e1, e2));
+            continue;
+        }
+        if (has1) plane.Shade(t, st, in, y, s1, e1);
+        if (has2) plane.Shade(t, st, in, y, s2, e2);
+    }
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -148,12 +232,25 @@ void RunRange(const Target& t, const CommandList& list, const IRect& band) {
         }
         const uint32_t* idx = list.indices.data() + cmd.firstIndex;
         const size_t n = list.vertices.size();
+        if (!cmd.state.span) continue;
         for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3) {
             if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
             const ScreenVertex& a = list.vertices[idx[i]];
             const ScreenVertex& b = list.vertices[idx[i + 1]];
             const ScreenVertex& c = list.vertices[idx[i + 2]];
             float ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+            // A quad as sprites make them: (p0 p1 p2) then (p2 p3 p0).
+            if (i + 6 <= cmd.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 5] == idx[i] && idx[i + 4] < n) {
+                const ScreenVertex& d = list.vertices[idx[i + 4]];
+                if (std::max(ymax, d.y) < clip.y0 || std::min(ymin, d.y) > clip.y1) {
+                    i += 3;
+                    continue;
+                }
+                if (DrawQuad(t, cmd.state, a, b, c, d, clip)) {
+                    i += 3;
+                    continue;
+                }
+            }
             if (ymax < clip.y0 || ymin > clip.y1) continue;
             DrawTriangle(t, cmd.state, a, b, c, clip);
         }
@@ -281,8 +378,13 @@ void ParallelFor(int bands, const std::function<void(int)>& fn) {
     ThePool().Run(bands, fn);
 }
 
-void Execute(const Target& t, const CommandList& list) {
-    if (list.empty() || !t.pixels) return;
+void Execute(const Target& t, const CommandList& list) { Execute(t, list, 0, t.height); }
+
+void Execute(const Target& t, const CommandList& list, int y0, int y1) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, t.height);
+    if (list.empty() || !t.pixels || y0 >= y1) return;
+    const int rows = y1 - y0;
     const int threads = ThreadCount();
     // Small jobs (a stamp, a strip) are not worth waking the workers for.
     double work = 0;
@@ -299,22 +401,21 @@ void Execute(const Target& t, const CommandList& list) {
             work += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
         }
     }
-    if (t.height < 64 || work < 60000) {
-        RunRange(t, list, {0, 0, t.width, t.height});
+    work *= double(rows) / t.height;
+    if (rows < 64 || work < 60000) {
+        RunRange(t, list, {0, y0, t.width, y1});
         return;
     }
     // Bands of about 32 rows keep the part of the target being drawn in the
     // core's own cache while every triangle crossing it is drawn, so large jobs
     // go in bands on one thread too; more threads take bands from a shared count.
-    const int bands = std::max(std::min(t.height / 16, threads * 6), std::max(1, t.height / 32));
+    const int bands = std::max(std::min(rows / 16, threads * 6), std::max(1, rows / 32));
+    auto band = [&](int i) { RunRange(t, list, {0, y0 + rows * i / bands, t.width, y0 + rows * (i + 1) / bands}); };
     if (threads <= 1) {
-        for (int i = 0; i < bands; ++i) RunRange(t, list, {0, t.height * i / bands, t.width, t.height * (i + 1) / bands});
+        for (int i = 0; i < bands; ++i) band(i);
         return;
     }
-    ParallelFor(bands, [&](int i) {
-        int y0 = t.height * i / bands, y1 = t.height * (i + 1) / bands;
-        RunRange(t, list, {0, y0, t.width, y1});
-    });
+    ParallelFor(bands, band);
 }
 
 }  // namespace engine::raster

@@ -67,6 +67,8 @@ void DrawTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a,
 // Runs the list in order; bands of rows go to the worker threads when the work is
 // large enough. The result does not depend on the number of threads.
 void Execute(const Target& t, const CommandList& list);
+// The same for the rows [y0, y1) alone; those rows come out as a full run draws them.
+void Execute(const Target& t, const CommandList& list, int y0, int y1);
 void FillRect(const Target& t, const IRect& r, uint32_t color);
 
 // Worker bands: calls fn(band) for band in [0, bands) on the pool and the calling thread.

@@ -24,9 +24,11 @@ namespace engine {
 RenderWorld::RenderWorld() {
     if (Engine* e = Engine::Current())
         hookId = e->AddHook(Phase::Render, 0, [this] {
-            if (everyFrame || requested) {
+            if (requested) {
                 requested = false;
                 RenderSystem::RenderFrameNow();
+            } else if (everyFrame) {
+                RenderSystem::RenderFrameIfChanged();
             }
         });
 }
@@ -194,9 +196,8 @@ void BuildCommands(DrawList& list, const PixelMapping& map, const raster::IRect&
 
 // ---------------------------------------------------------------- cameras
 
-void RenderCamera(Camera* cam, const raster::Target& target, bool screen) {
-    (void)screen;
-    if (!cam || !target.pixels) return;
+bool BuildCameraCommands(Camera* cam, const raster::Target& target, DrawList& list, raster::CommandList& cmds) {
+    if (!cam || !target.pixels) return false;
     auto& w = RenderWorld::Get();
     CameraView view = cam->View();
     view.pixelWidth = static_cast<int>(std::lround(cam->rect.width * target.width));
@@ -205,11 +206,8 @@ void RenderCamera(Camera* cam, const raster::Target& target, bool screen) {
     raster::IRect viewport{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(pr.y)),
                            static_cast<int>(std::lround(pr.xMax())), static_cast<int>(std::lround(pr.yMax()))};
     viewport = viewport.Intersect({0, 0, target.width, target.height});
-    if (viewport.empty()) return;
+    if (viewport.empty()) return false;
 
-    RenderWorld::ScratchLease lease(w);
-    raster::CommandList& cmds = lease.commands();
-    DrawList& list = lease.list();
     // Renderers may be created or destroyed by nothing here, but copy the list so
     // that a source adding a renderer cannot invalidate the loop.
     std::vector<Renderer*> renderers = w.renderers;
@@ -256,14 +254,20 @@ void RenderCamera(Camera* cam, const raster::Target& target, bool screen) {
         p2w[3] = o.y - p2w[4] * pr.x - p2w[5] * pr.y;
     }
     BuildCommands(list, map, viewport, cmds, p2w, true, &view);
-    raster::Execute(target, cmds);
+    return true;
 }
 
-void RenderOverlay(const raster::Target& target) {
+void RenderCamera(Camera* cam, const raster::Target& target, bool screen) {
+    auto& w = RenderWorld::Get();
+    RenderWorld::ScratchLease lease(w);
+    if (!BuildCameraCommands(cam, target, lease.list(), lease.commands())) return;
+    raster::Execute(target, lease.commands());
+    if (screen) w.screenTouched = true;  // drawn outside the frame: the next frame draws afresh
+}
+
+void BuildOverlayCommands(const raster::Target& target, DrawList& list, raster::CommandList& cmds) {
     auto& w = RenderWorld::Get();
     if (w.overlaySources.empty()) return;
-    RenderWorld::ScratchLease lease(w);
-    DrawList& list = lease.list();
     CameraView view;
     view.pixelWidth = target.width;
     view.pixelHeight = target.height;
@@ -271,22 +275,90 @@ void RenderOverlay(const raster::Target& target) {
     auto sources = w.overlaySources;
     for (auto& s : sources)
         if (s.overlay) s.overlay(view, list);
-    raster::CommandList& cmds = lease.commands();
     PixelMapping map;
     map.identity = true;
     const float p2w[6] = {0, 1, 0, 0, 0, 1};
     BuildCommands(list, map, {0, 0, target.width, target.height}, cmds, p2w, false, nullptr);
-    raster::Execute(target, cmds);
 }
 
-// ---------------------------------------------------------------- RenderSystem
+namespace {
 
-void RenderSystem::RequestFrame() { RenderWorld::Get().requested = true; }
+// Appends the values one command's pixels depend on to a frame key, with the rows it can touch.
+struct KeyWriter {
+    RenderWorld::FrameKey& key;
+    template <class T>
+    void Put(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        key.bytes.insert(key.bytes.end(), b, b + sizeof(T));
+    }
+    template <class T>
+    void PutArray(const T* v, size_t n) {
+        const auto* b = reinterpret_cast<const unsigned char*>(v);
+        key.bytes.insert(key.bytes.end(), b, b + n * sizeof(T));
+    }
+    void PutCommand(size_t pass, const raster::CommandList& list, const raster::Command& c) {
+        Put(pass);
+        Put(c.isClear);
+        Put(c.clip);
+        Put(c.clearColor);
+        int y0 = c.clip.y0, y1 = c.clip.y1;
+        if (!c.isClear) {
+            const ShaderState& st = c.state;
+            Put(st.span);
+            for (const TextureView& t : st.tex) {
+                Put(t.pixels);
+                Put(t.width);
+                Put(t.height);
+                Put(t.repeat);
+                Put(t.bilinear);
+                Put(t.version);
+            }
+            Put(st.src);
+            Put(st.dst);
+            PutArray(st.tint, 4);
+            Put(st.cutoff);
+            Put(st.alpha);
+            PutArray(st.p, 16);
+            PutArray(st.pixelToWorld, 6);
+            Put(st.readsTime ? st.time : 0.0f);
+            // The triangles themselves, whatever their vertices' numbers in the list.
+            static_assert(sizeof(raster::ScreenVertex) == 8 * sizeof(float), "vertices are compared as bytes");
+            Put(c.indexCount);
+            float lo = 1e30f, hi = -1e30f;
+            const raster::ScreenVertex none{};
+            for (uint32_t i = 0; i < c.indexCount; ++i) {
+                const uint32_t at = list.indices[c.firstIndex + i];
+                const raster::ScreenVertex& v = at < list.vertices.size() ? list.vertices[at] : none;
+                Put(v);
+                lo = std::min(lo, v.y);
+                hi = std::max(hi, v.y);
+            }
+            // A row is drawn when its centre lies inside; a row either side spares rounding.
+            if (c.indexCount == 0 || !(lo <= hi)) {
+                y0 = y1 = 0;
+            } else {
+                y0 = std::max(y0, static_cast<int>(std::clamp(std::floor(lo), -1e9f, 1e9f)) - 1);
+                y1 = std::min(y1, static_cast<int>(std::clamp(std::ceil(hi), -1e9f, 1e9f)) + 1);
+            }
+        }
+        key.ends.push_back(key.bytes.size());
+        key.rows.emplace_back(std::max(0, y0), std::min(key.height, y1));
+    }
+};
 
-void RenderSystem::RenderFrameNow() {
+// Whether command i of two keys is the same.
+bool SameCommand(const RenderWorld::FrameKey& a, const RenderWorld::FrameKey& b, size_t i) {
+    const size_t a0 = i ? a.ends[i - 1] : 0, b0 = i ? b.ends[i - 1] : 0;
+    return a.ends[i] - a0 == b.ends[i] - b0 &&
+           std::equal(a.bytes.begin() + a0, a.bytes.begin() + a.ends[i], b.bytes.begin() + b0);
+}
+
+// Draws the frame; when `unlessSame`, only the rows whose picture would differ
+// from the framebuffer's are drawn again, and a frame that would look the same
+// is not drawn at all. False when nothing was drawn.
+bool DrawFrame(bool unlessSame) {
     auto& w = RenderWorld::Get();
     raster::Target screen = w.ScreenTarget();
-    std::fill(w.framebuffer.begin(), w.framebuffer.end(), 0xFF000000u);
     for (Renderer* r : w.renderers)
         if (r) r->SetVisible(false);
     std::vector<Camera*> cams = Camera::allCameras();
@@ -295,18 +367,117 @@ void RenderSystem::RenderFrameNow() {
         if (ta != tb) return ta;  // cameras drawing into textures first
         return a->depth < b->depth;
     });
-    for (Camera* c : cams) {
+    // A camera drawing into a texture changes what the others sample each frame: such frames are drawn whole.
+    bool textureTargets = false;
+    for (Camera* c : cams)
         if (RenderTexture* rt = c->targetTexture()) {
             rt->EnsureCreated();
-            RenderCamera(c, {rt->data(), rt->width(), rt->height()}, false);
-            rt->MarkChanged();
-        } else {
-            RenderCamera(c, screen, true);
+            textureTargets = true;
+        }
+
+    // Every pass's commands first, then the pixels.
+    while (w.framePasses.size() < cams.size() + 1) w.framePasses.push_back(std::make_unique<RenderWorld::Scratch>());
+    std::vector<raster::Target> targets(cams.size() + 1, screen);
+    std::vector<bool> drawn(cams.size() + 1, false);
+    for (size_t i = 0; i <= cams.size(); ++i) {
+        RenderWorld::Scratch& pass = *w.framePasses[i];
+        pass.list.Clear();
+        pass.commands.Clear();
+        if (i == cams.size()) {
+            BuildOverlayCommands(screen, pass.list, pass.commands);
+            drawn[i] = true;
+            continue;
+        }
+        if (RenderTexture* rt = cams[i]->targetTexture()) targets[i] = {rt->data(), rt->width(), rt->height()};
+        drawn[i] = BuildCameraCommands(cams[i], targets[i], pass.list, pass.commands);
+    }
+
+    // The rows to draw: all of them, unless this frame can be told from the shown one.
+    int y0 = 0, y1 = screen.height;
+    RenderWorld::FrameKey& key = w.frameKey;
+    key.Clear();
+    if (unlessSame && !textureTargets) {
+        key.width = screen.width;
+        key.height = screen.height;
+        KeyWriter writer{key};
+        for (size_t i = 0; i <= cams.size(); ++i)
+            if (drawn[i])
+                for (const raster::Command& c : w.framePasses[i]->commands.commands)
+                    writer.PutCommand(i, w.framePasses[i]->commands, c);
+        key.valid = true;
+        const RenderWorld::FrameKey& shown = w.shownKey;
+        if (!w.screenTouched && shown.valid && shown.width == key.width && shown.height == key.height &&
+            shown.ends.size() == key.ends.size()) {
+            y0 = screen.height;
+            y1 = 0;
+            for (size_t i = 0; i < key.ends.size(); ++i) {
+                if (SameCommand(shown, key, i)) continue;
+                for (const auto& r : {shown.rows[i], key.rows[i]})
+                    if (r.first < r.second) {
+                        y0 = std::min(y0, r.first);
+                        y1 = std::max(y1, r.second);
+                    }
+            }
+            if (y0 >= y1) {
+                w.renderedFrame = Time::frameCount();
+                return false;
+            }
         }
     }
-    RenderOverlay(screen);
+
+    // The screen starts black, unless its first pass begins by clearing all of it.
+    bool cleared = false;
+    for (size_t i = 0; i <= cams.size() && !cleared; ++i) {
+        if (!drawn[i] || targets[i].pixels != screen.pixels) continue;
+        const auto& first = w.framePasses[i]->commands.commands;
+        if (first.empty()) continue;
+        const raster::IRect& r = first.front().clip;
+        cleared = first.front().isClear && r.x0 <= 0 && r.y0 <= 0 && r.x1 >= screen.width && r.y1 >= screen.height;
+        break;
+    }
+    if (!cleared)
+        std::fill(w.framebuffer.begin() + ptrdiff_t(y0) * screen.width,
+                  w.framebuffer.begin() + ptrdiff_t(y1) * screen.width, 0xFF000000u);
+    for (size_t i = 0; i <= cams.size(); ++i) {
+        if (!drawn[i]) continue;
+        if (targets[i].pixels == screen.pixels) {
+            raster::Execute(screen, w.framePasses[i]->commands, y0, y1);
+        } else {
+            raster::Execute(targets[i], w.framePasses[i]->commands);
+            cams[i]->targetTexture()->MarkChanged();
+        }
+    }
+    std::swap(w.shownKey, key);  // not valid when this frame was drawn without a key: the next one is drawn whole
+    w.screenTouched = false;
+    if (w.changedY0 >= w.changedY1) {
+        w.changedY0 = y0;
+        w.changedY1 = y1;
+    } else {
+        w.changedY0 = std::min(w.changedY0, y0);
+        w.changedY1 = std::max(w.changedY1, y1);
+    }
     w.renderedFrame = Time::frameCount();
     ++w.framesRendered;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- RenderSystem
+
+void RenderSystem::RequestFrame() { RenderWorld::Get().requested = true; }
+
+void RenderSystem::RenderFrameNow() { DrawFrame(false); }
+
+bool RenderSystem::RenderFrameIfChanged() { return DrawFrame(true); }
+
+bool RenderSystem::TakeChangedRows(int& y0, int& y1) {
+    auto& w = RenderWorld::Get();
+    w.EnsureFramebuffer();
+    y0 = std::max(0, w.changedY0);
+    y1 = std::min(w.fbHeight, w.changedY1);
+    w.changedY0 = w.changedY1 = 0;
+    return y0 < y1;
 }
 
 void RenderSystem::EnsureFrameRendered() {

@@ -1,7 +1,9 @@
 // The frame: the screen framebuffer, the render step at Phase::Render, frame
 // requests when headless, worker bands, screenshots.
 //
-// Windowed, every frame is drawn. Headless, a frame is drawn only when asked:
+// Windowed, every frame is drawn whose picture differs from the one the
+// framebuffer holds (any change of a drawn thing, texture, camera, overlay or the
+// screen's size draws it; a still page costs little). Headless, a frame is drawn only when asked:
 // RequestFrame(), a screen ReadPixels after the render step (it draws the frame
 // then, with the same result), a screenshot, or a manual Camera::Render.
 #pragma once
@@ -22,6 +24,12 @@ public:
     static void RequestFrame();
     // Draws every camera and overlay to the screen framebuffer now.
     static void RenderFrameNow();
+    // The same, but only the rows whose picture would differ from the
+    // framebuffer's (none when nothing drawn changed); true when any were drawn.
+    static bool RenderFrameIfChanged();
+    // The rows [y0, y1) of the framebuffer drawn since the last call (the window
+    // uploads and shows only those); false, and y0 >= y1, when none were.
+    static bool TakeChangedRows(int& y0, int& y1);
     // Draws the frame unless this frame's picture exists already.
     static void EnsureFrameRendered();
     // Frames drawn so far (for tests and the window).
@@ -31,7 +39,7 @@ public:
     static const uint32_t* framebuffer();
     static int framebufferWidth();
     static int framebufferHeight();
-    // Whether frames are drawn every frame (a window is open).
+    // Whether frames are drawn every frame, when changed (a window is open).
     static void presentEveryFrame(bool on);
     static bool presentEveryFrame();
 

@@ -31,6 +31,28 @@ struct RenderWorld {
     int framesRendered = 0;
     bool requested = false;
     bool everyFrame = false;
+    // Windowed frames are drawn only where their picture would differ from the one
+    // the framebuffer holds. A FrameKey records, command by command, all the
+    // picture depends on (state, texture versions, triangles) and the rows the
+    // command can touch; commands that differ from the shown frame's mark their
+    // rows, old and new, to be drawn again. `screenTouched` marks immediate
+    // drawing onto the screen since the last frame (the next is drawn whole).
+    struct FrameKey {
+        std::vector<unsigned char> bytes;
+        std::vector<size_t> ends;              // each command's end in `bytes`
+        std::vector<std::pair<int, int>> rows;  // each command's rows [first, last)
+        int width = 0, height = 0;
+        bool valid = false;
+        void Clear() {
+            bytes.clear();
+            ends.clear();
+            rows.clear();
+            valid = false;
+        }
+    };
+    FrameKey frameKey, shownKey;
+    bool screenTouched = false;
+    int changedY0 = 0, changedY1 = 0;  // rows changed since the window last took them
     void EnsureFramebuffer();
     raster::Target ScreenTarget();
 
@@ -79,6 +101,7 @@ struct RenderWorld {
     };
     std::vector<std::unique_ptr<Scratch>> scratch;
     int scratchDepth = 0;
+    std::vector<std::unique_ptr<Scratch>> framePasses;  // one a camera, then the overlay
     class ScratchLease {
     public:
         explicit ScratchLease(RenderWorld& w) : w_(w) {
@@ -101,7 +124,9 @@ struct RenderWorld {
 
 // Renders one camera's view into a target (shared by the frame and Camera::Render).
 void RenderCamera(Camera* cam, const raster::Target& target, bool screen);
-void RenderOverlay(const raster::Target& target);
+// The commands of one camera's view of a target (false when it draws nothing), and of the overlay.
+bool BuildCameraCommands(Camera* cam, const raster::Target& target, DrawList& list, raster::CommandList& cmds);
+void BuildOverlayCommands(const raster::Target& target, DrawList& list, raster::CommandList& cmds);
 // Turns a draw list into raster commands through a world -> pixel mapping.
 struct PixelMapping {
     Matrix4x4 worldToClip;  // then clip -> pixels over the viewport rect

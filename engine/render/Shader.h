@@ -48,6 +48,8 @@ struct TextureView {
     int width = 0, height = 0;
     bool repeat = false;
     bool bilinear = false;
+    bool opaque = false;   // every texel has alpha 255 (known for pictures, not for render targets)
+    uint64_t version = 0;  // the texture's content version (Texture::contentVersion)
     bool valid() const { return pixels != nullptr; }
 };
 
@@ -76,6 +78,7 @@ struct ShaderState {
     // Target pixel centre (x + 0.5, y + 0.5) -> world: wx = w[0] + w[1] x + w[2] y, wy = w[3] + w[4] x + w[5] y.
     float pixelToWorld[6] = {0, 1, 0, 0, 0, 1};
     float time = 0;                     // game time in seconds
+    bool readsTime = false;             // set by programs whose pixels change with `time`
 };
 
 // What a program reads when it prepares a draw.
@@ -133,6 +136,13 @@ SpanFn StandardSpan(const ShaderState& state);
 // Fills tex[0], tint, blend and cutoff the standard way ("_MainTex", "_Color",
 // "_BlendSrc", "_BlendDst", "_Cutoff" when present), then picks StandardSpan.
 void PrepareStandard(const ShaderInput& in, ShaderState& out, BlendFactor src, BlendFactor dst);
+
+// The widest loops the standard spans may take: the processor's best by default.
+// The plain loop is the reference the vector loops (SSE2, AVX2, the copy of
+// opaque rows) match to the bit; lowering this is for comparing them.
+enum class SpanLoops { Plain = 0, SSE2 = 1, AVX2 = 2 };
+void MaxSpanLoops(SpanLoops loops);
+SpanLoops MaxSpanLoops();
 
 // Per-pixel helpers for custom span functions (bytes R, G, B, A in memory order).
 uint32_t SampleTexture(const TextureView& t, float u, float v);  // normalised coordinates

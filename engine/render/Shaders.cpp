@@ -1,5 +1,6 @@
 // The shader registry, the standard span loops and the built-in programs.
 #include <algorithm>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -7,6 +8,7 @@
 #include <immintrin.h>
 #endif
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,6 +159,8 @@ TextureView ViewOf(const Texture* t) {
     v.height = t->height();
     v.repeat = t->wrapMode() == TextureWrapMode::Repeat;
     v.bilinear = t->filterMode() != FilterMode::Point;
+    v.version = t->contentVersion();
+    v.opaque = t->IsOpaque();
     return v;
 }
 
@@ -189,6 +193,9 @@ inline uint32_t Ch(uint32_t p, int k) { return (p >> (8 * k)) & 255; }
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
 
 inline int WrapIndex(int i, int n) {
+    // Samples at a picture's edges land one texel off it: no division for those.
+    if (i < 0 && i >= -n) return i + n;
+    if (i >= n && i - n < n) return i - n;
     i %= n;
     return i < 0 ? i + n : i;
 }
@@ -324,91 +331,116 @@ void InsideAlphaSSE2(const TextureView& t, int64_t u, int64_t v, int64_t du, int
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ICEPOP_AVX2 1
-// Two pixels, one a lane: each lane holds the pixel's two texel rows (q) and
-// its weights as bytes (g, f) repeated; gives the pixel's channels in the
-// lane's low 64 bits. Each lerp is one multiply-add of byte pairs.
-__attribute__((target("avx2"))) inline __m256i BilinearPairAVX2(__m256i q, __m256i wx, __m256i wy) {
-    const __m256i r32 = _mm256_set1_epi16(32);
-    // Left and right texel of each channel side by side, for both rows.
+// Two pixels' texel pairs (two texels side by side in one row) in a lane.
+__attribute__((target("avx2"))) inline __m128i PairsAt(const uint32_t* pixels, int a, int b) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + a));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(pixels + b)));
+}
+
+// One row's horizontal lerp for four pixels (two a lane): texel pairs as
+// loaded, weights as bytes (g, f) in every 16 bits of each pixel's 64.
+__attribute__((target("avx2"))) inline __m256i LerpRowAVX2(__m256i pairs, __m256i w) {
+    // Left and right texel of each channel side by side.
     const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
                                             8, 12, 9, 13, 10, 14, 11, 15);
-    __m256i h = _mm256_maddubs_epi16(_mm256_shuffle_epi8(q, pairUp), wx);  // top rgba, bottom rgba
-    h = _mm256_srli_epi16(_mm256_add_epi16(h, r32), 6);
-    // Top and bottom of each channel side by side.
-    const __m256i tb = _mm256_shuffle_epi8(_mm256_packus_epi16(h, h), pairUp);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(tb, wy), r32), 6);
+    const __m256i h = _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, pairUp), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_set1_epi16(32)), 6);
 }
 
-// A pixel's 2 x 2 texels: two of row `at`, two of the row above.
-__attribute__((target("avx2"))) inline __m128i QuadAt(const uint32_t* pixels, int at, int w) {
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + at));
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(pixels + at + w)));
+// The low 16 bits of each 32 repeated in the high 16.
+__attribute__((target("avx2"))) inline __m256i BytePairTwice(__m256i x) { return _mm256_or_si256(x, _mm256_slli_epi32(x, 16)); }
+
+// Source over destination, 16-bit channels, four pixels: (s a + d (255 - a)) / 255, rounded.
+__attribute__((target("avx2"))) inline __m256i BlendAVX2(__m256i s, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i x =
+        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// The hot loop on processors with AVX2, four pixels a step: coordinates (and
+// The hot loop on processors with AVX2, eight pixels a step: coordinates (and
 // bilinear weights) in vectors, texels fetched with plain loads, which beat
-// gathers here. The same arithmetic as the SSE2 loop, so the same numbers.
+// gathers here. Pixels 0, 1, 4, 5 go through one register of 16-bit channels
+// and 2, 3, 6, 7 through another, the order in which bytes unpack and pack
+// back; the arithmetic is that of the scalar loop, so the numbers are too.
 template <bool Bilinear>
 __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv,
                                                      uint32_t* dst, int n, const uint32_t color[4], bool modulated) {
-    const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257), k255 = _mm256_set1_epi16(255);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i r32 = _mm256_set1_epi16(32), r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
     const short c0 = short(color[0]), c1 = short(color[1]), c2 = short(color[2]), c3 = short(color[3]);
     const __m256i col = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
     const int w = t.width;
-    const __m128i half = _mm_set1_epi32(32768), m63 = _mm_set1_epi32(63), k64 = _mm_set1_epi32(64);
-    const __m128i wv = _mm_set1_epi32(w);
-    // From the four pixels' weight bytes (g, f) in both lanes: pixel 0's repeated
-    // over lane 0 and pixel 2's over lane 1; then pixels 1 and 3.
-    const __m256i spread02 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9,
-                                              8, 9, 8, 9, 8, 9);
-    const __m256i spread13 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12,
-                                              13, 12, 13, 12, 13, 12, 13, 12, 13);
-    __m128i U = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
-                              _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(du))));
-    __m128i V = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
-                              _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(dv))));
-    const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * du)), stepV = _mm_set1_epi32(static_cast<int>(4 * dv));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m256i s;
+    const uint32_t* px = t.pixels;
+    const __m256i half = _mm256_set1_epi32(32768), m63 = _mm256_set1_epi32(63), k64 = _mm256_set1_epi32(64);
+    const __m256i wv = _mm256_set1_epi32(w);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), all = _mm256_set1_epi32(-1);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dv))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(8 * du)), stepV = _mm256_set1_epi32(static_cast<int>(8 * dv));
+    for (int i = 0; i < n; i += 8) {
+        // The last step may hold fewer than eight pixels: its other lanes sample
+        // where the first does (inside the texture) and are neither read nor written.
+        const bool part = n - i < 8;
+        const __m256i keep = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes) : all;
+        const __m256i Uq =
+            part ? _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(U)), U, keep) : U;
+        const __m256i Vq =
+            part ? _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(V)), V, keep) : V;
+        __m256i sLo, sHi;  // pixels 0, 1 | 4, 5 and 2, 3 | 6, 7
         if constexpr (Bilinear) {
-            const __m128i uu = _mm_sub_epi32(U, half), vv = _mm_sub_epi32(V, half);
-            const __m128i fx = _mm_and_si128(_mm_srai_epi32(uu, 10), m63), fy = _mm_and_si128(_mm_srai_epi32(vv, 10), m63);
-            const __m128i WX = _mm_or_si128(_mm_sub_epi32(k64, fx), _mm_slli_epi32(fx, 8));  // bytes g, f
-            const __m128i WY = _mm_or_si128(_mm_sub_epi32(k64, fy), _mm_slli_epi32(fy, 8));
-            const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vv, 16), wv), _mm_srai_epi32(uu, 16));
-            // Pixels 0 and 2 share one register (a lane each), 1 and 3 another. Plain
-            // loads: gathers are slower here than four pairs of moves.
-            alignas(16) int at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-            const __m256i q02 = _mm256_set_m128i(QuadAt(t.pixels, at[2], w), QuadAt(t.pixels, at[0], w));
-            const __m256i q13 = _mm256_set_m128i(QuadAt(t.pixels, at[3], w), QuadAt(t.pixels, at[1], w));
-            const __m256i wx = _mm256_broadcastsi128_si256(WX), wy = _mm256_broadcastsi128_si256(WY);
-            const __m256i wx02 = _mm256_shuffle_epi8(wx, spread02), wx13 = _mm256_shuffle_epi8(wx, spread13);
-            const __m256i wy02 = _mm256_shuffle_epi8(wy, spread02), wy13 = _mm256_shuffle_epi8(wy, spread13);
-            s = _mm256_unpacklo_epi64(BilinearPairAVX2(q02, wx02, wy02), BilinearPairAVX2(q13, wx13, wy13));  // [p0 p1 | p2 p3]
+            const __m256i uu = _mm256_sub_epi32(Uq, half), vv = _mm256_sub_epi32(Vq, half);
+            const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(uu, 10), m63);
+            const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vv, 10), m63);
+            // Bytes g, f in both halves of each pixel's 32 bits.
+            const __m256i WX = BytePairTwice(_mm256_or_si256(_mm256_sub_epi32(k64, fx), _mm256_slli_epi32(fx, 8)));
+            const __m256i WY = BytePairTwice(_mm256_or_si256(_mm256_sub_epi32(k64, fy), _mm256_slli_epi32(fy, 8)));
+            const __m256i idx =
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), wv), _mm256_srai_epi32(uu, 16));
+            alignas(32) int at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+            const uint32_t* below = px + w;
+            const __m256i t0145 = _mm256_set_m128i(PairsAt(px, at[4], at[5]), PairsAt(px, at[0], at[1]));
+            const __m256i t2367 = _mm256_set_m128i(PairsAt(px, at[6], at[7]), PairsAt(px, at[2], at[3]));
+            const __m256i b0145 = _mm256_set_m128i(PairsAt(below, at[4], at[5]), PairsAt(below, at[0], at[1]));
+            const __m256i b2367 = _mm256_set_m128i(PairsAt(below, at[6], at[7]), PairsAt(below, at[2], at[3]));
+            const __m256i wxLo = _mm256_unpacklo_epi32(WX, WX), wxHi = _mm256_unpackhi_epi32(WX, WX);
+            const __m256i wyLo = _mm256_unpacklo_epi32(WY, WY), wyHi = _mm256_unpackhi_epi32(WY, WY);
+            // Rows' results are bytes in 16 bits: top | bottom << 8 pairs them for the vertical lerp.
+            const __m256i vLo = _mm256_or_si256(LerpRowAVX2(t0145, wxLo), _mm256_slli_epi16(LerpRowAVX2(b0145, wxLo), 8));
+            const __m256i vHi = _mm256_or_si256(LerpRowAVX2(t2367, wxHi), _mm256_slli_epi16(LerpRowAVX2(b2367, wxHi), 8));
+            sLo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(vLo, wyLo), r32), 6);
+            sHi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(vHi, wyHi), r32), 6);
         } else {
-            const __m128i idx = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(V, 16), wv), _mm_srai_epi32(U, 16));
-            alignas(16) int at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-            const __m128i texels = _mm_setr_epi32(static_cast<int>(t.pixels[at[0]]), static_cast<int>(t.pixels[at[1]]),
-                                                  static_cast<int>(t.pixels[at[2]]), static_cast<int>(t.pixels[at[3]]));
-            s = _mm256_cvtepu8_epi16(texels);  // [p0 p1 | p2 p3]
+            const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(Vq, 16), wv), _mm256_srai_epi32(Uq, 16));
+            alignas(32) int at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+            const __m256i texels = _mm256_setr_epi32(
+                static_cast<int>(px[at[0]]), static_cast<int>(px[at[1]]), static_cast<int>(px[at[2]]),
+                static_cast<int>(px[at[3]]), static_cast<int>(px[at[4]]), static_cast<int>(px[at[5]]),
+                static_cast<int>(px[at[6]]), static_cast<int>(px[at[7]]));
+            sLo = _mm256_unpacklo_epi8(texels, zero);
+            sHi = _mm256_unpackhi_epi8(texels, zero);
         }
-        if (modulated) s = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(s, col), r128), k257);
-        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
-        const __m256i av = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s, av), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, av)));
-        x = _mm256_mulhi_epu16(_mm256_add_epi16(x, r128), k257);
-        x = _mm256_permute4x64_epi64(_mm256_packus_epi16(x, x), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(x));
-        U = _mm_add_epi32(U, stepU);
-        V = _mm_add_epi32(V, stepV);
-    }
-    if (i < n) {
-        const int64_t ui = u + du * i, vi = v + dv * i;
-        if (modulated) InsideAlphaSSE2<Bilinear, true>(t, ui, vi, du, dv, dst + i, n - i, color);
-        else InsideAlphaSSE2<Bilinear, false>(t, ui, vi, du, dv, dst + i, n - i, color);
+        if (modulated) {
+            sLo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sLo, col), r128), k257);
+            sHi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sHi, col), r128), k257);
+        }
+        // Eight clear pixels leave the destination as it is (so would the blend).
+        const __m256i alphaBytes = _mm256_set1_epi64x(int64_t(0xC000C000C000C000ull));
+        const __m256i z = _mm256_and_si256(_mm256_cmpeq_epi16(sLo, zero), _mm256_cmpeq_epi16(sHi, zero));
+        if (!_mm256_testc_si256(z, alphaBytes)) {
+            const __m256i dp = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep)
+                                    : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i x = _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
+                                                  BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero)));
+            if (part) _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, x);
+            else _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), x);
+        }
+        U = _mm256_add_epi32(U, stepU);
+        V = _mm256_add_epi32(V, stepV);
     }
 }
 
@@ -418,7 +450,16 @@ bool HasAVX2() {
 }
 #endif
 
+std::atomic<int> g_spanLoops{static_cast<int>(SpanLoops::AVX2)};
+
+inline int SpanLoopLevel() { return g_spanLoops.load(std::memory_order_relaxed); }
+
 inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    // Texture coordinates nearly always fit 32 bits, where division is far quicker.
+    if (a == int32_t(a) && b == int32_t(b)) {
+        const int32_t x = int32_t(a), y = int32_t(b), q = x / y;
+        return (x % y != 0 && x < 0) ? q - 1 : q;
+    }
     int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
@@ -662,15 +703,27 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         }
     };
     run(0, inFirst, careful);
+    if constexpr (!Bilinear && !Cut && (K == kAlpha || K == kOpaque)) {
+        // An opaque picture upright at its own size, untinted (a background): the
+        // pixels are the texels of one row, in order.
+        if (white && cu.du == 65536 && cu.dv == 0 && (K == kOpaque || t.opaque) && inLast > inFirst &&
+            SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+            const int64_t u0 = cu.u + cu.du * inFirst;
+            std::memcpy(dst + inFirst, t.pixels + size_t(cu.v >> 16) * t.width + size_t(u0 >> 16),
+                        size_t(inLast - inFirst) * sizeof(uint32_t));
+            run(inLast, n, careful);
+            return;
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (K == kAlpha && !Cut) {
-        if (in.flatColor && inLast > inFirst) {
+        if (in.flatColor && inLast > inFirst && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
             uint32_t* d0 = dst + inFirst;
             const int64_t u0 = cu.u + cu.du * inFirst, v0 = cu.v + cu.dv * inFirst;
 #if defined(ICEPOP_AVX2)
             // Inside the texture all coordinates fit 32 bits; steps are kept
-            // small enough that four of them do too.
-            if (HasAVX2() && inLast - inFirst >= 4 && std::abs(cu.du) < (int64_t(1) << 28) &&
+            // small enough that eight of them do too.
+            if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() && std::abs(cu.du) < (int64_t(1) << 28) &&
                 std::abs(cu.dv) < (int64_t(1) << 28)) {
                 InsideAlphaAVX2<Bilinear>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
                 run(inLast, n, careful);
@@ -713,6 +766,9 @@ SpanFn StandardSpan(const ShaderState& st) {
     if (t.bilinear) return t.repeat ? PickKind<true, true>(k, cut) : PickKind<true, false>(k, cut);
     return t.repeat ? PickKind<false, true>(k, cut) : PickKind<false, false>(k, cut);
 }
+
+void MaxSpanLoops(SpanLoops loops) { g_spanLoops.store(static_cast<int>(loops), std::memory_order_relaxed); }
+SpanLoops MaxSpanLoops() { return static_cast<SpanLoops>(g_spanLoops.load(std::memory_order_relaxed)); }
 
 uint32_t SampleTexture(const TextureView& t, float u, float v) {
     if (!t.valid()) return kWhite;
@@ -896,6 +952,7 @@ void PrepareWave(const ShaderInput& in, ShaderState& out) {
     out.p[2] = in.Float(ShaderIDs::Amplitude, 0.01f);
     if (out.p[0] == 0 && out.p[1] == 0) return;  // nothing moves: the standard loop
     out.span = &WaveSpan;
+    out.readsTime = true;
 }
 
 void PrepareParticle(const ShaderInput& in, ShaderState& out, BlendFactor dst) {

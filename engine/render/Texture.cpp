@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -13,13 +14,34 @@ namespace engine {
 
 namespace {
 int ClampSize(int v) { return std::clamp(v, 1, 8192); }
+
+inline uint32_t Packed(Color c, TextureFormat f) {
+    Color32 k(c);
+    if (f == TextureFormat::RGB24) k.a = 255;
+    return PackRGBA(k);
+}
 }  // namespace
+
+uint64_t Texture::NewVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Texture::Allocate(int w, int h, uint32_t fill) {
     width_ = w;
     height_ = h;
     pixels_.assign(size_t(w) * h, fill);
-    ++version_;
+    version_ = NewVersion();
+}
+
+bool Texture::IsOpaque() const {
+    if (renderTarget_) return false;
+    if (opaqueVersion_ != version_) {
+        opaqueVersion_ = version_;
+        opaque_ = !pixels_.empty() &&
+                  std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    }
+    return opaque_;
 }
 
 // ---------------------------------------------------------------- Texture2D
@@ -90,9 +112,8 @@ std::vector<Color32> Texture2D::GetPixels32() const {
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (!CheckReadable("SetPixel")) return;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Color32 k(c);
-    if (format_ == TextureFormat::RGB24) k.a = 255;
-    pixels_[size_t(y) * width_ + x] = PackRGBA(k);
+    pixels_[size_t(y) * width_ + x] = Packed(c, format_);
+    version_ = NewVersion();  // the renderer samples these very pixels
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) { SetPixels(0, 0, width_, height_, colors); }
@@ -104,7 +125,10 @@ void Texture2D::SetPixels(int x, int y, int bw, int bh, const std::vector<Color>
         return;
     }
     for (int j = 0; j < bh; ++j)
-        for (int i = 0; i < bw; ++i) SetPixel(x + i, y + j, colors[size_t(j) * bw + i]);
+        for (int i = 0; i < bw; ++i)
+            if (x + i >= 0 && y + j >= 0 && x + i < width_ && y + j < height_)
+                pixels_[size_t(y + j) * width_ + x + i] = Packed(colors[size_t(j) * bw + i], format_);
+    version_ = NewVersion();
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
@@ -118,11 +142,12 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         if (format_ == TextureFormat::RGB24) k.a = 255;
         pixels_[i] = PackRGBA(k);
     }
+    version_ = NewVersion();
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
     (void)updateMipmaps;
-    ++version_;
+    version_ = NewVersion();
     if (makeNoLongerReadable) readable_ = false;
 }
 
@@ -162,7 +187,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool) {
             pixels_[size_t(dy) * width_ + dx] = p;
         }
     }
-    ++version_;
+    version_ = NewVersion();
 }
 
 bool Texture2D::LoadImage(const std::string& bytes, bool markNonReadable) {
@@ -177,7 +202,7 @@ bool Texture2D::LoadImage(const std::string& bytes, bool markNonReadable) {
     pixels_ = std::move(img.pixels);
     format_ = img.hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
     readable_ = !markNonReadable;
-    ++version_;
+    version_ = NewVersion();
     return true;
 }
 
@@ -199,6 +224,7 @@ int DepthBits(int d) { return d == 0 || d == 16 || d == 24 || d == 32 ? d : 24; 
 
 RenderTexture::RenderTexture(int width, int height, int depth, TextureFormat format)
     : depth_(DepthBits(depth)), format_(format) {
+    renderTarget_ = true;
     width_ = ClampSize(width);
     height_ = ClampSize(height);
     wrap_ = TextureWrapMode::Clamp;
@@ -234,7 +260,7 @@ void RenderTexture::Release() {
     pixels_.clear();
     pixels_.shrink_to_fit();
     created_ = false;
-    ++version_;
+    version_ = NewVersion();
 }
 
 RenderTexture* RenderTexture::active() { return RenderWorld::Get().active.get(); }

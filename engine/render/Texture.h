@@ -40,9 +40,14 @@ public:
     // The pixels the renderer samples and draws into (bottom-up rows, width*height).
     uint32_t* data() { return pixels_.empty() ? nullptr : pixels_.data(); }
     const uint32_t* data() const { return pixels_.empty() ? nullptr : pixels_.data(); }
-    // Counts content changes (drawing, SetPixels + Apply, loads): caches compare it.
+    // Moves on at every content change (drawing, SetPixels, Apply, loads): caches
+    // compare it. Values are unique across textures, so a texture in the place of
+    // another never shows the same version.
     uint64_t contentVersion() const { return version_; }
-    void MarkChanged() { ++version_; }
+    void MarkChanged() { version_ = NewVersion(); }
+    // Whether every pixel has alpha 255 (found once per content version; render
+    // textures change with every frame drawn into them, so they never say so).
+    bool IsOpaque() const;
 
 protected:
     void Allocate(int w, int h, uint32_t fill);
@@ -50,7 +55,11 @@ protected:
     TextureWrapMode wrap_ = TextureWrapMode::Repeat;
     FilterMode filter_ = FilterMode::Bilinear;
     std::vector<uint32_t> pixels_;
-    uint64_t version_ = 1;
+    static uint64_t NewVersion();
+    uint64_t version_ = NewVersion();
+    bool renderTarget_ = false;
+    mutable uint64_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 class Texture2D : public Texture {

@@ -1,6 +1,7 @@
 #include "engine/tween/TextTyping.h"
 
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,21 +57,39 @@ bool RichText::ParseTag(const std::string& s, size_t pos, size_t& end, std::stri
     return true;
 }
 
-int RichText::VisibleUnits(const std::string& s, bool richText) {
-    int units = 0;
+namespace {
+
+// Walks `s` piece by piece: each known tag (only with `richText`) goes to
+// onTag(start, end, name, closing), each character to onChar(start, length),
+// which returns false to stop the walk.
+template <class OnTag, class OnChar>
+void Walk(const std::string& s, bool richText, OnTag onTag, OnChar onChar) {
     size_t i = 0;
     while (i < s.size()) {
         size_t end;
         std::string name;
         bool closing;
-        if (richText && s[i] == '<' && ParseTag(s, i, end, name, closing)) {
+        if (richText && s[i] == '<' && RichText::ParseTag(s, i, end, name, closing)) {
+            onTag(i, end, std::move(name), closing);
             i = end;
             continue;
         }
-        size_t len = SequenceLength(s, i);
-        units += UnitsOf(len);
+        const size_t len = SequenceLength(s, i);
+        if (!onChar(i, len)) return;
         i += len;
     }
+}
+
+void SkipTag(size_t, size_t, std::string, bool) {}
+
+}  // namespace
+
+int RichText::VisibleUnits(const std::string& s, bool richText) {
+    int units = 0;
+    Walk(s, richText, SkipTag, [&units](size_t, size_t len) {
+        units += UnitsOf(len);
+        return true;
+    });
     return units;
 }
 
@@ -86,51 +105,39 @@ std::string RichText::TypedPrefix(const std::string& s, int units, bool richText
     std::vector<std::string> open;
     std::vector<Pending> pending;
     int typed = 0;
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t end;
-        std::string name;
-        bool closing;
-        if (richText && s[i] == '<' && ParseTag(s, i, end, name, closing)) {
-            pending.push_back({i, end, std::move(name), closing});
-            i = end;
-            continue;
-        }
-        size_t len = SequenceLength(s, i);
-        int u = UnitsOf(len);
-        if (typed + u > units) break;
-        for (auto& p : pending) {
-            out.append(s, p.start, p.end - p.start);
-            if (SelfContained(p.name)) continue;
-            if (!p.closing) {
-                open.push_back(p.name);
-            } else {
-                for (size_t k = open.size(); k-- > 0;)
-                    if (open[k] == p.name) { open.erase(open.begin() + static_cast<long>(k)); break; }
+    Walk(
+        s, richText,
+        [&pending](size_t start, size_t end, std::string name, bool closing) {
+            pending.push_back({start, end, std::move(name), closing});
+        },
+        [&](size_t i, size_t len) {
+            const int u = UnitsOf(len);
+            if (typed + u > units) return false;
+            for (auto& p : pending) {
+                out.append(s, p.start, p.end - p.start);
+                if (SelfContained(p.name)) continue;
+                if (!p.closing) {
+                    open.push_back(p.name);
+                } else {
+                    for (size_t k = open.size(); k-- > 0;)
+                        if (open[k] == p.name) { open.erase(open.begin() + static_cast<long>(k)); break; }
+                }
             }
-        }
-        pending.clear();
-        out.append(s, i, len);
-        typed += u;
-        i += len;
-    }
+            pending.clear();
+            out.append(s, i, len);
+            typed += u;
+            return true;
+        });
     for (size_t k = open.size(); k-- > 0;) out += "</" + open[k] + ">";
     return out;
 }
 
 std::string RichText::StripTags(const std::string& s) {
     std::string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t end;
-        std::string name;
-        bool closing;
-        if (s[i] == '<' && ParseTag(s, i, end, name, closing)) {
-            i = end;
-            continue;
-        }
-        out += s[i++];
-    }
+    Walk(s, true, SkipTag, [&](size_t i, size_t len) {
+        out.append(s, i, len);
+        return true;
+    });
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PerEngine.h"
+#include "engine/core/SlotTable.h"
 #include "engine/time/Time.h"
 
 namespace engine::detail {
@@ -63,14 +64,7 @@ TweenManager* TweenManager::Find() {
 }
 
 TweenCore* TweenManager::Allocate() {
-    uint32_t idx;
-    if (!freeSlots_.empty()) {
-        idx = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        idx = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const uint32_t idx = TakeSlot(slots_, freeSlots_);
     Slot& s = slots_[idx];
     s.core = std::make_unique<TweenCore>();
     s.core->slot = idx;
@@ -560,11 +554,7 @@ int TweenManager::KillTarget(Object* target, bool complete) {
             if (s->killed) return;
         }
     };
-    const size_t n = active_.size();
-    for (size_t i = 0; i < n; ++i) {
-        TweenCore* t = active_[i];
-        if (t->killed || t->parent) continue;
-        if (Doomed(t)) { Die(t); continue; }  // never touch what a dead target's tween holds
+    ForEachLiveRoot([&](TweenCore* t) {
         const bool mine = MatchesTarget(t, target, go) || (t->seq && !t->hasTarget && OwnedBy(t, target, go));
         if (mine) {
             if (complete) Complete(t);
@@ -573,7 +563,7 @@ int TweenManager::KillTarget(Object* target, bool complete) {
         } else if (t->seq) {
             children(t);
         }
-    }
+    });
     return count;
 }
 
@@ -581,16 +571,12 @@ int TweenManager::ForTarget(Object* target, const std::function<void(TweenCore*)
     if (!target) return 0;
     const GameObject* go = dynamic_cast<const GameObject*>(target);
     int count = 0;
-    const size_t n = active_.size();
-    for (size_t i = 0; i < n; ++i) {
-        TweenCore* t = active_[i];
-        if (t->killed || t->parent) continue;
-        if (Doomed(t)) { Die(t); continue; }
+    ForEachLiveRoot([&](TweenCore* t) {
         if (MatchesTarget(t, target, go) || (t->seq && !t->hasTarget && OwnedBy(t, target, go))) {
             fn(t);
             ++count;
         }
-    }
+    });
     return count;
 }
 
@@ -612,16 +598,25 @@ bool TweenManager::IsTweening(Object* target) {
 
 int TweenManager::KillAll(bool complete) {
     int count = 0;
+    ForEachLiveRoot([&](TweenCore* t) {
+        if (complete) Complete(t);
+        Kill(t, true);
+        ++count;
+    });
+    return count;
+}
+
+void TweenManager::ForEachLiveRoot(const std::function<void(TweenCore*)>& fn) {
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         TweenCore* t = active_[i];
         if (t->killed || t->parent) continue;
-        if (Doomed(t)) { Die(t); continue; }
-        if (complete) Complete(t);
-        Kill(t, true);
-        ++count;
+        if (Doomed(t)) {  // never touch what a dead target's tween holds
+            Die(t);
+            continue;
+        }
+        fn(t);
     }
-    return count;
 }
 
 int TweenManager::activeCount() const {

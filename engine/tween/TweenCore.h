@@ -141,6 +141,9 @@ private:
     bool MatchesTarget(const TweenCore* t, Object* target, const GameObject* asObject) const;
     bool OwnedBy(const TweenCore* seq, Object* target, const GameObject* asObject) const;
     bool SequenceOrphaned(const TweenCore* s) const;
+    // Each live top-level tween of the list as it stands (those started meanwhile
+    // wait for the next pass); a doomed one dies instead, untouched.
+    void ForEachLiveRoot(const std::function<void(TweenCore*)>& fn);
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

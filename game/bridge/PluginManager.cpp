@@ -112,8 +112,10 @@ void PluginManager::RateUs() { Instance()->internalSDk()->rateUs(); }
 
 bool PluginManager::HasRated() { return Instance()->rateTool()->HasRated(); }
 
+// On a phone the host ends the activity; elsewhere the game ends itself.
 void PluginManager::QuitGame() {
     if (bridge::OnPhonePlatform()) AndroidHelper::getObj().Call("quitGame");
+    else engine::Application::Quit();
 }
 
 void PluginManager::RequestPermission() {

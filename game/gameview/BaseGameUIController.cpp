@@ -132,12 +132,11 @@ void BaseGameUIController::SetupBottomBar() {
     for (auto& g : BottomSecondIcons) SetupBottomSecondIcon(RectOf(g->transform()));
 }
 
-void BaseGameUIController::SetupSecondIcon(RectTransform* group) {
-    if (!group) return;
-    group->gameObject()->SetActive(false);
-    std::string base;
-    const bool named = TrimName(group->gameObject()->name(), 5, base);
-    engine::Ref<BaseGameUIController> self(this);
+namespace {
+// The icon buttons of a second bar's group, each emptied of its click listeners
+// before `each` gives it new ones; an icon without a button is logged and skipped.
+template <class Each>
+void ForEachIconButton(RectTransform* group, Each each) {
     for (int i = 0; i < group->childCount(); ++i) {
         Transform* icon = group->GetChild(i);
         auto* button = icon->gameObject()->GetComponent<ToolIconButton>();
@@ -147,6 +146,18 @@ void BaseGameUIController::SetupSecondIcon(RectTransform* group) {
             continue;
         }
         button->onClickEvent().RemoveAllListeners();
+        each(icon, button);
+    }
+}
+}  // namespace
+
+void BaseGameUIController::SetupSecondIcon(RectTransform* group) {
+    if (!group) return;
+    group->gameObject()->SetActive(false);
+    std::string base;
+    const bool named = TrimName(group->gameObject()->name(), 5, base);
+    engine::Ref<BaseGameUIController> self(this);
+    ForEachIconButton(group, [&](Transform* icon, ToolIconButton* button) {
         engine::Ref<engine::GameObject> iconRef(icon->gameObject());
         if (named) {
             const std::string message = "OnChange" + base;
@@ -158,22 +169,14 @@ void BaseGameUIController::SetupSecondIcon(RectTransform* group) {
             if (!self || !self->secondBar) return;
             if (auto* view = self->secondBar->gameObject()->GetComponent<SecondScrollView>()) view->CloseBtnAnimation();
         });
-    }
+    });
 }
 
 void BaseGameUIController::SetupBottomSecondIcon(RectTransform* group) {
     if (!group) return;
     const std::string message = "OnChange" + group->gameObject()->name();
     engine::Ref<BaseGameUIController> self(this);
-    for (int i = 0; i < group->childCount(); ++i) {
-        Transform* icon = group->GetChild(i);
-        auto* button = icon->gameObject()->GetComponent<ToolIconButton>();
-        if (!button) {
-            engine::Debug::LogWarning("BaseGameUIController: icon " + icon->gameObject()->name() +
-                                      " has no ToolIconButton");
-            continue;
-        }
-        button->onClickEvent().RemoveAllListeners();
+    ForEachIconButton(group, [&](Transform* icon, ToolIconButton* button) {
         engine::Ref<Transform> iconRef(icon);
         button->onClickEvent().AddListener([self, message, iconRef] {
             if (self && iconRef) self->SendToReceivers(message, iconRef.get(), iconRef->gameObject(), true);
@@ -181,7 +184,7 @@ void BaseGameUIController::SetupBottomSecondIcon(RectTransform* group) {
         button->onClickEvent().AddListener(std::function<void()>([] {
             if (GamePageManager* page = Page()) page->PlayRandomSound();
         }));
-    }
+    });
 }
 
 void BaseGameUIController::SendToReceivers(const std::string& message, Transform* viewArg,
@@ -489,6 +492,36 @@ void OpenGroupAt(const List& list, int index, const char* which, Open open) {
     }
     open(RectOf(list[size_t(index)]->transform()));
 }
+
+// False (logged) when the group, the bar or its content is missing; else input
+// is blocked until the bar is open.
+bool OpenSecondBar(RectTransform* group, RectTransform* bar, RectTransform* content, const char* which) {
+    if (!group || !bar || !content) {
+        engine::Debug::LogWarning(std::string("BaseGameUIController: no ") + which + " second bar or group to open");
+        return false;
+    }
+    BlockLayer::Show("BlockLayer2");
+    return true;
+}
+
+// Puts the group into a second bar's content at full size, one half length
+// before its place (above for the side bar's column, left for the bottom bar's
+// row), and sizes the content to it.
+void MountGroup(RectTransform* group, RectTransform* content, bool column) {
+    group->gameObject()->SetActive(true);
+    group->SetParent(content, false);
+    group->localScale({1, 1, 1});
+    if (column) {
+        const float h = group->rect().height;
+        group->anchoredPosition({0, h / 2});
+        content->sizeDelta({content->rect().width, h});
+    } else {
+        const float w = group->rect().width;
+        group->anchoredPosition({-w / 2, 0});
+        content->sizeDelta({w, content->rect().height});
+    }
+    content->anchoredPosition({0, 0});
+}
 }  // namespace
 
 void BaseGameUIController::ShowSecondBar(const std::string& barName) {
@@ -500,23 +533,13 @@ void BaseGameUIController::ShowSecondBar(int index) {
 }
 
 void BaseGameUIController::ShowSecondBar(RectTransform* group) {
-    if (!group || !secondBar || !m_SecondContent) {
-        engine::Debug::LogWarning("BaseGameUIController: no side second bar or group to open");
-        return;
-    }
-    BlockLayer::Show("BlockLayer2");
+    if (!OpenSecondBar(group, secondBar.get(), m_SecondContent.get(), "side")) return;
     ClearSecondBarContent();
 
     if (firstBar) SendBarAway(firstBar.get(), true, barHidePosX, 0.4f).SetDelay(0.4f).SetEase(engine::Ease::InBack);
 
     secondBar->gameObject()->SetActive(true);
-    group->gameObject()->SetActive(true);
-    group->SetParent(m_SecondContent.get(), false);
-    group->localScale({1, 1, 1});
-    const float h = group->rect().height;
-    group->anchoredPosition({0, h / 2});
-    m_SecondContent->sizeDelta({m_SecondContent->rect().width, h});
-    m_SecondContent->anchoredPosition({0, 0});
+    MountGroup(group, m_SecondContent.get(), true);
 
     engine::tween::Kill(secondBar.get());
     PlaySound("UI/RopeSwing", 0.8f);
@@ -572,22 +595,12 @@ void BaseGameUIController::ShowBottomSecondBar(int index) {
 }
 
 void BaseGameUIController::ShowBottomSecondBar(RectTransform* group) {
-    if (!group || !bottomSecondBar || !m_BottomSecondContent) {
-        engine::Debug::LogWarning("BaseGameUIController: no bottom second bar or group to open");
-        return;
-    }
-    BlockLayer::Show("BlockLayer2");
+    if (!OpenSecondBar(group, bottomSecondBar.get(), m_BottomSecondContent.get(), "bottom")) return;
     ClearBottomSecondBarContent();
 
     const bool wasOn = bottomSecondBar->gameObject()->activeSelf();
     bottomSecondBar->gameObject()->SetActive(true);
-    group->gameObject()->SetActive(true);
-    group->SetParent(m_BottomSecondContent.get(), false);
-    group->localScale({1, 1, 1});
-    const float w = group->rect().width;
-    group->anchoredPosition({-w / 2, 0});
-    m_BottomSecondContent->sizeDelta({w, m_BottomSecondContent->rect().height});
-    m_BottomSecondContent->anchoredPosition({0, 0});
+    MountGroup(group, m_BottomSecondContent.get(), false);
 
     if (wasOn) {
         BlockLayer::Remove(0);

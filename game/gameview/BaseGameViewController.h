@@ -155,6 +155,8 @@ public:
                                     std::string sound = "Magic/magic_2");
     virtual void Shake(engine::Transform* target, Action callBack = nullptr, float changeScale = 0.15f,
                        float during = 1);
+    // Shake's squash and stretch (and its sound), for props that have no view controller at hand.
+    static void SquashShake(engine::Transform* target, Action callBack, float changeScale, float during);
     virtual void PlayAwardVo(bool reset);
 
 protected:

@@ -117,22 +117,7 @@ void Fridge::Open(Action action) {
 }
 
 void Fridge::Shake(Transform* target, Action callBack, float changeScale, float during) {
-    Vector3 s = target->localScale();
-    float c = changeScale;
-    Vector3 first, second;
-    if (s.x * s.y > 0) {
-        first = {s.x + c, s.y - c, s.z};
-        second = {s.x - c, s.y + c, s.z};
-    } else {  // mirrored on one axis: the same squash on screen
-        first = {s.x - c, s.y - c, s.z};
-        second = {s.x + c, s.y + c, s.z};
-    }
-    auto seq = tween::NewSequence();
-    seq.Append(tween::Scale(target, first, during * 0.25f))
-        .Append(tween::Scale(target, second, during * 0.25f))
-        .Append(tween::Scale(target, s, during / 3));
-    seq.OnComplete([callBack] { Run(callBack); });
-    Sfx("magic/place1");
+    BaseGameViewController::SquashShake(target, std::move(callBack), changeScale, during);
 }
 
 void Fridge::StartWork() {

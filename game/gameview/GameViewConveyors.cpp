@@ -9,16 +9,13 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
 namespace game {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewshared;
 
 namespace {
 

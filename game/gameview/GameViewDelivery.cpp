@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/tools/SpriteDrag.h"
@@ -20,20 +21,9 @@
 
 namespace game {
 
-using engine::GameObject;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewshared;
 
 namespace {
-
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
-
-int PageLevelIndex() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->currentLevelIndex : 0;
-}
 
 void EnableDrag(GameObject* go, bool on) {
     if (auto* drag = go->GetComponent<SpriteDrag>()) drag->enabled(on);

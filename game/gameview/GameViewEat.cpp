@@ -19,6 +19,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/Captrue.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -27,14 +28,9 @@
 
 namespace game {
 
-using engine::GameObject;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
+using namespace viewshared;
 
 namespace {
-
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
 
 void SetActive(Transform* t, bool on) {
     if (t) t->gameObject()->SetActive(on);

@@ -12,17 +12,14 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 
 namespace game {
 
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
+using namespace viewshared;
 
 namespace {
-
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
 
 void SetRenderer(Transform* t, bool on) {
     if (!t) return;

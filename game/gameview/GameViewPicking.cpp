@@ -20,15 +20,14 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/gameview/LayoutGroups.h"
 #include "game/services/AudioManager.h"
 #include "game/tools/TouchComponents.h"
 
 namespace game {
 
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
+using namespace viewshared;
 
 namespace {
 
@@ -45,11 +44,6 @@ SpriteTouch* FirstLiveTouch(Transform* plant) {
     for (auto* st : plant->gameObject()->GetComponentsInChildren<SpriteTouch>(true))
         if (st->gameObject()->activeSelf()) return st;
     return nullptr;
-}
-
-BaseGameUIController* UI() {
-    auto* page = GamePageManager::gamePageInstance();
-    return page && page->baseGameUIController ? page->baseGameUIController.get() : nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/flow/Loading.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SpriteLoader.h"
@@ -26,23 +27,13 @@
 
 namespace game {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
+using namespace viewshared;
 
 namespace {
-
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
 
 template <class T>
 const T& Pick(const std::vector<T>& v) {
     return v[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(v.size())))];
-}
-
-BaseGameUIController* UI() {
-    auto* page = GamePageManager::gamePageInstance();
-    return page && page->baseGameUIController ? page->baseGameUIController.get() : nullptr;
 }
 
 engine::ParticleSystem* ParticleAt(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
@@ -21,29 +22,17 @@
 
 namespace game {
 
-using engine::Transform;
-using engine::Vector3;
-using Action = BaseGameViewController::Action;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewshared;
 
 namespace {
 
-void Run(const Action& a) {
-    if (a) a();
-}
-
 Transform* UIChild(const std::string& path) {
-    auto* page = GamePageManager::gamePageInstance();
-    if (!page || !page->baseGameUIController) return nullptr;
-    return page->baseGameUIController->transform()->Find(path);
+    BaseGameUIController* ui = UI();
+    return ui ? ui->transform()->Find(path) : nullptr;
 }
 
 void SetQuan(bool on) {
     if (auto* q = UIChild("HandClickTip/Quan")) q->gameObject()->SetActive(on);
-}
-
-void SetCollider(Transform* t, bool on) {
-    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
 }
 
 void LoopSound(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }

@@ -22,36 +22,16 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/services/SkeletonExtensions.h"
 
 namespace game {
 
-using engine::GameObject;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewshared;
 
 namespace {
-
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
-
-BaseGameUIController* UI() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
-int PageLevelIndex() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->currentLevelIndex : 0;
-}
-
-void SetCollider(Transform* t, bool on) {
-    if (!t) return;
-    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
-}
 
 // The whole number that `text` spells, or -1.
 int ParseIndex(const std::string& text) {

@@ -6,31 +6,24 @@
 // The side of an object is the sign of its world x at the call (x = 0 counts as
 // the right side); s is -8 on the left, +8 on the right.
 #include <memory>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/tools/CanvasDrag.h"
 
 namespace game {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
+using namespace viewshared;
 
 namespace {
 
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
-
 float Side(const Transform* t) { return t->position().x < 0 ? -8.0f : 8.0f; }
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
 
 void SetDrag(Transform* t, bool on) {
     if (auto* d = t->gameObject()->GetComponent<CanvasDrag>()) d->enabled(on);
@@ -163,6 +156,10 @@ void BaseGameViewController::ToolDoStinMove(Transform* t, Vector3 targetPos, Act
 // ---- emphasis ----------------------------------------------------------------------
 
 void BaseGameViewController::Shake(Transform* target, Action callBack, float changeScale, float during) {
+    SquashShake(target, std::move(callBack), changeScale, during);
+}
+
+void BaseGameViewController::SquashShake(Transform* target, Action callBack, float changeScale, float during) {
     Vector3 s = target->localScale();
     float c = changeScale;
     Vector3 first, second;

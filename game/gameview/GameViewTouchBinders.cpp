@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/services/SkeletonExtensions.h"
@@ -22,23 +23,9 @@
 
 namespace game {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewshared;
 
 namespace {
-
-void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
-
-void Run(const BaseGameViewController::Action& a) {
-    if (a) a();
-}
-
-void SetCollider(Transform* t, bool on) {
-    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
-}
 
 // Replaces the code listeners of one touch event of t's SpriteTouch.
 enum class TouchEvent { Down, Click, Up };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <utility>
 
 #include "engine/anim/Armature.h"
 #include "engine/core/Debug.h"
@@ -44,6 +45,43 @@ bool Hooked(Fn fn) {
 }
 
 std::shared_ptr<Ref<Texture2D>> NewSlot() { return std::make_shared<Ref<Texture2D>>(); }
+
+// Reads url + ".png" from the streaming folder into `got`, clamped at its edges.
+engine::Routine ReadClampedPng(std::string url, std::shared_ptr<Ref<Texture2D>> got) {
+    engine::Routine read = SpriteLoader::ReadStreamingTexture(url + ".png", got);
+    co_await read;
+    if (Texture2D* tex = got->get()) tex->wrapMode(engine::TextureWrapMode::Clamp);
+}
+
+void Show(engine::Image* image, Sprite* s) {
+    image->sprite(s);
+    image->SetNativeSize();
+}
+void Show(engine::SpriteRenderer* sr, Sprite* s) { sr->sprite(s); }
+
+// The body of both LoadTexture forms: `Holder` is an image or a sprite renderer.
+template <class Holder>
+engine::Routine PutPicture(ChangeSkin::ResourceType type, std::string url, Ref<Holder> holder,
+                           std::function<void()> callBack) {
+    if (type == ChangeSkin::ResourceType::Resources) {
+        if (Sprite* s = SpriteLoader::LoadSprite(url); s && holder) Show(holder.get(), s);
+        if (callBack) callBack();
+        co_return;
+    }
+    if (type != ChangeSkin::ResourceType::StreamingAssets) co_return;
+    auto got = NewSlot();
+    engine::Routine read = SpriteLoader::ReadStreamingTexture(url, got);
+    co_await read;
+    if (*got) {
+        if (holder) {
+            if (Sprite* old = holder->sprite(); old && old->texture()) SpriteLoader::DestroySpriteAndTexture(old);
+            Show(holder.get(), SpriteLoader::CreateSprite(got->get()));
+        } else {
+            SpriteLoader::Free(got->get());
+        }
+    }
+    if (callBack) callBack();
+}
 }  // namespace
 
 void ChangeSkin::InstallPaintToolHooks(PaintToolHooks hooks) { g_hooks = hooks; }
@@ -53,11 +91,10 @@ ChangeSkin* ChangeSkin::GetInstance() { return &S().instance; }
 
 engine::Routine ChangeSkin::ChangeSourceTex(std::string url, Ref<engine::Behaviour> rtp, Ref<engine::Behaviour> st) {
     auto got = NewSlot();
-    engine::Routine read = SpriteLoader::ReadStreamingTexture(url + ".png", got);
+    engine::Routine read = ReadClampedPng(url, got);
     co_await read;
     Texture2D* tex = got->get();
     if (!tex) co_return;
-    tex->wrapMode(engine::TextureWrapMode::Clamp);
     if (rtp) PaintCanvasLink::SetSource(rtp.get(), tex);
     if (st && Hooked(g_hooks.setScribbleSource)) g_hooks.setScribbleSource(st.get(), tex);
 }
@@ -81,11 +118,10 @@ void ChangeSkin::ChangeCanvas(engine::Behaviour* rtp, int weith, int height) {
 
 engine::Routine ChangeSkin::ChangeSpriteRender(std::string url, Ref<engine::SpriteRenderer> sr) {
     auto got = NewSlot();
-    engine::Routine read = SpriteLoader::ReadStreamingTexture(url + ".png", got);
+    engine::Routine read = ReadClampedPng(url, got);
     co_await read;
     Texture2D* tex = got->get();
     if (!tex) co_return;
-    tex->wrapMode(engine::TextureWrapMode::Clamp);
     if (sr)
         sr->sprite(SpriteLoader::CreateSprite(tex));
     else
@@ -139,50 +175,12 @@ void ChangeSkin::PaintOver(engine::Behaviour* st, engine::Behaviour* rtp, std::f
 
 engine::Routine ChangeSkin::LoadTexture(ResourceType type, std::string url, Ref<engine::Image> image,
                                         std::function<void()> callBack) {
-    if (type == ResourceType::Resources) {
-        if (Sprite* s = SpriteLoader::LoadSprite(url); s && image) {
-            image->sprite(s);
-            image->SetNativeSize();
-        }
-        if (callBack) callBack();
-        co_return;
-    }
-    if (type != ResourceType::StreamingAssets) co_return;
-    auto got = NewSlot();
-    engine::Routine read = SpriteLoader::ReadStreamingTexture(url, got);
-    co_await read;
-    if (*got) {
-        if (image) {
-            if (Sprite* old = image->sprite(); old && old->texture()) SpriteLoader::DestroySpriteAndTexture(old);
-            image->sprite(SpriteLoader::CreateSprite(got->get()));
-            image->SetNativeSize();
-        } else {
-            SpriteLoader::Free(got->get());
-        }
-    }
-    if (callBack) callBack();
+    return PutPicture(type, std::move(url), std::move(image), std::move(callBack));
 }
 
 engine::Routine ChangeSkin::LoadTexture(ResourceType type, std::string url, Ref<engine::SpriteRenderer> sr,
                                         std::function<void()> callBack) {
-    if (type == ResourceType::Resources) {
-        if (Sprite* s = SpriteLoader::LoadSprite(url); s && sr) sr->sprite(s);
-        if (callBack) callBack();
-        co_return;
-    }
-    if (type != ResourceType::StreamingAssets) co_return;
-    auto got = NewSlot();
-    engine::Routine read = SpriteLoader::ReadStreamingTexture(url, got);
-    co_await read;
-    if (*got) {
-        if (sr) {
-            if (Sprite* old = sr->sprite(); old && old->texture()) SpriteLoader::DestroySpriteAndTexture(old);
-            sr->sprite(SpriteLoader::CreateSprite(got->get()));
-        } else {
-            SpriteLoader::Free(got->get());
-        }
-    }
-    if (callBack) callBack();
+    return PutPicture(type, std::move(url), std::move(sr), std::move(callBack));
 }
 
 engine::Routine ChangeSkin::LoadSprite(std::string url, Ref<engine::SpriteRenderer> sr) {

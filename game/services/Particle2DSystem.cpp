@@ -22,6 +22,52 @@ engine::Texture* MainTextureOf(const Particle2DConfig& c, const engine::Material
 
 }  // namespace
 
+// ---- Particle2DHost ----
+
+void Particle2DHost::SetUpEmitter(engine::Transform* origin, engine::Material* mat) {
+    if (!m_Particle2D) m_Particle2D = std::make_unique<Particle2D>();
+    m_Particle2D->simulationSpace = simulationSpace;
+    m_Particle2D->material = mat;
+    m_Particle2D->Init(origin, playOnAwake && delayPlay <= 0);
+    m_Particle2D->SetParticle2DConfigVO(configValues, prewarm);
+}
+
+void Particle2DHost::FeedEmitter(engine::Material* mat, engine::Texture* tex, engine::Color tint) {
+    m_Particle2D->simulationSpace = simulationSpace;
+    m_Particle2D->material = mat;
+    m_Particle2D->color = tint;
+    m_Particle2D->config().texture = tex;
+    m_Particle2D->AdvanceTime(engine::Time::deltaTime() * speedScale);
+}
+
+bool Particle2DHost::ShouldRemove() const {
+    return autoRemove && m_Particle2D && !m_Particle2D->config().isLooop && m_Particle2D->isOver();
+}
+
+void Particle2DHost::PlayEmitter() {
+    if (m_Particle2D) m_Particle2D->Play(kAsConfigured);
+}
+
+void Particle2DHost::DropEmitter() {
+    if (m_Particle2D) m_Particle2D->Destroy();
+    m_Particle2D.reset();
+}
+
+void Particle2DHost::ReleaseEmitter() {
+    DropEmitter();
+    effectConfig.reset();
+    configValues = Particle2DConfig{};
+}
+
+template <class T>
+void Particle2DHost::DescribeHost(engine::TypeInfo<T>& t) {
+    using H = Particle2DHost;
+    t.Field("speedScale", &H::speedScale).Field("playOnAwake", &H::playOnAwake).Field("delayPlay", &H::delayPlay)
+        .Field("prewarm", &H::prewarm).Field("autoRemove", &H::autoRemove)
+        .Field("simulationSpace", &H::simulationSpace).Field("effectConfig", &H::effectConfig)
+        .Field("configValues", &H::configValues);
+}
+
 // ---- Particle2DSystem ----
 
 void Particle2DSystem::material(engine::Material* m) {
@@ -70,11 +116,7 @@ void Particle2DSystem::Init() {
     engine::Material* mat = m_Material.get();
     engine::Texture* tex = mainTexture();
     if (!mat || !tex) return;
-    if (!m_Particle2D) m_Particle2D = std::make_unique<Particle2D>();
-    m_Particle2D->simulationSpace = simulationSpace;
-    m_Particle2D->material = mat;
-    m_Particle2D->Init(transform(), playOnAwake && delayPlay <= 0);
-    m_Particle2D->SetParticle2DConfigVO(configValues, prewarm);
+    SetUpEmitter(transform(), mat);
     meshRenderer()->sharedMaterial(mat);
     meshFilter()->sharedMesh(m_Particle2D->mesh());
     engine::MaterialPropertyBlock block;
@@ -84,9 +126,9 @@ void Particle2DSystem::Init() {
 }
 
 void Particle2DSystem::Update() {
-    if (!m_Particle2D || !m_Particle2D->isPlaying()) return;
+    if (!IsPlaying()) return;
     UpdateParticles();
-    if (autoRemove && !m_Particle2D->config().isLooop && m_Particle2D->isOver()) engine::Object::Destroy(gameObject());
+    if (ShouldRemove()) engine::Object::Destroy(gameObject());
 }
 
 void Particle2DSystem::UpdateParticles() {
@@ -95,16 +137,10 @@ void Particle2DSystem::UpdateParticles() {
     if (!mat || !tex || !m_Particle2D || !m_Particle2D->mesh()) return;
     // An effect that is over draws nothing, although its mesh still holds the last quads.
     meshRenderer()->enabled(!m_Particle2D->isOver());
-    m_Particle2D->simulationSpace = simulationSpace;
-    m_Particle2D->material = mat;
-    m_Particle2D->color = color;
-    m_Particle2D->config().texture = tex;
-    m_Particle2D->AdvanceTime(engine::Time::deltaTime() * speedScale);
+    FeedEmitter(mat, tex, color);
 }
 
-void Particle2DSystem::Play() {
-    if (m_Particle2D) m_Particle2D->Play(kAsConfigured);
-}
+void Particle2DSystem::Play() { PlayEmitter(); }
 
 void Particle2DSystem::Stop(bool clear) {
     if (m_Particle2D) m_Particle2D->Stop(clear);
@@ -113,8 +149,7 @@ void Particle2DSystem::Stop(bool clear) {
 void Particle2DSystem::ResetParticle() {
     if (!m_Particle2D) return;
     Stop(true);
-    m_Particle2D->Destroy();
-    m_Particle2D.reset();
+    DropEmitter();
     Init();
 }
 
@@ -125,12 +160,9 @@ void Particle2DSystem::OnDisable() {
 }
 
 void Particle2DSystem::OnDestroy() {
-    if (m_Particle2D) m_Particle2D->Destroy();
-    m_Particle2D.reset();
+    ReleaseEmitter();
     m_Material.reset();
     if (engine::MeshRenderer* r = m_MeshRenderer.get()) r->sharedMaterial(nullptr);
-    effectConfig.reset();
-    configValues = Particle2DConfig{};
 }
 
 void Particle2DSystem::Describe(engine::TypeInfo<Particle2DSystem>& t) {
@@ -138,11 +170,8 @@ void Particle2DSystem::Describe(engine::TypeInfo<Particle2DSystem>& t) {
     t.Field("m_Material", &S::m_Material).Field("material", &S::m_Material)
         .Field("m_MeshFilter", &S::m_MeshFilter).Field("m_MeshRenderer", &S::m_MeshRenderer)
         .Field("color", &S::color)
-        .Field("m_SortingLayerName", &S::m_SortingLayerName).Field("m_SortingOrder", &S::m_SortingOrder)
-        .Field("speedScale", &S::speedScale).Field("playOnAwake", &S::playOnAwake).Field("delayPlay", &S::delayPlay)
-        .Field("prewarm", &S::prewarm).Field("autoRemove", &S::autoRemove)
-        .Field("simulationSpace", &S::simulationSpace).Field("effectConfig", &S::effectConfig)
-        .Field("configValues", &S::configValues);
+        .Field("m_SortingLayerName", &S::m_SortingLayerName).Field("m_SortingOrder", &S::m_SortingOrder);
+    DescribeHost(t);
     t.Message("Play", &S::Play);
     t.Message("Stop", &S::Stop);
     t.Message("ResetParticle", &S::ResetParticle);
@@ -167,11 +196,7 @@ void Particle2DCanvas::Init() {
     engine::Material* mat = materialForRendering();
     engine::Texture* tex = mainTexture();
     if (!mat || !tex) return;
-    if (!m_Particle2D) m_Particle2D = std::make_unique<Particle2D>();
-    m_Particle2D->simulationSpace = simulationSpace;
-    m_Particle2D->material = mat;
-    m_Particle2D->Init(transform(), playOnAwake && delayPlay <= 0);
-    m_Particle2D->SetParticle2DConfigVO(configValues, prewarm);
+    SetUpEmitter(transform(), mat);
     engine::CanvasRenderer* cr = canvasRenderer();
     cr->materialCount(std::max(1, cr->materialCount()));
     cr->SetMaterial(mat, 0);
@@ -179,9 +204,9 @@ void Particle2DCanvas::Init() {
 }
 
 void Particle2DCanvas::Update() {
-    if (!m_Particle2D || !m_Particle2D->isPlaying()) return;
+    if (!IsPlaying()) return;
     UpdateParticles();
-    if (autoRemove && !m_Particle2D->config().isLooop && m_Particle2D->isOver()) engine::Object::Destroy(gameObject());
+    if (ShouldRemove()) engine::Object::Destroy(gameObject());
 }
 
 void Particle2DCanvas::UpdateParticles() {
@@ -189,11 +214,7 @@ void Particle2DCanvas::UpdateParticles() {
     engine::Texture* tex = mainTexture();
     if (!mat || !tex || !m_Particle2D || !m_Particle2D->mesh()) return;
     lastAdvanceFrame_ = engine::Time::frameCount();
-    m_Particle2D->simulationSpace = simulationSpace;
-    m_Particle2D->material = mat;
-    m_Particle2D->config().texture = tex;
-    m_Particle2D->color = color();
-    m_Particle2D->AdvanceTime(engine::Time::deltaTime() * speedScale);
+    FeedEmitter(mat, tex, color());
     // While it is over, the canvas renderer keeps the last mesh it was given.
     if (!m_Particle2D->isOver()) canvasRenderer()->SetMesh(m_Particle2D->mesh());
 }
@@ -211,9 +232,7 @@ void Particle2DCanvas::Rebuild(engine::CanvasUpdate executing) {
     if (!m_Particle2D || !m_Particle2D->isPlaying()) cr->Clear();
 }
 
-void Particle2DCanvas::Play() {
-    if (m_Particle2D) m_Particle2D->Play(kAsConfigured);
-}
+void Particle2DCanvas::Play() { PlayEmitter(); }
 
 void Particle2DCanvas::Stop(bool clear) {
     if (!m_Particle2D) return;
@@ -224,25 +243,19 @@ void Particle2DCanvas::Stop(bool clear) {
 void Particle2DCanvas::ResetParticle() {
     if (!m_Particle2D) return;
     Stop(true);
-    m_Particle2D->Destroy();
-    m_Particle2D.reset();
+    DropEmitter();
     Init();
 }
 
 void Particle2DCanvas::OnDestroy() {
-    if (m_Particle2D) m_Particle2D->Destroy();
-    m_Particle2D.reset();
-    effectConfig.reset();
-    configValues = Particle2DConfig{};
+    ReleaseEmitter();
     MaskableGraphic::OnDestroy();
 }
 
 void Particle2DCanvas::Describe(engine::TypeInfo<Particle2DCanvas>& t) {
     using S = Particle2DCanvas;
-    t.Field("speedScale", &S::speedScale).Field("playOnAwake", &S::playOnAwake).Field("delayPlay", &S::delayPlay)
-        .Field("prewarm", &S::prewarm).Field("autoRemove", &S::autoRemove)
-        .Field("simulationSpace", &S::simulationSpace).Field("effectConfig", &S::effectConfig)
-        .Field("configValues", &S::configValues).Field("rectTransAutosize", &S::rectTransAutosize);
+    DescribeHost(t);
+    t.Field("rectTransAutosize", &S::rectTransAutosize);
     t.Message("Play", &S::Play);
     t.Message("Stop", &S::Stop);
     t.Message("ResetParticle", &S::ResetParticle);

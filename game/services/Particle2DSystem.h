@@ -18,14 +18,10 @@
 
 namespace game {
 
-class Particle2DSystem : public engine::Behaviour {
+// What both hosts hold and do alike: the settings their scenes give, the
+// emitter, and how it is set up, fed, and let go.
+class Particle2DHost {
 public:
-    engine::Ref<engine::Material> m_Material;
-    engine::Ref<engine::MeshFilter> m_MeshFilter;
-    engine::Ref<engine::MeshRenderer> m_MeshRenderer;
-    engine::Color color = engine::Color::white();
-    std::string m_SortingLayerName = "Default";
-    int m_SortingOrder = 0;
     float speedScale = 1;
     bool playOnAwake = true;
     float delayPlay = 0;
@@ -34,6 +30,36 @@ public:
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
     engine::Ref<engine::TextAsset> effectConfig;  // kept with the component; not read
     Particle2DConfig configValues;
+
+    Particle2D* Emitter() const { return m_Particle2D.get(); }
+
+protected:
+    // A new emitter (kept when there is one) at `origin`, set up from the config.
+    void SetUpEmitter(engine::Transform* origin, engine::Material* mat);
+    // One frame of emitter time with the host's material, texture and colour.
+    void FeedEmitter(engine::Material* mat, engine::Texture* tex, engine::Color tint);
+    bool IsPlaying() const { return m_Particle2D && m_Particle2D->isPlaying(); }
+    // A non-looping effect that is over, on a host that removes itself then.
+    bool ShouldRemove() const;
+    void PlayEmitter();
+    void DropEmitter();
+    // Ends the emitter and forgets the config.
+    void ReleaseEmitter();
+    // The scene keys of the settings, for the hosts' own Describe.
+    template <class T>
+    static void DescribeHost(engine::TypeInfo<T>& t);
+
+    std::unique_ptr<Particle2D> m_Particle2D;
+};
+
+class Particle2DSystem : public engine::Behaviour, public Particle2DHost {
+public:
+    engine::Ref<engine::Material> m_Material;
+    engine::Ref<engine::MeshFilter> m_MeshFilter;
+    engine::Ref<engine::MeshRenderer> m_MeshRenderer;
+    engine::Color color = engine::Color::white();
+    std::string m_SortingLayerName = "Default";
+    int m_SortingOrder = 0;
 
     engine::Material* material() const { return m_Material.get(); }
     void material(engine::Material* m);
@@ -44,7 +70,6 @@ public:
     // Found on the object, or added, on first use.
     engine::MeshFilter* meshFilter();
     engine::MeshRenderer* meshRenderer();
-    Particle2D* Emitter() const { return m_Particle2D.get(); }
     // The config's sprite's texture, else the config's texture, else the material's "_MainTex".
     engine::Texture* mainTexture() const;
 
@@ -63,22 +88,12 @@ public:
 
 private:
     void Init();
-    std::unique_ptr<Particle2D> m_Particle2D;
 };
 
-class Particle2DCanvas : public engine::MaskableGraphic {
+class Particle2DCanvas : public engine::MaskableGraphic, public Particle2DHost {
 public:
-    float speedScale = 1;
-    bool playOnAwake = true;
-    float delayPlay = 0;
-    bool prewarm = false;
-    bool autoRemove = false;
-    ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
-    engine::Ref<engine::TextAsset> effectConfig;  // kept with the component; not read
-    Particle2DConfig configValues;
     bool rectTransAutosize = true;  // kept with the component; not read
 
-    Particle2D* Emitter() const { return m_Particle2D.get(); }
     // The config's sprite's texture, else the config's texture, else the material's "_MainTex".
     engine::Texture* mainTexture() const override;
 
@@ -99,7 +114,6 @@ protected:
 
 private:
     void Init();
-    std::unique_ptr<Particle2D> m_Particle2D;
     int lastAdvanceFrame_ = -1;
 };
 

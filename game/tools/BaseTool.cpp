@@ -16,6 +16,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/PageView.h"
 #include "game/tools/CanvasDrag.h"
+#include "game/tools/PaintToolCommon.h"
 
 namespace game {
 
@@ -109,17 +110,8 @@ void BaseTool::StopSounds() {
     m_dragingToolSoundId.clear();
 }
 
-namespace {
-void PlayEffect(const engine::Ref<engine::AudioClip>& clip, const std::string& path) {
-    if (clip) AudioManager::Instance()->PlaySoundEffect(clip.get(), 1, 0);
-    else if (!path.empty()) AudioManager::Instance()->PlaySoundEffect(path, 1, 0);
-}
-std::string PlayLong(const engine::Ref<engine::AudioClip>& clip, const std::string& path, bool loop) {
-    if (clip) return AudioManager::Instance()->PlayMusic(clip.get(), 1, loop, false);
-    if (!path.empty()) return AudioManager::Instance()->PlayMusic(path, 1, loop, false);
-    return {};
-}
-}  // namespace
+using painttool::PlayEffect;
+using painttool::PlayLong;
 
 // ---- drag life cycle ----
 

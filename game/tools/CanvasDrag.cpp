@@ -18,8 +18,6 @@ using engine::Vector3;
 using Tr = engine::Transform;
 
 namespace {
-constexpr float kDragChangeSeconds = 0.4f;
-constexpr float kReleaseChangeSeconds = 0.25f;
 constexpr float kFirstDamp = 0.3f;
 constexpr float kDampStep = 0.01f;
 }  // namespace
@@ -28,20 +26,7 @@ constexpr float kDampStep = 0.01f;
 
 Tr* CanvasDrag::prevParent() const { return m_parent.get(); }
 
-void CanvasDrag::canDrag(bool value) {
-    m_canDrag = value;
-    if (!value) {
-        m_isDown = false;
-        m_isDragging = false;
-    }
-}
-
-Vector3 CanvasDrag::orginToTriggerOffset() const {
-    Tr* target = dragTarget.get();
-    Tr* trig = triggerPos ? triggerPos.get() : target;
-    if (!target || !trig) return Vector3::zero();
-    return target->position() - trig->position();
-}
+Tr* CanvasDrag::dragTransform() const { return dragTarget.get(); }
 
 // ---- first frame ----
 
@@ -67,26 +52,10 @@ void CanvasDrag::Prepare() {
 
 void CanvasDrag::Start() { Prepare(); }
 
-void CanvasDrag::OnEnable() {
-    m_isDown = false;
-    m_isDragging = false;
-}
-
-void CanvasDrag::OnDisable() {
-    m_isDown = false;
-    m_isDragging = false;
-}
-
 // ---- restoring the first-frame pose ----
 
 void CanvasDrag::SetDefaultPosition() {
     if (dragTarget) dragTarget->localPosition(m_defaultPosition);
-}
-void CanvasDrag::SetDefaultRotation() {
-    if (dragTarget) dragTarget->localEulerAngles(m_defaultRotation);
-}
-void CanvasDrag::SetDefaultScale() {
-    if (dragTarget) dragTarget->localScale(m_defaultScale);
 }
 void CanvasDrag::SetDefaultIndex() {
     if (dragTarget) dragTarget->SetSiblingIndex(m_defaultIndex);
@@ -146,9 +115,9 @@ void CanvasDrag::OnBeginDrag(engine::PointerEventData* e) {
     m_cacheIndex = t->GetSiblingIndex();
     hasCache_ = true;
 
-    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale * dragChangeScale, kDragChangeSeconds);
+    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale * dragChangeScale, kPickUpSeconds);
     if (dragChangeRotate != 0)
-        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kDragChangeSeconds);
+        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kPickUpSeconds);
 
     t->position(t->position() + Vector3{0, 0, dragOffsetZ});
 
@@ -219,8 +188,8 @@ void CanvasDrag::Release(engine::PointerEventData* e) {
     Tr* t = dragTarget.get();
     if (!t) return;
     engine::tween::Kill(t);
-    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale, kReleaseChangeSeconds);
-    if (dragChangeRotate != 0) engine::tween::LocalRotate(t, m_cacheRotation, kReleaseChangeSeconds);
+    if (dragChangeScale != 0) engine::tween::Scale(t, m_cacheScale, kReleaseSeconds);
+    if (dragChangeRotate != 0) engine::tween::LocalRotate(t, m_cacheRotation, kReleaseSeconds);
 
     if (sendHoverEvent) SendQuery(onDropMethodName);
     if (!dragTarget) return;  // a drop handler destroyed the element
@@ -375,41 +344,15 @@ void CanvasDrag::BackPosition(DragBackEffect effect, float during) {
 }
 
 void CanvasDrag::Describe(engine::TypeInfo<CanvasDrag>& t) {
-    t.Field("dragTarget", &CanvasDrag::dragTarget).Field("rayCastCamera", &CanvasDrag::rayCastCamera);
+    t.Field("dragTarget", &CanvasDrag::dragTarget);
     t.Field("rayCastMask", &CanvasDrag::rayCastMask).Field("raycastDepth", &CanvasDrag::raycastDepth);
-    t.Field("isDragOriginPoint", &CanvasDrag::isDragOriginPoint).Field("dragOffset", &CanvasDrag::dragOffset);
-    t.Field("dragOffsetZ", &CanvasDrag::dragOffsetZ).Field("dragChangeScale", &CanvasDrag::dragChangeScale);
-    t.Field("dragChangeRotate", &CanvasDrag::dragChangeRotate);
     t.Field("dragingParentNode", &CanvasDrag::dragingParentNode).Field("dragingParent", &CanvasDrag::dragingParent);
-    t.Field("dragOnPointerDown", &CanvasDrag::dragOnPointerDown).Field("triggerPos", &CanvasDrag::triggerPos);
-    t.Field("triggerType", &CanvasDrag::triggerType).Field("triggerRadius", &CanvasDrag::triggerRadius);
-    t.Field("triggerRange", &CanvasDrag::triggerRange).Field("sendHoverEvent", &CanvasDrag::sendHoverEvent);
-    t.Field("onHoverMethodName", &CanvasDrag::onHoverMethodName);
-    t.Field("onHoverOutMethodName", &CanvasDrag::onHoverOutMethodName);
-    t.Field("onDropMethodName", &CanvasDrag::onDropMethodName);
-    t.Field("releaseAutoBack", &CanvasDrag::releaseAutoBack).Field("backEffect", &CanvasDrag::backEffect);
-    t.Field("backDuring", &CanvasDrag::backDuring).Field("tweenEase", &CanvasDrag::tweenEase);
+    t.Field("dragOnPointerDown", &CanvasDrag::dragOnPointerDown);
     t.Message("BackPosition", static_cast<void (CanvasDrag::*)()>(&CanvasDrag::BackPosition));
     t.Message("SetDefaultPosition", &CanvasDrag::SetDefaultPosition);
-    t.Message("SetDefaultRotation", &CanvasDrag::SetDefaultRotation);
-    t.Message("SetDefaultScale", &CanvasDrag::SetDefaultScale);
     t.Message("SetDefaultIndex", &CanvasDrag::SetDefaultIndex);
 }
 
-REGISTER_COMPONENT(game::CanvasDrag, Behaviour);
+REGISTER_COMPONENT(game::CanvasDrag, game::BaseDrag);
 
 }  // namespace game
-
-namespace {
-const std::vector<std::pair<const char*, int>> kBackEffectNames{
-    {"None", 0},         {"Immediately", 1},    {"TweenPosition", 2}, {"TweenScale", 3},
-    {"ScaleDestroy", 4}, {"FadeOutDestroy", 5}, {"Destroy", 6}};
-const std::vector<std::pair<const char*, int>> kTriggerTypeNames{{"Point", 0}, {"Circle", 1}, {"Range", 2}};
-}  // namespace
-
-const std::vector<std::pair<const char*, int>>* engine::EnumNames<game::CanvasDrag::DragBackEffect>::names() {
-    return &kBackEffectNames;
-}
-const std::vector<std::pair<const char*, int>>* engine::EnumNames<game::CanvasDrag::TriggerType>::names() {
-    return &kTriggerTypeNames;
-}

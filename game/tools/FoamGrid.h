@@ -31,6 +31,18 @@ public:
         bool breathe = false;
         engine::Ref<engine::AudioClip> sound;
         std::string soundPath;
+
+        // What a foam tool's own fields of the same names give.
+        template <class Tool>
+        static AddSettings Of(const Tool& tool) {
+            AddSettings s;
+            s.foamTemplate = tool.foamTemplate.get();
+            s.container = tool.foamAddContainer.get();
+            s.randomOffset = tool.randomOffset;
+            s.randomScale = tool.randomScale;
+            s.soundPath = tool.addFoamSoundPath;
+            return s;
+        }
     };
 
     // "x-y" with each number in the general float format.

@@ -59,47 +59,6 @@ void ShowDefaultSprite(BaseTool& tool) {
     if (tool.tool_default_Image) tool.tool_default_Image->sprite(tool.m_tool_default_sprite.get());
 }
 
-// Lays blobs at a point for either foam tool; `onBlob` runs after each blob with the
-// share of the zone covered, and completion fires onAddComplete once at the tool's rate.
-template <class Tool>
-void LayFoam(Tool& tool, Vector3 worldPos, bool breathe, const std::function<void(float)>& onBlob) {
-    const auto& points = PointsOf(tool.checkData);
-    if (points.empty()) return;
-    FoamGrid::AddSettings s;
-    s.foamTemplate = tool.foamTemplate.get();
-    s.container = tool.foamAddContainer.get();
-    s.randomOffset = tool.randomOffset;
-    s.randomScale = tool.randomScale;
-    s.breathe = breathe;
-    s.sound = tool.addFoamSound;
-    s.soundPath = tool.addFoamSoundPath;
-    const float total = static_cast<float>(points.size());
-    tool.foamsDictionary.Add(points, ReachOf(tool.checkData), worldPos, s, [&tool, total, onBlob] {
-        const float r = tool.foamCount() / total;
-        if (onBlob) onBlob(r);
-        if (!tool.m_isComplete && r >= tool.addFoamCompleteRate) {
-            tool.m_isComplete = true;
-            tool.onAddComplete.Invoke();
-            return false;
-        }
-        return true;
-    });
-}
-
-// Puts a foam tool back as it started: sound and sprite, and unless it keeps its
-// status, its blobs and its completion.
-template <class Tool>
-void ResetFoam(Tool& tool, FoamGrid::RemoveStyle style) {
-    StopDragSound(tool);
-    ShowDefaultSprite(tool);
-    if (tool.keepStatus) return;
-    ClearContainer(tool.foamAddContainer.get(), style, tool.removeFoamSound, tool.removeFoamSoundPath);
-    if (dynamic_cast<FoamTool*>(BaseTool::currentTool().get())) BaseTool::currentTool().reset();
-    tool.foamsDictionary.Clear();
-    // Cleared foam must be laid again before the tool can complete again.
-    tool.m_isComplete = false;
-}
-
 int FoamSumOf(const std::vector<engine::Ref<FoamTool>>& tools) {
     int n = 0;
     for (auto& f : tools)
@@ -120,14 +79,66 @@ std::pair<int, int> WipeFoam(const std::vector<engine::Ref<FoamTool>>& tools, co
 
 }  // namespace
 
+// ---- BaseFoamTool ----
+
+const std::vector<engine::Vector2>& BaseFoamTool::foamZonePoints() const { return PointsOf(checkData); }
+
+void BaseFoamTool::OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) {
+    BaseTool::OnDragTool(drag, eventData);
+    AddFoam(NozzleOf(m_drag.get()));
+}
+
+void BaseFoamTool::LayFoam(Vector3 worldPos, bool breathe, const std::function<void(float)>& onBlob) {
+    const auto& points = foamZonePoints();
+    if (points.empty()) return;
+    FoamGrid::AddSettings s = FoamGrid::AddSettings::Of(*this);
+    s.breathe = breathe;
+    s.sound = addFoamSound;
+    const float total = static_cast<float>(points.size());
+    // Runs at once, blob by blob: the walk ends at completion.
+    foamsDictionary.Add(points, ReachOf(checkData), worldPos, s, [this, total, onBlob] {
+        const float r = foamCount() / total;
+        if (onBlob) onBlob(r);
+        if (!m_isComplete && r >= addFoamCompleteRate) {
+            m_isComplete = true;
+            onAddComplete.Invoke();
+            return false;
+        }
+        return true;
+    });
+}
+
+void BaseFoamTool::ResetFoam(FoamGrid::RemoveStyle style) {
+    StopDragSound(*this);
+    ShowDefaultSprite(*this);
+    if (keepStatus) return;
+    ClearContainer(foamAddContainer.get(), style, removeFoamSound, removeFoamSoundPath);
+    if (dynamic_cast<FoamTool*>(currentTool().get())) currentTool().reset();
+    foamsDictionary.Clear();
+    // Cleared foam must be laid again before the tool can complete again.
+    m_isComplete = false;
+}
+
+void BaseFoamTool::Describe(engine::TypeInfo<BaseFoamTool>& t) {
+    t.Field("checkData", &BaseFoamTool::checkData)
+        .Field("foamTemplate", &BaseFoamTool::foamTemplate)
+        .Field("foamAddContainer", &BaseFoamTool::foamAddContainer)
+        .Field("addFoamCompleteRate", &BaseFoamTool::addFoamCompleteRate)
+        .Field("randomOffset", &BaseFoamTool::randomOffset)
+        .Field("randomScale", &BaseFoamTool::randomScale)
+        .Field("addFoamSound", &BaseFoamTool::addFoamSound)
+        .Field("removeFoamSound", &BaseFoamTool::removeFoamSound)
+        .Field("addFoamSoundPath", &BaseFoamTool::addFoamSoundPath)
+        .Field("removeFoamSoundPath", &BaseFoamTool::removeFoamSoundPath)
+        .Field("onAddComplete", &BaseFoamTool::onAddComplete)
+        .Field("m_isComplete", &BaseFoamTool::m_isComplete);
+    t.Message("ResetStatus", &BaseFoamTool::ResetStatus).Message("ClearFoamData", &BaseFoamTool::ClearFoamData);
+}
+
 // ---- FoamTool ----
 
-const std::vector<engine::Vector2>& FoamTool::foamZonePoints() const { return PointsOf(checkData); }
-
-void FoamTool::Start() { BaseTool::Start(); }
-
 void FoamTool::AddFoam(Vector3 worldPos) {
-    LayFoam(*this, worldPos, true, [this](float r) {
+    LayFoam(worldPos, true, [this](float r) {
         if (showProgress) ShowProgress(gameObject()->name(), r / addFoamCompleteRate);
     });
 }
@@ -138,11 +149,6 @@ void FoamTool::RemoveFoam(Vector3 worldPos, float radius) {
                            FoamGrid::RemoveStyle::SinkAndShrink, removeFoamSound, removeFoamSoundPath,
                            // Range(0, 100) is 0..99: below the rate is exactly rate in 100.
                            [rate] { return engine::Random::Range(0, 100) < rate; });
-}
-
-void FoamTool::OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) {
-    BaseTool::OnDragTool(drag, eventData);
-    AddFoam(NozzleOf(m_drag.get()));
 }
 
 void FoamTool::OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) {
@@ -157,7 +163,7 @@ void FoamTool::OnDisable() {
 
 void FoamTool::ResetStatus() {
     BaseTool::ResetStatus();
-    ResetFoam(*this, FoamGrid::RemoveStyle::SinkAndShrink);
+    ResetFoam(FoamGrid::RemoveStyle::SinkAndShrink);
 }
 
 void FoamTool::DisableCurrentFoamTool() {
@@ -169,46 +175,21 @@ void FoamTool::DisableCurrentFoamTool() {
 }
 
 void FoamTool::Describe(engine::TypeInfo<FoamTool>& t) {
-    t.Field("checkData", &FoamTool::checkData)
-        .Field("foamTemplate", &FoamTool::foamTemplate)
-        .Field("foamAddContainer", &FoamTool::foamAddContainer)
-        .Field("addFoamCompleteRate", &FoamTool::addFoamCompleteRate)
-        .Field("randomOffset", &FoamTool::randomOffset)
-        .Field("randomScale", &FoamTool::randomScale)
-        .Field("addFoamSound", &FoamTool::addFoamSound)
-        .Field("removeFoamSound", &FoamTool::removeFoamSound)
-        .Field("addFoamSoundPath", &FoamTool::addFoamSoundPath)
-        .Field("removeFoamSoundPath", &FoamTool::removeFoamSoundPath)
-        .Field("onAddComplete", &FoamTool::onAddComplete)
-        .Field("m_isComplete", &FoamTool::m_isComplete)
-        .Field("showProgress", &FoamTool::showProgress)
-        .Field("removeRate", &FoamTool::removeRate);
-    t.Message("ResetStatus", &FoamTool::ResetStatus).Message("ClearFoamData", &FoamTool::ClearFoamData);
+    t.Field("showProgress", &FoamTool::showProgress).Field("removeRate", &FoamTool::removeRate);
 }
 
 // ---- FoamGroupTool ----
-
-const std::vector<engine::Vector2>& FoamGroupTool::foamZonePoints() const { return PointsOf(checkData); }
 
 void FoamGroupTool::Start() {
     BaseTool::Start();
     foamsDictionary.Clear();
 }
 
-void FoamGroupTool::AddFoam(Vector3 worldPos) { LayFoam(*this, worldPos, false, nullptr); }
+void FoamGroupTool::AddFoam(Vector3 worldPos) { LayFoam(worldPos, false, nullptr); }
 
 void FoamGroupTool::RemoveFoam(Vector3 worldPos, float radius) {
     foamsDictionary.Remove(foamZonePoints(), foamAddContainer.get(), worldPos, radius, FoamGrid::RemoveStyle::Shrink,
                            removeFoamSound, removeFoamSoundPath);
-}
-
-void FoamGroupTool::OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) {
-    BaseTool::OnDragTool(drag, eventData);
-    AddFoam(NozzleOf(m_drag.get()));
-}
-
-void FoamGroupTool::OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) {
-    BaseTool::OnDragToolEnd(drag, eventData);
 }
 
 void FoamGroupTool::OnDisable() {
@@ -219,7 +200,7 @@ void FoamGroupTool::OnDisable() {
 void FoamGroupTool::ResetStatus() {
     ResetAnim();
     BaseTool::ResetStatus();
-    ResetFoam(*this, FoamGrid::RemoveStyle::Shrink);
+    ResetFoam(FoamGrid::RemoveStyle::Shrink);
 }
 
 void FoamGroupTool::DisableCurrentFoamTool() {
@@ -227,22 +208,6 @@ void FoamGroupTool::DisableCurrentFoamTool() {
     if (!current) return;
     current->ResetAnim();
     currentTool().reset();
-}
-
-void FoamGroupTool::Describe(engine::TypeInfo<FoamGroupTool>& t) {
-    t.Field("checkData", &FoamGroupTool::checkData)
-        .Field("foamTemplate", &FoamGroupTool::foamTemplate)
-        .Field("foamAddContainer", &FoamGroupTool::foamAddContainer)
-        .Field("addFoamCompleteRate", &FoamGroupTool::addFoamCompleteRate)
-        .Field("randomOffset", &FoamGroupTool::randomOffset)
-        .Field("randomScale", &FoamGroupTool::randomScale)
-        .Field("addFoamSound", &FoamGroupTool::addFoamSound)
-        .Field("removeFoamSound", &FoamGroupTool::removeFoamSound)
-        .Field("addFoamSoundPath", &FoamGroupTool::addFoamSoundPath)
-        .Field("removeFoamSoundPath", &FoamGroupTool::removeFoamSoundPath)
-        .Field("onAddComplete", &FoamGroupTool::onAddComplete)
-        .Field("m_isComplete", &FoamGroupTool::m_isComplete);
-    t.Message("ResetStatus", &FoamGroupTool::ResetStatus).Message("ClearFoamData", &FoamGroupTool::ClearFoamData);
 }
 
 // ---- FoamCleanTool ----
@@ -339,7 +304,8 @@ void FoamCleanGroupTool::Describe(engine::TypeInfo<FoamCleanGroupTool>& t) {
 
 }  // namespace game
 
-REGISTER_COMPONENT(game::FoamTool, game::BaseTool);
-REGISTER_COMPONENT(game::FoamGroupTool, game::BaseTool);
+REGISTER_COMPONENT(game::BaseFoamTool, game::BaseTool);
+REGISTER_COMPONENT(game::FoamTool, game::BaseFoamTool);
+REGISTER_COMPONENT(game::FoamGroupTool, game::BaseFoamTool);
 REGISTER_COMPONENT(game::FoamCleanTool, game::BaseTool);
 REGISTER_COMPONENT(game::FoamCleanGroupTool, game::BaseTool);

@@ -4,6 +4,7 @@
 // through the event bus; the group variants work without it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ namespace game {
 
 class ScribbleCheckData;
 
-class FoamTool : public BaseTool {
+// What both adding tools share: the zone they cover, how blobs are laid and
+// sounded, and the completion once the zone is covered at addFoamCompleteRate.
+class BaseFoamTool : public BaseTool {
 public:
     engine::Ref<ScribbleCheckData> checkData;
     engine::Ref<engine::GameObject> foamTemplate;  // its x scale is the base blob scale
@@ -34,23 +37,38 @@ public:
     std::string removeFoamSoundPath;
     engine::Event<> onAddComplete;
     bool m_isComplete = false;
-    bool showProgress = true;
-    int removeRate = 100;  // a blob in reach goes when a draw of 0..99 is above 100 - removeRate
 
     // The grid's own point list (shared with the asset); empty without data.
     const std::vector<engine::Vector2>& foamZonePoints() const;
     FoamGrid foamsDictionary;
     int foamCount() const { return foamsDictionary.count(); }
 
-    void Start() override;
+    // Lays foam under the nozzle at each drag move.
     void OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) override;
+
+    virtual void AddFoam(engine::Vector3 worldPos) = 0;
+    void ClearFoamData() { foamsDictionary.Clear(); }
+
+    static void Describe(engine::TypeInfo<BaseFoamTool>& t);
+
+protected:
+    // Lays blobs at a point; `onBlob` runs after each blob with the share of the zone covered.
+    void LayFoam(engine::Vector3 worldPos, bool breathe, const std::function<void(float)>& onBlob);
+    // Back as at the start: sound and sprite, and unless the tool keeps its
+    // status, its blobs (removed in `style`) and its completion.
+    void ResetFoam(FoamGrid::RemoveStyle style);
+};
+
+class FoamTool : public BaseFoamTool {
+public:
+    bool showProgress = true;
+    int removeRate = 100;  // a blob in reach goes when a draw of 0..99 is below removeRate
+
     void OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void ResetStatus() override;
-    void InitStatus() override {}
 
-    void AddFoam(engine::Vector3 worldPos);
+    void AddFoam(engine::Vector3 worldPos) override;
     void RemoveFoam(engine::Vector3 worldPos, float radius);
-    void ClearFoamData() { foamsDictionary.Clear(); }
     // Resets the current tool when it is a FoamTool and deselects it.
     static void DisableCurrentFoamTool();
 
@@ -60,37 +78,14 @@ protected:
     void OnDisable() override;
 };
 
-class FoamGroupTool : public BaseTool {
+class FoamGroupTool : public BaseFoamTool {
 public:
-    engine::Ref<ScribbleCheckData> checkData;
-    engine::Ref<engine::GameObject> foamTemplate;
-    engine::Ref<engine::Transform> foamAddContainer;
-    float addFoamCompleteRate = 0.95f;
-    float randomOffset = 0.25f;
-    float randomScale = 0.5f;
-    engine::Ref<engine::AudioClip> addFoamSound;
-    engine::Ref<engine::AudioClip> removeFoamSound;
-    std::string addFoamSoundPath;
-    std::string removeFoamSoundPath;
-    engine::Event<> onAddComplete;
-    bool m_isComplete = false;
-
-    const std::vector<engine::Vector2>& foamZonePoints() const;
-    FoamGrid foamsDictionary;
-    int foamCount() const { return foamsDictionary.count(); }
-
     void Start() override;
-    void OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) override;
-    void OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void ResetStatus() override;
-    void InitStatus() override {}
 
-    void AddFoam(engine::Vector3 worldPos);
+    void AddFoam(engine::Vector3 worldPos) override;
     void RemoveFoam(engine::Vector3 worldPos, float radius);
-    void ClearFoamData() { foamsDictionary.Clear(); }
     static void DisableCurrentFoamTool();
-
-    static void Describe(engine::TypeInfo<FoamGroupTool>& t);
 
 protected:
     void OnDisable() override;
@@ -108,9 +103,6 @@ public:
     void OnDragToolBegin(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) override;
-    void OnDragToolTweenOver(CanvasDrag* drag) override { BaseTool::OnDragToolTweenOver(drag); }
-    void ResetStatus() override {}
-    void InitStatus() override {}
 
     void RefreshTotalFoamCount();
     void RemoveAllFoam();
@@ -132,8 +124,6 @@ public:
     void OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolTweenOver(CanvasDrag* drag) override;
-    void ResetStatus() override {}
-    void InitStatus() override {}
 
     static void Describe(engine::TypeInfo<FoamCleanGroupTool>& t);
 

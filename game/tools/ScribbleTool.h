@@ -89,8 +89,6 @@ public:
     void OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolTweenOver(CanvasDrag* drag) override;
-    void ResetStatus() override {}
-    void InitStatus() override {}
 
     static void Describe(engine::TypeInfo<ScribbleCleanTool>& t);
 
@@ -107,8 +105,6 @@ public:
     void OnDragTool(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolEnd(CanvasDrag* drag, engine::PointerEventData* eventData) override;
     void OnDragToolTweenOver(CanvasDrag* drag) override;
-    void ResetStatus() override {}
-    void InitStatus() override {}
 
     static void Describe(engine::TypeInfo<EarserTool>& t);
 };

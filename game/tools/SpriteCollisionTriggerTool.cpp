@@ -18,20 +18,36 @@ void SetActive(const engine::Ref<engine::Transform>& t, bool on) {
     if (t) t->gameObject()->SetActive(on);
 }
 
-// The pick-up sounds of both sprite tools: a one-shot, a loop and a voice.
-void PlayPickUpSounds(const std::string& begin, const std::string& dragging, const std::string& tip) {
+}  // namespace
+
+// ---- SpriteToolFeedback ----
+
+void SpriteToolFeedback::ShowPickUp() const {
+    if (dragingParticle) dragingParticle->Play();
+    SetActive(draggingTips, true);
+    SetActive(tips, false);
     AudioManager* audio = AudioManager::Instance();
-    if (!begin.empty()) audio->PlaySoundEffect(begin, 1, 0);
-    if (!dragging.empty()) audio->PlayMusic(dragging, 1, true, false);
-    if (!tip.empty()) audio->PlayMusic(tip, 1, false, false);
+    if (!beginDragSoundPath.empty()) audio->PlaySoundEffect(beginDragSoundPath, 1, 0);
+    if (!draggingSoundPath.empty()) audio->PlayMusic(draggingSoundPath, 1, true, false);
+    if (!startDragSoundTipPath.empty()) audio->PlayMusic(startDragSoundTipPath, 1, false, false);
 }
 
-void StopLoops(const std::string& hover, const std::string& dragging) {
+void SpriteToolFeedback::EndPickUp() const {
+    if (dragingParticle) dragingParticle->Stop();
+    SetActive(draggingTips, false);
     AudioManager* audio = AudioManager::Instance();
-    if (!hover.empty()) audio->StopMusicByPath(hover);
-    if (!dragging.empty()) audio->StopMusicByPath(dragging);
+    if (!hoverSoundPath.empty()) audio->StopMusicByPath(hoverSoundPath);
+    if (!draggingSoundPath.empty()) audio->StopMusicByPath(draggingSoundPath);
 }
-}  // namespace
+
+template <class T>
+void SpriteToolFeedback::DescribeFeedback(engine::TypeInfo<T>& t) {
+    using F = SpriteToolFeedback;
+    t.Field("beginDragSoundPath", &F::beginDragSoundPath).Field("draggingSoundPath", &F::draggingSoundPath);
+    t.Field("hoverSoundPath", &F::hoverSoundPath).Field("startDragSoundTipPath", &F::startDragSoundTipPath);
+    t.Field("dragingParticle", &F::dragingParticle);
+    t.Field("tips", &F::tips).Field("draggingTips", &F::draggingTips);
+}
 
 // ---- SpriteCollisionTriggerTool ----
 
@@ -64,10 +80,7 @@ void SpriteCollisionTriggerTool::OnDestroy() {
 }
 
 void SpriteCollisionTriggerTool::OnBeginDragAction(SpriteDrag*) {
-    if (dragingParticle) dragingParticle->Play();
-    SetActive(draggingTips, true);
-    SetActive(tips, false);
-    PlayPickUpSounds(beginDragSoundPath, draggingSoundPath, startDragSoundTipPath);
+    ShowPickUp();
     for (auto& c : cols)
         if (c) c->enabled(true);
     if (shadow) shadow->SetActive(false);
@@ -97,9 +110,7 @@ void SpriteCollisionTriggerTool::OnToolHoverOut() {
 }
 
 void SpriteCollisionTriggerTool::OnEndDragAction(SpriteDrag*) {
-    if (dragingParticle) dragingParticle->Stop();
-    SetActive(draggingTips, false);
-    StopLoops(hoverSoundPath, draggingSoundPath);
+    EndPickUp();
     for (auto& c : cols)
         if (c) c->enabled(false);
     OnToolHoverOut();
@@ -125,12 +136,7 @@ void SpriteCollisionTriggerTool::Describe(engine::TypeInfo<SpriteCollisionTrigge
     t.Field("m_onHover", &SpriteCollisionTriggerTool::m_onHover);
     t.Field("m_onBeginDrag", &SpriteCollisionTriggerTool::m_onBeginDrag);
     t.Field("m_onEndDrag", &SpriteCollisionTriggerTool::m_onEndDrag);
-    t.Field("beginDragSoundPath", &SpriteCollisionTriggerTool::beginDragSoundPath);
-    t.Field("draggingSoundPath", &SpriteCollisionTriggerTool::draggingSoundPath);
-    t.Field("hoverSoundPath", &SpriteCollisionTriggerTool::hoverSoundPath);
-    t.Field("startDragSoundTipPath", &SpriteCollisionTriggerTool::startDragSoundTipPath);
-    t.Field("dragingParticle", &SpriteCollisionTriggerTool::dragingParticle);
-    t.Field("tips", &SpriteCollisionTriggerTool::tips).Field("draggingTips", &SpriteCollisionTriggerTool::draggingTips);
+    DescribeFeedback(t);
     t.Message("OnToolHover", &SpriteCollisionTriggerTool::OnToolHover);
     t.Message("OnToolHover", &SpriteCollisionTriggerTool::OnToolHoverObject);
     t.Message("OnToolHoverOut", &SpriteCollisionTriggerTool::OnToolHoverOut);
@@ -160,10 +166,7 @@ void SpriteDragTool::OnBeginDragAction(SpriteDrag* drag) {
     m_sr = target->GetComponent<engine::SpriteRenderer>();
     if (m_sr) m_defaultSprite = m_sr->sprite();
     if (usedSprite && m_sr) m_sr->sprite(usedSprite.get());
-    if (dragingParticle) dragingParticle->Play();
-    SetActive(draggingTips, true);
-    SetActive(tips, false);
-    PlayPickUpSounds(beginDragSoundPath, draggingSoundPath, startDragSoundTipPath);
+    ShowPickUp();
     const engine::Vector3 p = target->position();
     m_dragPos = {p.x, p.y};
 }
@@ -184,21 +187,14 @@ void SpriteDragTool::OnDragAction(SpriteDrag* drag) {
 
 void SpriteDragTool::OnEndDragAction(SpriteDrag*) {
     if (usedSprite && m_sr) m_sr->sprite(m_defaultSprite.get());
-    if (dragingParticle) dragingParticle->Stop();
-    SetActive(draggingTips, false);
-    StopLoops(hoverSoundPath, draggingSoundPath);
+    EndPickUp();
 }
 
 void SpriteDragTool::OnDisable() { OnEndDragAction(nullptr); }
 
 void SpriteDragTool::Describe(engine::TypeInfo<SpriteDragTool>& t) {
     t.Field("usedSprite", &SpriteDragTool::usedSprite).Field("m_onDragMove", &SpriteDragTool::m_onDragMove);
-    t.Field("beginDragSoundPath", &SpriteDragTool::beginDragSoundPath);
-    t.Field("draggingSoundPath", &SpriteDragTool::draggingSoundPath);
-    t.Field("hoverSoundPath", &SpriteDragTool::hoverSoundPath);
-    t.Field("startDragSoundTipPath", &SpriteDragTool::startDragSoundTipPath);
-    t.Field("dragingParticle", &SpriteDragTool::dragingParticle);
-    t.Field("tips", &SpriteDragTool::tips).Field("draggingTips", &SpriteDragTool::draggingTips);
+    DescribeFeedback(t);
     t.Field("dragZone", &SpriteDragTool::dragZone).Field("moveDistance", &SpriteDragTool::moveDistance);
 }
 

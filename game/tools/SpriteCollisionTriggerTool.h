@@ -26,7 +26,26 @@ namespace game {
 
 class SpriteDrag;
 
-class SpriteCollisionTriggerTool : public engine::Behaviour {
+// What both sprite tools show and sound while held: a particle, the dragging
+// hints in place of the resting ones, and at pick-up a one-shot, a loop and a
+// voice; at release the particle and the loops stop.
+struct SpriteToolFeedback {
+    std::string beginDragSoundPath;
+    std::string draggingSoundPath;
+    std::string hoverSoundPath;
+    std::string startDragSoundTipPath;
+    engine::Ref<engine::ParticleSystem> dragingParticle;
+    engine::Ref<engine::Transform> tips;
+    engine::Ref<engine::Transform> draggingTips;
+
+    void ShowPickUp() const;
+    void EndPickUp() const;
+    // The fields' scene keys, for the tools' own Describe.
+    template <class T>
+    static void DescribeFeedback(engine::TypeInfo<T>& t);
+};
+
+class SpriteCollisionTriggerTool : public engine::Behaviour, public SpriteToolFeedback {
 public:
     engine::Ref<engine::Sprite> usedSprite;
     engine::Ref<engine::GameObject> shadow;
@@ -40,13 +59,6 @@ public:
     engine::Ref<engine::Collider2D> m_hoverCollider2D;
     engine::Ref<engine::SpriteRenderer> m_render;
     engine::Ref<engine::Sprite> m_default;
-    std::string beginDragSoundPath;
-    std::string draggingSoundPath;
-    std::string hoverSoundPath;
-    std::string startDragSoundTipPath;
-    engine::Ref<engine::ParticleSystem> dragingParticle;
-    engine::Ref<engine::Transform> tips;
-    engine::Ref<engine::Transform> draggingTips;
 
     engine::Event<>& onHover() { return m_onHover; }
     engine::Event<>& onBeginDrag() { return m_onBeginDrag; }
@@ -66,18 +78,11 @@ public:
     static void Describe(engine::TypeInfo<SpriteCollisionTriggerTool>& t);
 };
 
-class SpriteDragTool : public engine::Behaviour {
+class SpriteDragTool : public engine::Behaviour, public SpriteToolFeedback {
 public:
     engine::Ref<SpriteDrag> m_drag;
     engine::Ref<engine::Sprite> usedSprite;
     engine::Event<> m_onDragMove;
-    std::string beginDragSoundPath;
-    std::string draggingSoundPath;
-    std::string hoverSoundPath;
-    std::string startDragSoundTipPath;
-    engine::Ref<engine::ParticleSystem> dragingParticle;
-    engine::Ref<engine::Transform> tips;
-    engine::Ref<engine::Transform> draggingTips;
     engine::Ref<engine::Collider2D> dragZone;
     float moveDistance = 0.02f;
     engine::Vector2 m_dragPos;

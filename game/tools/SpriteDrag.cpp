@@ -25,25 +25,9 @@ using Tr = engine::Transform;
 
 namespace {
 constexpr float kQueryDepth = 100;
-constexpr float kScaleSeconds = 0.25f;
-constexpr float kRotateSeconds = 0.4f;
-constexpr float kReleaseSeconds = 0.25f;
 }  // namespace
 
-void SpriteDrag::canDrag(bool value) {
-    m_canDrag = value;
-    if (!value) {
-        m_isDown = false;
-        m_isDragging = false;
-    }
-}
-
-Vector3 SpriteDrag::orginToTriggerOffset() const {
-    Tr* t = dragTarget.get();
-    Tr* trig = triggerPos ? triggerPos.get() : t;
-    if (!t || !trig) return Vector3::zero();
-    return t->position() - trig->position();
-}
+Tr* SpriteDrag::dragTransform() const { return dragTarget.get(); }
 
 void SpriteDrag::Prepare() {
     if (prepared_) return;
@@ -62,24 +46,8 @@ void SpriteDrag::Prepare() {
 
 void SpriteDrag::Start() { Prepare(); }
 
-void SpriteDrag::OnEnable() {
-    m_isDown = false;
-    m_isDragging = false;
-}
-
-void SpriteDrag::OnDisable() {
-    m_isDown = false;
-    m_isDragging = false;
-}
-
 void SpriteDrag::SetDefaultPosition() {
     if (dragTarget) dragTarget->position(m_defaultPosition);
-}
-void SpriteDrag::SetDefaultRotation() {
-    if (dragTarget) dragTarget->localEulerAngles(m_defaultRotation);
-}
-void SpriteDrag::SetDefaultScale() {
-    if (dragTarget) dragTarget->localScale(m_defaultScale);
 }
 
 Vector3 SpriteDrag::PointerWorld(float depth) const {
@@ -174,9 +142,9 @@ void SpriteDrag::BeginDrag() {
 
     // A factor of 0 would shrink the sprite out of sight for good; it means no change.
     if (dragChangeScale != 1 && dragChangeScale != 0)
-        engine::tween::Scale(t, m_cacheScale * dragChangeScale, kScaleSeconds);
+        engine::tween::Scale(t, m_cacheScale * dragChangeScale, kReleaseSeconds);
     if (dragChangeRotate != 0)
-        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kRotateSeconds);
+        engine::tween::LocalRotate(t, m_cacheRotation + Vector3{0, 0, dragChangeRotate}, kPickUpSeconds);
 
     t->position(t->position() + Vector3{0, 0, dragOffsetZ});
     m_currentPosition = m_cachePosition;
@@ -389,47 +357,20 @@ void SpriteDrag::BackPosition(DragBackEffect effect, float during) {
 }
 
 void SpriteDrag::Describe(engine::TypeInfo<SpriteDrag>& t) {
-    t.Field("dragTarget", &SpriteDrag::dragTarget).Field("rayCastCamera", &SpriteDrag::rayCastCamera);
+    t.Field("dragTarget", &SpriteDrag::dragTarget);
     t.Field("dragRayCastMask", &SpriteDrag::dragRayCastMask).Field("dropRayCastMask", &SpriteDrag::dropRayCastMask);
     t.Field("dragCheckCanvas", &SpriteDrag::dragCheckCanvas).Field("dragIgnoreTop", &SpriteDrag::dragIgnoreTop);
     t.Field("dropIgnoreBottom", &SpriteDrag::dropIgnoreBottom);
-    t.Field("isDragOriginPoint", &SpriteDrag::isDragOriginPoint).Field("dragOffset", &SpriteDrag::dragOffset);
-    t.Field("dragOffsetZ", &SpriteDrag::dragOffsetZ).Field("dragChangeScale", &SpriteDrag::dragChangeScale);
-    t.Field("dragChangeRotate", &SpriteDrag::dragChangeRotate);
     t.Field("dragSortLayerName", &SpriteDrag::dragSortLayerName).Field("dragChangeOrder", &SpriteDrag::dragChangeOrder);
-    t.Field("triggerPos", &SpriteDrag::triggerPos).Field("triggerType", &SpriteDrag::triggerType);
-    t.Field("triggerRadius", &SpriteDrag::triggerRadius).Field("triggerRange", &SpriteDrag::triggerRange);
-    t.Field("sendHoverEvent", &SpriteDrag::sendHoverEvent);
-    t.Field("onHoverMethodName", &SpriteDrag::onHoverMethodName);
-    t.Field("onHoverOutMethodName", &SpriteDrag::onHoverOutMethodName);
-    t.Field("onDropMethodName", &SpriteDrag::onDropMethodName);
-    t.Field("releaseAutoBack", &SpriteDrag::releaseAutoBack).Field("backEffect", &SpriteDrag::backEffect);
-    t.Field("backDuring", &SpriteDrag::backDuring).Field("tweenEase", &SpriteDrag::tweenEase);
     t.Field("moveEnable", &SpriteDrag::moveEnable).Field("m_touchEnable", &SpriteDrag::m_touchEnable);
     t.Field("spriteRender", &SpriteDrag::spriteRender);
     t.Message("BackPosition", static_cast<void (SpriteDrag::*)()>(&SpriteDrag::BackPosition));
     t.Message("SetDefaultPosition", &SpriteDrag::SetDefaultPosition);
-    t.Message("SetDefaultRotation", &SpriteDrag::SetDefaultRotation);
-    t.Message("SetDefaultScale", &SpriteDrag::SetDefaultScale);
     t.Message("PauseDragState", &SpriteDrag::PauseDragState);
     t.Message("ResumeDragState", &SpriteDrag::ResumeDragState);
     t.Message("EndDragAndBackPosition", static_cast<void (SpriteDrag::*)()>(&SpriteDrag::EndDragAndBackPosition));
 }
 
-REGISTER_COMPONENT(game::SpriteDrag, Behaviour);
+REGISTER_COMPONENT(game::SpriteDrag, game::BaseDrag);
 
 }  // namespace game
-
-namespace {
-const std::vector<std::pair<const char*, int>> kSpriteBackEffectNames{
-    {"None", 0},         {"Immediately", 1},    {"TweenPosition", 2}, {"TweenScale", 3},
-    {"ScaleDestroy", 4}, {"FadeOutDestroy", 5}, {"Destroy", 6}};
-const std::vector<std::pair<const char*, int>> kSpriteTriggerNames{{"Point", 0}, {"Circle", 1}, {"Range", 2}};
-}  // namespace
-
-const std::vector<std::pair<const char*, int>>* engine::EnumNames<game::SpriteDrag::DragBackEffect>::names() {
-    return &kSpriteBackEffectNames;
-}
-const std::vector<std::pair<const char*, int>>* engine::EnumNames<game::SpriteDrag::TriggerType>::names() {
-    return &kSpriteTriggerNames;
-}

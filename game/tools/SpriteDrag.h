@@ -7,80 +7,41 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
-#include "engine/tween/Ease.h"
+#include "game/tools/BaseDrag.h"
 #include "game/tools/DragTypes.h"
 
 namespace engine {
-class Camera;
 class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
 namespace game {
 
-class SpriteDrag : public engine::Behaviour {
+class SpriteDrag : public BaseDrag {
 public:
-    enum class DragBackEffect {
-        None = 0,
-        Immediately = 1,
-        TweenPosition = 2,
-        TweenScale = 3,
-        ScaleDestroy = 4,
-        FadeOutDestroy = 5,
-        Destroy = 6,
-    };
-    enum class TriggerType { Point = 0, Circle = 1, Range = 2 };
+    SpriteDrag() : BaseDrag(0.5f, {0.5f, 0.5f}) {}
+
     using DragValidCheck = PredicateList<>;
     using DragAction = engine::Event<SpriteDrag*>;
 
-    float m_dragMoveDamp = 0;
-    engine::Vector3 m_cachePosition;  // world position: the home of the back effects
-    engine::Vector3 m_cacheScale;
-    engine::Vector3 m_cacheRotation;
-    engine::Vector3 m_defaultPosition;
-    engine::Vector3 m_defaultScale;
-    engine::Vector3 m_defaultRotation;
     engine::Vector3 m_dragOffset;
     engine::Vector3 m_screenPosition;
     engine::Vector3 m_currentPosition;
     engine::Vector3 m_mousePressPosition;
     float m_downTime = 0;
-    bool m_isDown = false;
-    bool m_isDragging = false;
-    bool m_canDrag = true;
     bool m_isPauseDrag = false;
     std::string m_sortLayerName;
 
     engine::Ref<engine::Transform> dragTarget;  // unset: own transform
-    engine::Ref<engine::Camera> rayCastCamera;  // unset: main camera
     int dragRayCastMask = ~0;
     int dropRayCastMask = ~0;
     bool dragCheckCanvas = true;
     bool dragIgnoreTop = true;
     bool dropIgnoreBottom = true;
-    bool isDragOriginPoint = false;
-    engine::Vector2 dragOffset{0, 0};  // world units, only with isDragOriginPoint
-    float dragOffsetZ = 0;
-    float dragChangeScale = 1;
-    float dragChangeRotate = 0;
     std::string dragSortLayerName;  // empty: the first-frame layer
     int dragChangeOrder = 0;
-    engine::Ref<engine::Transform> triggerPos;  // unset: dragTarget
-    TriggerType triggerType = TriggerType::Point;
-    float triggerRadius = 0.5f;
-    engine::Vector2 triggerRange{0.5f, 0.5f};
-    bool sendHoverEvent = false;
-    std::string onHoverMethodName = "OnHover";
-    std::string onHoverOutMethodName = "OnHoverOut";
-    std::string onDropMethodName = "OnDrop";
-    bool releaseAutoBack = false;
-    DragBackEffect backEffect = DragBackEffect::None;
-    float backDuring = 0.5f;
-    engine::Ease tweenEase = engine::Ease::Linear;
 
     DragAction OnPrevBeginDragAction;
     DragAction OnBeginDragAction;
@@ -98,10 +59,7 @@ public:
     // ---- properties ----
     float mouseDownTime() const { return m_downTime; }
     engine::Vector3 mousePressPosition() const { return m_mousePressPosition; }
-    bool isDragging() const { return m_isDragging && m_isDown; }
-    bool canDrag() const { return m_canDrag; }
-    void canDrag(bool value);
-    engine::Vector3 orginToTriggerOffset() const;
+    // A world position: the home of the back effects.
     engine::Vector3 cachePosition() const { return m_cachePosition; }
     void cachePosition(engine::Vector3 p) { m_cachePosition = p; }
     engine::Vector3 cacheScale() const { return m_cacheScale; }
@@ -111,8 +69,6 @@ public:
 
     // ---- operations ----
     void SetDefaultPosition();
-    void SetDefaultRotation();
-    void SetDefaultScale();
     void BackPosition();
     void BackPosition(DragBackEffect effect, float during);
     void PauseDragState();
@@ -122,13 +78,12 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnApplicationFocus(bool focus) override;
 
     static void Describe(engine::TypeInfo<SpriteDrag>& t);
 
 private:
+    engine::Transform* dragTransform() const override;
     bool PickedAtPointer() const;
     void HandleDrag();
     void BeginDrag();
@@ -143,12 +98,3 @@ private:
 };
 
 }  // namespace game
-
-template <>
-struct engine::EnumNames<game::SpriteDrag::DragBackEffect> {
-    static const std::vector<std::pair<const char*, int>>* names();
-};
-template <>
-struct engine::EnumNames<game::SpriteDrag::TriggerType> {
-    static const std::vector<std::pair<const char*, int>>* names();
-};

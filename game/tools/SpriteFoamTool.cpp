@@ -92,12 +92,7 @@ void SpriteFoamTool::AddFoam(Vector3 worldPos) {
     if (!foamAddContainer) return;
     const auto& points = foamZonePoints();
     if (points.empty()) return;
-    FoamGrid::AddSettings s;
-    s.foamTemplate = foamTemplate.get();
-    s.container = foamAddContainer.get();
-    s.randomOffset = randomOffset;
-    s.randomScale = randomScale;
-    s.soundPath = addFoamSoundPath;
+    const FoamGrid::AddSettings s = FoamGrid::AddSettings::Of(*this);
     const float total = static_cast<float>(points.size());
     bool completed = false;
     foamsDictionary.Add(points, m_checkData->gridSize.x * 0.01f, worldPos, s, [&] {

@@ -1,5 +1,7 @@
 #include "game/tools/TriggerListener.h"
 
+#include <string>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
@@ -52,50 +54,39 @@ void TriggerListener::removeListenCollider(engine::Collider2D* col) {
         }
 }
 
-void TriggerListener::OnTriggerEnter2D(engine::Collider2D* other) {
+void TriggerListener::Raise(engine::Collider2D* other, const char* phase,
+                            engine::Event<> TriggerListenerCallBack::*plain,
+                            SceneObjectPairEvent TriggerListenerCallBackO2::*pair, bool once) {
     if (!other) return;
-    engine::Debug::Log("TriggerListener: trigger enter");
     engine::GameObject* otherGo = other->gameObject();
     auto watched = m_targetListenColliders;  // handlers may change the list
     for (auto& w : watched) {
         engine::Collider2D* c = w.get();
         if (!c || c->gameObject() != otherGo) continue;
-        engine::Debug::Log("TriggerListener: enter " + other->name());
-        if (triggerOnce) {
+        engine::Debug::Log(std::string("TriggerListener: ") + phase + " " + other->name());
+        if (once) {
             bool* done = StatusOf(c);
             if (done && *done) continue;
             if (done) *done = true;
             else triggerStatus.emplace_back(c, true);
         }
-        callBack.onTriggerEnter2D.Invoke();
-        callBack2O.onTriggerEnter2D.Invoke(otherGo, gameObject());
+        (callBack.*plain).Invoke();
+        (callBack2O.*pair).Invoke(otherGo, gameObject());
     }
+}
+
+void TriggerListener::OnTriggerEnter2D(engine::Collider2D* other) {
+    if (other) engine::Debug::Log("TriggerListener: trigger enter");
+    Raise(other, "enter", &TriggerListenerCallBack::onTriggerEnter2D, &TriggerListenerCallBackO2::onTriggerEnter2D,
+          triggerOnce);
 }
 
 void TriggerListener::OnTriggerStay2D(engine::Collider2D* other) {
-    if (!other) return;
-    engine::GameObject* otherGo = other->gameObject();
-    auto watched = m_targetListenColliders;
-    for (auto& w : watched) {
-        engine::Collider2D* c = w.get();
-        if (!c || c->gameObject() != otherGo) continue;
-        engine::Debug::Log("TriggerListener: stay " + other->name());
-        callBack.onTriggerStay2D.Invoke();
-        callBack2O.onTriggerStay2D.Invoke(otherGo, gameObject());
-    }
+    Raise(other, "stay", &TriggerListenerCallBack::onTriggerStay2D, &TriggerListenerCallBackO2::onTriggerStay2D, false);
 }
 
 void TriggerListener::OnTriggerExit2D(engine::Collider2D* other) {
-    if (!other) return;
-    engine::GameObject* otherGo = other->gameObject();
-    auto watched = m_targetListenColliders;
-    for (auto& w : watched) {
-        engine::Collider2D* c = w.get();
-        if (!c || c->gameObject() != otherGo) continue;
-        engine::Debug::Log("TriggerListener: exit " + other->name());
-        callBack.onTriggerExit2D.Invoke();
-        callBack2O.onTriggerExit2D.Invoke(otherGo, gameObject());
-    }
+    Raise(other, "exit", &TriggerListenerCallBack::onTriggerExit2D, &TriggerListenerCallBackO2::onTriggerExit2D, false);
 }
 
 void TriggerListener::Describe(engine::TypeInfo<TriggerListener>& t) {

@@ -52,6 +52,10 @@ public:
     static void Describe(engine::TypeInfo<TriggerListener>& t);
 
 private:
+    // Raises one phase's events for each watched collider on the other's object
+    // (with `once`, at most once per collider).
+    void Raise(engine::Collider2D* other, const char* phase, engine::Event<> TriggerListenerCallBack::*plain,
+               SceneObjectPairEvent TriggerListenerCallBackO2::*pair, bool once);
     bool* StatusOf(const engine::Collider2D* col);
     void Register(engine::Collider2D* col);
     bool started_ = false;

@@ -1,11 +1,14 @@
 // A content folder of a test's own, written by the test: project.json, scenes,
-// resource templates and streaming-assets files, removed afterwards.
+// resource templates and streaming-assets files, removed afterwards. Most
+// tests keep theirs for the whole run (never destroyed): those go at exit.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/testing/Harness.h"
@@ -27,10 +30,12 @@ public:
         std::filesystem::create_directories(root_ / "StreamingAssets");
         Write("project.json", R"({"layers": {"5": "UI"}, "tags": ["Canvas"], "scenes": ["Empty"]})");
         Write("scenes/Empty.scene.json", R"({"objects": []})");
+        Live()[root_.string()] = ::getpid();
     }
     ~TempContent() {
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
+        Live().erase(root_.string());
     }
     TempContent(const TempContent&) = delete;
     TempContent& operator=(const TempContent&) = delete;
@@ -48,6 +53,21 @@ public:
     }
 
 private:
+    // The folders not removed yet, with the process that made them: a forked
+    // child leaves its parent's alone when it exits.
+    static std::map<std::string, pid_t>& Live() {
+        static auto* live = [] {
+            auto* m = new std::map<std::string, pid_t>();
+            std::atexit([] {
+                std::error_code ec;
+                for (const auto& [root, pid] : Live())
+                    if (pid == ::getpid()) std::filesystem::remove_all(root, ec);
+            });
+            return m;
+        }();
+        return *live;
+    }
+
     std::filesystem::path root_;
 };
 

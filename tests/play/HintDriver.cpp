@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/time/Time.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
@@ -51,6 +53,16 @@ float Distance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y); 
 }  // namespace
 
 HintDriver::HintDriver(engine::testing::Harness& h) : h_(h) {}
+
+void HintDriver::ShootEachNext(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    onAction = [dir, shot = 0](const std::string& a) mutable {
+        if (a != "next") return;
+        char name[64];
+        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
+        engine::RenderSystem::SaveScreenshot(dir + name);
+    };
+}
 
 bool HintDriver::Blocked() { return GameObject::FindObjectOfType<game::BlockLayer>() != nullptr; }
 

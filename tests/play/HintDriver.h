@@ -60,6 +60,8 @@ public:
     const std::vector<std::string>& unreached() const { return unreached_; }
     // Called after each action (for example to take a screenshot).
     std::function<void(const std::string& action)> onAction;
+    // Makes `dir` and saves a screenshot there at each Next ("01.png", "02.png", ...).
+    void ShootEachNext(const std::string& dir);
 
     // Whether input is blocked now (an input blocker exists).
     static bool Blocked();

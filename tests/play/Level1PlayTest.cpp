@@ -43,16 +43,9 @@ TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
     h.LoadScene("Level1");
     playtest::HintDriver driver(h);
     const std::string dir = "screenshots/Level1";
-    std::filesystem::create_directories(dir);
-    int shot = 0;
     TellTheKnife(driver);
     playtest::TellFinale(driver);
-    driver.onAction = [&](const std::string& a) {
-        if (a != "next") return;
-        char name[64];
-        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
-        engine::RenderSystem::SaveScreenshot(dir + name);
-    };
+    driver.ShootEachNext(dir);
     const bool reached = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage"; }, 400);
     if (!reached) {
         for (auto& a : driver.actions()) std::cerr << a << "\n";

@@ -94,14 +94,7 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
     playtest::TellFinale(driver);
     TellTheEating(driver, h);
     const std::string dir = "screenshots/Level4Hints";
-    std::filesystem::create_directories(dir);
-    int shot = 0;
-    driver.onAction = [&](const std::string& a) {
-        if (a != "next") return;
-        char name[64];
-        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
-        engine::RenderSystem::SaveScreenshot(dir + name);
-    };
+    driver.ShootEachNext(dir);
     const bool reached = driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 600);
     if (!reached)
         for (auto& a : driver.actions()) std::cerr << a << "\n";

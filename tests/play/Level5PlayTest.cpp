@@ -41,14 +41,7 @@ TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
         return false;
     });
     const std::string dir = "screens/Level5Play";
-    std::filesystem::create_directories(dir);
-    int shot = 0;
-    driver.onAction = [&](const std::string& a) {
-        if (a != "next") return;
-        char name[64];
-        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
-        engine::RenderSystem::SaveScreenshot(dir + name);
-    };
+    driver.ShootEachNext(dir);
     const bool back = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage" && play::WaitForPage(h, "MapPage", 0); }, 900);
     if (!back) {
         for (auto& a : driver.actions()) std::cerr << a << "\n";

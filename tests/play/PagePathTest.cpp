@@ -66,6 +66,25 @@ TEST_F(PagePathTest, LaunchGoesThroughTheLoadingPageToTheHomePage) {
     EXPECT_EQ(play::Errors(h), "");
 }
 
+// The bare desktop has no host to end the game: Yes on the quit question ends it.
+class DesktopPagePathTest : public PagePathTest {
+protected:
+    DesktopPagePathTest() : PagePathTest("desktop") {}
+};
+
+TEST_F(DesktopPagePathTest, YesOnTheQuitQuestionQuitsTheGame) {
+    ToHome();
+    h.KeyPress(KeyCode::Escape);
+    ASSERT_NE(ConfirmPopUpController::instance(), nullptr);
+    EXPECT_EQ(AnswerDialog(h, "ConfirmPopUp", "btnNo"), "");
+    EXPECT_FALSE(h.engine().quitRequested());
+    h.KeyPress(KeyCode::Escape);
+    EXPECT_EQ(AnswerDialog(h, "ConfirmPopUp", "btnYes"), "");
+    EXPECT_TRUE(h.engine().quitRequested());
+    EXPECT_FALSE(HostCalled(h, "quitGame"));
+    EXPECT_EQ(play::Errors(h), "");
+}
+
 // Play with the simulated phone (whose cross-promotion advert a child closes by its
 // button) and with the bare desktop.
 class PlayPathTest : public PagePathTest, public ::testing::WithParamInterface<const char*> {

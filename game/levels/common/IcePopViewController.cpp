@@ -22,6 +22,8 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/Fridge.h"
+#include "game/gameview/GameViewShared.h"
+#include "game/levels/common/DecorationCopies.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/services/SkeletonExtensions.h"
@@ -30,11 +32,7 @@
 
 namespace game {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace viewshared;
 
 namespace {
 
@@ -498,22 +496,7 @@ void IcePopViewController::OnChangeMore(Transform* icon, const std::string& grou
     } else {
         SetSprite(ct, CachedSprite("Dec2/" + group + "/1/Atlas_" + group + "/" + iconName));
     }
-    if (auto* drag = copy->GetComponent<SpriteDragTool>())
-        drag->dragZone = zone ? zone->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
-    ct->localScale(Vector3(1, 1, 1));
-    const engine::Vector2 r = engine::Random::insideUnitCircle() * 0.5f;
-    engine::Ref<Transform> rc = ct;
-    tween::Move(ct, parent->position() + Vector3(0, 0.5f, 0) + Vector3(r.x, r.y, 0), 0).OnComplete([self, rc] {
-        if (!self || !rc) return;
-        if (self->tool_small) {
-            self->tool_small->transform()->position(rc->position());
-            self->tool_small->Play();
-        }
-        Sfx("vocal/magic_1");
-        self->Shake(rc.get(), [self] {
-            if (self && self->tool_small) self->tool_small->Stop();
-        }, 0.15f, 0.6f);
-    });
+    LandDecorationCopy(this, copy, parent, zone);
 }
 
 // ---- moving between the groups ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 // time with Next and Before between them, handing over to the shared finale;
 // and the recipe's part of the eat scene.
 #include "engine/core/Random.h"
+#include "game/levels/common/DecorationCopies.h"
 #include "game/levels/level1/IcePopShared.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/SpriteCollisionTriggerTool.h"
@@ -190,23 +191,7 @@ void GameViewController::OnChangeMore(Transform* t, const std::string& strName, 
     } else {
         SetSprite(copy->transform(), Cached("Dec1/" + strName + "/1/Atlas_" + strName + "/" + icon));
     }
-    if (auto* dt = copy->GetComponent<game::SpriteDragTool>())
-        dt->dragZone = TargetCollider ? static_cast<engine::Collider2D*>(TargetCollider->gameObject()->GetComponent<engine::BoxCollider2D>()) : nullptr;
-    copy->transform()->localScale({1, 1, 1});
-    const engine::Vector2 r = engine::Random::insideUnitCircle() * 0.5f;
-    const Vector3 to = targetTrans->position() + Vector3(r.x, 0.5f + r.y, 0);
-    engine::Ref<Transform> rc = copy->transform();
-    tween::Move(copy->transform(), to, 0).OnComplete([self, rc] {
-        if (!self || !rc) return;
-        if (self->tool_small) {
-            self->tool_small->transform()->position(rc->position());
-            self->tool_small->Play();
-        }
-        Sfx("vocal/magic_1");
-        self->Shake(rc.get(), [self] {
-            if (self && self->tool_small) self->tool_small->Stop();
-        }, 0.15f, 0.6f);
-    });
+    game::LandDecorationCopy(this, copy, targetTrans, TargetCollider);
 }
 
 void GameViewController::OnChangebox(Transform* t) {

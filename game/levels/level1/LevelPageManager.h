@@ -6,15 +6,17 @@
 #pragma once
 
 #include "engine/core/Reflection.h"
-#include "game/flow/GamePageManager.h"
+#include "game/levels/common/LevelPageManagerBase.h"
 
 namespace Level1 {
 
 class GameUIController;
 class GameViewController;
 
-class LevelPageManager : public game::GamePageManager {
+class LevelPageManager : public game::LevelPageManagerBase {
 public:
+    LevelPageManager() : LevelPageManagerBase("Level1") {}
+
     // The page manager of the running level-1 scene, or null when there is none
     // (no level-1 scene loaded, or its page already destroyed).
     static LevelPageManager* Instance();
@@ -27,17 +29,6 @@ public:
 
     void Awake() override;
     static void Describe(engine::TypeInfo<LevelPageManager>& t);
-
-    void StartGame();
-
-protected:
-    void PreLoadComplete() override;
-    void Init() override;
-    void OnLoadingRemoved() override;
-    int GetLevelIndex() override;
-
-private:
-    void OnViewPreloaded();
 };
 
 }  // namespace Level1

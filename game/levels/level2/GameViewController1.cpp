@@ -31,8 +31,6 @@ struct EnumNames<game::Level2::GameViewController1::MakeStep> {
 namespace game::Level2 {
 
 using namespace cupsteps;
-using engine::Transform;
-using engine::Vector3;
 
 GameViewController1::GameViewController1() {
     // The base constructor has run by now (C++ order); the counters keep their
@@ -49,8 +47,7 @@ void GameViewController1::Awake() {
 void GameViewController1::OnGameDone() { BaseGameViewController::OnGameDone(); }
 
 void GameViewController1::StartGame() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    BaseGameUIController* ui = Ui();
     tools = ui ? ui->transform()->Find("Tools") : nullptr;
     if (!tools) engine::Debug::LogWarning("Level2.GameViewController1: the UI has no \"Tools\"");
 

@@ -150,6 +150,15 @@ private:
     void EggTubeStart();
     void EggTubeConeMachine();
     // Milk jar and cooking pot.
+    // The object of `ani` moves in and waits; then `then` gets it.
+    void BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(engine::Transform*));
+    // The valve of a can or pipe: a tap on its "On" opens the valve popup; once
+    // that has closed, the valve opens (`ani`'s "2work", held at its end; the
+    // wheel turns with `turnValve`) and the stream "P" and the water run while
+    // `fill` fills the target. `fill`'s call ends the pour: the valve stands by,
+    // the water and the stream stop, and `poured` runs.
+    void PourThroughValve(engine::Transform* source, engine::SkeletonComponent* ani, bool turnValve,
+                          std::function<void(Action)> fill, Action poured);
     void AddMilkStart();
     void JarMilk(engine::Transform* can);
     void Jar(engine::Transform* jar);
@@ -158,6 +167,14 @@ private:
     void CookOpenFire(engine::Transform* pot);
     void CookCloseFire(engine::Transform* pot);
     void CookPump(engine::Transform* pot);
+    // The pot's fire knob "On1": a tap turns the fire on (`lit`) or off, the
+    // steam rises, then `then` gets the pot.
+    void TurnFireKnob(engine::Transform* pot, bool lit, std::function<void(engine::Transform*)> then);
+    // A tank's valve `valveName`: a tap plays `anim` on the tank (at `speed`; a
+    // negative one keeps the tank's speed) with the water loop `loop`, which
+    // stops when it ends; then `then`.
+    void TankValve(engine::SkeletonComponent* tank, const std::string& valveName, const std::string& anim,
+                   const std::string& loop, float speed, Action then);
     // Milk stirring.
     void MilkStirStart();
     void MilkStirBlender();
@@ -186,6 +203,19 @@ private:
     bool IconNumber(engine::Transform* icon, std::string& group, int& n) const;
     // The decoration picture of an icon from the cross-scene sprite cache.
     engine::Sprite* DecorationSprite(const std::string& group, const std::string& iconName) const;
+    // What every decoration icon does first: the Next and Back buttons and the
+    // picked image go; then the icon's group and number, false (logged) for a
+    // malformed name.
+    bool DecIconStart(engine::Transform* icon, std::string& group, int& n);
+    // Back (when `withBefore`) and Next, to leave the choice made.
+    void OfferChoiceButtons(bool withBefore);
+    // Input blocked and the bar closed, the machine `ani` shows pick `n` on its
+    // slot and moves along x (or y) to `to`; `arrived` runs there.
+    void MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX, float to, Action arrived);
+    // The machine of a bar dresses the cup: one from the side (x) sprays the
+    // decoration on, one from above (y) comes down on the cup; pick 0 clears it.
+    void DressCupByMachine(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
+                           const std::string& changeSlot, const std::string& playAniName, bool alongX, float to);
     void IceStart();
     void IceClose(engine::Transform* tran);
     void IceOpen(engine::Transform* tran);

@@ -3,7 +3,6 @@
 // three taps on the handle bake three cones).
 #include "engine/render/RenderTweens.h"
 #include "engine/tween/Tween.h"
-#include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level2/GameViewController1.h"
 #include "game/levels/level2/GameViewController1Steps.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -13,10 +12,6 @@
 namespace game::Level2 {
 
 using namespace cupsteps;
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
 
 namespace {
 
@@ -76,54 +71,29 @@ void GameViewController1::StirFlour(Transform* flour) {
         self->PlayRandomSmallParticle(Vector3());
         if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
         self->ToolDownTopAway(rflour.get(), [self] {
-            if (!self || !self->milkAni) return;
-            engine::Ref<Transform> milk(self->milkAni->transform());
-            self->ObsDomoveInAndWait(milk.get(), [self, milk] {
-                if (self && milk) self->StirMilk(milk.get());
-            }, 0.2f, true);
+            if (self) self->BringIn(self->milkAni.get(), &GameViewController1::StirMilk);
         }, 0.1f, true);
     });
 }
 
 void GameViewController1::StirMilk(Transform* milk) {
-    Transform* on = Child(milk, "On");
-    if (!on) return;
     engine::Ref<GameViewController1> self(this);
     engine::Ref<Transform> rmilk(milk);
-    SpriteClickMethod(on, [self, rmilk] {
-        auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-        if (!popup) return;
-        popup->onCloseEvent.AddListener([self, rmilk] {
-            if (!self || !rmilk) return;
-            self->ShakeEffect(rmilk.get(), 5);
-            Sfx("sound/valve");
-            Play(self->milkAni.get(), "2work", [self, rmilk] {
-                if (!self || !rmilk) return;
-                TimeScale(self->milkAni.get(), 0);
-                PlayPs(Child(rmilk.get(), "P"));
-                if (Transform* valve = Child(rmilk.get(), "On"))
-                    tween::RotateZ(valve, -359, 3, engine::RotateMode::Beyond360).SetRelative();
-                Loop("tool/add_water");
-                Transform* layer = Child(self->bowlTool, "Milk");
-                if (!layer) return;
-                Vector3 s = layer->localScale();
-                tween::Scale(layer, Vector3(s.x, 1, s.z), 3);
-                tween::LocalMoveY(layer, 0.17f, 3).OnComplete([self, rmilk] {
-                    if (!self || !rmilk) return;
-                    Play(self->milkAni.get(), "1standby", false);
-                    StopLoop("tool/add_water");
-                    if (Transform* valve = Child(rmilk.get(), "On")) tween::Kill(valve->gameObject());
-                    StopPs(Child(rmilk.get(), "P"));
-                    self->PlayAwardVo(false);
-                    self->PlayRandomSmallParticle(Vector3());
-                    if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
-                    self->ObMoveAway(rmilk.get(), 0.3f, [self] {
-                        if (self) self->StirEgg();
-                    });
-                });
-            });
+    PourThroughValve(milk, milkAni.get(), true, [self](Action done) {
+        Transform* layer = self ? Child(self->bowlTool, "Milk") : nullptr;
+        if (!layer) return;
+        Vector3 s = layer->localScale();
+        tween::Scale(layer, Vector3(s.x, 1, s.z), 3);
+        tween::LocalMoveY(layer, 0.17f, 3).OnComplete(std::move(done));
+    }, [self, rmilk] {
+        if (!rmilk) return;
+        self->PlayAwardVo(false);
+        self->PlayRandomSmallParticle(Vector3());
+        if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
+        self->ObMoveAway(rmilk.get(), 0.3f, [self] {
+            if (self) self->StirEgg();
         });
-    }, false);
+    });
 }
 
 void GameViewController1::StirEgg() {

@@ -23,17 +23,8 @@
 namespace game::Level2 {
 
 using namespace cupsteps;
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
 
 namespace {
-
-BaseGameUIController* Ui() {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
 
 void OpenBar(int index) {
     if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(index);
@@ -105,27 +96,18 @@ engine::Sprite* GameViewController1::DecorationSprite(const std::string& group, 
 }
 
 void GameViewController1::OnChangesprinkle(Transform* t) {
-    ClearNextBtn();
-    ClearBerforeBtn();
-    CloseParentImage();
     std::string group;
     int n = 0;
-    if (!IconNumber(t, group, n)) return;
-    engine::Ref<GameViewController1> self(this);
+    if (!DecIconStart(t, group, n)) return;
     if (n == 0) {
-        ShowNextBtn([self] {
-            if (self) self->NexBtnFun();
-        });
+        OfferChoiceButtons(false);
         if (sParent)
             for (int i = 0; i < sParent->childCount(); ++i) engine::Object::Destroy(sParent->GetChild(i)->gameObject());
         return;
     }
     if (!sprinkleAni) return;
-    BlockLayer::Show("BlockLayer2");
-    CloseBar();
-    Skeletons::ChangeSlotDisplay(sprinkleAni.get(), "icon_sprinkle_1", n - 1);
-    Sfx("sound/machine_arm");
-    tween::LocalMoveX(sprinkleAni->transform(), -0.5f, 0.9f).OnComplete([self, n] {
+    engine::Ref<GameViewController1> self(this);
+    MachineIn(sprinkleAni.get(), "icon_sprinkle_1", n, true, -0.5f, [self, n] {
         if (!self) return;
         Play(self->sprinkleAni.get(), "3work", [self, n] {
             if (!self) return;
@@ -140,9 +122,7 @@ void GameViewController1::OnChangesprinkle(Transform* t) {
                             if (!self) return;
                             TimeScale(self->sprinkleAni.get(), 1);
                             OpenBar(self->bi);
-                            self->ShowNextBtn([self] {
-                                if (self) self->NexBtnFun();
-                            });
+                            self->OfferChoiceButtons(false);
                             BlockLayer::Remove(0);
                         });
                 }));
@@ -180,105 +160,83 @@ void GameViewController1::OnChangebox(Transform* t) { OnChangeAniY(t, boxAni.get
 
 void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        std::string changeSlot, std::string playAniName) {
-    ClearNextBtn();
-    ClearBerforeBtn();
-    CloseParentImage();
-    std::string group;
-    int n = 0;
-    if (!IconNumber(t, group, n)) return;
-    engine::Ref<GameViewController1> self(this);
-    auto offerButtons = [self] {
-        if (!self) return;
-        self->ShowBeforeBtn([self] {
-            if (self) self->BefBtnFun();
-        });
-        self->ShowNextBtn([self] {
-            if (self) self->NexBtnFun();
-        });
-    };
-    if (n == 0) {
-        offerButtons();
-        ClearPicture(targetTrans);
-        return;
-    }
-    if (!Ani) return;
-    BlockLayer::Show("BlockLayer2");
-    CloseBar();
-    Skeletons::ChangeSlotDisplay(Ani, changeSlot, n - 1);
-    Sfx("sound/machine_arm");
-    engine::Ref<engine::SkeletonComponent> rani(Ani);
-    engine::Ref<Transform> rtarget(targetTrans);
-    const std::string iconName = t->gameObject()->name();
-    tween::LocalMoveX(Ani->transform(), 0, 0.9f).OnComplete([=] {
-        if (!self || !rani) return;
-        Play(rani.get(), playAniName, false);
-        self->StartCoroutine(self->DelayCallBack(0.4f, [=] {
-            if (!self || !rani) return;
-            self->PlayAwardVo2Count();
-            PlayPs(self->aPiece ? Child(self->aPiece->parent(), "Sprinkle_P1") : nullptr);
-            self->PlayRandomMagic();
-            if (self->cup) self->Shake(self->cup.get(), nullptr, 0.15f, 1);
-            if (auto* sr = RendererOf(rtarget.get())) sr->sprite(self->DecorationSprite(group, iconName));
-            Sfx("sound/machine_arm");
-            tween::LocalMoveX(rani->transform(), -5, 0.9f).OnComplete([=] {
-                if (!self) return;
-                BlockLayer::Remove(0.6f);
-                offerButtons();
-                OpenBar(self->bi);
-            });
-        }));
-    });
+    DressCupByMachine(t, Ani, targetTrans, changeSlot, playAniName, true, 0);
 }
 
 void GameViewController1::OnChangeAniY(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        std::string changeSlot, std::string playAniName, float YNum) {
+    DressCupByMachine(t, Ani, targetTrans, changeSlot, playAniName, false, YNum);
+}
+
+bool GameViewController1::DecIconStart(Transform* icon, std::string& group, int& n) {
     ClearNextBtn();
     ClearBerforeBtn();
     CloseParentImage();
+    return IconNumber(icon, group, n);
+}
+
+void GameViewController1::OfferChoiceButtons(bool withBefore) {
+    engine::Ref<GameViewController1> self(this);
+    if (withBefore)
+        ShowBeforeBtn([self] {
+            if (self) self->BefBtnFun();
+        });
+    ShowNextBtn([self] {
+        if (self) self->NexBtnFun();
+    });
+}
+
+void GameViewController1::MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX, float to,
+                                    Action arrived) {
+    BlockLayer::Show("BlockLayer2");
+    CloseBar();
+    Skeletons::ChangeSlotDisplay(ani, slot, n - 1);
+    Sfx("sound/machine_arm");
+    Transform* m = ani->transform();
+    (alongX ? tween::LocalMoveX(m, to, 0.9f) : tween::LocalMoveY(m, to, 0.9f)).OnComplete(std::move(arrived));
+}
+
+void GameViewController1::DressCupByMachine(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
+                                            const std::string& changeSlot, const std::string& playAniName, bool alongX,
+                                            float to) {
     std::string group;
     int n = 0;
-    if (!IconNumber(t, group, n)) return;
-    engine::Ref<GameViewController1> self(this);
-    const bool before = changeSlot != "box";
-    auto offerButtons = [self, before] {
-        if (!self) return;
-        if (before)
-            self->ShowBeforeBtn([self] {
-                if (self) self->BefBtnFun();
-            });
-        self->ShowNextBtn([self] {
-            if (self) self->NexBtnFun();
-        });
-    };
+    if (!DecIconStart(t, group, n)) return;
+    // The box is the first choice of its bar: it has no Back button.
+    const bool before = alongX || changeSlot != "box";
     if (n == 0) {
-        offerButtons();
+        OfferChoiceButtons(before);
         ClearPicture(targetTrans);
         return;
     }
     if (!Ani) return;
-    BlockLayer::Show("BlockLayer2");
-    CloseBar();
-    Skeletons::ChangeSlotDisplay(Ani, changeSlot, n - 1);
-    Sfx("sound/machine_arm");
+    engine::Ref<GameViewController1> self(this);
     engine::Ref<engine::SkeletonComponent> rani(Ani);
     engine::Ref<Transform> rtarget(targetTrans);
     const std::string iconName = t->gameObject()->name();
-    tween::LocalMoveY(Ani->transform(), YNum, 0.9f).OnComplete([=] {
+    MachineIn(Ani, changeSlot, n, alongX, to, [=] {
         if (!self || !rani) return;
         Play(rani.get(), playAniName, false);
-        self->StartCoroutine(self->DelayCallBack(0.8f, [=] {
+        // A machine from the side sprays its decoration on; one from above comes down on the cup.
+        self->StartCoroutine(self->DelayCallBack(alongX ? 0.4f : 0.8f, [=] {
             if (!self || !rani) return;
-            Sfx("sound/machine_lid");
+            if (!alongX) Sfx("sound/machine_lid");
             self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle(Vector3());
+            if (alongX) {
+                PlayPs(self->aPiece ? Child(self->aPiece->parent(), "Sprinkle_P1") : nullptr);
+                self->PlayRandomMagic();
+            } else {
+                self->PlayRandomSmallParticle(Vector3());
+            }
             if (self->cup) self->Shake(self->cup.get(), nullptr, 0.15f, 1);
-            if (self->aPiece && self->aPiece->parent()) self->Shake(self->aPiece->parent(), nullptr, 0.15f, 1);
+            if (!alongX && self->aPiece && self->aPiece->parent()) self->Shake(self->aPiece->parent(), nullptr, 0.15f, 1);
             if (auto* sr = RendererOf(rtarget.get())) sr->sprite(self->DecorationSprite(group, iconName));
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(rani->transform(), 5, 0.9f).OnComplete([=] {
+            Transform* m = rani->transform();
+            (alongX ? tween::LocalMoveX(m, -5, 0.9f) : tween::LocalMoveY(m, 5, 0.9f)).OnComplete([=] {
                 if (!self) return;
-                BlockLayer::Remove(0);
-                offerButtons();
+                BlockLayer::Remove(alongX ? 0.6f : 0);
+                self->OfferChoiceButtons(before);
                 OpenBar(self->bi);
             });
         }));

@@ -13,10 +13,6 @@
 namespace game::Level2 {
 
 using namespace cupsteps;
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
 
 namespace {
 

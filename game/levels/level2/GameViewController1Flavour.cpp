@@ -17,10 +17,6 @@
 namespace game::Level2 {
 
 using namespace cupsteps;
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
 
 namespace {
 
@@ -162,21 +158,11 @@ void GameViewController1::Stir2Start() {
 }
 
 void GameViewController1::Stir2AddMlik() {
-    Transform* valve = stir2Ani ? Child(stir2Ani->transform(), "On1") : nullptr;
-    if (!valve) return;
     engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(valve, [self] {
-        if (!self) return;
-        Loop("sound/addwater");
-        Sfx("sound/valve");
-        TimeScale(self->stir2Ani.get(), 0.5f);
-        Play(self->stir2Ani.get(), "2work", [self] {
-            if (!self) return;
-            StopLoop("sound/addwater");
-            self->PlayRandomSmallParticle(Vector3());
-            self->Stir2AddFood();
-        });
-    }, false);
+    TankValve(stir2Ani.get(), "On1", "2work", "sound/addwater", 0.5f, [self] {
+        self->PlayRandomSmallParticle(Vector3());
+        self->Stir2AddFood();
+    });
 }
 
 void GameViewController1::Stir2AddFood() {
@@ -272,24 +258,15 @@ void GameViewController1::Stir2Blender() {
 }
 
 void GameViewController1::Stir2Pump() {
-    Transform* valve = stir2Ani ? Child(stir2Ani->transform(), "On3") : nullptr;
-    if (!valve) return;
     engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(valve, [self] {
-        if (!self) return;
-        Loop("sound/addwater");
-        Sfx("sound/valve");
-        Play(self->stir2Ani.get(), "5work", [self] {
+    TankValve(stir2Ani.get(), "On3", "5work", "sound/addwater", -1, [self] {
+        self->NextStep([self] {
             if (!self) return;
             StopLoop("sound/addwater");
-            self->NextStep([self] {
-                if (!self) return;
-                StopLoop("sound/addwater");
-                Hide(self->stir2.get());
-                self->IceCreamStart();
-            }, 0.3f);
-        });
-    }, false);
+            Hide(self->stir2.get());
+            self->IceCreamStart();
+        }, 0.3f);
+    });
 }
 
 // ---- ice-cream machine ---------------------------------------------------------------------------

@@ -11,9 +11,6 @@
 namespace game::Level2 {
 
 using namespace cupsteps;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
 
 namespace {
 
@@ -24,8 +21,7 @@ void OpenValvePopup(std::function<void()> then) {
 }
 
 void MirrorArcTip(float x) {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    BaseGameUIController* ui = Ui();
     if (ui && ui->arcClickTip) tween::Scale(ui->arcClickTip.get(), Vector3(x, 1, 1), 0);
 }
 
@@ -36,46 +32,64 @@ void MirrorArcTip(float x) {
 void GameViewController1::AddMilkStart() {
     Show(addMilk);
     Sfx("vocal/31");
-    if (!jarMilkAni) return;
+    BringIn(jarMilkAni.get(), &GameViewController1::JarMilk);
+}
+
+void GameViewController1::BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(Transform*)) {
+    if (!ani) return;
     engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> can(jarMilkAni->transform());
-    ObsDomoveInAndWait(can.get(), [self, can] {
-        if (self && can) self->JarMilk(can.get());
+    engine::Ref<Transform> t(ani->transform());
+    ObsDomoveInAndWait(t.get(), [self, t, then] {
+        if (self && t) (self.get()->*then)(t.get());
     }, 0.2f, true);
 }
 
-void GameViewController1::JarMilk(Transform* can) {
-    Transform* on = Child(can, "On");
+void GameViewController1::PourThroughValve(Transform* source, engine::SkeletonComponent* ani, bool turnValve,
+                                           std::function<void(Action)> fill, Action poured) {
+    Transform* on = Child(source, "On");
     if (!on) return;
     engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rcan(can);
-    SpriteClickMethod(on, [self, rcan] {
-        OpenValvePopup([self, rcan] {
-            if (!self || !rcan) return;
+    engine::Ref<Transform> rsource(source);
+    engine::Ref<engine::SkeletonComponent> rani(ani);
+    SpriteClickMethod(on, [=] {
+        OpenValvePopup([=] {
+            if (!self || !rsource) return;
             Sfx("sound/valve");
-            self->ShakeEffect(rcan.get(), 5);
-            Play(self->jarMilkAni.get(), "2work", [self, rcan] {
-                if (!self || !rcan) return;
-                TimeScale(self->jarMilkAni.get(), 0);
-                PlayPs(Child(rcan.get(), "P"));
-                if (Transform* valve = Child(rcan.get(), "On"))
+            self->ShakeEffect(rsource.get(), 5);
+            Play(rani.get(), "2work", [=] {
+                if (!self || !rsource) return;
+                TimeScale(rani.get(), 0);
+                PlayPs(Child(rsource.get(), "P"));
+                if (Transform* valve = Child(rsource.get(), "On"); valve && turnValve)
                     tween::RotateZ(valve, -359, 3, engine::RotateMode::Beyond360).SetRelative();
                 Loop("tool/add_water");
-                TimeScale(self->jarAni.get(), 0.5f);
-                Play(self->jarAni.get(), "2work", [self, rcan] {
-                    if (!self || !rcan) return;
-                    Play(self->jarMilkAni.get(), "1standby", false);
+                fill([=] {
+                    if (!self) return;
+                    Play(rani.get(), "1standby", false);
                     StopLoop("tool/add_water");
-                    if (Transform* valve = Child(rcan.get(), "On")) tween::Kill(valve->gameObject());
-                    StopPs(Child(rcan.get(), "P"));
-                    self->PlayRandomSmallParticle(Vector3());
-                    self->ObMoveAway(rcan.get(), 0.3f, [self] {
-                        if (self && self->jarAni) self->Jar(self->jarAni->transform());
-                    });
+                    if (Transform* valve = Child(rsource.get(), "On"); valve && turnValve) tween::Kill(valve->gameObject());
+                    if (rsource) StopPs(Child(rsource.get(), "P"));
+                    if (poured) poured();
                 });
             });
         });
     }, false);
+}
+
+void GameViewController1::JarMilk(Transform* can) {
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rcan(can);
+    PourThroughValve(can, jarMilkAni.get(), true, [self](Action done) {
+        if (!self) return;
+        TimeScale(self->jarAni.get(), 0.5f);
+        Play(self->jarAni.get(), "2work", std::move(done));
+    }, [self, rcan] {
+        if (!rcan) return;
+        self->PlayRandomSmallParticle(Vector3());
+        self->ObMoveAway(rcan.get(), 0.3f, [self] {
+            if (self && self->jarAni) self->Jar(self->jarAni->transform());
+        });
+    });
 }
 
 void GameViewController1::Jar(Transform* jar) {
@@ -108,85 +122,64 @@ void GameViewController1::CookStart() {
     Show(cook);
     if (potAni) Show(potAni->transform());
     Sfx("vocal/32");
-    if (!cookPipeAni) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpipe(cookPipeAni->transform());
-    ObsDomoveInAndWait(rpipe.get(), [self, rpipe] {
-        if (self && rpipe) self->CookPipe(rpipe.get());
-    }, 0.2f, true);
+    BringIn(cookPipeAni.get(), &GameViewController1::CookPipe);
 }
 
 void GameViewController1::CookPipe(Transform* pipeObject) {
-    Transform* on = Child(pipeObject, "On");
-    if (!on) return;
     engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpipe(pipeObject);
-    SpriteClickMethod(on, [self, rpipe] {
-        OpenValvePopup([self, rpipe] {
-            if (!self || !rpipe) return;
-            Sfx("sound/valve");
-            self->ShakeEffect(rpipe.get(), 5);
-            Play(self->cookPipeAni.get(), "2work", [self, rpipe] {
-                if (!self || !rpipe) return;
-                TimeScale(self->cookPipeAni.get(), 0);
-                PlayPs(Child(rpipe.get(), "P"));
-                Loop("tool/add_water");
-                TimeScale(self->potAni.get(), 1);
-                Play(self->potAni.get(), "2work", [self, rpipe] {
-                    if (!self) return;
-                    Play(self->cookPipeAni.get(), "1standby", false);
-                    StopLoop("tool/add_water");
-                    if (rpipe) StopPs(Child(rpipe.get(), "P"));
-                    self->PlayAwardVo(false);
-                    self->PlayRandomSmallParticle(Vector3());
-                    if (self->potAni) self->CookOpenFire(self->potAni->transform());
-                });
-            });
+    PourThroughValve(pipeObject, cookPipeAni.get(), false, [self](Action done) {
+        if (!self) return;
+        TimeScale(self->potAni.get(), 1);
+        Play(self->potAni.get(), "2work", std::move(done));
+    }, [self] {
+        self->PlayAwardVo(false);
+        self->PlayRandomSmallParticle(Vector3());
+        if (self->potAni) self->CookOpenFire(self->potAni->transform());
+    });
+}
+
+void GameViewController1::TurnFireKnob(Transform* pot, bool lit, std::function<void(Transform*)> then) {
+    Transform* knob = Child(pot, "On1");
+    if (!knob) return;
+    engine::Ref<GameViewController1> self(this);
+    engine::Ref<Transform> rpot(pot);
+    SpriteClickMethod(knob, [=] {
+        if (!self) return;
+        if (!lit) self->PlayAwardVo(false);
+        Sfx("sound/valve");
+        Play(self->potAni.get(), "3work", [=] {
+            if (!self || !rpot) return;
+            if (lit) {
+                Loop("sound/boil");
+                PlayPs(Child(rpot.get(), "Fire"));
+            } else {
+                StopLoop("sound/boil");
+                StopPs(Child(rpot.get(), "Fire"));
+            }
+            PlayPs(Child(rpot.get(), "Steam"));
+            if (Transform* knob = Child(rpot.get(), "On1")) self->PlayParticleByPath("Cook/Pot/On1_P", knob->position());
+            if (lit)
+                Loop("tool/fire");
+            else
+                StopLoop("tool/fire");
+            then(rpot.get());
         });
     }, false);
 }
 
 void GameViewController1::CookOpenFire(Transform* pot) {
-    Transform* knob = Child(pot, "On1");
-    if (!knob) return;
     engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpot(pot);
-    SpriteClickMethod(knob, [self, rpot] {
-        if (!self) return;
-        Sfx("sound/valve");
-        Play(self->potAni.get(), "3work", [self, rpot] {
-            if (!self || !rpot) return;
-            Loop("sound/boil");
-            PlayPs(Child(rpot.get(), "Fire"));
-            PlayPs(Child(rpot.get(), "Steam"));
-            if (Transform* knob = Child(rpot.get(), "On1")) self->PlayParticleByPath("Cook/Pot/On1_P", knob->position());
-            Loop("tool/fire");
-            self->StartCoroutine(self->DelayCallBack(5, [self, rpot] {
-                if (self && rpot) self->CookCloseFire(rpot.get());
-            }));
-        });
-    }, false);
+    TurnFireKnob(pot, true, [self](Transform* lit) {
+        engine::Ref<Transform> rpot(lit);
+        self->StartCoroutine(self->DelayCallBack(5, [self, rpot] {
+            if (self && rpot) self->CookCloseFire(rpot.get());
+        }));
+    });
 }
 
 void GameViewController1::CookCloseFire(Transform* pot) {
-    Transform* knob = Child(pot, "On1");
-    if (!knob) return;
     engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpot(pot);
-    SpriteClickMethod(knob, [self, rpot] {
-        if (!self) return;
-        self->PlayAwardVo(false);
-        Sfx("sound/valve");
-        Play(self->potAni.get(), "3work", [self, rpot] {
-            if (!self || !rpot) return;
-            StopLoop("sound/boil");
-            StopPs(Child(rpot.get(), "Fire"));
-            PlayPs(Child(rpot.get(), "Steam"));
-            if (Transform* knob = Child(rpot.get(), "On1")) self->PlayParticleByPath("Cook/Pot/On1_P", knob->position());
-            StopLoop("tool/fire");
-            self->CookPump(rpot.get());
-        });
-    }, false);
+    TurnFireKnob(pot, false, [self](Transform* out) { self->CookPump(out); });
 }
 
 void GameViewController1::CookPump(Transform* pot) {
@@ -270,24 +263,34 @@ void GameViewController1::MilkStirCloseBlender() {
 }
 
 void GameViewController1::MilkStirPump() {
-    Transform* valve = stirAni ? Child(stirAni->transform(), "On2") : nullptr;
+    engine::Ref<GameViewController1> self(this);
+    TankValve(stirAni.get(), "On2", "3work", "tool/add_water", -1, [self] {
+        self->PlayAwardVo(false);
+        self->PlayRandomBigParticle(Vector3());
+        self->NextStep([self] {
+            if (!self) return;
+            self->AddADS();
+            Hide(self->milkStir.get());
+            self->MincedStart();
+        }, 0.3f);
+    });
+}
+
+void GameViewController1::TankValve(engine::SkeletonComponent* tank, const std::string& valveName,
+                                    const std::string& anim, const std::string& loop, float speed, Action then) {
+    Transform* valve = tank ? Child(tank->transform(), valveName) : nullptr;
     if (!valve) return;
     engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(valve, [self] {
+    engine::Ref<engine::SkeletonComponent> rtank(tank);
+    SpriteClickMethod(valve, [=] {
         if (!self) return;
+        Loop(loop);
         Sfx("sound/valve");
-        Loop("tool/add_water");
-        Play(self->stirAni.get(), "3work", [self] {
+        if (speed >= 0) TimeScale(rtank.get(), speed);
+        Play(rtank.get(), anim, [=] {
             if (!self) return;
-            StopLoop("tool/add_water");
-            self->PlayAwardVo(false);
-            self->PlayRandomBigParticle(Vector3());
-            self->NextStep([self] {
-                if (!self) return;
-                self->AddADS();
-                Hide(self->milkStir.get());
-                self->MincedStart();
-            }, 0.3f);
+            StopLoop(loop);
+            then();
         });
     }, false);
 }

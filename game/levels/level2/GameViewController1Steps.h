@@ -1,7 +1,8 @@
-// Small helpers the farm cup's step files share: sounds, child look-ups,
-// skeletons, particles, colliders and pictures. Every helper takes a possibly
-// missing object and then does nothing, so that a step whose stage lacks a part
-// stops there instead of crashing.
+// What the farm cup's step files share: the engine names they use, and small
+// helpers for sounds, child look-ups, skeletons, particles, colliders, pictures
+// and the game page's UI. Every helper takes a possibly missing object and then
+// does nothing, so that a step whose stage lacks a part stops there instead of
+// crashing.
 #pragma once
 
 #include <string>
@@ -12,13 +13,15 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
 
 namespace game::Level2::cupsteps {
 
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace game::recipe;
 
 inline void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
 inline void Loop(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }

@@ -3,15 +3,17 @@
 // in and starts the recipe that sits on "GameView".
 #pragma once
 
-#include "game/flow/GamePageManager.h"
+#include "game/levels/common/LevelPageManagerBase.h"
 
 namespace game::Level2 {
 
 class GameUIController;
 class GameViewController;
 
-class LevelPageManager : public GamePageManager {
+class LevelPageManager : public LevelPageManagerBase {
 public:
+    LevelPageManager() : LevelPageManagerBase("Level2") {}
+
     // The page of the running level-2 scene, or null: the handle is weak, so a page
     // whose scene has ended reads back as null. Readers check it, log and return.
     static LevelPageManager* Instance();
@@ -20,21 +22,8 @@ public:
     // The fruit ice-pop recipe, when the scene holds it (the farm-cup scene does not).
     engine::Ref<GameViewController> gameViewController;
 
-    // Input blocked, the recipe view shown and preloading; when it has preloaded,
-    // the block goes, the UI drops in after 0.5 s and the recipe starts.
-    void StartGame();
-
     void Awake() override;
     static void Describe(engine::TypeInfo<LevelPageManager>& t);
-
-protected:
-    void PreLoadComplete() override;
-    void Init() override {}
-    void OnLoadingRemoved() override;
-    int GetLevelIndex() override;
-
-private:
-    void OnViewPreloaded();
 };
 
 }  // namespace game::Level2

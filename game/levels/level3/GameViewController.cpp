@@ -14,6 +14,7 @@
 #include "engine/ui/UITweens.h"
 #include "game/flow/GamePageManager.h"
 #include "game/levels/level3/GameUIController.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/levels/level3/LevelPageManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -22,10 +23,7 @@
 
 namespace game::Level3 {
 
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace recipe;
 
 namespace {
 constexpr const char* kClass = "Level3.GameViewController";
@@ -45,8 +43,7 @@ Transform* GameViewController::Find(Transform* parent, const std::string& path, 
 }
 
 void GameViewController::ArcMirror(float x, Action then) {
-    GamePageManager* page = GamePageManager::gamePageInstance();
-    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    BaseGameUIController* ui = Ui();
     if (!ui || !ui->arcClickTip) {
         if (then) then();
         return;
@@ -134,10 +131,7 @@ void GameViewController::RunEntry(MakeStep step) {
         case MakeStep::Step2CutWater: CutWaterStart(); break;
         case MakeStep::Step3Juice: {
             if (waterJuiceAni) waterJuiceAni->timeScale = 0.3f;
-            engine::Ref<engine::SkeletonComponent> juice = waterJuiceAni;
-            JuicePipeWork(waterJuiceAni.get(), "Watermelon", [juice] {
-                if (juice) juice->gameObject()->SetActive(false);
-            }, 3, "2work", "");
+            JuicePipeToMoulds(waterJuiceAni.get(), "Watermelon", 3, "2work", "");
             break;
         }
         case MakeStep::Step4Coconut: CoconutStart(); break;
@@ -175,6 +169,48 @@ void GameViewController::StartAni() {
 }
 
 // ---- the juice machine ---------------------------------------------------------------------
+
+void GameViewController::JuicePipeToMoulds(engine::SkeletonComponent* juiceAni, const std::string& juiceName,
+                                           float time, const std::string& ranAni, const std::string& stopAni) {
+    engine::Ref<engine::SkeletonComponent> juice = juiceAni;
+    JuicePipeWork(juiceAni, juiceName, [juice] {
+        if (juice) juice->gameObject()->SetActive(false);
+    }, time, ranAni, stopAni);
+}
+
+void GameViewController::PickFruitStart(const std::string& name, const engine::Ref<engine::Armature>& pickAni,
+                                        Transform* fruit, const std::string& vocal, float delay, bool jumpIn,
+                                        Action next) {
+    Display(pick.get(), true);
+    Display(pickAni, true);
+    counterInt = 1;
+    currPickName = name;
+    engine::Ref<engine::Armature> picking = pickAni;
+    engine::Ref<Transform> stage = fruit;
+    PlayCharacterAni(vocal, [this, jumpIn, picking, stage, next] { PickFruit(jumpIn, picking.get(), stage.get(), next); },
+                     delay);
+}
+
+void GameViewController::PickFruit(bool jumpIn, engine::Component* pickAni, Transform* fruit, Action next) {
+    engine::Ref<engine::Component> picking = pickAni;
+    engine::Ref<Transform> stage = fruit;
+    auto ready = [this, picking, stage, next] {
+        PickCommonReadyMethod(pick.get(), currPickName, [this, picking, stage, next] {
+            if (picking) engine::Object::Destroy(picking->gameObject());
+            Display(pick.get(), false);
+            Display(stage.get(), true);
+            if (next) next();
+        });
+    };
+    Transform* pickTool = Find(pick.get(), currPickName + "Tool", "Pick");
+    if (!jumpIn) {
+        Display(pickTool, true);
+        ready();
+        return;
+    }
+    if (!pickTool) return;
+    ToolJumpIn(pickTool, ready, 0.1f);
+}
 
 void GameViewController::JuicePipeWork(engine::SkeletonComponent* juiceAni, std::string juiceName, Action callback,
                                        float time, std::string ranAni, std::string stopAni) {

@@ -100,6 +100,17 @@ private:
     void StartAni();
     void JuicePipeWork(engine::SkeletonComponent* juiceAni, std::string juiceName, Action callback, float time,
                        std::string ranAni, std::string stopAni);
+    // The juice pipe pours `juiceName` into the moulds and is hidden once done.
+    void JuicePipeToMoulds(engine::SkeletonComponent* juiceAni, const std::string& juiceName, float time,
+                           const std::string& ranAni, const std::string& stopAni);
+    // The picking of `currPickName` from its tool (jumping in first, or shown at
+    // once): once the pick is done the picking stage and `pickAni` go, `fruit`
+    // shows and `next` runs.
+    void PickFruit(bool jumpIn, engine::Component* pickAni, engine::Transform* fruit, Action next);
+    // A fruit's picking from its start: the picking stage and `pickAni` show, the
+    // character says `vocal` and after `delay` the picking of PickFruit begins.
+    void PickFruitStart(const std::string& name, const engine::Ref<engine::Armature>& pickAni, engine::Transform* fruit,
+                        const std::string& vocal, float delay, bool jumpIn, Action next);
     // Runs the entry for a `currentStep` value; any other value runs nothing.
     void RunEntry(MakeStep step);
     // A slot display change that logs and skips bad scene data instead of aborting.

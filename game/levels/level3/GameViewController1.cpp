@@ -39,9 +39,8 @@ void GameViewController1::Awake() {
 }
 
 Transform* GameViewController1::Tools() const {
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    if (!page || !page->baseGameUIController) return nullptr;
-    return page->baseGameUIController->transform()->Find("Tools");
+    game::BaseGameUIController* ui = Ui();
+    return ui ? ui->transform()->Find("Tools") : nullptr;
 }
 
 void GameViewController1::StartGame() {

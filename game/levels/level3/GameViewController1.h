@@ -190,10 +190,20 @@ private:
     // Shared start of the machine handlers: buttons hidden, icon marked; returns
     // the icon's number (0 for the none icon, -1 for a malformed name).
     int DecIconStart(engine::Transform* t);
+    // DecIconStart for a machine that leaves a picture on `targetTrans`: the
+    // none icon (0) clears it and offers both buttons; for 1 or more `picture`
+    // is the icon's decoration.
+    int MachinePick(engine::Transform* t, engine::Transform* targetTrans, engine::Sprite*& picture);
     // For n of 1 or more: block, bar out, slot n - 1, arm sound, machine in.
     void MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX, float to,
                    Action arrived);
     void OfferBeforeAndNext();
+    // A machine that drops `count` pieces of `group` (its pick n's pictures) on
+    // the cup into `parent`, praising as it sets off or once the pieces are down;
+    // the none icon sweeps `parent` clear.
+    void DropPiecesByMachine(engine::Transform* t, engine::SkeletonComponent* Ani, const std::string& slot,
+                             const std::string& group, int count, bool isBandom, engine::Transform* parent,
+                             bool praiseAtStart);
     void OpenBar();
     void CompleteDec();
     void CupDropStart();

@@ -21,11 +21,6 @@ using namespace cup;
 
 namespace {
 
-game::BaseGameUIController* Ui() {
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
 void SetSlot(engine::Armature* arm, const char* slot, int index) {
     if (!arm) return;
     if (auto* s = arm->GetSlot(slot)) s->displayIndex(index);

@@ -21,11 +21,6 @@ using namespace cup;
 
 namespace {
 
-game::BaseGameUIController* Ui() {
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    return page ? page->baseGameUIController.get() : nullptr;
-}
-
 void DestroyChildren(Transform* t) {
     if (!t) return;
     for (int i = 0; i < t->childCount(); ++i) engine::Object::Destroy(t->GetChild(i)->gameObject());
@@ -88,6 +83,19 @@ int GameViewController1::DecIconStart(Transform* t) {
     if (n < 0)
         engine::Debug::LogError(std::string(kClass) + ": the icon \"" + (t ? t->gameObject()->name() : "") +
                                 "\" has no number after its underscore");
+    return n;
+}
+
+int GameViewController1::MachinePick(Transform* t, Transform* targetTrans, engine::Sprite*& picture) {
+    const int n = DecIconStart(t);
+    if (n == 0) {
+        OfferBeforeAndNext();
+        SetSprite(targetTrans, nullptr);
+    }
+    if (n <= 0) return n;
+    const std::string name = t->gameObject()->name();
+    const std::string group = GroupOf(name);
+    picture = Cached("Dec3/" + group + "/1/Atlas_" + group + "/" + name);
     return n;
 }
 
@@ -178,57 +186,41 @@ void GameViewController1::OnChangecream(Transform* t) {
 // ---- sprinkles and candy -------------------------------------------------------------------------
 
 void GameViewController1::OnChangesprinkle(Transform* t) {
-    const int n = DecIconStart(t);
-    if (n < 0) return;
-    if (n == 0) {
-        OfferBeforeAndNext();
-        DestroyChildren(sParent.get());
-        return;
-    }
-    engine::Ref<GameViewController1> self = this;
-    MachineIn(sprinkleAni.get(), "icon_sprinkle_1", n, true, -4.5f, [self, n] {
-        if (!self) return;
-        Skeletons::PlayAnimation(self->sprinkleAni.get(), "2work", [self, n] {
-            if (!self || !self->sprinkleAni) return;
-            self->sprinkleAni->timeScale = 0;
-            self->StartCoroutine(self->CreateSprinkle(10, "Dec3/sprinkle/1/sprinkle" + std::to_string(n) + "_", true,
-                                                      self->sParent, [self] {
-                if (!self || !self->sprinkleAni) return;
-                Sfx("sound/machine_arm");
-                self->PlayAwardVo2Count();
-                tween::LocalMoveX(self->sprinkleAni->transform(), -10, 0.9f).SetEase(Ease::InBack).OnComplete([self] {
-                    if (!self || !self->sprinkleAni) return;
-                    self->sprinkleAni->timeScale = 1;
-                    self->OpenBar();
-                    self->OfferBeforeAndNext();
-                    game::BlockLayer::Remove(0);
-                });
-            }));
-        });
-    });
+    DropPiecesByMachine(t, sprinkleAni.get(), "icon_sprinkle_1", "sprinkle", 10, true, sParent.get(), false);
 }
 
 void GameViewController1::OnChangecandy(Transform* t) {
+    // The candy praises as its machine sets off.
+    DropPiecesByMachine(t, candyAni.get(), "icon_candy_1", "candy", 3, false, candyParent.get(), true);
+}
+
+void GameViewController1::DropPiecesByMachine(Transform* t, engine::SkeletonComponent* Ani, const std::string& slot,
+                                              const std::string& group, int count, bool isBandom, Transform* parent,
+                                              bool praiseAtStart) {
     const int n = DecIconStart(t);
     if (n < 0) return;
     if (n == 0) {
         OfferBeforeAndNext();
-        DestroyChildren(candyParent.get());
+        DestroyChildren(parent);
         return;
     }
     engine::Ref<GameViewController1> self = this;
-    MachineIn(candyAni.get(), "icon_candy_1", n, true, -4.5f, [self, n] {
+    engine::Ref<engine::SkeletonComponent> ani = Ani;
+    engine::Ref<Transform> rparent = parent;
+    // Piece pictures are "<group><n>_<k>": k at random from 1 to 3, or 1.
+    const std::string picture = "Dec3/" + group + "/1/" + group + std::to_string(n) + "_" + (isBandom ? "" : "1");
+    MachineIn(Ani, slot, n, true, -4.5f, [=] {
         if (!self) return;
-        Skeletons::PlayAnimation(self->candyAni.get(), "2work", [self, n] {
-            if (!self || !self->candyAni) return;
-            self->candyAni->timeScale = 0;
-            self->StartCoroutine(self->CreateSprinkle(3, "Dec3/candy/1/candy" + std::to_string(n) + "_1", false,
-                                                      self->candyParent, [self] {
-                if (!self || !self->candyAni) return;
+        Skeletons::PlayAnimation(ani.get(), "2work", [=] {
+            if (!self || !ani) return;
+            ani->timeScale = 0;
+            self->StartCoroutine(self->CreateSprinkle(count, picture, isBandom, rparent, [=] {
+                if (!self || !ani) return;
                 Sfx("sound/machine_arm");
-                tween::LocalMoveX(self->candyAni->transform(), -10, 0.9f).SetEase(Ease::InBack).OnComplete([self] {
-                    if (!self || !self->candyAni) return;
-                    self->candyAni->timeScale = 1;
+                if (!praiseAtStart) self->PlayAwardVo2Count();
+                tween::LocalMoveX(ani->transform(), -10, 0.9f).SetEase(Ease::InBack).OnComplete([=] {
+                    if (!self || !ani) return;
+                    ani->timeScale = 1;
                     self->OpenBar();
                     self->OfferBeforeAndNext();
                     game::BlockLayer::Remove(0);
@@ -236,7 +228,7 @@ void GameViewController1::OnChangecandy(Transform* t) {
             }));
         });
     });
-    PlayAwardVo2Count();  // the candy praises as its machine sets off
+    if (praiseAtStart) PlayAwardVo2Count();
 }
 
 // ---- cookies, lid and box -----------------------------------------------------------------------------
@@ -245,16 +237,9 @@ void GameViewController1::OnChangecookies(Transform* t) { OnChangeAniX(t, cookie
 
 void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        const std::string& changeSlot, const std::string& playAniName) {
-    const int n = DecIconStart(t);
-    if (n < 0) return;
-    if (n == 0) {
-        OfferBeforeAndNext();
-        SetSprite(targetTrans, nullptr);
-        return;
-    }
-    const std::string name = t->gameObject()->name();
-    const std::string group = GroupOf(name);
-    engine::Sprite* picture = Cached("Dec3/" + group + "/1/Atlas_" + group + "/" + name);
+    engine::Sprite* picture = nullptr;
+    const int n = MachinePick(t, targetTrans, picture);
+    if (n <= 0) return;
     SetSprite(iconD.get(), picture);
     engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
@@ -294,16 +279,10 @@ void GameViewController1::OnChangebox(Transform* t) {
 
 void GameViewController1::OnChangeAniY(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        const std::string& changeSlot, const std::string& playAniName, float YNum) {
-    const int n = DecIconStart(t);
-    if (n < 0) return;
-    if (n == 0) {
-        OfferBeforeAndNext();
-        SetSprite(targetTrans, nullptr);
-        return;
-    }
-    const std::string name = t->gameObject()->name();
-    const std::string group = GroupOf(name);
-    engine::Ref<engine::Sprite> pic = Cached("Dec3/" + group + "/1/Atlas_" + group + "/" + name);
+    engine::Sprite* picture = nullptr;
+    const int n = MachinePick(t, targetTrans, picture);
+    if (n <= 0) return;
+    engine::Ref<engine::Sprite> pic = picture;
     engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
     engine::Ref<Transform> target = targetTrans;

@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/services/SkeletonExtensions.h"
@@ -24,11 +25,7 @@ namespace game::Level3::cup {
 inline constexpr const char* kClass = "Level3.GameViewController1";
 inline constexpr const char* kTrack = "sound/track";
 
-namespace tween = engine::tween;
-using Skeletons = game::GameUtils::SkeletonExtensions;
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
+using namespace game::recipe;
 
 // The child at `path` of `parent`; a missing one is an error of the scene, logged
 // with the class name.

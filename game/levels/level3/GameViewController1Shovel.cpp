@@ -37,9 +37,8 @@ void GameViewController1::StirStart() {
     Hide(Need(make.get(), "BG"));
     Frame(backGround.get(), 0);
     Show(stir.get());
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    if (page && page->baseGameUIController)
-        if (Transform* opb = Need(page->baseGameUIController->transform(), "OPB"))
+    if (game::BaseGameUIController* ui = Ui())
+        if (Transform* opb = Need(ui->transform(), "OPB"))
             indicator = opb->gameObject()->GetComponent<game::ProgressIndicator>();
     if (indicator) indicator->showProgress("Mat");
     Sfx("vocal/45");

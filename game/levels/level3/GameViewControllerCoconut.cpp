@@ -14,6 +14,7 @@
 #include "game/flow/BasePopUp.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level3/GameViewController.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
@@ -22,29 +23,13 @@
 
 namespace game::Level3 {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace recipe;
 
 // ---- picking ------------------------------------------------------------------------------------
 
 void GameViewController::CoconutStart() {
-    Display(pick.get(), true);
-    Display(coconutPickAni, true);
-    counterInt = 1;
-    currPickName = "Coconut";
     Audio()->PlaySoundEffect("common/drop_basket", 1, 3);
-    PlayCharacterAni("80", [this] {
-        Display(Find(pick.get(), currPickName + "Tool", "Pick"), true);
-        PickCommonReadyMethod(pick.get(), "Coconut", [this] {
-            if (coconutPickAni) engine::Object::Destroy(coconutPickAni->gameObject());
-            Display(pick.get(), false);
-            Display(coconut.get(), true);
-            PeelCoconutStart();
-        });
-    }, 3.3f);
+    PickFruitStart("Coconut", coconutPickAni, coconut.get(), "80", 3.3f, false, [this] { PeelCoconutStart(); });
 }
 
 // ---- fur peeling --------------------------------------------------------------------------------
@@ -368,10 +353,7 @@ void GameViewController::Mix3Work() {
             NextStep([this] {
                 Display(broken.get(), false);
                 Audio()->PlaySoundEffect("vocal/85", 1, 1);
-                engine::Ref<engine::SkeletonComponent> pipe = pipeToMouldAni;
-                JuicePipeWork(pipeToMouldAni.get(), "Coconut", [pipe] {
-                    if (pipe) pipe->gameObject()->SetActive(false);
-                }, 3, "2_work", "1_standby");
+                JuicePipeToMoulds(pipeToMouldAni.get(), "Coconut", 3, "2_work", "1_standby");
             }, 0.3f);
         }));
     }, false);

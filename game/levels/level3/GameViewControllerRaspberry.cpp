@@ -12,16 +12,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level3/GameViewController.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 
 namespace game::Level3 {
 
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace recipe;
 
 namespace {
 engine::ParticleSystem* ParticleOf(Transform* t) {
@@ -32,22 +29,7 @@ engine::ParticleSystem* ParticleOf(Transform* t) {
 // ---- picking ------------------------------------------------------------------------------------
 
 void GameViewController::RaspberryStart() {
-    Display(pick.get(), true);
-    Display(raspberryPickAni, true);
-    counterInt = 1;
-    currPickName = "Raspberry";
-    PlayCharacterAni("86", [this] {
-        Transform* pickTool = Find(pick.get(), currPickName + "Tool", "Pick");
-        if (!pickTool) return;
-        ToolJumpIn(pickTool, [this] {
-            PickCommonReadyMethod(pick.get(), "Raspberry", [this] {
-                if (raspberryPickAni) engine::Object::Destroy(raspberryPickAni->gameObject());
-                Display(pick.get(), false);
-                Display(raspberry.get(), true);
-                BerryPipestart();
-            });
-        }, 0.1f);
-    }, 2);
+    PickFruitStart("Raspberry", raspberryPickAni, raspberry.get(), "86", 2, true, [this] { BerryPipestart(); });
 }
 
 // ---- the fruit pipe -------------------------------------------------------------------------------
@@ -190,10 +172,7 @@ void GameViewController::IceRaspberry() {
     Display(pipeToMouldAni, true);
     ShowSlot(pipeToMouldAni.get(), "switch", 1);
     Display(pipeToMouldAni, false);
-    engine::Ref<engine::SkeletonComponent> pipe = pipeToMouldAni;
-    JuicePipeWork(pipeToMouldAni.get(), "Raspberry", [pipe] {
-        if (pipe) pipe->gameObject()->SetActive(false);
-    }, 3, "2_work", "1_standby");
+    JuicePipeToMoulds(pipeToMouldAni.get(), "Raspberry", 3, "2_work", "1_standby");
 }
 
 }  // namespace game::Level3

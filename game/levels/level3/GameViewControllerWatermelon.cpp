@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level3/GameViewController.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/tools/CanvasDrag.h"
@@ -17,10 +18,7 @@
 
 namespace game::Level3 {
 
-using engine::Transform;
-using engine::Vector3;
-namespace tween = engine::tween;
-using Skeletons = GameUtils::SkeletonExtensions;
+using namespace recipe;
 
 // ---- introduction and picking ---------------------------------------------------------------
 
@@ -32,28 +30,21 @@ void GameViewController::WatermelonStart() {
     StartCoroutine(DelayCallBack(12.67f, [this] {
         StartCoroutine(Capture_wave([this] {
             if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
-            Transform* pickTool = Find(pick.get(), currPickName + "Tool", "Pick");
-            if (!pickTool) return;
-            ToolJumpIn(pickTool, [this] {
-                PickCommonReadyMethod(pick.get(), "Watermelon", [this] {
-                    if (watermelonPickAni) engine::Object::Destroy(watermelonPickAni->gameObject());
-                    Display(pick.get(), false);
-                    Display(watermelon.get(), true);
-                    Display(rotateAni, true);
-                    counterInt = 1;
-                    if (!characterAni) return;
-                    tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete([this] {
-                        PlayCharacterAni("74", [this] {
-                            if (characterAni) {
-                                Vector3 p = characterAni->transform()->localPosition();
-                                characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
-                            }
-                            Audio()->PlaySoundEffect("vocal/75", 1, 0);
-                            RotateWork();
-                        }, 2);
-                    });
+            PickFruit(true, watermelonPickAni.get(), watermelon.get(), [this] {
+                Display(rotateAni, true);
+                counterInt = 1;
+                if (!characterAni) return;
+                tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete([this] {
+                    PlayCharacterAni("74", [this] {
+                        if (characterAni) {
+                            Vector3 p = characterAni->transform()->localPosition();
+                            characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
+                        }
+                        Audio()->PlaySoundEffect("vocal/75", 1, 0);
+                        RotateWork();
+                    }, 2);
                 });
-            }, 0.1f);
+            });
         }));
     }));
 }
@@ -291,10 +282,7 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
             Display(conveyorAni, false);
             if (waterJuiceAni) waterJuiceAni->timeScale = 0.3f;
             Audio()->PlaySoundEffect("vocal/79", 1, 1);
-            engine::Ref<engine::SkeletonComponent> juice = waterJuiceAni;
-            JuicePipeWork(waterJuiceAni.get(), "Watermelon", [juice] {
-                if (juice) juice->gameObject()->SetActive(false);
-            }, 2, "2work", "");
+            JuicePipeToMoulds(waterJuiceAni.get(), "Watermelon", 2, "2work", "");
         }, 0.9f);
     });
 }

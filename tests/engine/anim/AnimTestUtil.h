@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Time.h"
+#include "tests/TestCamera.h"
 
 namespace animtest {
 
@@ -42,11 +43,7 @@ inline engine::Armature* MakeArmature(const std::string& name, const std::string
 
 // An orthographic camera at the origin showing 10 world units of height.
 inline engine::Camera* MakeCamera() {
-    auto* go = engine::GameObject::Create("Main Camera");
-    go->tag("MainCamera");
-    go->transform()->position({0, 0, -10});
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->orthographicSize = 5;
+    auto* cam = testkit::MainCamera();
     cam->backgroundColor = engine::Color::black();
     return cam;
 }

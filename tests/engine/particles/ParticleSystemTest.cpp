@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Time.h"
+#include "tests/engine/render/RenderTestUtil.h"
 
 using namespace engine;
 using engine::testing::Harness;
@@ -461,18 +462,8 @@ TEST(ParticleTemplateTest, SceneBlocksApplyOverTheTemplateWhateverTheirOrder) {
 
 TEST(ParticleSystemRendererTest, ParticlesDrawThroughTheParticleShader) {
     Harness h;
-    // The picture, not the worker bands, is under test.
-    struct OneThread {
-        int saved = RenderSystem::threadCount();
-        OneThread() { RenderSystem::threadCount(1); }
-        ~OneThread() { RenderSystem::threadCount(saved); }
-    } oneThread;
-    auto* camGo = GameObject::Create("Main Camera");
-    camGo->tag("MainCamera");
-    camGo->transform()->position(Vector3(0, 0, -10));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographicSize = Screen::height() / 200.0f;  // 100 pixels per unit
-    cam->backgroundColor = Color(0, 0, 0, 1);
+    rtest::OneRenderThread oneThread;
+    rtest::MakeCamera(100);  // 100 pixels per unit, cleared to black
 
     ParticleSystem* ps = MakeSystem();
     ps->shape().enabled = false;
@@ -512,17 +503,8 @@ TEST(ParticleSystemRendererTest, ParticlesDrawThroughTheParticleShader) {
 
 TEST(ParticleSystemRendererTest, TextureSheetFramesPickTilesFromTheTopLeft) {
     Harness h;
-    struct OneThread {
-        int saved = RenderSystem::threadCount();
-        OneThread() { RenderSystem::threadCount(1); }
-        ~OneThread() { RenderSystem::threadCount(saved); }
-    } oneThread;
-    auto* camGo = GameObject::Create("Main Camera");
-    camGo->tag("MainCamera");
-    camGo->transform()->position(Vector3(0, 0, -10));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographicSize = Screen::height() / 200.0f;
-    cam->backgroundColor = Color(0, 0, 0, 1);
+    rtest::OneRenderThread oneThread;
+    rtest::MakeCamera(100);
 
     // Tiles: top left red, top right green, bottom left blue, bottom right white.
     auto* sheet = new Texture2D(2, 2);

@@ -3,6 +3,7 @@
 #include "PhysicsTestKit.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
+#include "tests/TestCamera.h"
 
 using namespace engine;
 using namespace physics_kit;
@@ -18,10 +19,7 @@ struct PressScene {
     GameObject* under;
     GameObject* other;
     PressScene() {
-        GameObject* c = GameObject::Create("Main Camera");
-        c->tag("MainCamera");
-        c->transform()->position({0, 0, -10});
-        cam = c->AddComponent<Camera>();
+        cam = testkit::MainCamera();
         under = Box("under", {0, 0, 0}, {2, 2});
         top = Box("top", {0.5f, 0, -1}, {1, 1});  // nearer the camera, over the right half
         other = Box("other", {3, 0, 0}, {1, 1});

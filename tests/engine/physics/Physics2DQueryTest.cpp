@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/io/SceneFile.h"
 #include "engine/testing/Harness.h"
+#include "tests/TestCamera.h"
 
 using namespace engine;
 using namespace physics_kit;
@@ -157,10 +158,7 @@ TEST(Physics2DQueryTest, RaysFindHitsByDistanceAndZeroLengthRaysFindContainers) 
 
 TEST(Physics2DQueryTest, CameraRaysMeetEachColliderOnItsOwnPlane) {
     engine::testing::Harness h;
-    GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag("MainCamera");
-    camGo->transform()->position({0, 0, -10});
-    Camera* cam = camGo->AddComponent<Camera>();
+    Camera* cam = testkit::MainCamera();
     Box("back", {1, 1, 0}, {1, 1});
     Box("front", {1, 1, -2}, {1, 1});
     Box("hidden", {1, 1, -1}, {1, 1}, 3);

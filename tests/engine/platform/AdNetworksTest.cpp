@@ -3,6 +3,8 @@
 // queue, and the advert records.
 #include <gtest/gtest.h>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/AdNetworks.h"
 #include "engine/platform/PlatformOverlay.h"
 #include "engine/render/RenderSystem.h"
@@ -10,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Time.h"
+#include "tests/engine/render/RenderTestUtil.h"
 
 using namespace engine;
 using namespace engine::platform;
@@ -23,6 +26,19 @@ bool Recorded(const Harness& h, const std::string& network, const std::string& m
         if (c.target == network && c.method == method) return true;
     return false;
 }
+
+// What the game beneath the overlay sees of the presses: touches that begin,
+// and mouse presses and holds.
+class PressLog : public Behaviour {
+public:
+    int touchesBegun = 0, mouseDowns = 0, framesHeld = 0;
+    void Update() override {
+        for (const Touch& t : Input::touches())
+            if (t.phase == TouchPhase::Began) ++touchesBegun;
+        if (Input::GetMouseButtonDown(0)) ++mouseDowns;
+        if (Input::GetMouseButton(0)) ++framesHeld;
+    }
+};
 
 }  // namespace
 
@@ -263,6 +279,42 @@ TEST(PlatformOverlayTest, CloseButtonPressEndsTheAdvertAndTheFrameShowsThePlaceh
     EXPECT_TRUE(closed);
 }
 
+TEST(PlatformOverlayTest, PressesOnTheAdvertAndOnTheBannerNeverReachTheGame) {
+    Harness h;
+    auto* game = GameObject::Create("Game")->AddComponent<PressLog>();
+    const int W = Screen::width(), H = Screen::height();
+    const Vector2 middle(W / 2.0f, H / 2.0f);
+    bool closed = false;
+    PlatformOverlay::Get().ShowFullScreen("AdMob interstitial", [&] { closed = true; });
+    h.Step();
+    h.TapScreen(middle);
+    h.TouchDown(middle);  // a press held on the advert and slid off it
+    h.Step(3);
+    h.TouchMove(middle + Vector2(0, 100));
+    h.Step(3);
+    h.TouchUp(middle + Vector2(0, 100));
+    h.Step();
+    h.TapScreen(PlatformOverlay::CloseButtonRect(W, H).center());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(game->touchesBegun, 0);
+    EXPECT_EQ(game->mouseDowns, 0);
+    EXPECT_EQ(game->framesHeld, 0);
+    h.TapScreen(middle);  // with the advert gone the game has the screen again
+    EXPECT_EQ(game->touchesBegun, 1);
+    EXPECT_EQ(game->mouseDowns, 1);
+
+    PlatformOverlay::Get().SetBanner(true, "AdMob banner (simulated)");
+    const Rect strip = PlatformOverlay::BannerRect(W, H);
+    h.TapScreen(strip.center());
+    EXPECT_EQ(game->touchesBegun, 1);
+    EXPECT_EQ(game->mouseDowns, 1);
+    h.TapScreen(Vector2(strip.center().x, strip.yMax() + 20));  // just above the strip
+    EXPECT_EQ(game->touchesBegun, 2);
+    PlatformOverlay::Get().SetBanner(false, "");
+    h.TapScreen(strip.center());
+    EXPECT_EQ(game->touchesBegun, 3);
+}
+
 TEST(PlatformOverlayTest, HeadlessShownAdvertsCloseByThemselves) {
     Harness h;
     h.adverts().Script(AdSlot::Interstitial, AdAnswer::Filled(0.1f));
@@ -280,11 +332,7 @@ TEST(PlatformOverlayTest, HeadlessShownAdvertsCloseByThemselves) {
 
 TEST(PlatformOverlayTest, PlaceholderAdvertAndBannerAreDrawnOverTheFrame) {
     Harness h;
-    struct OneThread {
-        int saved = RenderSystem::threadCount();
-        OneThread() { RenderSystem::threadCount(1); }
-        ~OneThread() { RenderSystem::threadCount(saved); }
-    } oneThread;
+    rtest::OneRenderThread oneThread;
     const int W = Screen::width(), H = Screen::height();
     auto pixel = [&](int x, int y) {
         return UnpackRGBA(RenderSystem::framebuffer()[size_t(y) * RenderSystem::framebufferWidth() + x]);

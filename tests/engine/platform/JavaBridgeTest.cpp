@@ -228,7 +228,7 @@ TEST(JavaBridgeTest, OffTheAndroidPlatformThereIsNoHost) {
     o.platform = "desktop";
     Harness h(o);
     EXPECT_FALSE(JavaBridge::available());
-    EXPECT_THROW(JavaClass(wire::kAdsManagerClass), JavaException);
+    EXPECT_THROW(JavaClass{wire::kAdsManagerClass}, JavaException);
     EXPECT_TRUE(h.hostCalls().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "RenderTestUtil.h"
 #include "engine/testing/Harness.h"
+#include "tests/TestCamera.h"
 
 using engine::Vector3;
 
@@ -15,11 +16,7 @@ void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
 
 TEST(CameraTest, ScreenAndWorldForAMovedCamera) {
     engine::testing::Harness h;  // 768 x 1136
-    auto* go = engine::GameObject::Create("Main Camera");
-    go->tag("MainCamera");
-    go->transform()->position({3, -2, -10});
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->orthographicSize = 5;
+    auto* cam = testkit::MainCamera(5, {3, -2, -10});
     ASSERT_EQ(engine::Camera::main(), cam);
     const float halfW = 5.0f * 768 / 1136;
     ExpectNear(cam->WorldToScreenPoint({3, -2, 0}), {384, 568, 10});
@@ -42,7 +39,7 @@ TEST(CameraTest, ScreenAndWorldForAMovedCamera) {
     EXPECT_EQ(cam->pixelWidth(), 384);
 
     // Moving it moves the mapping.
-    go->transform()->position({0, 0, -10});
+    cam->transform()->position({0, 0, -10});
     ExpectNear(cam->ScreenToWorldPoint({576, 568, 10}), {0, 0, 0});
 }
 

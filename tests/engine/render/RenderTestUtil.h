@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "tests/TestCamera.h"
 
 namespace rtest {
 
@@ -20,14 +21,19 @@ namespace rtest {
 // world unit on the current screen, cleared to `clear`.
 inline engine::Camera* MakeCamera(float pixelsPerUnit = 100.0f, engine::Vector2 at = {},
                                   engine::Color clear = engine::Color(0, 0, 0, 1)) {
-    auto* go = engine::GameObject::Create("Main Camera");
-    go->tag("MainCamera");
-    go->transform()->position(engine::Vector3(at.x, at.y, -10));
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->orthographicSize = engine::Screen::height() / (2.0f * pixelsPerUnit);
+    auto* cam = testkit::MainCamera(engine::Screen::height() / (2.0f * pixelsPerUnit), {at.x, at.y, -10});
     cam->backgroundColor = clear;
     return cam;
 }
+
+// Rendering on one thread for the guard's life: the picture, not the worker bands, is under test.
+struct OneRenderThread {
+    int saved = engine::RenderSystem::threadCount();
+    OneRenderThread() { engine::RenderSystem::threadCount(1); }
+    ~OneRenderThread() { engine::RenderSystem::threadCount(saved); }
+    OneRenderThread(const OneRenderThread&) = delete;
+    OneRenderThread& operator=(const OneRenderThread&) = delete;
+};
 
 inline engine::Texture2D* Solid(int w, int h, engine::Color32 c) {
     auto* t = new engine::Texture2D(w, h);

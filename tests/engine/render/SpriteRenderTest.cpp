@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "RenderTestUtil.h"
@@ -253,4 +254,64 @@ TEST(SpriteRenderTest, VectorLoopsMatchThePlainLoop) {
         EXPECT_EQ(diff, 0) << "filter " << int(c.filter) << " wrap " << int(c.wrap);
         for (auto* s : sprites) engine::Object::DestroyImmediate(s->gameObject());
     }
+}
+
+// The same over random scenes, with each loop chosen in turn: the plain loop,
+// SSE2 alone, and AVX2 where the processor has it give the same bits. Scenes mix
+// filters, wrap modes, tints (white, alpha only, full colour), opaque and
+// translucent pictures, sprites upright at their own size (the copy of opaque
+// rows and the centred bilinear case), turned, stretched, enlarged and shrunk.
+TEST(SpriteRenderTest, VectorLoopsMatchThePlainLoopOnRandomScenes) {
+    engine::testing::Harness h;
+    const int W = 173, H = 131;
+    engine::Screen::SetSize(W, H);
+    rtest::MakeCamera(100.0f, {}, engine::Color(0.25f, 0.5f, 0.75f, 1));
+    std::mt19937 rng(20261227);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const engine::Color tints[] = {engine::Color(1, 1, 1, 1), engine::Color(1, 1, 1, 0.45f),
+                                   engine::Color(0.8f, 0.3f, 1, 0.9f), engine::Color(0.2f, 1, 0.6f, 1)};
+    const engine::SpanLoops before = engine::MaxSpanLoops();
+    for (int scene = 0; scene < 24; ++scene) {
+        std::vector<engine::GameObject*> made;
+        for (int i = 0; i < 6; ++i) {
+            const int tw = 2 + pick(40), th = 2 + pick(40);
+            auto* tex = new engine::Texture2D(tw, th);
+            const bool opaque = pick(2) == 0;
+            for (int k = 0; k < tw * th; ++k) {
+                uint32_t p = static_cast<uint32_t>(rng());
+                if (opaque) p |= 0xFF000000u;
+                else if (pick(4) == 0) p &= 0x00FFFFFFu;  // some clear texels
+                tex->data()[k] = p;
+            }
+            tex->filterMode(pick(2) ? engine::FilterMode::Bilinear : engine::FilterMode::Point);
+            tex->wrapMode(pick(2) ? engine::TextureWrapMode::Repeat : engine::TextureWrapMode::Clamp);
+            tex->Apply();
+            auto* s = rtest::SpriteAt(tex, {uni(-0.9f, 0.9f), uni(-0.7f, 0.7f), 0});
+            if (pick(3) == 0) {
+                // Upright at its own size, on whole pixels or not.
+                s->transform()->position({std::round(uni(-60, 60)) / 100.0f + (pick(2) ? 0.0f : 0.003f),
+                                          std::round(uni(-40, 40)) / 100.0f, 0});
+            } else {
+                s->transform()->localEulerAngles({0, 0, uni(0, 360)});
+                s->transform()->localScale({uni(0.2f, 4.0f), uni(0.2f, 4.0f), 1});
+            }
+            s->color(tints[pick(4)]);
+            made.push_back(s->gameObject());
+        }
+        std::vector<uint32_t> pictures[3];
+        for (int level = 0; level < 3; ++level) {
+            engine::MaxSpanLoops(static_cast<engine::SpanLoops>(level));
+            engine::RenderSystem::RenderFrameNow();
+            const uint32_t* fb = engine::RenderSystem::framebuffer();
+            pictures[level].assign(fb, fb + W * H);
+        }
+        for (int level = 1; level < 3; ++level) {
+            int diff = 0;
+            for (int i = 0; i < W * H; ++i) diff += pictures[level][i] != pictures[0][i];
+            EXPECT_EQ(diff, 0) << "scene " << scene << ", loops " << level;
+        }
+        for (auto* go : made) engine::Object::DestroyImmediate(go);
+    }
+    engine::MaxSpanLoops(before);
 }

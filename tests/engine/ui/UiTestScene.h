@@ -13,16 +13,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/TestCamera.h"
 
 namespace uitest {
 
 inline engine::Camera* MakeCamera(float orthoSize = 5.68f) {
-    auto* go = engine::GameObject::Create("Main Camera");
-    go->tag("MainCamera");
-    go->transform()->position({0, 0, -10});
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = orthoSize;
+    auto* cam = testkit::MainCamera(orthoSize);
     cam->backgroundColor = engine::Color(0.1f, 0.1f, 0.1f, 1);
     return cam;
 }

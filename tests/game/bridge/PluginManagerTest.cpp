@@ -411,6 +411,7 @@ TEST(PluginManagerTest, RatingQuittingAndReachability) {
     EXPECT_TRUE(PluginManager::HasRated());
     PluginManager::QuitGame();
     EXPECT_EQ(h.host().CountCalls("quitGame"), 1);
+    EXPECT_TRUE(h.engine().quitRequested());  // the host ended the activity
 
     for (auto [network, net, wifi] : std::vector<std::tuple<const char*, bool, bool>>{
              {"wifi", true, true}, {"carrier", true, false}, {"none", false, false}}) {
@@ -418,6 +419,15 @@ TEST(PluginManagerTest, RatingQuittingAndReachability) {
         EXPECT_EQ(PluginManager::netAvailable(), net) << network;
         EXPECT_EQ(PluginManager::isWifi(), wifi) << network;
     }
+}
+
+TEST(PluginManagerTest, QuittingOnTheDesktopEndsTheGameItself) {
+    engine::testing::HarnessOptions desktop;
+    desktop.platform = "desktop";
+    Harness h(desktop);
+    PluginManager::QuitGame();
+    EXPECT_EQ(h.host().CountCalls("quitGame"), 0);
+    EXPECT_TRUE(h.engine().quitRequested());
 }
 
 TEST(PluginManagerTest, ModuleManagerIsOnePersistentObject) {

@@ -13,6 +13,7 @@
 #include "game/flow/AppearInOutScreen.h"
 #include "game/services/Native2dScreenUtil.h"
 #include "tests/game/TempContent.h"
+#include "tests/TestCamera.h"
 
 using engine::GameObject;
 using game::AppearInOutScreen;
@@ -22,12 +23,7 @@ namespace {
 class AppearInOutScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag("MainCamera");
-        auto* c = cam->AddComponent<engine::Camera>();
-        c->orthographic = true;
-        c->orthographicSize = 5.68f;
-        cam->transform()->position({0, 0, -10});
+        engine::Camera* cam = testkit::MainCamera(5.68f);
         // Put the screen's right edge at x = 3.
         const float edge = game::Native2dScreenUtil::GetScreenBottomRight().x;
         cam->transform()->position({3 - edge, 0, -10});

@@ -21,6 +21,7 @@
 #include "game/services/Messenger.h"
 #include "game/tools/TouchComponents.h"
 #include "tests/game/TempContent.h"
+#include "tests/TestCamera.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -79,10 +80,7 @@ protected:
                  {"Vo/l1", 2.0f}, {"Vo/l2", 1.0f}, {"Vo/l3", 1.0f}, {"Sfx/ding", 0.2f}, {"Sfx/dong", 0.2f},
                  {"UI/button", 0.2f}, {"UI/button_common", 0.1f}})
             h.AddClip(p, len);
-        auto* camGo = GameObject::Create("Main Camera");
-        camGo->tag("MainCamera");
-        camGo->transform()->position({0, 0, -10});
-        camGo->AddComponent<engine::Camera>()->orthographicSize = 5;
+        testkit::MainCamera();
         GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
         auto* canvas = Ui("Canvas", nullptr);

@@ -17,16 +17,8 @@ using gametest::RecipeStage;
 namespace {
 
 gametest::TempContent& Content() {
-    static gametest::TempContent* c = [] {
-        auto* t = new gametest::TempContent();
-        t->Write("project.json", R"({"layers": {"5": "UI"}, "tags": ["Canvas", "MainCamera"], "scenes": ["Empty"]})");
-        t->Write("Resources/Anim/Belt.skel.json", R"({"bones": [{"name": "root"}],
-            "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
-            "skins": {"default": {"body": {"body": {"width": 1, "height": 1}}}},
-            "animations": {"1standby": {"duration": 1.0}, "2work": {"duration": 0.5}}})");
-        return t;
-    }();
-    return *c;
+    static gametest::TempContent& c = gametest::MachineContent({"Belt"});
+    return c;
 }
 
 engine::SkeletonAnimation* Belt(const std::string& name) {

@@ -25,6 +25,7 @@
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/ToolIconButton.h"
 #include "game/tools/TouchComponents.h"
+#include "tests/TestCamera.h"
 
 namespace gametest {
 
@@ -122,9 +123,7 @@ struct GameViewStage {
     }
 
     explicit GameViewStage(bool withBars = true) {
-        engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-        cam->tag("MainCamera");
-        cam->AddComponent<engine::Camera>();
+        testkit::MainCamera(5, {0, 0, 0});
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
         canvas = UiObject("Canvas", nullptr, {768, 1136});

@@ -25,8 +25,24 @@
 #include "game/gameview/ProgressIndicator.h"
 #include "game/tools/TouchComponents.h"
 #include "tests/game/TempContent.h"
+#include "tests/TestCamera.h"
 
 namespace gametest {
+
+// A content folder whose project knows the "MainCamera" tag, with each named
+// machine a one-bone skeleton at "Anim/<name>" that rests in "1standby" (1 s)
+// and works in "2work" (0.5 s). Kept for the whole run, like the tests' other
+// content folders.
+inline TempContent& MachineContent(const std::vector<std::string>& machines) {
+    auto* t = new TempContent();
+    t->Write("project.json", R"({"layers": {"5": "UI"}, "tags": ["Canvas", "MainCamera"], "scenes": ["Empty"]})");
+    for (const std::string& name : machines)
+        t->Write("Resources/Anim/" + name + ".skel.json", R"({"bones": [{"name": "root"}],
+            "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
+            "skins": {"default": {"body": {"body": {"width": 1, "height": 1}}}},
+            "animations": {"1standby": {"duration": 1.0}, "2work": {"duration": 0.5}}})");
+    return *t;
+}
 
 class MotionView : public game::BaseGameViewController {
 public:
@@ -69,10 +85,7 @@ struct RecipeStage {
     }
 
     explicit RecipeStage(engine::testing::HarnessOptions options = {}) : h(options) {
-        auto* cam = engine::GameObject::Create("Main Camera");
-        cam->tag("MainCamera");
-        cam->transform()->position({0, 0, -10});
-        cam->AddComponent<engine::Camera>();
+        testkit::MainCamera();
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         canvas = Ui("Canvas", nullptr);
         canvas->tag("Canvas");

@@ -7,23 +7,14 @@
 #include "engine/ui/RectTransform.h"
 #include "game/services/PageView.h"
 #include "tests/game/services/FxTestSupport.h"
+#include "tests/TestUi.h"
 
 using game::PageIndicator;
 using game::PageView;
 
 namespace {
 
-engine::RectTransform* UI(const char* name, engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos,
-                          engine::Vector2 size) {
-    auto* go = engine::GameObject::CreateWithTransform(name, "RectTransform");
-    go->transform()->SetParent(parent, false);
-    auto* rt = static_cast<engine::RectTransform*>(go->transform());
-    rt->anchorMin(anchor);
-    rt->anchorMax(anchor);
-    rt->anchoredPosition(pos);
-    rt->sizeDelta(size);
-    return rt;
-}
+using testkit::UiRect;
 
 // A 400 x 300 horizontal page view in the middle of an overlay canvas, three pages 400 apart.
 class PageViewTest : public ::testing::Test {
@@ -32,12 +23,12 @@ protected:
         auto* canvasGo = engine::GameObject::CreateWithTransform("Canvas", "RectTransform");
         canvasGo->AddComponent<engine::Canvas>();
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        auto* viewRt = UI("View", canvasGo->transform(), {0.5f, 0.5f}, {0, 0}, {400, 300});
+        auto* viewRt = UiRect("View", canvasGo->transform(), {0.5f, 0.5f}, {0, 0}, {400, 300});
         viewRt->gameObject()->SetActive(false);
         viewRt->gameObject()->AddComponent<engine::Image>();
-        content = UI("Content", viewRt, {0.5f, 0.5f}, {0, 0}, {1200, 300});
-        for (int i = 0; i < 3; ++i) UI("Page", content, {0, 0.5f}, {200.0f + 400.0f * i, 0}, {400, 300});
-        auto* indGo = UI("Dots", canvasGo->transform(), {0.5f, 0.1f}, {0, 0}, {300, 40})->gameObject();
+        content = UiRect("Content", viewRt, {0.5f, 0.5f}, {0, 0}, {1200, 300});
+        for (int i = 0; i < 3; ++i) UiRect("Page", content, {0, 0.5f}, {200.0f + 400.0f * i, 0}, {400, 300});
+        auto* indGo = UiRect("Dots", canvasGo->transform(), {0.5f, 0.1f}, {0, 0}, {300, 40})->gameObject();
         dots = indGo->AddComponent<PageIndicator>();
         dots->defaultState = fxtest::SolidSprite(20, 10);
         dots->selectedState = fxtest::SolidSprite(20, 10, engine::Color::red());

@@ -11,6 +11,7 @@
 #include "game/services/PageView.h"
 #include "game/tools/CanvasDrag.h"
 #include "tests/game/tools/ToolTestScene.h"
+#include "tests/TestUi.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -212,32 +213,21 @@ namespace {
 // A tool bar that is a paged scroll view: three 400-unit pages on an overlay canvas.
 class BaseToolPageViewTest : public ::testing::Test {
 protected:
-    static engine::RectTransform* UI(const char* name, engine::Transform* parent, engine::Vector2 anchor,
-                                     engine::Vector2 pos, engine::Vector2 size) {
-        auto* go = GameObject::CreateWithTransform(name, "RectTransform");
-        go->transform()->SetParent(parent, false);
-        auto* rt = static_cast<engine::RectTransform*>(go->transform());
-        rt->anchorMin(anchor);
-        rt->anchorMax(anchor);
-        rt->anchoredPosition(pos);
-        rt->sizeDelta(size);
-        return rt;
-    }
     void SetUp() override {
         auto* canvasGo = GameObject::CreateWithTransform("Canvas", "RectTransform");
         canvasGo->AddComponent<engine::Canvas>();
         canvasGo->AddComponent<engine::GraphicRaycaster>();
         GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        auto* viewRt = UI("Bar", canvasGo->transform(), {0.5f, 0.5f}, {0, 0}, {400, 300});
+        auto* viewRt = testkit::UiRect("Bar", canvasGo->transform(), {0.5f, 0.5f}, {0, 0}, {400, 300});
         viewRt->gameObject()->SetActive(false);
         viewRt->gameObject()->AddComponent<engine::Image>();
-        auto* content = UI("Content", viewRt, {0.5f, 0.5f}, {0, 0}, {1200, 300});
+        auto* content = testkit::UiRect("Content", viewRt, {0.5f, 0.5f}, {0, 0}, {1200, 300});
         engine::RectTransform* first = nullptr;
         for (int i = 0; i < 3; ++i) {
-            auto* p = UI("Page", content, {0, 0.5f}, {200.0f + 400.0f * i, 0}, {400, 300});
+            auto* p = testkit::UiRect("Page", content, {0, 0.5f}, {200.0f + 400.0f * i, 0}, {400, 300});
             if (!first) first = p;
         }
-        auto* toolRt = UI("Pen", first, {0.5f, 0.5f}, {0, 0}, {200, 200});
+        auto* toolRt = testkit::UiRect("Pen", first, {0.5f, 0.5f}, {0, 0}, {200, 200});
         toolRt->gameObject()->AddComponent<engine::Image>();
         drag = toolRt->gameObject()->AddComponent<CanvasDrag>();
         drag->dragOnPointerDown = false;

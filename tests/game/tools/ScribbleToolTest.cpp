@@ -59,6 +59,20 @@ protected:
         h.Step();
     }
     Vector2 S(float x, float y) const { return h.WorldToScreen({x, y, 0}); }
+    // From the tool's home at (2, -3) to (-0.5, 0) in half a second, two seconds
+    // of rubbing there, then the finger lifts.
+    void RubAtCentreAndLift() {
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(S(2 - 2.5f * i / 30, -3 + 3.0f * i / 30));
+            h.Step();
+        }
+        for (int i = 0; i < 120; ++i) {
+            h.TouchMove(S(-0.5f + (i % 2 ? 0.01f : 0.0f), 0));
+            h.Step();
+        }
+        h.TouchUp(S(-0.5f, 0));
+        h.Step();
+    }
     int Count(const std::string& what) const { return static_cast<int>(std::count(log.begin(), log.end(), what)); }
     // A finger stroke over the picture in small moves.
     void Stroke(Vector2 from, Vector2 to, int steps = 20) {
@@ -223,16 +237,7 @@ TEST_F(ScribbleToolTest, CleanToolErasesAndLeavesDrawingModeAtTheEnd) {
     EXPECT_TRUE(painter->isErase());
     EXPECT_EQ(painter->brushScale, 2.0f);
     EXPECT_EQ(BaseTool::currentTool().get(), nullptr);  // the pen was deselected
-    for (int i = 1; i <= 30; ++i) {
-        h.TouchMove(S(2 - 2.5f * i / 30, -3 + 3.0f * i / 30));
-        h.Step();
-    }
-    for (int i = 0; i < 120; ++i) {
-        h.TouchMove(S(-0.5f + (i % 2 ? 0.01f : 0.0f), 0));
-        h.Step();
-    }
-    h.TouchUp(S(-0.5f, 0));
-    h.Step();
+    RubAtCentreAndLift();
     EXPECT_EQ(CanvasPixel(painter, 50, 50).a, 0);
     EXPECT_EQ(CanvasPixel(painter, 190, 10).a, 255);
     EXPECT_FALSE(painter->isErase());
@@ -252,16 +257,7 @@ TEST_F(ScribbleToolTest, EraserToolWipesInitialisedEraserCanvasesOnly) {
     h.Step();
     h.TouchDown(S(2, -3));
     h.Step();
-    for (int i = 1; i <= 30; ++i) {
-        h.TouchMove(S(2 - 2.5f * i / 30, -3 + 3.0f * i / 30));
-        h.Step();
-    }
-    for (int i = 0; i < 120; ++i) {
-        h.TouchMove(S(-0.5f + (i % 2 ? 0.01f : 0.0f), 0));
-        h.Step();
-    }
-    h.TouchUp(S(-0.5f, 0));
-    h.Step();
+    RubAtCentreAndLift();
     EXPECT_EQ(CanvasPixel(wipe, 50, 50).a, 0);
     EXPECT_TRUE(wipe->isErase());
     EXPECT_FALSE(idle->isInited());

@@ -39,6 +39,15 @@ protected:
         h.TouchMove(S(x + 0.2f, y));
         h.Step(80);
     }
+    // Picks the piece at (-3, 0), carries it to (-1, 2) for half a second and lets go there.
+    void ThrowFromLeft() {
+        h.TouchDown(S(-3, 0));
+        h.Step(2);
+        h.TouchMove(S(-1, 2));
+        h.Step(30);
+        h.TouchUp(S(-1, 2));
+        h.Step();
+    }
 
     engine::testing::Harness h;
     tooltest::Stage stage;
@@ -123,12 +132,7 @@ TEST_F(SpriteDragTest, BackEffectsAndTheirEvents) {
         d->OnTweenBackAction.AddListener([&](SpriteDrag*) { got.push_back("back"); });
         h.Step();
         engine::Ref<GameObject> ref(go);
-        h.TouchDown(S(-3, 0));
-        h.Step(2);
-        h.TouchMove(S(-1, 2));
-        h.Step(30);
-        h.TouchUp(S(-1, 2));
-        h.Step();
+        ThrowFromLeft();
         h.RunFor(0.5f);
         EXPECT_EQ(got, c.events) << int(c.effect);
         EXPECT_EQ(!ref, c.destroyed) << int(c.effect);
@@ -157,12 +161,7 @@ TEST_F(SpriteDragTest, FadeOutDestroyFadesTheSpritesThenDestroys) {
     d->OnTweenBackAction.AddListener([&](SpriteDrag*) { got.push_back("back"); });
     h.Step();
     engine::Ref<GameObject> ref(go);
-    h.TouchDown(S(-3, 0));
-    h.Step(2);
-    h.TouchMove(S(-1, 2));
-    h.Step(30);
-    h.TouchUp(S(-1, 2));
-    h.Step();
+    ThrowFromLeft();
     h.RunFor(0.2f);  // half way: both renderers at about half their own alpha
     ASSERT_TRUE(ref);
     EXPECT_NEAR(sr->color().a, 0.5f, 0.1f);
