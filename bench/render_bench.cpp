@@ -74,21 +74,21 @@ engine::Texture2D* ToTexture(const Picture& p, engine::FilterMode filter) {
 }
 
 // The scene, whoever draws it: world units of 100 pixels, origin at the centre, y up.
-struct SpriteSpec {
+struct SpriteLayout {
     float x, y, degrees, scale, alpha, spin;
     int disc;
 };
 
-struct SceneSpec {
+struct SceneLayout {
     Picture background;
     std::vector<Picture> discs;
-    std::vector<SpriteSpec> sprites;
+    std::vector<SpriteLayout> sprites;
     double pixels = 0;  // covered per frame, background included
 };
 
-const SceneSpec& Spec() {
-    static const SceneSpec s = [] {
-        SceneSpec s;
+const SceneLayout& Layout() {
+    static const SceneLayout s = [] {
+        SceneLayout s;
         s.background = Background(kW, kH);
         s.pixels = double(kW) * kH;
         for (int i = 0; i < kDiscs; ++i)
@@ -96,7 +96,7 @@ const SceneSpec& Spec() {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(0, 1);
         for (int i = 0; i < kSprites; ++i) {
-            SpriteSpec sp;
+            SpriteLayout sp;
             sp.x = (u(rng) - 0.5f) * kW / kPixelsPerUnit;
             sp.y = (u(rng) - 0.5f) * kH / kPixelsPerUnit;
             sp.degrees = u(rng) * 360;
@@ -126,7 +126,7 @@ double TimedFrames(benchmark::State& state, F frame) {
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double fps = s > 0 ? double(state.iterations()) / s : 0.0;
     state.counters["fps"] = fps;
-    state.counters["Mpx/frame"] = Spec().pixels / 1e6;
+    state.counters["Mpx/frame"] = Layout().pixels / 1e6;
     return fps;
 }
 
@@ -135,7 +135,7 @@ void RunFrames(benchmark::State& state, engine::FilterMode filter) {
     const int threads = static_cast<int>(state.range(0));
     const int before = engine::RenderSystem::threadCount();
     engine::RenderSystem::threadCount(threads);
-    const SceneSpec& spec = Spec();
+    const SceneLayout& scene = Layout();
     engine::Screen::SetSize(kW, kH);
     auto* camGo = engine::GameObject::Create("Main Camera");
     camGo->tag("MainCamera");
@@ -144,12 +144,12 @@ void RunFrames(benchmark::State& state, engine::FilterMode filter) {
     cam->orthographicSize = kH / (2 * kPixelsPerUnit);
 
     auto* bg = engine::GameObject::Create("bg")->AddComponent<engine::SpriteRenderer>();
-    bg->sprite(engine::Sprite::Create(ToTexture(spec.background, filter), engine::Rect(0, 0, kW, kH), {0.5f, 0.5f}));
+    bg->sprite(engine::Sprite::Create(ToTexture(scene.background, filter), engine::Rect(0, 0, kW, kH), {0.5f, 0.5f}));
     bg->sortingOrder(-1);
     std::vector<engine::Texture2D*> discs;
-    for (const Picture& p : spec.discs) discs.push_back(ToTexture(p, filter));
+    for (const Picture& p : scene.discs) discs.push_back(ToTexture(p, filter));
     std::vector<engine::Transform*> sprites;
-    for (const SpriteSpec& sp : spec.sprites) {
+    for (const SpriteLayout& sp : scene.sprites) {
         auto* go = engine::GameObject::Create("s");
         go->transform()->position({sp.x, sp.y, 0});
         go->transform()->localEulerAngles({0, 0, sp.degrees});
@@ -160,7 +160,7 @@ void RunFrames(benchmark::State& state, engine::FilterMode filter) {
         sprites.push_back(go->transform());
     }
     const double fps = TimedFrames(state, [&] {
-        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->Rotate(0, 0, spec.sprites[i].spin);
+        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->Rotate(0, 0, scene.sprites[i].spin);
         engine::RenderSystem::RenderFrameNow();
         benchmark::DoNotOptimize(engine::RenderSystem::framebuffer());
     });
@@ -205,13 +205,13 @@ SDL_Texture* PeerTexture(SDL_Renderer* r, const Picture& p, SDL_ScaleMode mode) 
 }
 
 void DrawPeerBand(PeerBand& b, const std::vector<float>& degrees) {
-    const SceneSpec& spec = Spec();
+    const SceneLayout& scene = Layout();
     SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
     SDL_RenderClear(b.renderer);
     const SDL_FRect full{0, float(-b.y0), float(kW), float(kH)};
     SDL_RenderCopyF(b.renderer, b.background, nullptr, &full);
-    for (size_t i = 0; i < spec.sprites.size(); ++i) {
-        const SpriteSpec& sp = spec.sprites[i];
+    for (size_t i = 0; i < scene.sprites.size(); ++i) {
+        const SpriteLayout& sp = scene.sprites[i];
         const float size = kDisc * sp.scale;
         const float cx = kW * 0.5f + sp.x * kPixelsPerUnit, cy = kH * 0.5f - sp.y * kPixelsPerUnit - b.y0;
         // Sprites clear of the band are left out: SDL would turn them only to clip them away.
@@ -229,7 +229,7 @@ void DrawPeerBand(PeerBand& b, const std::vector<float>& degrees) {
 void RunPeer(benchmark::State& state, engine::FilterMode filter) {
     const int threads = static_cast<int>(state.range(0));
     const SDL_ScaleMode mode = filter == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    const SceneSpec& spec = Spec();
+    const SceneLayout& scene = Layout();
     std::vector<uint32_t> screen(size_t(kW) * kH);
     std::vector<PeerBand> bands(threads);
     for (int i = 0; i < threads; ++i) {
@@ -243,17 +243,17 @@ void RunPeer(benchmark::State& state, engine::FilterMode filter) {
             state.SkipWithError(SDL_GetError());
             return;
         }
-        b.background = PeerTexture(b.renderer, spec.background, mode);
+        b.background = PeerTexture(b.renderer, scene.background, mode);
         SDL_SetTextureBlendMode(b.background, SDL_BLENDMODE_NONE);  // opaque: SDL's copy path
-        for (const Picture& p : spec.discs) {
+        for (const Picture& p : scene.discs) {
             b.discs.push_back(PeerTexture(b.renderer, p, mode));
             SDL_SetTextureBlendMode(b.discs.back(), SDL_BLENDMODE_BLEND);
         }
     }
     std::vector<float> degrees;
-    for (const SpriteSpec& sp : spec.sprites) degrees.push_back(sp.degrees);
+    for (const SpriteLayout& sp : scene.sprites) degrees.push_back(sp.degrees);
     const double fps = TimedFrames(state, [&] {
-        for (size_t i = 0; i < degrees.size(); ++i) degrees[i] += spec.sprites[i].spin;
+        for (size_t i = 0; i < degrees.size(); ++i) degrees[i] += scene.sprites[i].spin;
         if (threads == 1) {
             DrawPeerBand(bands[0], degrees);
         } else {

@@ -5,7 +5,7 @@
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "game/levels/level1/GameUIController.h"
-#include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
 #include "game/levels/level1/LevelPageManager.h"
 #include "game/tools/CollisionTriggerTool.h"
 

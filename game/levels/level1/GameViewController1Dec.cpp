@@ -11,7 +11,7 @@
 #include "game/levels/level1/GameUIController.h"
 #include "game/levels/level1/LevelPageManager.h"
 #include "game/levels/level1/GameViewController1.h"
-#include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/SpriteCollisionTriggerTool.h"
 #include "game/tools/SpriteDrag.h"

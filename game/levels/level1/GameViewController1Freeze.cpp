@@ -1,7 +1,7 @@
 // The glass-box freezer, the ice-cream machine and the sorting machine of the
 // cup recipe.
 #include "game/levels/level1/GameViewController1.h"
-#include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
 
 namespace Level1 {

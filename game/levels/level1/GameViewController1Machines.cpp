@@ -2,7 +2,7 @@
 // for oranges, skinning machine for bananas) and the cutting machine.
 #include "engine/physics/Rigidbody2D.h"
 #include "game/levels/level1/GameViewController1.h"
-#include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"

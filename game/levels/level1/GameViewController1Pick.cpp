@@ -9,7 +9,7 @@
 #include "game/levels/level1/GameUIController.h"
 #include "game/levels/level1/LevelPageManager.h"
 #include "game/levels/level1/GameViewController1.h"
-#include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
 #include "game/tools/SpriteDragHoverListener.h"
 #include "game/tools/TouchComponents.h"
 

@@ -11,7 +11,7 @@
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level1/GameViewController1.h"
-#include "game/levels/level1/GameViewController1Parts.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
 
 namespace Level1 {

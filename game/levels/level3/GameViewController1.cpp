@@ -11,7 +11,7 @@
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/tools/CollisionTriggerTool.h"
-#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/levels/level3/GameViewController1Helpers.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 

@@ -13,7 +13,7 @@
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level3/GameViewController1.h"
-#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/levels/level3/GameViewController1Helpers.h"
 
 namespace game::Level3 {
 

@@ -9,7 +9,7 @@
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/GameViewController1.h"
-#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/levels/level3/GameViewController1Helpers.h"
 #include "game/tools/SpriteCollisionTriggerTool.h"
 #include "game/tools/SpriteDrag.h"
 #include "game/tools/SpriteDragHoverListener.h"

@@ -10,7 +10,7 @@
 #include "game/gameview/ProgressIndicator.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level3/GameViewController1.h"
-#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/levels/level3/GameViewController1Helpers.h"
 
 namespace game::Level3 {
 

@@ -6,7 +6,7 @@
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/levels/level3/GameViewController1.h"
-#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/levels/level3/GameViewController1Helpers.h"
 #include "game/tools/CollisionTriggerTool.h"
 
 namespace game::Level3 {

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/flow/BlockLayer.h"
 #include "game/levels/level3/GameViewController1.h"
-#include "game/levels/level3/GameViewController1Parts.h"
+#include "game/levels/level3/GameViewController1Helpers.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/ToolIconButton.h"
