@@ -145,7 +145,9 @@ TEST_P(EatPictureTest, ShowsTheEatenPartsWhereTheyStoodAndTheBitesTakeThemAway) 
     pic->SetActive(true);
     for (size_t i = 0; i < points.size(); ++i) {
         EXPECT_LT(Diff(eaten[i], gone[i]), 0.1f) << "point " << i << " is not eaten";
-        if (Diff(real[i], bare[i]) > 0.1f) EXPECT_GT(Diff(eaten[i], shown[i]), 0.1f) << "the product still shows at " << i;
+        if (Diff(real[i], bare[i]) > 0.1f) {
+            EXPECT_GT(Diff(eaten[i], shown[i]), 0.1f) << "the product still shows at " << i;
+        }
     }
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
 }

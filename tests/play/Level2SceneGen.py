@@ -721,7 +721,7 @@ def canvas(P):
         "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [768, 1136]},
         "components": [
             {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "worldCamera": ref("/Main Camera", "Camera"),
-             "planeDistance": 100},
+             "planeDistance": 100, "sortingLayerName": "UI"},
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [768, 1136],
              "matchWidthOrHeight": 0.5},
             {"type": "GraphicRaycaster"},

@@ -1,0 +1,54 @@
+// In every recipe scene the canvas (tools, hint hands, buttons) draws over the
+// recipe's world objects: a knife dragged onto the fruit, or a hand pointing at
+// the cow, must not vanish behind them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/testing/Harness.h"
+#include "tests/engine/ui/UiTestScene.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+class RecipeCanvasOrder : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecipeCanvasOrder, TheCanvasDrawsOverTheRecipesWorldObjects) {
+    engine::testing::Harness h;
+    h.LoadScene(GetParam());
+    h.Step(2);
+    auto* canvas = engine::GameObject::Find("/Canvas");
+    auto* view = engine::GameObject::Find("GameView");
+    ASSERT_TRUE(canvas && view);
+
+    // An opaque green square in the recipe's world, above all its food and
+    // machines (the screen wave alone sorts higher), and a magenta UI square on it.
+    auto* tex = new engine::Texture2D(16, 16);
+    tex->SetPixels(std::vector<engine::Color>(16 * 16, engine::Color::white()));
+    tex->Apply();
+    auto* world = engine::GameObject::Create("OrderProbe");
+    world->transform()->SetParent(view->transform(), false);
+    world->transform()->position({0, 0, 0});
+    world->transform()->localScale({4, 4, 1});
+    auto* sr = world->AddComponent<engine::SpriteRenderer>();
+    sr->sprite(engine::Sprite::Create(tex, {0, 0, 16, 16}, {0.5f, 0.5f}, 16.0f));
+    sr->color(engine::Color(0, 1, 0, 1));
+    sr->sortingOrder(99);
+    uitest::MakeImage("OrderProbe", canvas->transform(), {0, 0}, {60, 60}, engine::Color(1, 0, 1, 1));
+    h.Step(1);
+
+    const engine::Color c = play::ScreenPixel(h, h.ScreenPointOf(world));
+    EXPECT_GT(c.r, 0.9f) << GetParam() << ": the UI square is hidden behind the world's";
+    EXPECT_LT(c.g, 0.1f) << GetParam();
+    EXPECT_GT(c.b, 0.9f) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Recipes, RecipeCanvasOrder,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
