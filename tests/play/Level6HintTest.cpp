@@ -72,11 +72,8 @@ void TellCup(playtest::HintDriver& driver, CupPlayer& child) {
 
 TEST(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h));
-    ASSERT_TRUE(play::HomeToMap(h));
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 6));
+    const play::LevelOpening start = play::LaunchToLevel(h, 6);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
 
     playtest::HintDriver driver(h);
     level6::CupPlayer child(h);
@@ -96,7 +93,7 @@ TEST(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
             std::cout << "  " << driver.actions()[i] << "\n";
     ASSERT_TRUE(done) << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
     EXPECT_EQ(play::Errors(h), "");
 }
 

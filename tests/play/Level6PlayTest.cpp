@@ -17,11 +17,8 @@ namespace {
 
 TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h));
-    ASSERT_TRUE(play::HomeToMap(h));
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 6));
+    const play::LevelOpening start = play::LaunchToLevel(h, 6);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
     ASSERT_EQ(play::ActiveScene(), "Level6");
 
     level6::CupPlayer child(h);
@@ -65,7 +62,7 @@ TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
         EXPECT_TRUE(play::Screenshot(h, dir + "/" + name + ".png")) << name;
     }
     ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30)) << play::ActiveScene();
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
     EXPECT_EQ(play::Errors(h), "");
 }
 
