@@ -3,7 +3,8 @@
 // on four, bilinear and point filtered. Beside it, the same scene drawn by SDL2's
 // own software renderer (rotated copies into a surface, linear and nearest
 // scaling, the screen split in bands for more threads); the peer's lines carry
-// `ratio`, our frames per second over its, same filter and thread count.
+// `ratio`, our frames per second over its, same filter and thread count, from
+// frames of both drawn in turn (`ours_fps` is ours there).
 // Also the cost of an immediate stamp into a render texture.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <random>
 #include <thread>
 #include <utility>
@@ -112,12 +112,6 @@ const SceneLayout& Layout() {
     return s;
 }
 
-// Our frames per second by (filter, threads), for the peer's ratio.
-std::map<std::pair<int, int>, double>& OurFps() {
-    static std::map<std::pair<int, int>, double> m;
-    return m;
-}
-
 // Runs the timed loop and sets "fps"; returns it.
 template <class F>
 double TimedFrames(benchmark::State& state, F frame) {
@@ -130,42 +124,53 @@ double TimedFrames(benchmark::State& state, F frame) {
     return fps;
 }
 
-void RunFrames(benchmark::State& state, engine::FilterMode filter) {
-    engine::testing::Harness h;
-    const int threads = static_cast<int>(state.range(0));
-    const int before = engine::RenderSystem::threadCount();
-    engine::RenderSystem::threadCount(threads);
-    const SceneLayout& scene = Layout();
-    engine::Screen::SetSize(kW, kH);
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->tag("MainCamera");
-    camGo->transform()->position({0, 0, -10});
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->orthographicSize = kH / (2 * kPixelsPerUnit);
+// The scene drawn by our renderer on `threads` threads, one frame a call.
+class OurScene {
+public:
+    OurScene(engine::FilterMode filter, int threads) : before_(engine::RenderSystem::threadCount()) {
+        engine::RenderSystem::threadCount(threads);
+        const SceneLayout& scene = Layout();
+        engine::Screen::SetSize(kW, kH);
+        auto* camGo = engine::GameObject::Create("Main Camera");
+        camGo->tag("MainCamera");
+        camGo->transform()->position({0, 0, -10});
+        auto* cam = camGo->AddComponent<engine::Camera>();
+        cam->orthographicSize = kH / (2 * kPixelsPerUnit);
 
-    auto* bg = engine::GameObject::Create("bg")->AddComponent<engine::SpriteRenderer>();
-    bg->sprite(engine::Sprite::Create(ToTexture(scene.background, filter), engine::Rect(0, 0, kW, kH), {0.5f, 0.5f}));
-    bg->sortingOrder(-1);
-    std::vector<engine::Texture2D*> discs;
-    for (const Picture& p : scene.discs) discs.push_back(ToTexture(p, filter));
-    std::vector<engine::Transform*> sprites;
-    for (const SpriteLayout& sp : scene.sprites) {
-        auto* go = engine::GameObject::Create("s");
-        go->transform()->position({sp.x, sp.y, 0});
-        go->transform()->localEulerAngles({0, 0, sp.degrees});
-        go->transform()->localScale({sp.scale, sp.scale, 1});
-        auto* sr = go->AddComponent<engine::SpriteRenderer>();
-        sr->sprite(engine::Sprite::Create(discs[sp.disc], engine::Rect(0, 0, kDisc, kDisc), {0.5f, 0.5f}));
-        sr->color(engine::Color(1, 1, 1, sp.alpha));
-        sprites.push_back(go->transform());
+        auto* bg = engine::GameObject::Create("bg")->AddComponent<engine::SpriteRenderer>();
+        bg->sprite(engine::Sprite::Create(ToTexture(scene.background, filter), engine::Rect(0, 0, kW, kH), {0.5f, 0.5f}));
+        bg->sortingOrder(-1);
+        std::vector<engine::Texture2D*> discs;
+        for (const Picture& p : scene.discs) discs.push_back(ToTexture(p, filter));
+        for (const SpriteLayout& sp : scene.sprites) {
+            auto* go = engine::GameObject::Create("s");
+            go->transform()->position({sp.x, sp.y, 0});
+            go->transform()->localEulerAngles({0, 0, sp.degrees});
+            go->transform()->localScale({sp.scale, sp.scale, 1});
+            auto* sr = go->AddComponent<engine::SpriteRenderer>();
+            sr->sprite(engine::Sprite::Create(discs[sp.disc], engine::Rect(0, 0, kDisc, kDisc), {0.5f, 0.5f}));
+            sr->color(engine::Color(1, 1, 1, sp.alpha));
+            sprites_.push_back(go->transform());
+        }
     }
-    const double fps = TimedFrames(state, [&] {
-        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->Rotate(0, 0, scene.sprites[i].spin);
+    ~OurScene() { engine::RenderSystem::threadCount(before_); }
+
+    void Frame() {
+        const SceneLayout& scene = Layout();
+        for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->Rotate(0, 0, scene.sprites[i].spin);
         engine::RenderSystem::RenderFrameNow();
         benchmark::DoNotOptimize(engine::RenderSystem::framebuffer());
-    });
-    OurFps()[{int(filter), threads}] = fps;
-    engine::RenderSystem::threadCount(before);
+    }
+
+private:
+    engine::testing::Harness harness_;
+    int before_;
+    std::vector<engine::Transform*> sprites_;
+};
+
+void RunFrames(benchmark::State& state, engine::FilterMode filter) {
+    OurScene ours(filter, static_cast<int>(state.range(0)));
+    TimedFrames(state, [&] { ours.Frame(); });
 }
 
 void BM_Frame200SpritesBilinear(benchmark::State& state) { RunFrames(state, engine::FilterMode::Bilinear); }
@@ -252,7 +257,7 @@ void RunPeer(benchmark::State& state, engine::FilterMode filter) {
     }
     std::vector<float> degrees;
     for (const SpriteLayout& sp : scene.sprites) degrees.push_back(sp.degrees);
-    const double fps = TimedFrames(state, [&] {
+    auto peerFrame = [&] {
         for (size_t i = 0; i < degrees.size(); ++i) degrees[i] += scene.sprites[i].spin;
         if (threads == 1) {
             DrawPeerBand(bands[0], degrees);
@@ -263,9 +268,33 @@ void RunPeer(benchmark::State& state, engine::FilterMode filter) {
             for (auto& w : workers) w.join();
         }
         benchmark::DoNotOptimize(screen.data());
-    });
-    auto ours = OurFps().find({int(filter), threads});
-    if (ours != OurFps().end() && fps > 0) state.counters["ratio"] = ours->second / fps;
+    };
+    // Each of the peer's frames is followed by one of ours, so that both meet the
+    // same load on a shared machine; the ratio is of their median frame times.
+    OurScene ours(filter, threads);
+    std::vector<double> peerTimes, ourTimes;
+    auto seconds = [](auto f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        const double peer = seconds(peerFrame);
+        state.SetIterationTime(peer);
+        peerTimes.push_back(peer);
+        ourTimes.push_back(seconds([&] { ours.Frame(); }));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]));
+    };
+    const double peerMedian = median(peerTimes), ourMedian = median(ourTimes);
+    double peerTotal = 0;
+    for (double t : peerTimes) peerTotal += t;
+    state.counters["Mpx/frame"] = scene.pixels / 1e6;
+    state.counters["fps"] = peerTotal > 0 ? double(peerTimes.size()) / peerTotal : 0.0;
+    if (ourMedian > 0) state.counters["ours_fps"] = 1.0 / ourMedian;
+    if (ourMedian > 0 && peerMedian > 0) state.counters["ratio"] = peerMedian / ourMedian;
 }
 
 void BM_PeerSDL2SoftwareLinear(benchmark::State& state) { RunPeer(state, engine::FilterMode::Bilinear); }
@@ -295,11 +324,10 @@ void BM_PaintStamp(benchmark::State& state) {
 
 }  // namespace
 
-// Ours first: the peer's lines divide by these figures.
 BENCHMARK(BM_Frame200SpritesBilinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frame200SpritesPoint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PeerSDL2SoftwareLinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PeerSDL2SoftwareNearest)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerSDL2SoftwareLinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_PeerSDL2SoftwareNearest)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_PaintStamp)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -68,10 +68,11 @@ namespace {
 
 // The rows of one triangle: which pixel centres of a row it covers.
 struct TriangleRows {
-    const ScreenVertex *v0, *v1, *v2;  // by y, then x
-    Edge longEdge, upper, lower;
+    const ScreenVertex *v0 = nullptr, *v1 = nullptr, *v2 = nullptr;  // by y, then x
+    Edge longEdge{}, upper{}, lower{};
     int yStart = 0, yEnd = 0;
 
+    TriangleRows() = default;
     TriangleRows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const IRect& clip)
         : v0(&a), v1(&b), v2(&c) {
         if (Before(*v1, *v0)) std::swap(v0, v1);
@@ -102,11 +103,12 @@ inline float SignedArea(const ScreenVertex& a, const ScreenVertex& b, const Scre
 
 // The attributes over a triangle's plane: f(x, y) = f(a) + dfdx (x - a.x) + dfdy (y - a.y).
 struct AttributePlane {
-    const ScreenVertex* a;
-    float dudx, dudy, dvdx, dvdy;
+    const ScreenVertex* a = nullptr;
+    float dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
     float dcdx[4] = {0, 0, 0, 0}, dcdy[4] = {0, 0, 0, 0};
     bool flat = true;
 
+    AttributePlane() = default;
     AttributePlane(const ScreenVertex& a0, const ScreenVertex& b, const ScreenVertex& c, float area) : a(&a0) {
         const float inv = 1.0f / area;
         const float e1x = b.x - a0.x, e1y = b.y - a0.y, e2x = c.x - a0.x, e2y = c.y - a0.y;
@@ -169,93 +171,159 @@ bool Reaches(const Target& t, const ScreenVertex& a, const ScreenVertex& b, cons
 
 }  // namespace
 
-void DrawTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
-                  const ScreenVertex& c, const IRect& clip0) {
-    if (!st.span) return;
-    const float area = SignedArea(a, b, c);
-    IRect clip;
-    if (!Reaches(t, a, b, c, clip0, area, clip)) return;
-    const TriangleRows rows(a, b, c, clip);
-    if (rows.yStart >= rows.yEnd) return;
-    const AttributePlane plane(a, b, c, area);
-    SpanInput in = plane.Input();
-    int xs, xe;
-    for (int y = rows.yStart; y < rows.yEnd; ++y)
-        if (rows.Row(y, clip, xs, xe)) plane.Shade(t, st, in, y, xs, xe);
-}
-
 namespace {
 
-// The two triangles (a b c) and (c d a) of a quad whose attributes lie on one
-// plane (a sprite, a picture): each row's two runs, meeting at the diagonal,
-// are shaded as one, so a row costs one span. Covers the pixels the two
-// triangles cover. False, drawing nothing, when the quad is not of that kind.
-bool DrawQuad(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
-              const ScreenVertex& c, const ScreenVertex& d, const IRect& clip0) {
-    const float area1 = SignedArea(a, b, c), area2 = SignedArea(c, d, a);
-    IRect clip;
-    if (!(area1 * area2 > 0) || !(std::fabs(area2) > 1e-9f)) return false;  // b and d on either side of a-c
-    if (!Reaches(t, a, b, c, clip0, area1, clip)) {
-        if (!(std::fabs(area1) > 1e-9f)) return false;
-        DrawTriangle(t, st, c, d, a, clip0);
-        return true;
-    }
-    const AttributePlane plane(a, b, c, area1);
-    if (!plane.Holds(d)) return false;
-    const TriangleRows first(a, b, c, clip), second(c, d, a, clip);
-    SpanInput in = plane.Input();
-    const int y0 = std::min(first.yStart, second.yStart), y1 = std::max(first.yEnd, second.yEnd);
-    for (int y = y0; y < y1; ++y) {
+// One triangle, or a quad of two triangles shaded as one, set up once for every
+// band that draws it: the rows it covers and its attribute plane.
+struct Shape {
+    const ShaderState* state = nullptr;
+    IRect clip;  // the command's clip within the target
+    int y0 = 0, y1 = 0;
+    bool quad = false;
+    TriangleRows first, second;  // second: the quad's other triangle
+    AttributePlane plane;
+
+    // Its rows within [ys, ye).
+    void Draw(const Target& t, int ys, int ye) const {
+        ys = std::max(ys, y0);
+        ye = std::min(ye, y1);
+        SpanInput in = plane.Input();
         int s1 = 0, e1 = 0, s2 = 0, e2 = 0;
-        const bool has1 = first.Row(y, clip, s1, e1), has2 = second.Row(y, clip, s2, e2);
-        if (has1 && has2 && (e1 == s2 || e2 == s1)) {
-            plane.Shade(t, st, in, y, std::min(s1, s2), std::max(e1, e2));
-            continue;
+        if (!quad) {
+            for (int y = ys; y < ye; ++y)
+                if (first.Row(y, clip, s1, e1)) plane.Shade(t, *state, in, y, s1, e1);
+            return;
         }
-        if (has1) plane.Shade(t, st, in, y, s1, e1);
-        if (has2) plane.Shade(t, st, in, y, s2, e2);
+        // Each row's two runs, meeting at the diagonal, are shaded as one.
+        for (int y = ys; y < ye; ++y) {
+            const bool has1 = first.Row(y, clip, s1, e1), has2 = second.Row(y, clip, s2, e2);
+            if (has1 && has2 && (e1 == s2 || e2 == s1)) {
+                plane.Shade(t, *state, in, y, std::min(s1, s2), std::max(e1, e2));
+                continue;
+            }
+            if (has1) plane.Shade(t, *state, in, y, s1, e1);
+            if (has2) plane.Shade(t, *state, in, y, s2, e2);
+        }
     }
+};
+
+// A command's clear or its shapes, in list order.
+struct Step {
+    const Command* cmd = nullptr;
+    uint32_t firstShape = 0, shapeCount = 0;
+};
+
+// The triangle (a b c) limited to `clip0`; false when it covers no row.
+bool SetUpTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
+                   const ScreenVertex& c, const IRect& clip0, Shape& out) {
+    if (!st.span) return false;
+    const float area = SignedArea(a, b, c);
+    IRect clip;
+    if (!Reaches(t, a, b, c, clip0, area, clip)) return false;
+    out.state = &st;
+    out.clip = clip;
+    out.quad = false;
+    out.first = TriangleRows(a, b, c, clip);
+    if (out.first.yStart >= out.first.yEnd) return false;
+    out.y0 = out.first.yStart;
+    out.y1 = out.first.yEnd;
+    out.plane = AttributePlane(a, b, c, area);
     return true;
 }
 
-}  // namespace
+enum class QuadSetUp { Quad, Triangle, Nothing, NotAQuad };
 
-namespace {
+// The triangles (a b c) and (c d a) of a quad whose attributes lie on one plane
+// (a sprite, a picture); NotAQuad when it is not of that kind (each triangle is
+// then drawn on its own).
+QuadSetUp SetUpQuad(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
+                    const ScreenVertex& c, const ScreenVertex& d, const IRect& clip0, Shape& out) {
+    const float area1 = SignedArea(a, b, c), area2 = SignedArea(c, d, a);
+    IRect clip;
+    if (!(area1 * area2 > 0) || !(std::fabs(area2) > 1e-9f)) return QuadSetUp::NotAQuad;  // b and d on either side of a-c
+    if (!Reaches(t, a, b, c, clip0, area1, clip)) {
+        if (!(std::fabs(area1) > 1e-9f)) return QuadSetUp::NotAQuad;
+        return SetUpTriangle(t, st, c, d, a, clip0, out) ? QuadSetUp::Triangle : QuadSetUp::Nothing;
+    }
+    const AttributePlane plane(a, b, c, area1);
+    if (!plane.Holds(d)) return QuadSetUp::NotAQuad;
+    out.state = &st;
+    out.clip = clip;
+    out.quad = true;
+    out.first = TriangleRows(a, b, c, clip);
+    out.second = TriangleRows(c, d, a, clip);
+    out.y0 = std::min(out.first.yStart, out.second.yStart);
+    out.y1 = std::max(out.first.yEnd, out.second.yEnd);
+    out.plane = plane;
+    return out.y0 < out.y1 ? QuadSetUp::Quad : QuadSetUp::Nothing;
+}
 
-void RunRange(const Target& t, const CommandList& list, const IRect& band) {
-    for (const Command& cmd : list.commands) {
-        IRect clip = cmd.clip.Intersect(band);
-        if (clip.empty()) continue;
-        if (cmd.isClear) {
-            FillRect(t, clip, cmd.clearColor);
-            continue;
-        }
-        const uint32_t* idx = list.indices.data() + cmd.firstIndex;
+// The list's shapes within the rows of `range`, set up once for all bands.
+struct Prepared {
+    std::vector<Step> steps;
+    std::vector<Shape> shapes;
+
+    void Build(const Target& t, const CommandList& list, const IRect& range) {
+        steps.clear();
+        shapes.clear();
         const size_t n = list.vertices.size();
-        if (!cmd.state.span) continue;
-        for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3) {
-            if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
-            const ScreenVertex& a = list.vertices[idx[i]];
-            const ScreenVertex& b = list.vertices[idx[i + 1]];
-            const ScreenVertex& c = list.vertices[idx[i + 2]];
-            float ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
-            // A quad as sprites make them: (p0 p1 p2) then (p2 p3 p0).
-            if (i + 6 <= cmd.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 5] == idx[i] && idx[i + 4] < n) {
-                const ScreenVertex& d = list.vertices[idx[i + 4]];
-                if (std::max(ymax, d.y) < clip.y0 || std::min(ymin, d.y) > clip.y1) {
-                    i += 3;
-                    continue;
+        for (const Command& cmd : list.commands) {
+            IRect clip = cmd.clip.Intersect(range);
+            if (clip.empty()) continue;
+            Step step;
+            step.cmd = &cmd;
+            step.firstShape = static_cast<uint32_t>(shapes.size());
+            if (!cmd.isClear && cmd.state.span) {
+                const uint32_t* idx = list.indices.data() + cmd.firstIndex;
+                Shape shape;
+                for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3) {
+                    if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
+                    const ScreenVertex& a = list.vertices[idx[i]];
+                    const ScreenVertex& b = list.vertices[idx[i + 1]];
+                    const ScreenVertex& c = list.vertices[idx[i + 2]];
+                    // A quad as sprites make them: (p0 p1 p2) then (p2 p3 p0).
+                    if (i + 6 <= cmd.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 5] == idx[i] && idx[i + 4] < n) {
+                        const QuadSetUp q = SetUpQuad(t, cmd.state, a, b, c, list.vertices[idx[i + 4]], clip, shape);
+                        if (q != QuadSetUp::NotAQuad) {
+                            if (q != QuadSetUp::Nothing) shapes.push_back(shape);
+                            i += 3;
+                            continue;
+                        }
+                    }
+                    if (SetUpTriangle(t, cmd.state, a, b, c, clip, shape)) shapes.push_back(shape);
                 }
-                if (DrawQuad(t, cmd.state, a, b, c, d, clip)) {
-                    i += 3;
-                    continue;
-                }
+                if (shapes.size() == step.firstShape) continue;
+            } else if (!cmd.isClear) {
+                continue;
             }
-            if (ymax < clip.y0 || ymin > clip.y1) continue;
-            DrawTriangle(t, cmd.state, a, b, c, clip);
+            step.shapeCount = static_cast<uint32_t>(shapes.size()) - step.firstShape;
+            steps.push_back(step);
         }
     }
+
+    void Run(const Target& t, const IRect& band) const {
+        for (const Step& step : steps) {
+            if (step.cmd->isClear) {
+                FillRect(t, step.cmd->clip.Intersect(band), step.cmd->clearColor);
+                continue;
+            }
+            for (uint32_t k = 0; k < step.shapeCount; ++k) {
+                const Shape& shape = shapes[step.firstShape + k];
+                if (shape.y1 > band.y0 && shape.y0 < band.y1) shape.Draw(t, band.y0, band.y1);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void DrawTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a, const ScreenVertex& b,
+                  const ScreenVertex& c, const IRect& clip0) {
+    Shape shape;
+    if (SetUpTriangle(t, st, a, b, c, clip0, shape)) shape.Draw(t, shape.y0, shape.y1);
 }
+
+namespace {
 
 // A small pool: workers wait for a job, take bands from a shared counter, and
 // report back; the calling thread takes bands too.
@@ -402,15 +470,17 @@ void Execute(const Target& t, const CommandList& list, int y0, int y1) {
         }
     }
     work *= double(rows) / t.height;
+    Prepared prepared;
+    prepared.Build(t, list, {0, y0, t.width, y1});
     if (rows < 64 || work < 60000) {
-        RunRange(t, list, {0, y0, t.width, y1});
+        prepared.Run(t, {0, y0, t.width, y1});
         return;
     }
     // Bands of about 32 rows keep the part of the target being drawn in the
     // core's own cache while every triangle crossing it is drawn, so large jobs
     // go in bands on one thread too; more threads take bands from a shared count.
     const int bands = std::max(std::min(rows / 16, threads * 6), std::max(1, rows / 32));
-    auto band = [&](int i) { RunRange(t, list, {0, y0 + rows * i / bands, t.width, y0 + rows * (i + 1) / bands}); };
+    auto band = [&](int i) { prepared.Run(t, {0, y0 + rows * i / bands, t.width, y0 + rows * (i + 1) / bands}); };
     if (threads <= 1) {
         for (int i = 0; i < bands; ++i) band(i);
         return;

@@ -428,17 +428,15 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             sLo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sLo, col), r128), k257);
             sHi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sHi, col), r128), k257);
         }
-        // Eight clear pixels leave the destination as it is (so would the blend).
-        const __m256i alphaBytes = _mm256_set1_epi64x(int64_t(0xC000C000C000C000ull));
-        const __m256i z = _mm256_and_si256(_mm256_cmpeq_epi16(sLo, zero), _mm256_cmpeq_epi16(sHi, zero));
-        if (!_mm256_testc_si256(z, alphaBytes)) {
-            const __m256i dp = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep)
-                                    : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            const __m256i x = _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
-                                                  BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero)));
-            if (part) _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, x);
-            else _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), x);
-        }
+        // Every step blends, clear pixels too (the blend gives the destination
+        // back): a test to skip clear steps mispredicts at a picture's outline
+        // and costs more than it saves.
+        const __m256i dp = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep)
+                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i x = _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
+                                              BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero)));
+        if (part) _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, x);
+        else _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), x);
         U = _mm256_add_epi32(U, stepU);
         V = _mm256_add_epi32(V, stepV);
     }
