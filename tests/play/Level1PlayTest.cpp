@@ -60,18 +60,15 @@ TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
 // back to the map, one more play and one more completed level saved.
 TEST(Level1PlayTest, FromTheMapThroughTheRecipeBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    ASSERT_TRUE(play::LaunchToHome(h));
-    ASSERT_TRUE(play::HomeToMap(h));
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    const int done = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 1)) << play::Errors(h);
+    const play::LevelOpening start = play::LaunchToLevel(h, 1);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
     playtest::HintDriver driver(h);
     TellTheKnife(driver);
     playtest::TellFinale(driver);
     ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 400)) << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), done + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
     std::cout << "Level1: steps the driver was told: " << driver.toldSteps() << "\n";
 }

@@ -28,11 +28,8 @@ class Level2PlayTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
     const std::string fruit = GetParam();
     engine::testing::Harness h(play::GameOptions());
-    ASSERT_TRUE(play::LaunchToHome(h)) << play::Errors(h);
-    ASSERT_TRUE(play::HomeToMap(h)) << play::Errors(h);
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    const int done = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 2)) << play::Errors(h);
+    const play::LevelOpening start = play::LaunchToLevel(h, 2);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
     // The child chooses the fruit the case names (the hint points at any of the three).
     const std::string choice = "GameView/Make/SelectFruit/SelectBG/" + fruit;
     ASSERT_TRUE(play::WaitUntilTappable(h, choice, 10)) << play::WhyNotTappable(h, choice);
@@ -63,8 +60,8 @@ TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
     }
     ASSERT_TRUE(reached) << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), done + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
     // Next and every bar icon were tapped where they are drawn, clear of the banner and of what lies on top.
     for (const std::string& why : driver.unreached()) ADD_FAILURE() << why;

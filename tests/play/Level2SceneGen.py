@@ -13,6 +13,8 @@ import os
 import sys
 
 import EatPicLayout
+import SceneObjects
+from SceneObjects import box, image, keys_last, obj, ref, touch, ui
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "content", "Resources")
@@ -67,46 +69,12 @@ def skel(path, parts, anims, slots=None):
 
 # ---- scene building --------------------------------------------------------------------------
 
-def obj(name, pos=(0, 0, 0), comps=None, children=None, active=True, scale=None, rot=None):
-    o = {"name": name, "pos": list(pos)}
-    if not active:
-        o["active"] = False
-    if scale is not None:
-        o["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale, scale]
-    if rot is not None:
-        o["rot"] = list(rot)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
 def sprite(path, order=1, colour=None):
-    c = {"type": "SpriteRenderer", "sortingOrder": order}
-    if path:
-        c["sprite"] = {"asset": path}
-    if colour:
-        c["color"] = colour
-    return c
+    return keys_last(SceneObjects.sprite(path, order, colour), "sprite", "color")
 
 
 def spine(path, order=2, anim="1standby", loop=False):
-    return {"type": "SkeletonAnimation", "skeletonDataAsset": {"asset": path}, "sortingOrder": order,
-            "animationName": anim, "loop": loop}
-
-
-def box(w, h, enabled=True, trigger=False):
-    c = {"type": "BoxCollider2D", "size": [w, h]}
-    if not enabled:
-        c["enabled"] = False
-    if trigger:
-        c["isTrigger"] = True
-    return c
-
-
-def touch():
-    return {"type": "SpriteTouch", "layerMask": 1}
+    return SceneObjects.spine(path, order, anim, loop)
 
 
 def tap_target(name, pos, w=1.2, h=1.2, picture=None, order=5):
@@ -122,39 +90,8 @@ def particle(name, pos=(0, 0, 0), colour="#FFFFFF", loop=False, rate=0, burst=16
     return obj(name, pos, [{"type": "ParticleSystem", "main": main, "emission": em}])
 
 
-def ref(path, comp=None):
-    r = {"ref": path}
-    if comp:
-        r["component"] = comp
-    return r
-
-
 def frames(paths, index=0):
-    return {"type": "DisplaySpriteFrames", "displayIndex": index, "displaySpriteList": [{"asset": p} for p in paths]}
-
-
-def ui(name, pos=(0, 0), size=(100, 100), comps=None, children=None, active=True, anchor=(0.5, 0.5)):
-    o = {"name": name, "layer": "UI",
-         "rect": {"anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": list(pos),
-                  "sizeDelta": list(size)}}
-    if not active:
-        o["active"] = False
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def image(path=None, colour=None, raycast=True):
-    c = {"type": "Image"}
-    if path:
-        c["sprite"] = {"asset": path}
-    if colour:
-        c["color"] = colour
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
+    return keys_last(SceneObjects.frames(paths, index), "displaySpriteList")
 
 
 # ---- pictures ---------------------------------------------------------------------------------
@@ -401,7 +338,7 @@ def select_fruit(P, M):
     choices = []
     for i, f in enumerate(FRUITS):
         choices.append(obj(f, (-2.2 + 2.2 * i, 0.6, -0.1), [sprite("Make1/%s/%s" % (f, f), 6), box(1.6, 1.6, enabled=False), touch()],
-                           scale=1.8))
+                           scale=[1.8, 1.8, 1.8]))
     return obj("SelectFruit", (0, 0, 0), [], [
         obj("SelectBG", (0, 0, 0), [], choices + [obj("board", (0, 0.6, 0.3), [sprite(P["choice_bg"], 3)])]),
         # The ground, closed at the screen's edges: a fruit knocked along it stays in sight.
@@ -426,12 +363,12 @@ def fruit_car(P):
             {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
              "backDuring": 0.3},
             {"type": "SpriteDragHoverListener", "specifiedTargets": [ref("/GameView/Make/Car", "BoxCollider2D")]}],
-            active=False, scale=0.7))
+            active=False, scale=[0.7, 0.7, 0.7]))
     return obj("FruitCar", (0, 0, 0), [], baskets)
 
 
 def car(P):
-    loaded = [obj(str(i), (-1.0 + 1.0 * (i - 1), 0.9, -0.1), [sprite("Make1/Banana_basket", 6)], active=False, scale=0.45)
+    loaded = [obj(str(i), (-1.0 + 1.0 * (i - 1), 0.9, -0.1), [sprite("Make1/Banana_basket", 6)], active=False, scale=[0.45, 0.45, 0.45])
               for i in range(1, 4)]
     return obj("Car", (-9, 0.6, 0), [sprite(P["truck"], 4), box(3.4, 2.4)], [
         obj("LunZi1", (-1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
@@ -629,7 +566,7 @@ def base_stage(P, M):
             sprite(P["box_truck"], 6), box(1.2, 0.9),
             {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
              "backDuring": 0.3, "enabled": False},
-            {"type": "SpriteDragHoverListener"}], [obj("Tape", (0, 0, -0.1), [sprite(P["fence"], 7)], scale=0.3)]))
+            {"type": "SpriteDragHoverListener"}], [obj("Tape", (0, 0, -0.1), [sprite(P["fence"], 7)], scale=[0.3, 0.3, 0.3])]))
     tboxes[1]["pos"] = [0, -3.4, -0.3]
     tboxes[2]["pos"] = [1.2, -3.4, -0.3]
     transport = obj("TransportCar", (0, 0, 0), [], tboxes + [

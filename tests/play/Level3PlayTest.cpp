@@ -15,12 +15,8 @@
 
 TEST(Level3Play, FromTheMapTheDriverPlaysTheFruitIcePopsBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h)) << play::Errors(h);
-    ASSERT_TRUE(play::HomeToMap(h)) << play::Errors(h);
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    const int completed = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 3)) << play::Errors(h);
+    const play::LevelOpening start = play::LaunchToLevel(h, 3);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
 
     playtest::HintDriver driver(h);
     playtest::TellFinale(driver);
@@ -47,8 +43,8 @@ TEST(Level3Play, FromTheMapTheDriverPlaysTheFruitIcePopsBackToTheMap) {
     }
     ASSERT_TRUE(back) << play::ActiveScene() << "\n" << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), completed + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(play::Errors(h), "");
     EXPECT_EQ(h.CountLogs("no cached picture"), 0);
     EXPECT_EQ(machinesAtSelling, "");

@@ -4,6 +4,8 @@
 #   python3 tests/play/Level3SceneGen.py [repository root]
 # Files that others added to main are never rewritten.
 import json, os, struct, zlib, sys
+import SceneObjects
+from SceneObjects import asset as A, frames, image, keys_last, ref as R, spine, sprite, touch, ui
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 RES = os.path.join(ROOT, 'content/Resources')
 written = []
@@ -119,57 +121,23 @@ def arm(path, w, h, color, anims, default=None):
     return path
 
 # ---- scene helpers -----------------------------------------------------------------------------
-def A(path): return {'asset': path}
-def R(path, comp=None):
-    r = {'ref': path}
-    if comp: r['component'] = comp
-    return r
-
 def obj(name, pos=None, comps=None, children=None, active=True, scale=None, rot=None, layer=None):
-    o = {'name': name}
-    if layer: o['layer'] = layer
-    if not active: o['active'] = False
-    if pos is not None: o['pos'] = list(pos) + ([0] if len(pos) == 2 else [])
-    if rot is not None: o['rot'] = rot
-    if scale is not None: o['scale'] = scale if isinstance(scale, list) else [scale, scale, 1]
-    if comps: o['components'] = comps
-    if children: o['children'] = children
-    return o
+    """This scene's objects take a position in x and y, and list their layer, state and transform first."""
+    if pos is not None and len(pos) == 2: pos = list(pos) + [0]
+    return keys_last(SceneObjects.obj(name, pos, comps, children, active, scale, rot, layer),
+                     'active', 'pos', 'rot', 'scale', 'components', 'children')
 
-def sprite(asset, order=5, color=None, enabled=True):
-    c = {'type': 'SpriteRenderer', 'sprite': A(asset), 'sortingOrder': order}
-    if color: c['color'] = color
-    if not enabled: c['enabled'] = False
-    return c
-
-def box(w, h, enabled=False): return {'type': 'BoxCollider2D', 'size': [w, h], 'enabled': enabled}
-def touch(): return {'type': 'SpriteTouch', 'layerMask': 1}
+def box(w, h, enabled=False): return dict(SceneObjects.box(w, h), enabled=enabled)
 def tap(w, h): return [box(w, h), touch()]
-def sk(asset, order=6, anim='1standby', loop=True):
-    c = {'type': 'SkeletonAnimation', 'skeletonDataAsset': A(asset), 'sortingOrder': order}
-    if anim: c['animationName'] = anim; c['loop'] = loop
-    return c
+def sk(asset, order=6, anim='1standby', loop=True): return spine(asset, order, anim, loop)
 def armc(asset, order=6): return {'type': 'Armature', 'armatureData': A(asset), 'sortingOrder': order}
-def frames(assets, index=0): return {'type': 'DisplaySpriteFrames', 'displaySpriteList': [A(a) for a in assets], 'displayIndex': index}
 def ps(color='#FFF6A0', count=16, size=0.22, life=0.7, speed=2.0, loop=False):
     return {'type': 'ParticleSystem', 'main': {'duration': 0.7 if not loop else 2.0, 'loop': loop, 'playOnAwake': False,
             'startLifetime': life, 'startSpeed': speed, 'startSize': size, 'startColor': color},
             'emission': {'rateOverTime': 20 if loop else 0, 'bursts': [] if loop else [{'time': 0, 'count': count}]}}
 def particle(name, color='#FFF6A0', pos=None, loop=False): return obj(name, pos, [ps(color, loop=loop)])
 
-def ui(name, pos=(0, 0), size=(100, 100), comps=None, children=None, active=True, anchor=(0.5, 0.5)):
-    o = {'name': name, 'layer': 'UI', 'rect': {'anchorMin': list(anchor), 'anchorMax': list(anchor),
-         'anchoredPosition': list(pos), 'sizeDelta': list(size)}}
-    if not active: o['active'] = False
-    if comps: o['components'] = comps
-    if children: o['children'] = children
-    return o
-def img(asset=None, raycast=True, **kw):
-    c = {'component': 'Image'} if 'type' in kw else {'type': 'Image'}
-    if asset: c['sprite'] = A(asset)
-    if not raycast: c['raycastTarget'] = False
-    c.update(kw)
-    return c
+def img(asset=None, raycast=True, **kw): return image(asset, raycast=raycast, **kw)
 
 FRUIT_COL = {'Strawberry': '#E8383D', 'Blueberry': '#3B4CC0', 'KiwiFruit': '#7CC242', 'Grape': '#7B2D8E',
              'Pineapple': '#F2C230'}

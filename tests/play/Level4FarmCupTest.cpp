@@ -11,12 +11,8 @@ namespace {
 
 TEST(Level4FarmCupTest, FromTheMapThroughTheWholeRecipeBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h)) << play::Errors(h);
-    ASSERT_TRUE(play::HomeToMap(h)) << play::Errors(h);
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    const int completed = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 4)) << play::Errors(h);
+    const play::LevelOpening start = play::LaunchToLevel(h, 4);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
 
     gametest::FarmCupPlayer child(h);
     ASSERT_NE(child.vc, nullptr) << "Level4 holds no farm cup";
@@ -24,8 +20,8 @@ TEST(Level4FarmCupTest, FromTheMapThroughTheWholeRecipeBackToTheMap) {
     ASSERT_TRUE(child.PlayToTheMap(gametest::FarmCupPlayer::Step::Step1Farm)) << child.Problems();
 
     ASSERT_TRUE(play::WaitForPage(h, "MapPage")) << play::Errors(h);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), completed + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(play::Errors(h), "");
 }
 

@@ -82,11 +82,8 @@ void TellTheEating(playtest::HintDriver& driver, engine::testing::Harness& h) {
 
 TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    ASSERT_TRUE(play::LaunchToHome(h));
-    ASSERT_TRUE(play::HomeToMap(h));
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    const int done = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 4)) << play::Errors(h);
+    const play::LevelOpening start = play::LaunchToLevel(h, 4);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
     playtest::HintDriver driver(h);
     TellTheRest(driver, "Make/CowWork/Pipe/PipeSmall", "1", "Make/CowWork/Cow/Hover");
     TellTheRest(driver, "Make/Egg/HenHouse/Eggs", "1", "Make/Egg/BoxEgg");
@@ -100,8 +97,8 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
         for (auto& a : driver.actions()) std::cerr << a << "\n";
     ASSERT_TRUE(reached) << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), done + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
     std::cout << "told steps: " << driver.toldSteps() << "\n";
     for (auto& [k, v] : g_told) std::cout << k << " " << v << "\n";

@@ -18,11 +18,8 @@ namespace {
 
 TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
     engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h)) << play::Errors(h);
-    ASSERT_TRUE(play::HomeToMap(h)) << play::Errors(h);
-    const int playsBefore = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 5)) << play::Errors(h);
+    const play::LevelOpening start = play::LaunchToLevel(h, 5);
+    ASSERT_EQ(start.failed, "") << play::Errors(h);
 
     playtest::HintDriver driver(h);
     // The truck's hint points from the first box only; the other two boxes show none.
@@ -48,7 +45,7 @@ TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
         engine::RenderSystem::SaveScreenshot(dir + "/stuck.png");
     }
     EXPECT_TRUE(back) << play::ActiveScene();
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), playsBefore + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
     EXPECT_EQ(play::Errors(h), "");
     EXPECT_EQ(h.CountLogs("no cached picture"), 0);
     // The finale reads level 3's entries: the truck's voice and the customers' lines.

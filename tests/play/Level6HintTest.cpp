@@ -7,10 +7,8 @@
 #include <iostream>
 
 #include "engine/core/GameObject.h"
-#include "engine/io/PlayerPrefs.h"
 #include "tests/play/HintDriver.h"
-#include "tests/play/Level6Player.h"
-#include "tests/play/PlayHelpers.h"
+#include "tests/play/Level6FromTheMap.h"
 
 namespace {
 
@@ -70,16 +68,10 @@ void TellCup(playtest::HintDriver& driver, CupPlayer& child) {
     });
 }
 
-TEST(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
-    engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h));
-    ASSERT_TRUE(play::HomeToMap(h));
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 6));
+using Level6PlayTest = level6::FromTheMap;
 
+TEST_F(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
     playtest::HintDriver driver(h);
-    level6::CupPlayer child(h);
     TellCup(driver, child);
     playtest::TellFinale(driver);
     // The scoop bars' hint runs along each bar, not from the scoop tool, so a child
@@ -95,9 +87,7 @@ TEST(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
         for (size_t i = driver.actions().size() > 15 ? driver.actions().size() - 15 : 0; i < driver.actions().size(); ++i)
             std::cout << "  " << driver.actions()[i] << "\n";
     ASSERT_TRUE(done) << play::Errors(h);
-    ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(play::Errors(h), "");
+    ExpectBackOnTheMap();
 }
 
 }  // namespace

@@ -9,29 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "engine/io/PlayerPrefs.h"
-#include "tests/play/Level6Player.h"
-#include "tests/play/PlayHelpers.h"
+#include "tests/play/Level6FromTheMap.h"
 
 namespace {
 
-TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
-    engine::testing::Harness h(play::GameOptions());
-    play::Launch(h);
-    ASSERT_TRUE(play::LaunchToHome(h));
-    ASSERT_TRUE(play::HomeToMap(h));
-    const int plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
-    ASSERT_TRUE(play::MapToLevel(h, 6));
-    ASSERT_EQ(play::ActiveScene(), "Level6");
+using Level6PlayTest = level6::FromTheMap;
 
-    level6::CupPlayer child(h);
+TEST_F(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
     // Beside the test program, in the build folder.
     const std::string dir =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "Level6").string();
     std::filesystem::create_directories(dir);
     // A decoration bar: Next from the bar before (unless first), its first real icon,
     // then the machine's work until Next is offered again.
-    auto bar = [&child](const std::string& group, bool afterNext) {
+    auto bar = [this](const std::string& group, bool afterNext) {
         return (!afterNext || child.Next()) && child.TapBarIcon(group + "_1") &&
                child.h.RunUntil([] { return level6::CupPlayer::NextOffered(); }, 20);
     };
@@ -64,9 +55,7 @@ TEST(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
         play::CloseAdvertIfShown(h);  // as a child closes an advert the step's end showed
         EXPECT_TRUE(play::Screenshot(h, dir + "/" + name + ".png")) << name;
     }
-    ASSERT_TRUE(play::WaitForPage(h, "MapPage", 30)) << play::ActiveScene();
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), plays + 1);
-    EXPECT_EQ(play::Errors(h), "");
+    ExpectBackOnTheMap();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ import json
 import os
 
 import EatPicLayout
+import SceneObjects
+from SceneObjects import box, frames, keys_last, obj, ref, sprite, touch
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 RES = os.path.join(ROOT, "content", "Resources")
@@ -81,69 +83,18 @@ def snd(name, length=0.4, tone=440):
 
 # ---- scene building helpers ---------------------------------------------------------------
 
-def obj(name, pos=(0, 0, 0), children=None, comps=None, active=True, scale=None, layer=None, rot=None):
-    o = {"name": name, "pos": list(pos)}
-    if not active:
-        o["active"] = False
-    if scale is not None:
-        o["scale"] = scale if isinstance(scale, list) else [scale, scale, 1]
-    if rot is not None:
-        o["rot"] = [0, 0, rot]
-    if layer:
-        o["layer"] = layer
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
 def ui(name, pos=(0, 0), size=(100, 100), children=None, comps=None, active=True, anchor=(0.5, 0.5), scale=None):
-    o = {"name": name, "layer": "UI",
-         "rect": {"anchorMin": list(anchor), "anchorMax": list(anchor), "sizeDelta": list(size),
-                  "anchoredPosition": list(pos)}}
-    if not active:
-        o["active"] = False
-    if scale is not None:
-        o["scale"] = [scale, scale, 1]
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
+    # This scene's rectangles list their size before their position.
+    o = SceneObjects.ui(name, pos, size, comps, children, active, anchor, scale)
+    keys_last(o["rect"], "anchoredPosition")
     return o
-
-
-def sprite(asset, order=5, color=None):
-    c = {"type": "SpriteRenderer", "sprite": {"asset": asset}, "sortingOrder": order}
-    if color:
-        c["color"] = color
-    return c
 
 
 def image(asset=None, raycast=True, extra=None):
-    c = {"type": "Image", "raycastTarget": raycast}
-    if asset:
-        c["sprite"] = {"asset": asset}
-    if extra:
-        # The image's own "type" (simple or filled) would clash with the component's type key.
-        c = {"component": "Image", "raycastTarget": raycast, **({"sprite": {"asset": asset}} if asset else {}),
-             **extra}
-    return c
-
-
-def box(w=1.0, h=1.0):
-    return {"type": "BoxCollider2D", "size": [w, h]}
-
-
-def touch():
-    return {"type": "SpriteTouch", "layerMask": 1}
-
-
-def ref(path, comp=None):
-    r = {"ref": path}
-    if comp:
-        r["component"] = comp
-    return r
+    # Every image of this scene says, after its type, whether it takes touches.
+    c = SceneObjects.image(asset, **(extra or {}))
+    kind = next(iter(c))
+    return {kind: c.pop(kind), "raycastTarget": raycast, **c}
 
 
 def ps(burst=20, color="#FFFFFF", loop=False, size=0.2, play=False):
@@ -190,12 +141,7 @@ def skel(path, slots, animations, w=2.0, h=2.0, color="#CCCCCC", label="", offse
 
 
 def skeleton_comp(path, anim="1standby", loop=True, order=8):
-    return {"type": "SkeletonAnimation", "skeletonDataAsset": {"asset": path}, "animationName": anim, "loop": loop,
-            "sortingOrder": order}
-
-
-def frames(assets, index=0, image_target=False):
-    return {"type": "DisplaySpriteFrames", "displaySpriteList": [{"asset": a} for a in assets], "displayIndex": index}
+    return keys_last(SceneObjects.spine(path, order, anim, loop), "sortingOrder")
 
 
 # ---- pictures and sounds of the recipe ------------------------------------------------------------

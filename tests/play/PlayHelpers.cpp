@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/io/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -214,6 +215,20 @@ bool MapToLevel(Harness& h, int level) {
         },
         30);
     return reached;
+}
+
+LevelOpening LaunchToLevel(Harness& h, int level) {
+    LevelOpening o;
+    if (!LaunchToHome(h)) {
+        o.failed = "the home page was not reached";
+    } else if (!HomeToMap(h)) {
+        o.failed = "the map was not reached";
+    } else {
+        o.plays = engine::PlayerPrefs::GetInt("myplaytime", 0);
+        o.completed = engine::PlayerPrefs::GetInt("lv_complete_count", 0);
+        if (!MapToLevel(h, level)) o.failed = "Level" + std::to_string(level) + " was not reached from the map";
+    }
+    return o;
 }
 
 }  // namespace play

@@ -75,4 +75,14 @@ bool HomeToMap(engine::testing::Harness& h);
 // (closing the advert that loading it may show).
 bool MapToLevel(engine::testing::Harness& h, int level);
 
+// A recipe played from the map: the saved counts its end is measured against,
+// read on the live map before the level icon is tapped.
+struct LevelOpening {
+    std::string failed;  // "" when the scene "Level<level>" is live, else the page the way stopped at
+    int plays = 0;       // "myplaytime"
+    int completed = 0;   // "lv_complete_count"
+};
+// From the launch through home and the map to the live scene "Level<level>".
+LevelOpening LaunchToLevel(engine::testing::Harness& h, int level);
+
 }  // namespace play

@@ -24,8 +24,8 @@ void GameViewController1::Awake() {
     dec = Kid(container, "Dec");
     if (engine::GameObject* particles = engine::GameObject::Find("Particles")) {
         partparent = particles->transform();
-        tool_small = Ps(Kid(partparent, "Tool_Small"));
-        tool_full = Ps(Kid(partparent, "Tool_Full"));
+        tool_small = ParticleOf(Kid(partparent, "Tool_Small"));
+        tool_full = ParticleOf(Kid(partparent, "Tool_Full"));
     }
     decTemplate = engine::Resources::Load<engine::GameObject>("Sticker");
 }
@@ -67,28 +67,28 @@ void GameViewController1::StartGame() {
 
 void GameViewController1::StartTool() {
     basketTool = Kid(selectFruit, "Basket");
-    scissorsAni = Skel(Kid(selectFruit, "Scissors"));
-    conveyorAni = Skel(Kid(make, "Conveyor"));
-    LeavesAni = Skel(Kid(pick, "Leaves"));
-    washAni = Skel(Kid(wash, "WashMachine"));
+    scissorsAni = SkeletonOf(Kid(selectFruit, "Scissors"));
+    conveyorAni = SkeletonOf(Kid(make, "Conveyor"));
+    LeavesAni = SkeletonOf(Kid(pick, "Leaves"));
+    washAni = SkeletonOf(Kid(wash, "WashMachine"));
     needleTool = Kid(chip, "Needle");
     KnefeTool = Kid(tools, "KnefeTool");
-    skinningAni = Skel(Kid(chip, "Skinning"));
-    cutMachineAni = Skel(Kid(cut, "CutMachine"));
+    skinningAni = SkeletonOf(Kid(chip, "Skinning"));
+    cutMachineAni = SkeletonOf(Kid(cut, "CutMachine"));
     conduitTool = Kid(stir, "Conduit");
-    juiceAni = Skel(Kid(stir, "Juice"));
+    juiceAni = SkeletonOf(Kid(stir, "Juice"));
     saltTool = Kid(stir, "Salt");
     sugarTool = Kid(stir, "Sugar");
-    butterAni = Skel(Kid(stir, "Butter"));
-    eggAni = Skel(Kid(stir, "Egg"));
+    butterAni = SkeletonOf(Kid(stir, "Butter"));
+    eggAni = SkeletonOf(Kid(stir, "Egg"));
     clipLeft = Kid(stir, "ClipLeft");
     clipRight = Kid(stir, "ClipRight");
-    milkAni = Skel(Kid(stir, "Milk"));
-    blenderAni = Skel(Kid(stir, "Blender"));
-    glassBoxAni = Skel(Kid(ice, "GlassBox"));
+    milkAni = SkeletonOf(Kid(stir, "Milk"));
+    blenderAni = SkeletonOf(Kid(stir, "Blender"));
+    glassBoxAni = SkeletonOf(Kid(ice, "GlassBox"));
     iceTool = Kid(ice, "IceTool");
-    iceCreamAni = Skel(Kid(cream, "IceCream"));
-    sortAni = Skel(Kid(sort, "SortMachine"));
+    iceCreamAni = SkeletonOf(Kid(cream, "IceCream"));
+    sortAni = SkeletonOf(Kid(sort, "SortMachine"));
     cup = Kid(dec, "Cup");
     aPiece = Kid(dec, "ShowSprinkle/APiece");
     sParent = Kid(dec, "ShowSprinkle/Sparent");
@@ -96,11 +96,11 @@ void GameViewController1::StartTool() {
     lid = Kid(cup, "Lid");
     cupMask = Kid(cup, "CupMask");
     stickersPos = Kid(cup, "StickersPos");
-    candyAni = Skel(Kid(dec, "Candy"));
-    sugarAni = Skel(Kid(dec, "Sugar"));
-    lidAni = Skel(Kid(dec, "Lid"));
-    boxAni = Skel(Kid(dec, "Box"));
-    stickersAni = Skel(Kid(dec, "Stickers"));
+    candyAni = SkeletonOf(Kid(dec, "Candy"));
+    sugarAni = SkeletonOf(Kid(dec, "Sugar"));
+    lidAni = SkeletonOf(Kid(dec, "Lid"));
+    boxAni = SkeletonOf(Kid(dec, "Box"));
+    stickersAni = SkeletonOf(Kid(dec, "Stickers"));
     package = Kid(dec, "Package");
 }
 

@@ -200,7 +200,7 @@ void GameViewController1::StampOnCup(Transform* icon, const std::string& group, 
                 if (cup) Shake(cup.get(), nullptr, 0.15f, 1);
                 if (aPiece && aPiece->parent()) Shake(aPiece->parent(), nullptr, 0.15f, 1);
                 if (rt)
-                    if (auto* sr = Sr(rt.get())) sr->sprite(Cached(group, iconName));
+                    if (auto* sr = RendererOf(rt.get())) sr->sprite(Cached(group, iconName));
                 after();
             });
         }),
@@ -214,7 +214,7 @@ void GameViewController1::OnChangelid(Transform* t) {
     if (!t) return;
     if (ChooseOnBar(t) == 0) {
         OfferBarButtons(true);
-        if (auto* sr = Sr(lid.get())) sr->sprite(nullptr);
+        if (auto* sr = RendererOf(lid.get())) sr->sprite(nullptr);
         engine::Debug::Log("Lid");
         return;
     }
@@ -286,7 +286,7 @@ void GameViewController1::OnChangeMore(Transform* t, const std::string& strName,
     if (targetTrans->childCount() >= 10) return;  // a cup holds at most 10 stickers
     engine::GameObject* copy =
         engine::Instantiate(templateObject, t->position(), engine::Quaternion::identity(), targetTrans);
-    if (auto* sr = Sr(copy->transform())) sr->sprite(Cached(strName, t->gameObject()->name()));
+    if (auto* sr = RendererOf(copy->transform())) sr->sprite(Cached(strName, t->gameObject()->name()));
     if (auto* tool = copy->GetComponent<SpriteDragTool>())
         DragZoneAccess::Set(tool, TargetCollider ? TargetCollider->gameObject()->GetComponent<engine::BoxCollider2D>()
                                                  : nullptr);
@@ -352,7 +352,7 @@ void GameViewController1::CompleteDec() {
         copy->name(std::to_string(i));
         copy->transform()->position(Vector3(-5, -0.5f, -0.5f));
         auto* box = copy->AddComponent<engine::BoxCollider2D>();
-        if (auto* sr = Sr(copy->transform()))
+        if (auto* sr = RendererOf(copy->transform()))
             if (sr->sprite()) box->size(engine::Vector2(sr->sprite()->bounds().size().x, sr->sprite()->bounds().size().y));
         box->enabled(false);
         if (auto* l = copy->GetComponent<SpriteDragHoverListener>()) {
@@ -405,8 +405,8 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
         for (const char* n : {"1", "2", "3"}) Show(Kid(dec, n), false);
         Transform* pack = rg2->transform();
         Show(Kid(pack, "PackageClose"));
-        if (auto* sr = Sr(Kid(pack, "PackageMask"))) sr->enabled(false);
-        if (auto* sr = Sr(pack)) sr->enabled(false);
+        if (auto* sr = RendererOf(Kid(pack, "PackageMask"))) sr->enabled(false);
+        if (auto* sr = RendererOf(pack)) sr->enabled(false);
         Shake(pack, Guard([this] {
             BoxShowBlack();
             NextStep(Guard([this] {

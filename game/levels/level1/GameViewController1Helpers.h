@@ -1,6 +1,7 @@
-// Small scene helpers shared by the fruit-cup recipe's step files: child look-ups,
-// sprites, alphas, particles, colliders and sounds, each a no-op on a missing
-// object (a scene without the object is a content error that scene_check reports).
+// What the fruit-cup recipe's step files share: the recipe names (the engine
+// names, sounds, particles, colliders), and scene helpers for child look-ups,
+// sprites, alphas and skeleton slots, each a no-op on a missing object (a scene
+// without the object is a content error that scene_check reports).
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
@@ -21,58 +23,31 @@
 namespace Level1::cup {
 
 using namespace game;
-
-namespace tween = engine::tween;
-using engine::Ease;
-using engine::Transform;
-using engine::Vector3;
-using Skeletons = GameUtils::SkeletonExtensions;
-
-inline void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
-inline void Loop(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }
-inline void StopLoop(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
+using namespace game::recipe;
 
 inline Transform* Kid(Transform* parent, const std::string& path) { return parent ? parent->Find(path) : nullptr; }
 template <class R>
 Transform* Kid(const R& parent, const std::string& path) {
     return Kid(parent.get(), path);
 }
-inline engine::SkeletonComponent* Skel(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
-}
 inline Transform* Tr(engine::SkeletonComponent* s) { return s ? s->transform() : nullptr; }
 template <class R>
 Transform* Tr(const R& s) {
     return Tr(s.get());
 }
-inline void Show(Transform* t, bool on = true) {
-    if (t) t->gameObject()->SetActive(on);
-}
-inline engine::SpriteRenderer* Sr(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
-}
 inline void SetSprite(Transform* t, const std::string& path) {
-    if (auto* sr = Sr(t)) sr->sprite(SpriteLoader::LoadSprite(path));
+    if (auto* sr = RendererOf(t)) sr->sprite(SpriteLoader::LoadSprite(path));
 }
 inline void SetAlpha(Transform* t, float a) {
-    if (auto* sr = Sr(t)) {
+    if (auto* sr = RendererOf(t)) {
         engine::Color c = sr->color();
         c.a = a;
         sr->color(c);
     }
 }
 inline engine::Tween FadeTo(Transform* t, float a, float d) {
-    auto* sr = Sr(t);
+    auto* sr = RendererOf(t);
     return sr ? tween::Fade(sr, a, d) : engine::Tween();
-}
-inline engine::ParticleSystem* Ps(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
-}
-inline void PlayPs(Transform* t) {
-    if (auto* ps = Ps(t)) ps->Play();
-}
-inline void StopPs(Transform* t) {
-    if (auto* ps = Ps(t)) ps->Stop();
 }
 // The particle system on one of t's children, if any.
 inline void PlayChildPs(Transform* t) {
@@ -82,9 +57,6 @@ inline void PlayChildPs(Transform* t) {
 }
 inline engine::Collider2D* Col(Transform* t) {
     return t ? t->gameObject()->GetComponent<engine::Collider2D>() : nullptr;
-}
-inline void SetCollider(Transform* t, bool on) {
-    if (auto* c = Col(t)) c->enabled(on);
 }
 
 // Shows attachment `index` of the slot (-1 clears it). A skeleton without that

@@ -382,7 +382,7 @@ void GameViewController1::CutMachineFunc() {
         PlayAwardVo(false);
         Sfx("tool/cut_strip");
         if (!fruit) return;
-        auto* whole = Sr(fruit.get());
+        auto* whole = RendererOf(fruit.get());
         if (whole) whole->enabled(false);
         for (int i = 0; i < 3; ++i) {
             engine::GameObject* piece = engine::GameObject::Create("Piece" + N(i + 1));

@@ -133,7 +133,7 @@ void GameViewController1::PluckStart() {
         st->onClick().AddListener(Guard([this, rf] {
             if (!rf) return;
             tween::Kill(rf->gameObject());
-            if (auto* r = Sr(rf.get())) r->sortingOrder(2);
+            if (auto* r = RendererOf(rf.get())) r->sortingOrder(2);
             if (useFruit == "Orange") {
                 OrangePluck(rf.get());
             } else if (useFruit == "Banana") {
@@ -203,7 +203,7 @@ void GameViewController1::BasketOrange(Transform* tran) {
         tween::Jump(rt.get(), basketTool->position(), 1, 1, 0.9f).OnComplete([rt] {
             if (!rt) return;
             if (auto* touch = Touch(rt.get())) touch->enabled(false);
-            if (auto* r = Sr(rt.get())) r->enabled(false);
+            if (auto* r = RendererOf(rt.get())) r->enabled(false);
             if (rt->childCount() > 0) Show(rt->GetChild(0), false);
         });
         if (++pluckCount == 5) {
@@ -232,7 +232,7 @@ void GameViewController1::BananaPluck(Transform* tran) {
             ToolJumpAway(rt.get(), nullptr, 1.5f);
             ToolJumpAway(basketTool.get(), Guard([this, rt] {
                 if (rt)
-                    if (auto* r = Sr(rt.get())) r->enabled(false);
+                    if (auto* r = RendererOf(rt.get())) r->enabled(false);
                 BlockLayer::Remove(0);
                 if (pluckCount == 6)
                     PluckEnd();

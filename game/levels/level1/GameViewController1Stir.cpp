@@ -112,7 +112,7 @@ void GameViewController1::StirJuice() {
             const float held = Clamp01(pressTimer / 5);
             if (Transform* fruits = Kid(stir, "Fruits"))
                 for (int i = 0; i < fruits->childCount(); ++i)
-                    if (auto* sr = Sr(fruits->GetChild(i))) sr->color(engine::Color(1, 1, 1, 1 - held));
+                    if (auto* sr = RendererOf(fruits->GetChild(i))) sr->color(engine::Color(1, 1, 1, 1 - held));
             SetAlpha(Kid(stir, "Box/JuiceFruit"), held);
         }),
         Guard([this] {

@@ -47,7 +47,7 @@ void GameViewController1::Awake() {
 void GameViewController1::OnGameDone() { BaseGameViewController::OnGameDone(); }
 
 void GameViewController1::StartGame() {
-    BaseGameUIController* ui = Ui();
+    BaseGameUIController* ui = UI();
     tools = ui ? ui->transform()->Find("Tools") : nullptr;
     if (!tools) engine::Debug::LogWarning("Level2.GameViewController1: the UI has no \"Tools\"");
 

@@ -27,11 +27,11 @@ using namespace cupsteps;
 namespace {
 
 void OpenBar(int index) {
-    if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(index);
+    if (BaseGameUIController* ui = UI()) ui->ShowBottomSecondBar(index);
 }
 
 void CloseBar() {
-    if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+    if (BaseGameUIController* ui = UI()) ui->HideBottomSecondBar(false);
 }
 
 // Clears the picture a cup layer shows.
@@ -44,7 +44,7 @@ void ClearPicture(Transform* t) {
 // ---- the bars ---------------------------------------------------------------------------------
 
 void GameViewController1::DecStart() {
-    if (BaseGameUIController* ui = Ui(); ui && ui->bottomSecondBar)
+    if (BaseGameUIController* ui = UI(); ui && ui->bottomSecondBar)
         if (Transform* area = ui->bottomSecondBar->parent()) Show(area);
     Show(dec);
     engine::Ref<GameViewController1> self(this);
@@ -257,7 +257,7 @@ void GameViewController1::NexBtnFun() {
             StartCoroutine(Capture_wave([self, toPackage] {
                 if (!self) return;
                 if (toPackage) {
-                    if (BaseGameUIController* ui = Ui()) Show(ui->transform()->Find("ADBG"));
+                    if (BaseGameUIController* ui = UI()) Show(ui->transform()->Find("ADBG"));
                     self->CompleteDec();
                 } else {
                     self->IceStart();
@@ -329,7 +329,7 @@ void GameViewController1::IceOpen(Transform* tran) {
         Sfx("tool/oven_open");
         Hide(Child(self->ice, "Open"));
         Show(Child(self->ice, "Close"));
-        if (BaseGameUIController* ui = Ui())
+        if (BaseGameUIController* ui = UI())
             if (Transform* opb = ui->transform()->Find("OPB")) self->indicator = opb->gameObject()->GetComponent<ProgressIndicator>();
         if (self->indicator) {
             self->indicator->showProgress("ice");

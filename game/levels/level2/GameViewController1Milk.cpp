@@ -21,7 +21,7 @@ void OpenValvePopup(std::function<void()> then) {
 }
 
 void MirrorArcTip(float x) {
-    BaseGameUIController* ui = Ui();
+    BaseGameUIController* ui = UI();
     if (ui && ui->arcClickTip) tween::Scale(ui->arcClickTip.get(), Vector3(x, 1, 1), 0);
 }
 

@@ -1,8 +1,8 @@
-// What the farm cup's step files share: the engine names they use, and small
-// helpers for sounds, child look-ups, skeletons, particles, colliders, pictures
-// and the game page's UI. Every helper takes a possibly missing object and then
-// does nothing, so that a step whose stage lacks a part stops there instead of
-// crashing.
+// What the farm cup's step files share: the recipe names (the engine names,
+// sounds, particles, colliders and the game page's UI), and small helpers for the
+// background music, child look-ups, skeletons and pictures. Every helper takes a
+// possibly missing object and then does nothing, so that a step whose stage lacks
+// a part stops there instead of crashing.
 #pragma once
 
 #include <string>
@@ -23,9 +23,6 @@ namespace game::Level2::cupsteps {
 
 using namespace game::recipe;
 
-inline void Sfx(const std::string& path, float delay = 0) { AudioManager::Instance()->PlaySoundEffect(path, 1, delay); }
-inline void Loop(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }
-inline void StopLoop(const std::string& path) { AudioManager::Instance()->StopMusicByPath(path); }
 inline void Bgm(const std::string& path) { AudioManager::Instance()->PlayBgMusic(path, true); }
 
 inline engine::Transform* Child(engine::Transform* t, const std::string& path) { return t ? t->Find(path) : nullptr; }
@@ -35,15 +32,6 @@ engine::Transform* Child(const R& ref, const std::string& path) {
 }
 
 inline engine::Transform* Of(engine::Component* c) { return c ? c->transform() : nullptr; }
-
-inline void Show(engine::Transform* t, bool on = true) {
-    if (t) t->gameObject()->SetActive(on);
-}
-inline void Hide(engine::Transform* t) { Show(t, false); }
-
-inline engine::SkeletonComponent* SkeletonOf(engine::Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
-}
 
 // A skeleton animation, looped or once without a follow-up.
 inline void Play(engine::SkeletonComponent* sk, const std::string& name, bool loop) {
@@ -57,24 +45,6 @@ inline void TimeScale(engine::SkeletonComponent* sk, float s) {
     if (sk) sk->timeScale = s;
 }
 
-inline engine::ParticleSystem* ParticleOf(engine::Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
-}
-inline void PlayPs(engine::Transform* t) {
-    if (auto* ps = ParticleOf(t)) ps->Play();
-}
-inline void StopPs(engine::Transform* t) {
-    if (auto* ps = ParticleOf(t)) ps->Stop();
-}
-
-inline void SetCollider(engine::Transform* t, bool on) {
-    if (!t) return;
-    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
-}
-
-inline engine::SpriteRenderer* RendererOf(engine::Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
-}
 // Shows the picture at a resource path; a missing picture leaves no sprite.
 inline void SetPicture(engine::Transform* t, const std::string& path) {
     if (auto* sr = RendererOf(t)) sr->sprite(SpriteLoader::LoadSprite(path));

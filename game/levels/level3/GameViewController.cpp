@@ -43,7 +43,7 @@ Transform* GameViewController::Find(Transform* parent, const std::string& path, 
 }
 
 void GameViewController::ArcMirror(float x, Action then) {
-    BaseGameUIController* ui = Ui();
+    BaseGameUIController* ui = UI();
     if (!ui || !ui->arcClickTip) {
         if (then) then();
         return;

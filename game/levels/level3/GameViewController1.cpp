@@ -39,7 +39,7 @@ void GameViewController1::Awake() {
 }
 
 Transform* GameViewController1::Tools() const {
-    game::BaseGameUIController* ui = Ui();
+    game::BaseGameUIController* ui = UI();
     return ui ? ui->transform()->Find("Tools") : nullptr;
 }
 

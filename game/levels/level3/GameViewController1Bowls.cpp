@@ -323,7 +323,7 @@ void GameViewController1::StrawAdd(Transform* tran) {
 // ---- the cup colour ----------------------------------------------------------------------------
 
 void GameViewController1::SelectStart() {
-    game::BaseGameUIController* ui = Ui();
+    game::BaseGameUIController* ui = UI();
     if (ui && ui->bottomSecondBar && ui->bottomSecondBar->parent()) Show(ui->bottomSecondBar->parent());
     Show(select.get());
     Show(blenderTool.get());
@@ -331,7 +331,7 @@ void GameViewController1::SelectStart() {
     engine::Ref<GameViewController1> self = this;
     StartCoroutine(DelayCallBack(1.5f, [self] {
         if (!self) return;
-        if (game::BaseGameUIController* u = Ui()) u->ShowBottomSecondBar(self->bi);
+        if (game::BaseGameUIController* u = UI()) u->ShowBottomSecondBar(self->bi);
     }));
 }
 
@@ -370,7 +370,7 @@ void GameViewController1::SelectClipColor() {
         if (!self) return;
         game::BlockLayer::Show("BlockLayer2");
         self->HideClickHand();
-        if (game::BaseGameUIController* ui = Ui()) {
+        if (game::BaseGameUIController* ui = UI()) {
             ui->HideBottomSecondBar(false);
             if (ui->bottomSecondBar) Hide(ui->bottomSecondBar->Find("Bg"));
         }

@@ -46,7 +46,7 @@ int IconNumber(const std::string& iconName) {
 
 void GameViewController1::DecStart() {
     bi = 1;
-    game::BaseGameUIController* ui = Ui();
+    game::BaseGameUIController* ui = UI();
     if (ui && ui->bottomSecondBar && ui->bottomSecondBar->parent()) Show(ui->bottomSecondBar->parent());
     Show(dec.get());
     Show(Need(make.get(), "BG"));
@@ -66,7 +66,7 @@ void GameViewController1::DecStart() {
 // ---- shared pieces of the bar handlers ------------------------------------------------------
 
 void GameViewController1::OpenBar() {
-    if (game::BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
+    if (game::BaseGameUIController* ui = UI()) ui->ShowBottomSecondBar(bi);
 }
 
 void GameViewController1::OfferBeforeAndNext() {
@@ -102,7 +102,7 @@ int GameViewController1::MachinePick(Transform* t, Transform* targetTrans, engin
 void GameViewController1::MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX,
                                     float to, Action arrived) {
     game::BlockLayer::Show("BlockLayer2");
-    if (game::BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+    if (game::BaseGameUIController* ui = UI()) ui->HideBottomSecondBar(false);
     try {
         Skeletons::ChangeSlotDisplay(ani, slot, n - 1);
     } catch (const std::exception& e) {
@@ -387,11 +387,11 @@ void GameViewController1::NexBtnFun() {
         OpenBar();
     } else if (old == 7) {
         game::BlockLayer::Show("BlockLayer2");
-        if (game::BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+        if (game::BaseGameUIController* ui = UI()) ui->HideBottomSecondBar(false);
         engine::Ref<GameViewController1> self = this;
         StartCoroutine(Capture_wave([self] {
             if (!self) return;
-            if (game::BaseGameUIController* ui = Ui()) Show(ui->transform()->Find("ADBG"));
+            if (game::BaseGameUIController* ui = UI()) Show(ui->transform()->Find("ADBG"));
             self->CompleteDec();
             game::BlockLayer::Remove(0);
         }, nullptr));

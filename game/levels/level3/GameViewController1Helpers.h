@@ -1,5 +1,5 @@
-// Small helpers shared by the files of the level-3 cup recipe: stage look-ups
-// that name what the scene lacks, sounds, particles and pictures.
+// What the files of the level-3 cup recipe share: the recipe names, and stage
+// look-ups that name what the scene lacks, frames and pictures.
 #pragma once
 
 #include <string>
@@ -37,39 +37,9 @@ inline Transform* Need(Transform* parent, const std::string& path) {
     return t;
 }
 
-inline engine::SkeletonComponent* SkeletonOf(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
-}
-
-inline engine::ParticleSystem* ParticleOf(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
-}
-
-inline void Sfx(const std::string& path, float delay = 0) {
-    game::AudioManager::Instance()->PlaySoundEffect(path, 1, delay);
-}
-inline void Loop(const std::string& path) { game::AudioManager::Instance()->PlayMusic(path, 1, true, false); }
-inline void StopLoop(const std::string& path) { game::AudioManager::Instance()->StopMusicByPath(path); }
-
-inline void PlayPs(Transform* t) {
-    if (auto* ps = ParticleOf(t)) ps->Play();
-}
-inline void StopPs(Transform* t) {
-    if (auto* ps = ParticleOf(t)) ps->Stop();
-}
-
-inline void Show(Transform* t, bool on = true) {
-    if (t) t->gameObject()->SetActive(on);
-}
-inline void Hide(Transform* t) { Show(t, false); }
-
 inline void Frame(Transform* t, int index) {
     if (!t) return;
     if (auto* f = t->gameObject()->GetComponent<game::DisplaySpriteFrames>()) f->displayIndex = index;
-}
-
-inline engine::SpriteRenderer* RendererOf(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
 // Puts a picture on a sprite renderer or a UI image (whichever the object has).
@@ -85,15 +55,6 @@ inline void SetAlpha(Transform* t, float a) {
         c.a = a;
         r->color(c);
     }
-}
-
-inline void SetCollider(Transform* t, bool on) {
-    if (!t) return;
-    if (auto* c = t->gameObject()->GetComponent<engine::Collider2D>()) c->enabled(on);
-}
-
-inline void Run(const std::function<void()>& a) {
-    if (a) a();
 }
 
 }  // namespace game::Level3::cup

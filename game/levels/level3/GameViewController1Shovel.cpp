@@ -37,7 +37,7 @@ void GameViewController1::StirStart() {
     Hide(Need(make.get(), "BG"));
     Frame(backGround.get(), 0);
     Show(stir.get());
-    if (game::BaseGameUIController* ui = Ui())
+    if (game::BaseGameUIController* ui = UI())
         if (Transform* opb = Need(ui->transform(), "OPB"))
             indicator = opb->gameObject()->GetComponent<game::ProgressIndicator>();
     if (indicator) indicator->showProgress("Mat");

@@ -20,12 +20,6 @@ namespace game::Level3 {
 
 using namespace recipe;
 
-namespace {
-engine::ParticleSystem* ParticleOf(Transform* t) {
-    return t ? t->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
-}
-}  // namespace
-
 // ---- picking ------------------------------------------------------------------------------------
 
 void GameViewController::RaspberryStart() {
