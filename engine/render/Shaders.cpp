@@ -347,9 +347,6 @@ __attribute__((target("avx2"))) inline __m256i LerpRowAVX2(__m256i pairs, __m256
     return _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_set1_epi16(32)), 6);
 }
 
-// The low 16 bits of each 32 repeated in the high 16.
-__attribute__((target("avx2"))) inline __m256i BytePairTwice(__m256i x) { return _mm256_or_si256(x, _mm256_slli_epi32(x, 16)); }
-
 // Source over destination, 16-bit channels, four pixels: (s a + d (255 - a)) / 255, rounded.
 __attribute__((target("avx2"))) inline __m256i BlendAVX2(__m256i s, __m256i d) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -394,9 +391,16 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             const __m256i uu = _mm256_sub_epi32(Uq, half), vv = _mm256_sub_epi32(Vq, half);
             const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(uu, 10), m63);
             const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vv, 10), m63);
-            // Bytes g, f in both halves of each pixel's 32 bits.
-            const __m256i WX = BytePairTwice(_mm256_or_si256(_mm256_sub_epi32(k64, fx), _mm256_slli_epi32(fx, 8)));
-            const __m256i WY = BytePairTwice(_mm256_or_si256(_mm256_sub_epi32(k64, fy), _mm256_slli_epi32(fy, 8)));
+            // Bytes g, f (g = 64 - f) in the low 16 bits of each pixel's 32, then
+            // repeated over each pixel's 64 bits by one shuffle per half.
+            const __m256i gfx = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), k64);
+            const __m256i gfy = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 8), fy), k64);
+            const __m256i lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                                5, 4, 5, 4, 5, 4, 5);
+            const __m256i hi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                                                8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+            const __m256i wxLo = _mm256_shuffle_epi8(gfx, lo), wxHi = _mm256_shuffle_epi8(gfx, hi);
+            const __m256i wyLo = _mm256_shuffle_epi8(gfy, lo), wyHi = _mm256_shuffle_epi8(gfy, hi);
             const __m256i idx =
                 _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), wv), _mm256_srai_epi32(uu, 16));
             alignas(32) int at[8];
@@ -406,8 +410,6 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             const __m256i t2367 = _mm256_set_m128i(PairsAt(px, at[6], at[7]), PairsAt(px, at[2], at[3]));
             const __m256i b0145 = _mm256_set_m128i(PairsAt(below, at[4], at[5]), PairsAt(below, at[0], at[1]));
             const __m256i b2367 = _mm256_set_m128i(PairsAt(below, at[6], at[7]), PairsAt(below, at[2], at[3]));
-            const __m256i wxLo = _mm256_unpacklo_epi32(WX, WX), wxHi = _mm256_unpackhi_epi32(WX, WX);
-            const __m256i wyLo = _mm256_unpacklo_epi32(WY, WY), wyHi = _mm256_unpackhi_epi32(WY, WY);
             // Rows' results are bytes in 16 bits: top | bottom << 8 pairs them for the vertical lerp.
             const __m256i vLo = _mm256_or_si256(LerpRowAVX2(t0145, wxLo), _mm256_slli_epi16(LerpRowAVX2(b0145, wxLo), 8));
             const __m256i vHi = _mm256_or_si256(LerpRowAVX2(t2367, wxHi), _mm256_slli_epi16(LerpRowAVX2(b2367, wxHi), 8));
