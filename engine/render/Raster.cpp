@@ -263,9 +263,13 @@ struct Prepared {
     std::vector<Step> steps;
     std::vector<Shape> shapes;
 
-    void Build(const Target& t, const CommandList& list, const IRect& range) {
+    // Also returns the work the rows of `range` hold, in pixels (a clear
+    // counts an eighth, its fill being cheap; triangles by their area, as
+    // though spread evenly over the target's rows).
+    double Build(const Target& t, const CommandList& list, const IRect& range) {
         steps.clear();
         shapes.clear();
+        double clearWork = 0, area = 0;
         const size_t n = list.vertices.size();
         for (const Command& cmd : list.commands) {
             IRect clip = cmd.clip.Intersect(range);
@@ -273,6 +277,7 @@ struct Prepared {
             Step step;
             step.cmd = &cmd;
             step.firstShape = static_cast<uint32_t>(shapes.size());
+            if (cmd.isClear) clearWork += double(clip.x1 - clip.x0) * (clip.y1 - clip.y0) / 8;
             if (!cmd.isClear && cmd.state.span) {
                 const uint32_t* idx = list.indices.data() + cmd.firstIndex;
                 Shape shape;
@@ -281,11 +286,13 @@ struct Prepared {
                     const ScreenVertex& a = list.vertices[idx[i]];
                     const ScreenVertex& b = list.vertices[idx[i + 1]];
                     const ScreenVertex& c = list.vertices[idx[i + 2]];
+                    area += std::fabs(SignedArea(a, b, c)) * 0.5;
                     // A quad as sprites make them: (p0 p1 p2) then (p2 p3 p0).
                     if (i + 6 <= cmd.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 5] == idx[i] && idx[i + 4] < n) {
                         const QuadSetUp q = SetUpQuad(t, cmd.state, a, b, c, list.vertices[idx[i + 4]], clip, shape);
                         if (q != QuadSetUp::NotAQuad) {
                             if (q != QuadSetUp::Nothing) shapes.push_back(shape);
+                            area += std::fabs(SignedArea(c, list.vertices[idx[i + 4]], a)) * 0.5;
                             i += 3;
                             continue;
                         }
@@ -299,6 +306,7 @@ struct Prepared {
             step.shapeCount = static_cast<uint32_t>(shapes.size()) - step.firstShape;
             steps.push_back(step);
         }
+        return clearWork + area * double(range.y1 - range.y0) / std::max(1, t.height);
     }
 
     void Run(const Target& t, const IRect& band) const {
@@ -454,24 +462,9 @@ void Execute(const Target& t, const CommandList& list, int y0, int y1) {
     if (list.empty() || !t.pixels || y0 >= y1) return;
     const int rows = y1 - y0;
     const int threads = ThreadCount();
-    // Small jobs (a stamp, a strip) are not worth waking the workers for.
-    double work = 0;
-    const size_t n = list.vertices.size();
-    for (const Command& c : list.commands) {
-        if (c.isClear) {
-            work += double(std::max(0, c.clip.x1 - c.clip.x0)) * std::max(0, c.clip.y1 - c.clip.y0) / 8;
-            continue;
-        }
-        const uint32_t* idx = list.indices.data() + c.firstIndex;
-        for (uint32_t i = 0; i + 3 <= c.indexCount; i += 3) {
-            if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) continue;
-            const ScreenVertex &a = list.vertices[idx[i]], &b = list.vertices[idx[i + 1]], &d = list.vertices[idx[i + 2]];
-            work += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
-        }
-    }
-    work *= double(rows) / t.height;
     Prepared prepared;
-    prepared.Build(t, list, {0, y0, t.width, y1});
+    const double work = prepared.Build(t, list, {0, y0, t.width, y1});
+    // Small jobs (a stamp, a strip) are not worth waking the workers for.
     if (rows < 64 || work < 60000) {
         prepared.Run(t, {0, y0, t.width, y1});
         return;
