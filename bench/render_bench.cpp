@@ -69,6 +69,7 @@ engine::Texture2D* ToTexture(const Picture& p, engine::FilterMode filter) {
     auto* t = new engine::Texture2D(p.w, p.h);
     std::copy(p.px.begin(), p.px.end(), t->data());
     t->filterMode(filter);
+    t->wrapMode(engine::TextureWrapMode::Clamp);  // as the game's pictures, and as the peer samples
     t->Apply();
     return t;
 }

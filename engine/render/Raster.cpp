@@ -258,6 +258,22 @@ QuadSetUp SetUpQuad(const Target& t, const ShaderState& st, const ScreenVertex& 
     return out.y0 < out.y1 ? QuadSetUp::Quad : QuadSetUp::Nothing;
 }
 
+// Whether the quad (a b c d) is an upright rectangle with every pixel centre of
+// `r` inside it (not on its edges), so that its two triangles shade them all.
+bool HoldsRect(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
+               const IRect& r) {
+    const float xs[4] = {a.x, b.x, c.x, d.x}, ys[4] = {a.y, b.y, c.y, d.y};
+    const float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+    const float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+    for (int i = 0; i < 4; ++i)
+        if ((xs[i] != x0 && xs[i] != x1) || (ys[i] != y0 && ys[i] != y1)) return false;
+    return x0 < r.x0 + 0.5f && x1 > r.x1 - 0.5f && y0 < r.y0 + 0.5f && y1 > r.y1 - 0.5f;
+}
+
+bool Contains(const IRect& outer, const IRect& r) {
+    return outer.x0 <= r.x0 && outer.y0 <= r.y0 && outer.x1 >= r.x1 && outer.y1 >= r.y1;
+}
+
 // The list's shapes within the rows of `range`, set up once for all bands.
 struct Prepared {
     std::vector<Step> steps;
@@ -271,13 +287,29 @@ struct Prepared {
         shapes.clear();
         double clearWork = 0, area = 0;
         const size_t n = list.vertices.size();
+        const IRect whole{0, 0, t.width, t.height};
+        // A clear that a picture right after it paints over entirely (a page's
+        // opaque background) is left out: the picture alone gives those pixels.
+        bool clearLast = false;
+        IRect lastClear;
+        double lastClearWork = 0;
+        auto dropsClear = [&](const Command& cmd, const Shape& shape, const ScreenVertex& a, const ScreenVertex& b,
+                              const ScreenVertex& c, const ScreenVertex& d) {
+            return clearLast && shapes.size() == steps.back().firstShape && shape.plane.flat &&
+                   Contains(shape.clip, lastClear) && HoldsRect(a, b, c, d, lastClear) &&
+                   OverwritesPixels(cmd.state, a.c[3]);
+        };
         for (const Command& cmd : list.commands) {
             IRect clip = cmd.clip.Intersect(range);
             if (clip.empty()) continue;
             Step step;
             step.cmd = &cmd;
             step.firstShape = static_cast<uint32_t>(shapes.size());
-            if (cmd.isClear) clearWork += double(clip.x1 - clip.x0) * (clip.y1 - clip.y0) / 8;
+            if (cmd.isClear) {
+                lastClear = clip.Intersect(whole);
+                lastClearWork = double(lastClear.x1 - lastClear.x0) * (lastClear.y1 - lastClear.y0) / 8;
+                clearWork += std::max(0.0, lastClearWork);
+            }
             if (!cmd.isClear && cmd.state.span) {
                 const uint32_t* idx = list.indices.data() + cmd.firstIndex;
                 Shape shape;
@@ -289,7 +321,14 @@ struct Prepared {
                     area += std::fabs(SignedArea(a, b, c)) * 0.5;
                     // A quad as sprites make them: (p0 p1 p2) then (p2 p3 p0).
                     if (i + 6 <= cmd.indexCount && idx[i + 3] == idx[i + 2] && idx[i + 5] == idx[i] && idx[i + 4] < n) {
-                        const QuadSetUp q = SetUpQuad(t, cmd.state, a, b, c, list.vertices[idx[i + 4]], clip, shape);
+                        const ScreenVertex& d = list.vertices[idx[i + 4]];
+                        const QuadSetUp q = SetUpQuad(t, cmd.state, a, b, c, d, clip, shape);
+                        if (q == QuadSetUp::Quad && dropsClear(cmd, shape, a, b, c, d)) {
+                            steps.pop_back();
+                            clearWork -= std::max(0.0, lastClearWork);
+                            clearLast = false;
+                            step.firstShape = static_cast<uint32_t>(shapes.size());
+                        }
                         if (q != QuadSetUp::NotAQuad) {
                             if (q != QuadSetUp::Nothing) shapes.push_back(shape);
                             area += std::fabs(SignedArea(c, list.vertices[idx[i + 4]], a)) * 0.5;
@@ -305,6 +344,7 @@ struct Prepared {
             }
             step.shapeCount = static_cast<uint32_t>(shapes.size()) - step.firstShape;
             steps.push_back(step);
+            clearLast = cmd.isClear && !lastClear.empty();
         }
         return clearWork + area * double(range.y1 - range.y0) / std::max(1, t.height);
     }

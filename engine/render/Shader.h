@@ -49,6 +49,7 @@ struct TextureView {
     bool repeat = false;
     bool bilinear = false;
     bool opaque = false;   // every texel has alpha 255 (known for pictures, not for render targets)
+    bool spareRow = false; // readable memory runs on for a row and a texel past the last row
     uint64_t version = 0;  // the texture's content version (Texture::contentVersion)
     bool valid() const { return pixels != nullptr; }
 };
@@ -133,6 +134,10 @@ BlendFactor BlendFactorFromFloat(float code, BlendFactor fallback);
 // state.tint (alpha also x state.alpha, then the cutoff), blended with state.src
 // and state.dst. Picks a specialised loop for the common cases.
 SpanFn StandardSpan(const ShaderState& state);
+// Whether a standard span of `state`, with a flat vertex alpha of `vertexAlpha`
+// (0..255), writes every pixel it covers with a value that does not depend on
+// the pixel's old one: a copy, or an opaque picture drawn over.
+bool OverwritesPixels(const ShaderState& state, float vertexAlpha);
 // Fills tex[0], tint, blend and cutoff the standard way ("_MainTex", "_Color",
 // "_BlendSrc", "_BlendDst", "_Cutoff" when present), then picks StandardSpan.
 void PrepareStandard(const ShaderInput& in, ShaderState& out, BlendFactor src, BlendFactor dst);

@@ -161,6 +161,7 @@ TextureView ViewOf(const Texture* t) {
     v.bilinear = t->filterMode() != FilterMode::Point;
     v.version = t->contentVersion();
     v.opaque = t->IsOpaque();
+    v.spareRow = t->HasSpareRow();
     return v;
 }
 
@@ -360,7 +361,12 @@ __attribute__((target("avx2"))) inline __m256i BlendAVX2(__m256i s, __m256i d) {
 // gathers here. Pixels 0, 1, 4, 5 go through one register of 16-bit channels
 // and 2, 3, 6, 7 through another, the order in which bytes unpack and pack
 // back; the arithmetic is that of the scalar loop, so the numbers are too.
-template <bool Bilinear>
+// Clamped: any coordinates, each clamped to the texture. For bilinear samples
+// the coordinate is clamped (to the first texel's centre at 0 and the last's
+// at w - 1), which gives the edge texel exactly as the scalar loop's clamped
+// indices do: its neighbour is then weighted by 0, and the texture's spare row
+// makes that read safe. Otherwise the samples must lie inside (InsideRange).
+template <bool Bilinear, bool Clamped>
 __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv,
                                                      uint32_t* dst, int n, const uint32_t color[4], bool modulated) {
     const __m256i zero = _mm256_setzero_si256();
@@ -377,18 +383,30 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dv))));
     const __m256i stepU = _mm256_set1_epi32(static_cast<int>(8 * du)), stepV = _mm256_set1_epi32(static_cast<int>(8 * dv));
+    // Clamped coordinates' ranges: bilinear, the first to the last texel centre
+    // (with the half texel taken off); point, the texture's own.
+    const __m256i uMax = _mm256_set1_epi32(Bilinear ? (w - 1) << 16 : (w << 16) - 1);
+    const __m256i vMax = _mm256_set1_epi32(Bilinear ? (t.height - 1) << 16 : (t.height << 16) - 1);
     for (int i = 0; i < n; i += 8) {
-        // The last step may hold fewer than eight pixels: its other lanes sample
-        // where the first does (inside the texture) and are neither read nor written.
+        // The last step may hold fewer than eight pixels: its other lanes are
+        // neither read nor written, and sample where the first does (inside the
+        // texture) or, clamped, anywhere.
         const bool part = n - i < 8;
         const __m256i keep = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes) : all;
-        const __m256i Uq =
-            part ? _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(U)), U, keep) : U;
-        const __m256i Vq =
-            part ? _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(V)), V, keep) : V;
+        __m256i Uq = U, Vq = V;
+        if constexpr (!Clamped) {
+            if (part) {
+                Uq = _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(U)), U, keep);
+                Vq = _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(V)), V, keep);
+            }
+        }
         __m256i sLo, sHi;  // pixels 0, 1 | 4, 5 and 2, 3 | 6, 7
         if constexpr (Bilinear) {
-            const __m256i uu = _mm256_sub_epi32(Uq, half), vv = _mm256_sub_epi32(Vq, half);
+            __m256i uu = _mm256_sub_epi32(Uq, half), vv = _mm256_sub_epi32(Vq, half);
+            if constexpr (Clamped) {
+                uu = _mm256_min_epi32(_mm256_max_epi32(uu, zero), uMax);
+                vv = _mm256_min_epi32(_mm256_max_epi32(vv, zero), vMax);
+            }
             const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(uu, 10), m63);
             const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vv, 10), m63);
             // Bytes g, f (g = 64 - f) in the low 16 bits of each pixel's 32, then
@@ -416,6 +434,10 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             sLo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(vLo, wyLo), r32), 6);
             sHi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(vHi, wyHi), r32), 6);
         } else {
+            if constexpr (Clamped) {
+                Uq = _mm256_min_epi32(_mm256_max_epi32(Uq, zero), uMax);
+                Vq = _mm256_min_epi32(_mm256_max_epi32(Vq, zero), vMax);
+            }
             const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(Vq, 16), wv), _mm256_srai_epi32(Uq, 16));
             alignas(32) int at[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
@@ -665,6 +687,22 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         else return FetchPoint<Repeat>(t, u, v);
     };
     auto fast = [&](int64_t u, int64_t v) { return FetchInside<Bilinear>(t, u, v); };
+#if defined(ICEPOP_AVX2)
+    if constexpr (!Repeat && K == kAlpha && !Cut) {
+        // Clamped sprites, the common case: the whole span in the vector loop,
+        // edges included, while its coordinates stay well inside 32 bits. (An
+        // opaque upright picture at its own size is copied instead, below.)
+        constexpr int64_t kFar = int64_t(1) << 29;
+        const bool copies = !Bilinear && white && cu.du == 65536 && cu.dv == 0 && t.opaque;
+        auto near = [&](int64_t a, int64_t d) { return std::abs(a) < kFar && std::abs(a + d * n) < kFar; };
+        if (!copies && in.flatColor && (t.spareRow || !Bilinear) && SpanLoopLevel() >= int(SpanLoops::AVX2) &&
+            HasAVX2() && std::abs(cu.du) < (int64_t(1) << 24) && std::abs(cu.dv) < (int64_t(1) << 24) &&
+            near(cu.u, cu.du) && near(cu.v, cu.dv)) {
+            InsideAlphaAVX2<Bilinear, true>(t, cu.u, cu.v, cu.du, cu.dv, dst, n, fc, !white);
+            return;
+        }
+    }
+#endif
     int inFirst, inLast;
     InsideRange<Bilinear>(t, cu.u, cu.v, cu.du, cu.dv, n, inFirst, inLast);
 
@@ -725,7 +763,7 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             // small enough that eight of them do too.
             if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() && std::abs(cu.du) < (int64_t(1) << 28) &&
                 std::abs(cu.dv) < (int64_t(1) << 28)) {
-                InsideAlphaAVX2<Bilinear>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
+                InsideAlphaAVX2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
                 run(inLast, n, careful);
                 return;
             }
@@ -765,6 +803,16 @@ SpanFn StandardSpan(const ShaderState& st) {
     const bool cut = st.cutoff > 0;
     if (t.bilinear) return t.repeat ? PickKind<true, true>(k, cut) : PickKind<true, false>(k, cut);
     return t.repeat ? PickKind<false, true>(k, cut) : PickKind<false, false>(k, cut);
+}
+
+bool OverwritesPixels(const ShaderState& st, float vertexAlpha) {
+    const BlendKind k = KindOf(st.src, st.dst);
+    if (st.cutoff > 0 || (k != kAlpha && k != kOpaque) || st.span != StandardSpan(st)) return false;
+    if (k == kOpaque) return true;
+    // Alpha blending at alpha 255 gives the source exactly: the flat alpha must
+    // round to 255 (as StdSpan rounds it) over texels that are all opaque.
+    const float a = vertexAlpha * st.tint[3] * st.alpha;
+    return std::clamp(a, 0.0f, 255.0f) + 0.5f >= 255.0f && (!st.tex[0].valid() || st.tex[0].opaque);
 }
 
 void MaxSpanLoops(SpanLoops loops) { g_spanLoops.store(static_cast<int>(loops), std::memory_order_relaxed); }

@@ -30,16 +30,32 @@ uint64_t Texture::NewVersion() {
 void Texture::Allocate(int w, int h, uint32_t fill) {
     width_ = w;
     height_ = h;
-    pixels_.assign(size_t(w) * h, fill);
+    pixels_.assign(PixelCount() + size_t(w) + 1, fill);
     version_ = NewVersion();
+}
+
+void Texture::TakePixels(std::vector<uint32_t>&& pixels) {
+    const size_t count = PixelCount(), need = count + size_t(width_) + 1;
+    pixels.resize(std::min(pixels.size(), count));
+    if (pixels.capacity() >= need) {
+        pixels_ = std::move(pixels);
+    } else {
+        // Reserving the exact size first keeps a loaded picture from doubling its store.
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+        pixels_.reserve(need);
+        pixels_.assign(pixels.begin(), pixels.end());
+        std::vector<uint32_t>().swap(pixels);
+    }
+    pixels_.resize(need, 0u);
 }
 
 bool Texture::IsOpaque() const {
     if (renderTarget_) return false;
     if (opaqueVersion_ != version_) {
         opaqueVersion_ = version_;
-        opaque_ = !pixels_.empty() &&
-                  std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        opaque_ = !pixels_.empty() && std::all_of(pixels_.begin(), pixels_.begin() + std::ptrdiff_t(PixelCount()),
+                                                  [](uint32_t p) { return (p >> 24) == 255; });
     }
     return opaque_;
 }
@@ -96,16 +112,16 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 std::vector<Color> Texture2D::GetPixels() const {
     std::vector<Color> out;
     if (!CheckReadable("GetPixels")) return out;
-    out.reserve(pixels_.size());
-    for (uint32_t p : pixels_) out.push_back(UnpackRGBA(p));
+    out.reserve(PixelCount());
+    for (size_t i = 0; i < PixelCount(); ++i) out.push_back(UnpackRGBA(pixels_[i]));
     return out;
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
     std::vector<Color32> out;
     if (!CheckReadable("GetPixels32")) return out;
-    out.reserve(pixels_.size());
-    for (uint32_t p : pixels_) out.push_back(UnpackRGBA(p));
+    out.reserve(PixelCount());
+    for (size_t i = 0; i < PixelCount(); ++i) out.push_back(UnpackRGBA(pixels_[i]));
     return out;
 }
 
@@ -133,11 +149,11 @@ void Texture2D::SetPixels(int x, int y, int bw, int bh, const std::vector<Color>
 
 void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
     if (!CheckReadable("SetPixels32")) return;
-    if (colors.size() < pixels_.size()) {
+    if (colors.size() < PixelCount()) {
         Debug::LogError("Texture2D.SetPixels32: the colour array is smaller than the texture");
         return;
     }
-    for (size_t i = 0; i < pixels_.size(); ++i) {
+    for (size_t i = 0; i < PixelCount(); ++i) {
         Color32 k = colors[i];
         if (format_ == TextureFormat::RGB24) k.a = 255;
         pixels_[i] = PackRGBA(k);
@@ -199,7 +215,7 @@ bool Texture2D::LoadImage(const std::string& bytes, bool markNonReadable) {
     }
     width_ = img.width;
     height_ = img.height;
-    pixels_ = std::move(img.pixels);
+    TakePixels(std::move(img.pixels));
     format_ = img.hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
     readable_ = !markNonReadable;
     version_ = NewVersion();

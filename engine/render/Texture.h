@@ -48,9 +48,16 @@ public:
     // Whether every pixel has alpha 255 (found once per content version; render
     // textures change with every frame drawn into them, so they never say so).
     bool IsOpaque() const;
+    // Whether the pixel store runs on for a row and a texel past the last row,
+    // so that a bilinear sampler may read the neighbour it weights by zero at
+    // the clamped edges (textures keep that spare memory, zeroed or filled).
+    bool HasSpareRow() const { return pixels_.size() >= PixelCount() + size_t(width_) + 1; }
 
 protected:
     void Allocate(int w, int h, uint32_t fill);
+    size_t PixelCount() const { return size_t(width_) * height_; }
+    // Takes `pixels` (width_ x height_ of them) as the store, with the spare row.
+    void TakePixels(std::vector<uint32_t>&& pixels);
     int width_ = 0, height_ = 0;
     TextureWrapMode wrap_ = TextureWrapMode::Repeat;
     FilterMode filter_ = FilterMode::Bilinear;

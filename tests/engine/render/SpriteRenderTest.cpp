@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -314,4 +315,56 @@ TEST(SpriteRenderTest, VectorLoopsMatchThePlainLoopOnRandomScenes) {
         for (auto* go : made) engine::Object::DestroyImmediate(go);
     }
     engine::MaxSpanLoops(before);
+}
+
+// A camera's clear is left out where an opaque upright picture right after it
+// paints over all of it, and only there: whatever the last frame left in the
+// framebuffer (red, then green) never shows, so the two frames agree.
+TEST(SpriteRenderTest, TheClearIsLeftOutOnlyUnderAPictureThatPaintsEveryPixel) {
+    engine::testing::Harness h;
+    const int W = 40, H = 30;
+    engine::Screen::SetSize(W, H);
+    rtest::MakeCamera(100.0f, {}, engine::Color(0.2f, 0.3f, 0.9f, 1));
+    rtest::OneRenderThread one;
+    struct Case {
+        const char* what;
+        std::function<void(engine::SpriteRenderer*)> set;
+    };
+    const std::vector<Case> cases = {
+        {"covering", [](engine::SpriteRenderer*) {}},
+        {"covering, bilinear and larger",
+         [](engine::SpriteRenderer* s) {
+             s->sprite()->texture()->filterMode(engine::FilterMode::Bilinear);
+             s->transform()->localScale({1.5f, 1.5f, 1});
+         }},
+        {"half a pixel short", [](engine::SpriteRenderer* s) { s->transform()->position({0.005f, 0, 0}); }},
+        {"one clear texel",
+         [](engine::SpriteRenderer* s) {
+             auto* t = static_cast<engine::Texture2D*>(s->sprite()->texture());
+             t->SetPixel(3, 3, engine::Color(1, 1, 1, 0));
+             t->Apply();
+         }},
+        {"a little translucent", [](engine::SpriteRenderer* s) { s->color(engine::Color(1, 1, 1, 0.99f)); }},
+        {"turned a little", [](engine::SpriteRenderer* s) { s->transform()->localEulerAngles({0, 0, 3}); }},
+    };
+    for (const Case& c : cases) {
+        auto* bg = rtest::SpriteAt(rtest::Pattern(W, H), {0, 0, 0}, "bg");
+        c.set(bg);
+        std::vector<uint32_t> frames[2];
+        const Color32 before[2] = {Color32(255, 0, 0, 255), Color32(0, 255, 0, 255)};
+        for (int k = 0; k < 2; ++k) {
+            auto* cover = rtest::SpriteAt(rtest::Solid(W, H, before[k]), {0, 0, 0}, "cover");
+            cover->sortingOrder(5);
+            engine::RenderSystem::RenderFrameNow();
+            ASSERT_TRUE(rtest::Near(rtest::ScreenPixel(0, 0), before[k])) << c.what;
+            engine::Object::DestroyImmediate(cover->gameObject());
+            engine::RenderSystem::RenderFrameNow();
+            const uint32_t* fb = engine::RenderSystem::framebuffer();
+            frames[k].assign(fb, fb + W * H);
+        }
+        int diff = 0;
+        for (int i = 0; i < W * H; ++i) diff += frames[0][i] != frames[1][i];
+        EXPECT_EQ(diff, 0) << c.what;
+        engine::Object::DestroyImmediate(bg->gameObject());
+    }
 }
