@@ -59,9 +59,14 @@ bool Prepare(const ActiveTarget& at, Material* mat, Texture* mainTex, const Mate
     if (at.texture)
         for (auto& tv : st.tex)
             if (tv.pixels && tv.pixels == at.texture->data()) {
-                if (copy.empty())
-                    copy.assign(at.texture->data(), at.texture->data() + size_t(at.target.width) * at.target.height);
+                if (copy.empty()) {
+                    // With the spare row a texture's store has (see Texture::HasSpareRow).
+                    const size_t count = size_t(at.target.width) * at.target.height;
+                    copy.assign(at.texture->data(), at.texture->data() + count);
+                    copy.resize(count + size_t(at.target.width) + 1, 0u);
+                }
                 tv.pixels = copy.data();
+                tv.spareRow = true;
             }
     return true;
 }

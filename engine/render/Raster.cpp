@@ -42,8 +42,16 @@ void FillRect(const Target& t, const IRect& r0, uint32_t color) {
 
 namespace {
 
-// Pixel centres inside [lo, hi): the first index i with i + 0.5 >= lo.
-inline int FirstCentre(float lo) { return static_cast<int>(std::ceil(lo - 0.5f)); }
+// Pixel centres inside [lo, hi): the first index i with i + 0.5 >= lo. Far
+// (and NaN) coordinates are held to +-2^30 first, so the conversion is defined;
+// the truncation plus one step up is std::ceil without its library call.
+inline int FirstCentre(float lo) {
+    float x = lo - 0.5f;
+    if (!(x > -1073741824.0f)) x = -1073741824.0f;
+    if (x > 1073741824.0f) x = 1073741824.0f;
+    const int i = static_cast<int>(x);
+    return i + (x > static_cast<float>(i));
+}
 
 struct Edge {
     float x0, y0, dxdy;

@@ -62,6 +62,17 @@ struct SpanInput {
     float c[4] = {255, 255, 255, 255};       // vertex colour (0..255) at the first pixel centre
     float dc[4] = {0, 0, 0, 0};              // steps per pixel (all 0 for a flat colour)
     bool flatColor = true;
+    // What the standard span keeps from a shape's first span for the others,
+    // which share its state, steps and flat colour. A shape's spans start unset.
+    struct Kept {
+        bool set = false;
+        bool white = false, alphaOnly = false;
+        bool wholeAVX2[2] = {false, false};  // point, bilinear: may take the clamped vector loop
+        uint32_t alpha8 = 255, cut = 0;
+        uint32_t fc[4] = {255, 255, 255, 255};
+        int64_t du = 0, dv = 0;              // 16.16 texel steps
+    };
+    mutable Kept kept;
 };
 
 struct ShaderState;

@@ -332,15 +332,18 @@ void InsideAlphaSSE2(const TextureView& t, int64_t u, int64_t v, int64_t du, int
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ICEPOP_AVX2 1
+// Everything to HasAVX2 is built for AVX2 and runs only where HasAVX2 says so.
+#pragma GCC push_options
+#pragma GCC target("avx2")
 // Two pixels' texel pairs (two texels side by side in one row) in a lane.
-__attribute__((target("avx2"))) inline __m128i PairsAt(const uint32_t* pixels, int a, int b) {
+inline __m128i PairsAt(const uint32_t* pixels, uint32_t a, uint32_t b) {
     const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + a));
     return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(pixels + b)));
 }
 
 // One row's horizontal lerp for four pixels (two a lane): texel pairs as
 // loaded, weights as bytes (g, f) in every 16 bits of each pixel's 64.
-__attribute__((target("avx2"))) inline __m256i LerpRowAVX2(__m256i pairs, __m256i w) {
+inline __m256i LerpRowAVX2(__m256i pairs, __m256i w) {
     // Left and right texel of each channel side by side.
     const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
                                             8, 12, 9, 13, 10, 14, 11, 15);
@@ -349,11 +352,19 @@ __attribute__((target("avx2"))) inline __m256i LerpRowAVX2(__m256i pairs, __m256
 }
 
 // Source over destination, 16-bit channels, four pixels: (s a + d (255 - a)) / 255, rounded.
-__attribute__((target("avx2"))) inline __m256i BlendAVX2(__m256i s, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+inline __m256i BlendAVX2(__m256i s, __m256i d) {
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i a = _mm256_shuffle_epi8(s, alphas);
     const __m256i x =
         _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Texel indices iy w + ix of eight samples whose 16.16 coordinates are known
+// not to be negative: ix and iy paired as 16-bit halves, one multiply-add.
+inline __m256i TexelIndices(__m256i u, __m256i v, __m256i oneW) {
+    return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA), oneW);
 }
 
 // The hot loop on processors with AVX2, eight pixels a step: coordinates (and
@@ -366,18 +377,23 @@ __attribute__((target("avx2"))) inline __m256i BlendAVX2(__m256i s, __m256i d) {
 // at w - 1), which gives the edge texel exactly as the scalar loop's clamped
 // indices do: its neighbour is then weighted by 0, and the texture's spare row
 // makes that read safe. Otherwise the samples must lie inside (InsideRange).
-template <bool Bilinear, bool Clamped>
-__attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv,
-                                                     uint32_t* dst, int n, const uint32_t color[4], bool modulated) {
+template <bool Bilinear, bool Clamped, bool Modulated>
+void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst, int n,
+                   const uint32_t color[4]) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i r32 = _mm256_set1_epi16(32), r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
     const short c0 = short(color[0]), c1 = short(color[1]), c2 = short(color[2]), c3 = short(color[3]);
     const __m256i col = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
     const int w = t.width;
     const uint32_t* px = t.pixels;
-    const __m256i half = _mm256_set1_epi32(32768), m63 = _mm256_set1_epi32(63), k64 = _mm256_set1_epi32(64);
-    const __m256i wv = _mm256_set1_epi32(w);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), all = _mm256_set1_epi32(-1);
+    const __m256i k255 = _mm256_set1_epi16(255), k64 = _mm256_set1_epi16(64);
+    const __m256i oneW = _mm256_set1_epi32(1 | (w << 16));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Bilinear samples work from the texel corner: half a texel off, once.
+    if constexpr (Bilinear) {
+        u -= 32768;
+        v -= 32768;
+    }
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
@@ -387,42 +403,33 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
     // (with the half texel taken off); point, the texture's own.
     const __m256i uMax = _mm256_set1_epi32(Bilinear ? (w - 1) << 16 : (w << 16) - 1);
     const __m256i vMax = _mm256_set1_epi32(Bilinear ? (t.height - 1) << 16 : (t.height << 16) - 1);
-    for (int i = 0; i < n; i += 8) {
-        // The last step may hold fewer than eight pixels: its other lanes are
-        // neither read nor written, and sample where the first does (inside the
-        // texture) or, clamped, anywhere.
-        const bool part = n - i < 8;
-        const __m256i keep = part ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes) : all;
-        __m256i Uq = U, Vq = V;
-        if constexpr (!Clamped) {
-            if (part) {
-                Uq = _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(U)), U, keep);
-                Vq = _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(V)), V, keep);
-            }
-        }
-        __m256i sLo, sHi;  // pixels 0, 1 | 4, 5 and 2, 3 | 6, 7
+
+    // Eight source pixels at U, V, colour applied: pixels 0, 1 | 4, 5 in lo, 2, 3 | 6, 7 in hi.
+    auto sample = [&](__m256i Uq, __m256i Vq, __m256i& sLo, __m256i& sHi) __attribute__((always_inline)) {
         if constexpr (Bilinear) {
-            __m256i uu = _mm256_sub_epi32(Uq, half), vv = _mm256_sub_epi32(Vq, half);
+            __m256i uu = Uq, vv = Vq;
             if constexpr (Clamped) {
                 uu = _mm256_min_epi32(_mm256_max_epi32(uu, zero), uMax);
                 vv = _mm256_min_epi32(_mm256_max_epi32(vv, zero), vMax);
             }
-            const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(uu, 10), m63);
-            const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vv, 10), m63);
-            // Bytes g, f (g = 64 - f) in the low 16 bits of each pixel's 32, then
-            // repeated over each pixel's 64 bits by one shuffle per half.
-            const __m256i gfx = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), k64);
-            const __m256i gfy = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 8), fy), k64);
-            const __m256i lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
-                                                5, 4, 5, 4, 5, 4, 5);
-            const __m256i hi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
-                                                8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-            const __m256i wxLo = _mm256_shuffle_epi8(gfx, lo), wxHi = _mm256_shuffle_epi8(gfx, hi);
-            const __m256i wyLo = _mm256_shuffle_epi8(gfy, lo), wyHi = _mm256_shuffle_epi8(gfy, hi);
-            const __m256i idx =
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), wv), _mm256_srai_epi32(uu, 16));
-            alignas(32) int at[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+            // The six fraction bits under each coordinate's whole part, fx in the
+            // low 16 bits of each pixel's 32 and fy in the high, become bytes
+            // g, f (g = 64 - f: f 255 + 64), then spread over each pixel's 64
+            // bits by one shuffle per half.
+            const __m256i f = _mm256_srli_epi16(_mm256_blend_epi16(uu, _mm256_slli_epi32(vv, 16), 0xAA), 10);
+            const __m256i gf = _mm256_add_epi16(_mm256_mullo_epi16(f, k255), k64);
+            const __m256i xLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                                 5, 4, 5, 4, 5, 4, 5);
+            const __m256i xHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+            const __m256i yLo = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 2, 3, 2, 3, 2, 3, 2, 3, 6,
+                                                 7, 6, 7, 6, 7, 6, 7);
+            const __m256i yHi = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15, 10, 11,
+                                                 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15);
+            const __m256i wxLo = _mm256_shuffle_epi8(gf, xLo), wxHi = _mm256_shuffle_epi8(gf, xHi);
+            const __m256i wyLo = _mm256_shuffle_epi8(gf, yLo), wyHi = _mm256_shuffle_epi8(gf, yHi);
+            alignas(32) uint32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), TexelIndices(uu, vv, oneW));
             const uint32_t* below = px + w;
             const __m256i t0145 = _mm256_set_m128i(PairsAt(px, at[4], at[5]), PairsAt(px, at[0], at[1]));
             const __m256i t2367 = _mm256_set_m128i(PairsAt(px, at[6], at[7]), PairsAt(px, at[2], at[3]));
@@ -438,9 +445,8 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
                 Uq = _mm256_min_epi32(_mm256_max_epi32(Uq, zero), uMax);
                 Vq = _mm256_min_epi32(_mm256_max_epi32(Vq, zero), vMax);
             }
-            const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(Vq, 16), wv), _mm256_srai_epi32(Uq, 16));
-            alignas(32) int at[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+            alignas(32) uint32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), TexelIndices(Uq, Vq, oneW));
             const __m256i texels = _mm256_setr_epi32(
                 static_cast<int>(px[at[0]]), static_cast<int>(px[at[1]]), static_cast<int>(px[at[2]]),
                 static_cast<int>(px[at[3]]), static_cast<int>(px[at[4]]), static_cast<int>(px[at[5]]),
@@ -448,23 +454,49 @@ __attribute__((target("avx2"))) void InsideAlphaAVX2(const TextureView& t, int64
             sLo = _mm256_unpacklo_epi8(texels, zero);
             sHi = _mm256_unpackhi_epi8(texels, zero);
         }
-        if (modulated) {
+        if constexpr (Modulated) {
             sLo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sLo, col), r128), k257);
             sHi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sHi, col), r128), k257);
         }
-        // Every step blends, clear pixels too (the blend gives the destination
-        // back): a test to skip clear steps mispredicts at a picture's outline
-        // and costs more than it saves.
-        const __m256i dp = part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep)
-                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i x = _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
-                                              BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero)));
-        if (part) _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, x);
-        else _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), x);
+    };
+    // Every step blends, clear pixels too (the blend gives the destination
+    // back): a test to skip clear steps mispredicts at a picture's outline and
+    // costs more than it saves.
+    auto blend = [&](__m256i sLo, __m256i sHi, __m256i dp) __attribute__((always_inline)) {
+        return _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
+                                   BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero)));
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sLo, sHi;
+        sample(U, V, sLo, sHi);
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, blend(sLo, sHi, _mm256_loadu_si256(d)));
         U = _mm256_add_epi32(U, stepU);
         V = _mm256_add_epi32(V, stepV);
     }
+    if (i < n) {
+        // The last pixels: the other lanes are neither read nor written, and
+        // sample where the first does (inside the texture) or, clamped, anywhere.
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        if constexpr (!Clamped) {
+            U = _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(U)), U, keep);
+            V = _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(V)), V, keep);
+        }
+        __m256i sLo, sHi;
+        sample(U, V, sLo, sHi);
+        int* d = reinterpret_cast<int*>(dst + i);
+        _mm256_maskstore_epi32(d, keep, blend(sLo, sHi, _mm256_maskload_epi32(d, keep)));
+    }
 }
+
+template <bool Bilinear, bool Clamped>
+void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst, int n,
+                   const uint32_t color[4], bool modulated) {
+    if (modulated) AlphaSpanAVX2<Bilinear, Clamped, true>(t, u, v, du, dv, dst, n, color);
+    else AlphaSpanAVX2<Bilinear, Clamped, false>(t, u, v, du, dv, dst, n, color);
+}
+#pragma GCC pop_options
 
 bool HasAVX2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -605,18 +637,8 @@ inline int64_t Round64(double x) {
     return static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5);
 }
 
-struct Cursor {
-    int64_t u, v, du, dv;
-};
-
-inline Cursor MakeCursor(const TextureView& t, const SpanInput& in) {
-    Cursor c;
-    c.u = static_cast<int64_t>(Round64(double(in.u) * t.width * 65536.0));
-    c.v = static_cast<int64_t>(Round64(double(in.v) * t.height * 65536.0));
-    c.du = static_cast<int64_t>(Round64(double(in.dudx) * t.width * 65536.0));
-    c.dv = static_cast<int64_t>(Round64(double(in.dvdx) * t.height * 65536.0));
-    return c;
-}
+// 16.16 texel coordinates of a normalised one.
+inline int64_t Fixed(float x, int size) { return static_cast<int64_t>(Round64(double(x) * size * 65536.0)); }
 
 inline uint32_t CutThreshold(float cutoff) {
     if (!(cutoff > 0)) return 0;
@@ -625,13 +647,47 @@ inline uint32_t CutThreshold(float cutoff) {
 }
 
 // The standard loop: texel x colour, optional cutoff then overall alpha, blend.
+// What every span of a shape shares, worked out at its first.
+template <bool Repeat, int K, bool Cut>
+void Keep(const ShaderState& st, const SpanInput& in, SpanInput::Kept& k) {
+    const TextureView& t = st.tex[0];
+    k.set = true;
+    k.alpha8 = static_cast<uint32_t>(std::clamp(st.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    k.cut = Cut ? CutThreshold(st.cutoff) : 0;
+    // Flat colour with the tint (and the overall alpha, unless the cutoff needs it apart).
+    if (in.flatColor) {
+        for (int i = 0; i < 4; ++i) {
+            float f = in.c[i] * st.tint[i] * ((i == 3 && !Cut) ? st.alpha : 1.0f);
+            k.fc[i] = static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f);
+        }
+        k.white = k.fc[0] == 255 && k.fc[1] == 255 && k.fc[2] == 255 && k.fc[3] == 255;
+        k.alphaOnly = !k.white && k.fc[0] == 255 && k.fc[1] == 255 && k.fc[2] == 255;
+    }
+    if (!t.valid()) return;
+    k.du = Fixed(in.dudx, t.width);
+    k.dv = Fixed(in.dvdx, t.height);
+#if defined(ICEPOP_AVX2)
+    // Clamped sprites, the common case, take whole spans through the vector
+    // loop, edges included (an opaque upright picture at its own size, drawn
+    // point-sampled, is copied instead).
+    if (!Repeat && K == kAlpha && !Cut && in.flatColor && SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() &&
+        std::abs(k.du) < (int64_t(1) << 24) && std::abs(k.dv) < (int64_t(1) << 24)) {
+        k.wholeAVX2[0] = !(k.white && k.du == 65536 && k.dv == 0 && t.opaque);
+        k.wholeAVX2[1] = t.spareRow;
+    }
+#endif
+}
+
 template <bool Bilinear, bool Repeat, int K, bool Cut>
 void StdSpan(const ShaderState& st, const SpanInput& in) {
     const TextureView& t = st.tex[0];
     uint32_t* dst = in.dst;
     const int n = in.count;
-    const uint32_t alpha8 = static_cast<uint32_t>(std::clamp(st.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
-    const uint32_t cut = Cut ? CutThreshold(st.cutoff) : 0;
+    SpanInput::Kept& kept = in.kept;
+    if (!kept.set) Keep<Repeat, K, Cut>(st, in, kept);
+    const uint32_t alpha8 = kept.alpha8, cut = kept.cut;
+    const uint32_t* fc = kept.fc;
+    const bool white = kept.white;
 
     auto finish = [&](uint32_t* p, uint32_t s) {
         if constexpr (Cut) {
@@ -640,17 +696,6 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         }
         BlendInto<K>(p, s, st);
     };
-
-    // Flat colour with the tint (and the overall alpha, unless the cutoff needs it apart).
-    uint32_t fc[4];
-    bool white = false;
-    if (in.flatColor) {
-        for (int k = 0; k < 4; ++k) {
-            float f = in.c[k] * st.tint[k] * ((k == 3 && !Cut) ? st.alpha : 1.0f);
-            fc[k] = static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f);
-        }
-        white = fc[0] == 255 && fc[1] == 255 && fc[2] == 255 && fc[3] == 255;
-    }
 
     if (!t.valid()) {
         // Untextured: the colour alone.
@@ -671,7 +716,9 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         return;
     }
 
-    Cursor cu = MakeCursor(t, in);
+    struct {
+        int64_t u, v, du, dv;
+    } cu{Fixed(in.u, t.width), Fixed(in.v, t.height), kept.du, kept.dv};
     if constexpr (Bilinear) {
         // One texel per pixel at the texel centres (an upright picture drawn at its
         // own size): bilinear equals point. Within 1/256 texel of the centres
@@ -689,16 +736,11 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
     auto fast = [&](int64_t u, int64_t v) { return FetchInside<Bilinear>(t, u, v); };
 #if defined(ICEPOP_AVX2)
     if constexpr (!Repeat && K == kAlpha && !Cut) {
-        // Clamped sprites, the common case: the whole span in the vector loop,
-        // edges included, while its coordinates stay well inside 32 bits. (An
-        // opaque upright picture at its own size is copied instead, below.)
+        // While the span's coordinates stay well inside 32 bits.
         constexpr int64_t kFar = int64_t(1) << 29;
-        const bool copies = !Bilinear && white && cu.du == 65536 && cu.dv == 0 && t.opaque;
         auto near = [&](int64_t a, int64_t d) { return std::abs(a) < kFar && std::abs(a + d * n) < kFar; };
-        if (!copies && in.flatColor && (t.spareRow || !Bilinear) && SpanLoopLevel() >= int(SpanLoops::AVX2) &&
-            HasAVX2() && std::abs(cu.du) < (int64_t(1) << 24) && std::abs(cu.dv) < (int64_t(1) << 24) &&
-            near(cu.u, cu.du) && near(cu.v, cu.dv)) {
-            InsideAlphaAVX2<Bilinear, true>(t, cu.u, cu.v, cu.du, cu.dv, dst, n, fc, !white);
+        if (kept.wholeAVX2[Bilinear] && near(cu.u, cu.du) && near(cu.v, cu.dv)) {
+            AlphaSpanAVX2<Bilinear, true>(t, cu.u, cu.v, cu.du, cu.dv, dst, n, fc, !white);
             return;
         }
     }
@@ -714,7 +756,7 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             c[k] = static_cast<int64_t>(Round64(double(in.c[k]) * m * 65536.0));
             dc[k] = static_cast<int64_t>(Round64(double(in.dc[k]) * m * 65536.0));
         }
-    const bool alphaOnly = in.flatColor && !white && fc[0] == 255 && fc[1] == 255 && fc[2] == 255;
+    const bool alphaOnly = in.flatColor && kept.alphaOnly;
     auto run = [&](int i0, int i1, auto fetch) {
         int64_t u = cu.u + cu.du * i0, v = cu.v + cu.dv * i0;
         if (in.flatColor && white) {
@@ -763,7 +805,7 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             // small enough that eight of them do too.
             if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() && std::abs(cu.du) < (int64_t(1) << 28) &&
                 std::abs(cu.dv) < (int64_t(1) << 28)) {
-                InsideAlphaAVX2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
+                AlphaSpanAVX2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
                 run(inLast, n, careful);
                 return;
             }
