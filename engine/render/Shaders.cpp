@@ -490,13 +490,14 @@ void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64
     }
 }
 
+#pragma GCC pop_options
+
 template <bool Bilinear, bool Clamped>
-void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst, int n,
-                   const uint32_t color[4], bool modulated) {
+ICEPOP_INLINE void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst,
+                                 int n, const uint32_t color[4], bool modulated) {
     if (modulated) AlphaSpanAVX2<Bilinear, Clamped, true>(t, u, v, du, dv, dst, n, color);
     else AlphaSpanAVX2<Bilinear, Clamped, false>(t, u, v, du, dv, dst, n, color);
 }
-#pragma GCC pop_options
 
 bool HasAVX2() {
     static const bool has = __builtin_cpu_supports("avx2");
