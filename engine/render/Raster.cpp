@@ -109,6 +109,64 @@ inline float SignedArea(const ScreenVertex& a, const ScreenVertex& b, const Scre
     return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
 }
 
+// The rows of a convex quad (a sprite turned or not): its outline from the top
+// vertex down to the bottom one is two chains of edges, and a row's pixels lie
+// between them. The pixels are those of its two triangles together, found with
+// half the work, and its outer edges give the numbers they give a neighbour.
+struct ConvexRows {
+    struct Chain {
+        Edge edges[3]{};
+        float until[3] = {0, 0, 0};  // each edge serves rows with centres above its lower end
+        int count = 0;
+        float At(float yc) const {
+            int i = 0;
+            while (i + 1 < count && !(yc < until[i])) ++i;
+            return edges[i].At(yc);
+        }
+    };
+    Chain left, right;  // by the outline's order, not by side
+    int yStart = 0, yEnd = 0;
+
+    // False when (a b c d) is not strictly convex.
+    bool SetUp(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
+               const IRect& clip) {
+        const ScreenVertex* v[4] = {&a, &b, &c, &d};
+        float turn[4];
+        for (int i = 0; i < 4; ++i) turn[i] = SignedArea(*v[i], *v[(i + 1) % 4], *v[(i + 2) % 4]);
+        const bool ccw = turn[0] > 0;
+        for (float x : turn)
+            if (ccw ? !(x > 0) : !(x < 0)) return false;
+        int top = 0, bottom = 0;
+        for (int i = 1; i < 4; ++i) {
+            if (Before(*v[i], *v[top])) top = i;
+            if (Before(*v[bottom], *v[i])) bottom = i;
+        }
+        auto walk = [&](Chain& ch, int step) {
+            ch.count = 0;
+            for (int i = top; i != bottom; i = (i + step + 4) % 4) {
+                const ScreenVertex& p = *v[i];
+                const ScreenVertex& q = *v[(i + step + 4) % 4];
+                ch.edges[ch.count] = MakeEdge(p, q);
+                ch.until[ch.count] = q.y;
+                ++ch.count;
+            }
+        };
+        walk(left, 1);
+        walk(right, -1);
+        yStart = std::max(clip.y0, FirstCentre(v[top]->y));
+        yEnd = std::min(clip.y1, FirstCentre(v[bottom]->y));
+        return true;
+    }
+    bool Row(int y, const IRect& clip, int& xs, int& xe) const {
+        const float yc = y + 0.5f;
+        float xa = left.At(yc), xb = right.At(yc);
+        if (xa > xb) std::swap(xa, xb);
+        xs = std::max(clip.x0, FirstCentre(xa));
+        xe = std::min(clip.x1, FirstCentre(xb));
+        return xs < xe;
+    }
+};
+
 // The attributes over a triangle's plane: f(x, y) = f(a) + dfdx (x - a.x) + dfdy (y - a.y).
 struct AttributePlane {
     const ScreenVertex* a = nullptr;
@@ -187,8 +245,9 @@ struct Shape {
     const ShaderState* state = nullptr;
     IRect clip;  // the command's clip within the target
     int y0 = 0, y1 = 0;
-    bool quad = false;
+    bool quad = false, convex = false;
     TriangleRows first, second;  // second: the quad's other triangle
+    ConvexRows outline;           // a convex quad's
     AttributePlane plane;
 
     // Its rows within [ys, ye).
@@ -200,6 +259,11 @@ struct Shape {
         if (!quad) {
             for (int y = ys; y < ye; ++y)
                 if (first.Row(y, clip, s1, e1)) plane.Shade(t, *state, in, y, s1, e1);
+            return;
+        }
+        if (convex) {
+            for (int y = ys; y < ye; ++y)
+                if (outline.Row(y, clip, s1, e1)) plane.Shade(t, *state, in, y, s1, e1);
             return;
         }
         // Each row's two runs, meeting at the diagonal, are shaded as one.
@@ -230,7 +294,7 @@ bool SetUpTriangle(const Target& t, const ShaderState& st, const ScreenVertex& a
     if (!Reaches(t, a, b, c, clip0, area, clip)) return false;
     out.state = &st;
     out.clip = clip;
-    out.quad = false;
+    out.quad = out.convex = false;
     out.first = TriangleRows(a, b, c, clip);
     if (out.first.yStart >= out.first.yEnd) return false;
     out.y0 = out.first.yStart;
@@ -258,11 +322,17 @@ QuadSetUp SetUpQuad(const Target& t, const ShaderState& st, const ScreenVertex& 
     out.state = &st;
     out.clip = clip;
     out.quad = true;
+    out.plane = plane;
+    out.convex = out.outline.SetUp(a, b, c, d, clip);
+    if (out.convex) {
+        out.y0 = out.outline.yStart;
+        out.y1 = out.outline.yEnd;
+        return out.y0 < out.y1 ? QuadSetUp::Quad : QuadSetUp::Nothing;
+    }
     out.first = TriangleRows(a, b, c, clip);
     out.second = TriangleRows(c, d, a, clip);
     out.y0 = std::min(out.first.yStart, out.second.yStart);
     out.y1 = std::max(out.first.yEnd, out.second.yEnd);
-    out.plane = plane;
     return out.y0 < out.y1 ? QuadSetUp::Quad : QuadSetUp::Nothing;
 }
 
