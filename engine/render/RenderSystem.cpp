@@ -136,6 +136,42 @@ namespace {
 
 inline float Dot3(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// A picture drawn at under half its size is sampled from the level of its
+// mipmap chain whose texels come nearest to one a pixel without going under:
+// fewer texels read, and none skipped between pixels. The level follows the
+// least shrunk of the draw's triangles, along the axis shrunk the least.
+void PickMipLevel(raster::Command& cmd, const raster::CommandList& list, const Texture& tex) {
+    ShaderState& st = cmd.state;
+    TextureView& tv = st.tex[0];
+    if (!tv.valid() || !tv.bilinear || tv.pixels != tex.data() || st.span != StandardSpan(st)) return;
+    float texelsPerPixel = 1e30f;
+    const size_t n = list.vertices.size();
+    for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3) {
+        const uint32_t* at = list.indices.data() + cmd.firstIndex + i;
+        if (at[0] >= n || at[1] >= n || at[2] >= n) continue;
+        const raster::ScreenVertex &a = list.vertices[at[0]], &b = list.vertices[at[1]], &c = list.vertices[at[2]];
+        const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+        const float area = e1x * e2y - e2x * e1y;
+        if (!(std::fabs(area) > 1e-6f)) continue;
+        // Texel steps for a pixel to the right and a pixel up.
+        const float du1 = (b.u - a.u) * tv.width, du2 = (c.u - a.u) * tv.width;
+        const float dv1 = (b.v - a.v) * tv.height, dv2 = (c.v - a.v) * tv.height;
+        const float dudx = (du1 * e2y - du2 * e1y) / area, dvdx = (dv1 * e2y - dv2 * e1y) / area;
+        const float dudy = (du2 * e1x - du1 * e2x) / area, dvdy = (dv2 * e1x - dv1 * e2x) / area;
+        const float along = std::sqrt(std::min(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy));
+        if (std::isfinite(along)) texelsPerPixel = std::min(texelsPerPixel, along);
+    }
+    if (!(texelsPerPixel >= 2.0f) || texelsPerPixel > 1e29f) return;
+    const int want = std::min(14, static_cast<int>(std::floor(std::log2(texelsPerPixel))));
+    const uint32_t* pixels;
+    int w, h;
+    if (tex.MipLevel(want, pixels, w, h) == 0) return;
+    tv.pixels = pixels;
+    tv.width = w;
+    tv.height = h;
+    tv.spareRow = true;
+}
+
 }  // namespace
 
 void BuildCommands(DrawList& list, const PixelMapping& map, const raster::IRect& viewport, raster::CommandList& out,
@@ -191,6 +227,7 @@ void BuildCommands(DrawList& list, const PixelMapping& map, const raster::IRect&
         if (!detail::ItemClip(it, viewport, toPixel, clip)) continue;
         out.AddDraw(st, clip);
         detail::AppendItemGeometry(out, verts, idx, it, toPixel);
+        if (const Texture* tex = in.TextureOf(ShaderIDs::MainTex)) PickMipLevel(out.commands.back(), out, *tex);
     }
 }
 

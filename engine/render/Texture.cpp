@@ -60,6 +60,64 @@ bool Texture::IsOpaque() const {
     return opaque_;
 }
 
+namespace {
+
+// One level down: each texel the mean of the 2 x 2 it covers (the last row or
+// column repeated where the level above is one texel across), colours
+// weighted by alpha so that clear texels do not darken the edges.
+void HalveInto(const uint32_t* src, int sw, int sh, uint32_t* dst, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+            const uint32_t q[4] = {src[size_t(y0) * sw + x0], src[size_t(y0) * sw + x1], src[size_t(y1) * sw + x0],
+                                   src[size_t(y1) * sw + x1]};
+            uint32_t a = 0, c[3] = {0, 0, 0}, plain[3] = {0, 0, 0};
+            for (uint32_t p : q) {
+                const uint32_t pa = p >> 24;
+                a += pa;
+                for (int k = 0; k < 3; ++k) {
+                    c[k] += ((p >> (8 * k)) & 255) * pa;
+                    plain[k] += (p >> (8 * k)) & 255;
+                }
+            }
+            uint32_t out = ((a + 2) / 4) << 24;
+            for (int k = 0; k < 3; ++k) out |= (a ? (c[k] + a / 2) / a : (plain[k] + 2) / 4) << (8 * k);
+            dst[size_t(y) * w + x] = out;
+        }
+    }
+}
+
+}  // namespace
+
+int Texture::MipLevel(int level, const uint32_t*& pixels, int& w, int& h) const {
+    pixels = data();
+    w = width_;
+    h = height_;
+    if (level <= 0 || !pixels || renderTarget_) return 0;
+    if (mipsVersion_ != version_) {
+        mips_.clear();
+        mipsVersion_ = version_;
+    }
+    int made = 0;
+    for (; made < level; ++made) {
+        if (w == 1 && h == 1) break;
+        if (static_cast<int>(mips_.size()) == made) {
+            Mip m;
+            m.w = std::max(1, w / 2);
+            m.h = std::max(1, h / 2);
+            m.pixels.assign(size_t(m.w) * m.h + size_t(m.w) + 1, 0u);
+            HalveInto(pixels, w, h, m.pixels.data(), m.w, m.h);
+            mips_.push_back(std::move(m));
+        }
+        const Mip& m = mips_[size_t(made)];
+        pixels = m.pixels.data();
+        w = m.w;
+        h = m.h;
+    }
+    return made;
+}
+
 // ---------------------------------------------------------------- Texture2D
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : format_(format) {

@@ -52,6 +52,13 @@ public:
     // so that a bilinear sampler may read the neighbour it weights by zero at
     // the clamped edges (textures keep that spare memory, zeroed or filled).
     bool HasSpareRow() const { return pixels_.size() >= PixelCount() + size_t(width_) + 1; }
+    // Level `level` of the picture's mipmap chain, for drawing it shrunk: level
+    // 0 is the picture, each further level halves both sides (to one texel at
+    // least) and each of its texels is the mean of the 2 x 2 it covers, colours
+    // weighted by alpha. The levels are made on first use for a content version,
+    // kept with the texture, and have the spare row. Render targets have only
+    // level 0. Returns the level given, which may be lower than asked.
+    int MipLevel(int level, const uint32_t*& pixels, int& w, int& h) const;
 
 protected:
     void Allocate(int w, int h, uint32_t fill);
@@ -67,6 +74,12 @@ protected:
     bool renderTarget_ = false;
     mutable uint64_t opaqueVersion_ = 0;
     mutable bool opaque_ = false;
+    struct Mip {
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+    };
+    mutable std::vector<Mip> mips_;  // levels 1, 2, ...
+    mutable uint64_t mipsVersion_ = 0;
 };
 
 class Texture2D : public Texture {

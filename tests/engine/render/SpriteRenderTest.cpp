@@ -368,3 +368,52 @@ TEST(SpriteRenderTest, TheClearIsLeftOutOnlyUnderAPictureThatPaintsEveryPixel) {
         engine::Object::DestroyImmediate(bg->gameObject());
     }
 }
+
+// A picture drawn at under half its size is sampled from its mipmap chain: a
+// checkerboard of single texels drawn at a quarter size comes out an even grey
+// (sampling the picture itself would hit near-black and near-white texels
+// pixel by pixel), clear texels do not darken the colour of the opaque ones
+// beside them, and a change to the picture shows in the shrunk drawing too.
+TEST(SpriteRenderTest, PicturesDrawnUnderHalfSizeAreSampledFromTheirMipmaps) {
+    engine::testing::Harness h;
+    const int W = 64, H = 64;
+    engine::Screen::SetSize(W, H);
+    rtest::MakeCamera(100.0f, {}, engine::Color(0, 0, 0, 1));
+    rtest::OneRenderThread one;
+    auto board = [](Color32 a, Color32 b) {
+        auto* t = new engine::Texture2D(128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) t->data()[y * 128 + x] = engine::PackRGBA((x + y) % 2 ? a : b);
+        t->filterMode(engine::FilterMode::Bilinear);
+        t->wrapMode(engine::TextureWrapMode::Clamp);
+        t->Apply();
+        return t;
+    };
+    auto* s = rtest::SpriteAt(board(Color32(255, 255, 255, 255), Color32(0, 0, 0, 255)), {0, 0, 0});
+    s->transform()->localScale({0.25f, 0.25f, 1});  // 32 pixels across
+    s->transform()->localEulerAngles({0, 0, 10});
+    engine::RenderSystem::RenderFrameNow();
+    int lo = 255, hi = 0;
+    for (int y = 24; y < 40; ++y)
+        for (int x = 24; x < 40; ++x) {
+            lo = std::min<int>(lo, rtest::ScreenPixel(x, y).r);
+            hi = std::max<int>(hi, rtest::ScreenPixel(x, y).r);
+        }
+    EXPECT_GE(lo, 120);
+    EXPECT_LE(hi, 135);
+
+    // Half the texels opaque red: red at half alpha over black, not half as red again.
+    s->sprite(engine::Sprite::Create(board(Color32(250, 40, 20, 255), Color32(0, 0, 0, 0)), engine::Rect(0, 0, 128, 128),
+                                     {0.5f, 0.5f}));
+    engine::RenderSystem::RenderFrameNow();
+    const Color32 p = rtest::ScreenPixel(32, 32);
+    EXPECT_NEAR(p.r, 125, 3);
+    EXPECT_NEAR(p.g, 20, 2);
+    EXPECT_NEAR(p.b, 10, 2);
+
+    auto* t = static_cast<engine::Texture2D*>(s->sprite()->texture());
+    for (int i = 0; i < 128 * 128; ++i) t->data()[i] = engine::PackRGBA(Color32(0, 0, 255, 255));
+    t->Apply();
+    engine::RenderSystem::RenderFrameNow();
+    EXPECT_TRUE(rtest::Near(rtest::ScreenPixel(32, 32), Color32(0, 0, 255, 255)));
+}
