@@ -332,9 +332,14 @@ void InsideAlphaSSE2(const TextureView& t, int64_t u, int64_t v, int64_t du, int
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ICEPOP_AVX2 1
-// Everything to HasAVX2 is built for AVX2 and runs only where HasAVX2 says so.
+// Everything from here to the pop is built for AVX2, lambdas included, and runs
+// only where HasAVX2 says so.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 // Two pixels' texel pairs (two texels side by side in one row) in a lane.
 inline __m128i PairsAt(const uint32_t* pixels, uint32_t a, uint32_t b) {
     const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + a));
@@ -490,7 +495,11 @@ void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64
     }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 template <bool Bilinear, bool Clamped>
 ICEPOP_INLINE void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst,
