@@ -139,17 +139,26 @@ inline float Dot3(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b
 // A picture drawn at under half its size is sampled from the level of its
 // mipmap chain whose texels come nearest to one a pixel without going under:
 // fewer texels read, and none skipped between pixels. The level follows the
-// least shrunk of the draw's triangles, along the axis shrunk the least.
+// least shrunk of the draw's triangles, along the axis shrunk the least. Only
+// draws of the whole picture take it: a sprite cut from a sheet would take in
+// its neighbours' texels at its edges.
 void PickMipLevel(raster::Command& cmd, const raster::CommandList& list, const Texture& tex) {
     ShaderState& st = cmd.state;
     TextureView& tv = st.tex[0];
     if (!tv.valid() || !tv.bilinear || tv.pixels != tex.data() || st.span != StandardSpan(st)) return;
     float texelsPerPixel = 1e30f;
+    float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
     const size_t n = list.vertices.size();
     for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3) {
         const uint32_t* at = list.indices.data() + cmd.firstIndex + i;
         if (at[0] >= n || at[1] >= n || at[2] >= n) continue;
         const raster::ScreenVertex &a = list.vertices[at[0]], &b = list.vertices[at[1]], &c = list.vertices[at[2]];
+        for (const raster::ScreenVertex* p : {&a, &b, &c}) {
+            u0 = std::min(u0, p->u);
+            u1 = std::max(u1, p->u);
+            v0 = std::min(v0, p->v);
+            v1 = std::max(v1, p->v);
+        }
         const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
         const float area = e1x * e2y - e2x * e1y;
         if (!(std::fabs(area) > 1e-6f)) continue;
@@ -162,6 +171,8 @@ void PickMipLevel(raster::Command& cmd, const raster::CommandList& list, const T
         if (std::isfinite(along)) texelsPerPixel = std::min(texelsPerPixel, along);
     }
     if (!(texelsPerPixel >= 2.0f) || texelsPerPixel > 1e29f) return;
+    const float halfU = 0.5f / tv.width, halfV = 0.5f / tv.height;
+    if (u0 > halfU || u1 < 1 - halfU || v0 > halfV || v1 < 1 - halfV) return;
     const int want = std::min(14, static_cast<int>(std::floor(std::log2(texelsPerPixel))));
     const uint32_t* pixels;
     int w, h;

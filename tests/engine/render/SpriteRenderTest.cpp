@@ -373,7 +373,9 @@ TEST(SpriteRenderTest, TheClearIsLeftOutOnlyUnderAPictureThatPaintsEveryPixel) {
 // checkerboard of single texels drawn at a quarter size comes out an even grey
 // (sampling the picture itself would hit near-black and near-white texels
 // pixel by pixel), clear texels do not darken the colour of the opaque ones
-// beside them, and a change to the picture shows in the shrunk drawing too.
+// beside them, and a change to the picture shows in the shrunk drawing too. A
+// sprite cut from part of a sheet keeps to the picture itself, so that its
+// neighbours on the sheet do not bleed into its edges.
 TEST(SpriteRenderTest, PicturesDrawnUnderHalfSizeAreSampledFromTheirMipmaps) {
     engine::testing::Harness h;
     const int W = 64, H = 64;
@@ -416,4 +418,17 @@ TEST(SpriteRenderTest, PicturesDrawnUnderHalfSizeAreSampledFromTheirMipmaps) {
     t->Apply();
     engine::RenderSystem::RenderFrameNow();
     EXPECT_TRUE(rtest::Near(rtest::ScreenPixel(32, 32), Color32(0, 0, 255, 255)));
+
+    // The left half blue, the right half white: the left half drawn at a
+    // quarter size stays blue up to its right edge (the picture's own bilinear
+    // step takes in a tenth of the white texel there, a level of four texels
+    // to a side would take in four tenths of white).
+    for (int y = 0; y < 128; ++y)
+        for (int x = 64; x < 128; ++x) t->data()[y * 128 + x] = engine::PackRGBA(Color32(255, 255, 255, 255));
+    t->Apply();
+    s->sprite(engine::Sprite::Create(t, engine::Rect(0, 0, 64, 128), {0.5f, 0.5f}));
+    s->transform()->localEulerAngles({0, 0, 0});
+    s->transform()->position({-0.004f, 0, 0});  // the right edge at x = 39.6
+    engine::RenderSystem::RenderFrameNow();
+    EXPECT_LE(rtest::ScreenPixel(39, 32).r, 40);
 }
