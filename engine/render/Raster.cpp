@@ -105,10 +105,6 @@ struct TriangleRows {
     }
 };
 
-inline float SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
-    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-}
-
 // The rows of a convex quad (a sprite turned or not): its outline from the top
 // vertex down to the bottom one is two chains of edges, and a row's pixels lie
 // between them. The pixels are those of its two triangles together, found with
@@ -177,11 +173,8 @@ struct AttributePlane {
     AttributePlane() = default;
     AttributePlane(const ScreenVertex& a0, const ScreenVertex& b, const ScreenVertex& c, float area) : a(&a0) {
         const float inv = 1.0f / area;
-        const float e1x = b.x - a0.x, e1y = b.y - a0.y, e2x = c.x - a0.x, e2y = c.y - a0.y;
         auto grad = [&](float fa, float fb, float fc, float& dx, float& dy) {
-            float d1 = fb - fa, d2 = fc - fa;
-            dx = (d1 * e2y - d2 * e1y) * inv;
-            dy = (d2 * e1x - d1 * e2x) * inv;
+            PlaneGradient(a0, b, c, inv, fa, fb, fc, dx, dy);
         };
         grad(a0.u, b.u, c.u, dudx, dudy);
         grad(a0.v, b.v, c.v, dvdx, dvdy);
@@ -385,8 +378,9 @@ struct Prepared {
             step.firstShape = static_cast<uint32_t>(shapes.size());
             if (cmd.isClear) {
                 lastClear = clip.Intersect(whole);
-                lastClearWork = double(lastClear.x1 - lastClear.x0) * (lastClear.y1 - lastClear.y0) / 8;
-                clearWork += std::max(0.0, lastClearWork);
+                lastClearWork =
+                    lastClear.empty() ? 0.0 : double(lastClear.x1 - lastClear.x0) * (lastClear.y1 - lastClear.y0) / 8;
+                clearWork += lastClearWork;
             }
             if (!cmd.isClear && cmd.state.span) {
                 const uint32_t* idx = list.indices.data() + cmd.firstIndex;
@@ -403,13 +397,12 @@ struct Prepared {
                         const QuadSetUp q = SetUpQuad(t, cmd.state, a, b, c, d, clip, shape);
                         if (q == QuadSetUp::Quad && dropsClear(cmd, shape, a, b, c, d)) {
                             steps.pop_back();
-                            clearWork -= std::max(0.0, lastClearWork);
+                            clearWork -= lastClearWork;
                             clearLast = false;
-                            step.firstShape = static_cast<uint32_t>(shapes.size());
                         }
                         if (q != QuadSetUp::NotAQuad) {
                             if (q != QuadSetUp::Nothing) shapes.push_back(shape);
-                            area += std::fabs(SignedArea(c, list.vertices[idx[i + 4]], a)) * 0.5;
+                            area += std::fabs(SignedArea(c, d, a)) * 0.5;
                             i += 3;
                             continue;
                         }

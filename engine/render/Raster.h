@@ -30,6 +30,20 @@ struct ScreenVertex {
     float c[4] = {255, 255, 255, 255};
 };
 
+// Twice the area of triangle (a b c), positive when it turns anticlockwise.
+inline float SignedArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+// How a value given at the corners of triangle (a b c) changes over one pixel
+// to the right (dx) and one up (dy); `inv` is 1 / SignedArea(a, b, c).
+inline void PlaneGradient(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, float inv, float fa,
+                          float fb, float fc, float& dx, float& dy) {
+    const float d1 = fb - fa, d2 = fc - fa;
+    dx = (d1 * (c.y - a.y) - d2 * (b.y - a.y)) * inv;
+    dy = (d2 * (b.x - a.x) - d1 * (c.x - a.x)) * inv;
+}
+
 struct Command {
     ShaderState state;
     IRect clip;

@@ -159,14 +159,16 @@ void PickMipLevel(raster::Command& cmd, const raster::CommandList& list, const T
             v0 = std::min(v0, p->v);
             v1 = std::max(v1, p->v);
         }
-        const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
-        const float area = e1x * e2y - e2x * e1y;
+        const float area = raster::SignedArea(a, b, c);
         if (!(std::fabs(area) > 1e-6f)) continue;
         // Texel steps for a pixel to the right and a pixel up.
-        const float du1 = (b.u - a.u) * tv.width, du2 = (c.u - a.u) * tv.width;
-        const float dv1 = (b.v - a.v) * tv.height, dv2 = (c.v - a.v) * tv.height;
-        const float dudx = (du1 * e2y - du2 * e1y) / area, dvdx = (dv1 * e2y - dv2 * e1y) / area;
-        const float dudy = (du2 * e1x - du1 * e2x) / area, dvdy = (dv2 * e1x - dv1 * e2x) / area;
+        float dudx, dudy, dvdx, dvdy;
+        raster::PlaneGradient(a, b, c, 1.0f / area, a.u, b.u, c.u, dudx, dudy);
+        raster::PlaneGradient(a, b, c, 1.0f / area, a.v, b.v, c.v, dvdx, dvdy);
+        dudx *= tv.width;
+        dudy *= tv.width;
+        dvdx *= tv.height;
+        dvdy *= tv.height;
         const float along = std::sqrt(std::min(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy));
         if (std::isfinite(along)) texelsPerPixel = std::min(texelsPerPixel, along);
     }

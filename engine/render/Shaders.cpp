@@ -650,6 +650,9 @@ inline int64_t Round64(double x) {
 // 16.16 texel coordinates of a normalised one.
 inline int64_t Fixed(float x, int size) { return static_cast<int64_t>(Round64(double(x) * size * 65536.0)); }
 
+// A flat colour channel (vertex colour x tint, 0..255) as the standard span rounds it.
+inline uint32_t FlatByte(float f) { return static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); }
+
 inline uint32_t CutThreshold(float cutoff) {
     if (!(cutoff > 0)) return 0;
     if (cutoff >= 1) return 255;
@@ -666,10 +669,7 @@ void Keep(const ShaderState& st, const SpanInput& in, SpanInput::Kept& k) {
     k.cut = Cut ? CutThreshold(st.cutoff) : 0;
     // Flat colour with the tint (and the overall alpha, unless the cutoff needs it apart).
     if (in.flatColor) {
-        for (int i = 0; i < 4; ++i) {
-            float f = in.c[i] * st.tint[i] * ((i == 3 && !Cut) ? st.alpha : 1.0f);
-            k.fc[i] = static_cast<uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f);
-        }
+        for (int i = 0; i < 4; ++i) k.fc[i] = FlatByte(in.c[i] * st.tint[i] * ((i == 3 && !Cut) ? st.alpha : 1.0f));
         k.white = k.fc[0] == 255 && k.fc[1] == 255 && k.fc[2] == 255 && k.fc[3] == 255;
         k.alphaOnly = !k.white && k.fc[0] == 255 && k.fc[1] == 255 && k.fc[2] == 255;
     }
@@ -766,7 +766,7 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             c[k] = static_cast<int64_t>(Round64(double(in.c[k]) * m * 65536.0));
             dc[k] = static_cast<int64_t>(Round64(double(in.dc[k]) * m * 65536.0));
         }
-    const bool alphaOnly = in.flatColor && kept.alphaOnly;
+    const bool alphaOnly = kept.alphaOnly;
     auto run = [&](int i0, int i1, auto fetch) {
         int64_t u = cu.u + cu.du * i0, v = cu.v + cu.dv * i0;
         if (in.flatColor && white) {
@@ -862,9 +862,8 @@ bool OverwritesPixels(const ShaderState& st, float vertexAlpha) {
     if (st.cutoff > 0 || (k != kAlpha && k != kOpaque) || st.span != StandardSpan(st)) return false;
     if (k == kOpaque) return true;
     // Alpha blending at alpha 255 gives the source exactly: the flat alpha must
-    // round to 255 (as StdSpan rounds it) over texels that are all opaque.
-    const float a = vertexAlpha * st.tint[3] * st.alpha;
-    return std::clamp(a, 0.0f, 255.0f) + 0.5f >= 255.0f && (!st.tex[0].valid() || st.tex[0].opaque);
+    // round to 255 over texels that are all opaque.
+    return FlatByte(vertexAlpha * st.tint[3] * st.alpha) == 255 && (!st.tex[0].valid() || st.tex[0].opaque);
 }
 
 void MaxSpanLoops(SpanLoops loops) { g_spanLoops.store(static_cast<int>(loops), std::memory_order_relaxed); }
@@ -872,8 +871,7 @@ SpanLoops MaxSpanLoops() { return static_cast<SpanLoops>(g_spanLoops.load(std::m
 
 uint32_t SampleTexture(const TextureView& t, float u, float v) {
     if (!t.valid()) return kWhite;
-    int64_t uu = static_cast<int64_t>(Round64(double(u) * t.width * 65536.0));
-    int64_t vv = static_cast<int64_t>(Round64(double(v) * t.height * 65536.0));
+    const int64_t uu = Fixed(u, t.width), vv = Fixed(v, t.height);
     if (t.bilinear) return t.repeat ? FetchBilinear<true>(t, uu, vv) : FetchBilinear<false>(t, uu, vv);
     return t.repeat ? FetchPoint<true>(t, uu, vv) : FetchPoint<false>(t, uu, vv);
 }

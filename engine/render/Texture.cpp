@@ -35,19 +35,11 @@ void Texture::Allocate(int w, int h, uint32_t fill) {
 }
 
 void Texture::TakePixels(std::vector<uint32_t>&& pixels) {
-    const size_t count = PixelCount(), need = count + size_t(width_) + 1;
-    pixels.resize(std::min(pixels.size(), count));
-    if (pixels.capacity() >= need) {
-        pixels_ = std::move(pixels);
-    } else {
-        // Reserving the exact size first keeps a loaded picture from doubling its store.
-        pixels_.clear();
-        pixels_.shrink_to_fit();
-        pixels_.reserve(need);
-        pixels_.assign(pixels.begin(), pixels.end());
-        std::vector<uint32_t>().swap(pixels);
-    }
-    pixels_.resize(need, 0u);
+    const size_t need = PixelCount() + size_t(width_) + 1;
+    pixels.resize(std::min(pixels.size(), PixelCount()));
+    pixels.reserve(need);  // the exact size: growing by resize alone could double a loaded picture's store
+    pixels.resize(need, 0u);
+    pixels_ = std::move(pixels);
 }
 
 bool Texture::IsOpaque() const {

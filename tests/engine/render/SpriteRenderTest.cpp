@@ -317,15 +317,27 @@ TEST(SpriteRenderTest, VectorLoopsMatchThePlainLoopOnRandomScenes) {
     engine::MaxSpanLoops(before);
 }
 
+namespace {
+
+// A harness, a screen of w x h with a camera cleared to `clear` at 100 pixels a
+// unit, and rendering on one thread.
+struct OneThreadStage {
+    engine::testing::Harness h;
+    rtest::OneRenderThread one;
+    OneThreadStage(int w, int h, engine::Color clear) {
+        engine::Screen::SetSize(w, h);
+        rtest::MakeCamera(100.0f, {}, clear);
+    }
+};
+
+}  // namespace
+
 // A camera's clear is left out where an opaque upright picture right after it
 // paints over all of it, and only there: whatever the last frame left in the
 // framebuffer (red, then green) never shows, so the two frames agree.
 TEST(SpriteRenderTest, TheClearIsLeftOutOnlyUnderAPictureThatPaintsEveryPixel) {
-    engine::testing::Harness h;
     const int W = 40, H = 30;
-    engine::Screen::SetSize(W, H);
-    rtest::MakeCamera(100.0f, {}, engine::Color(0.2f, 0.3f, 0.9f, 1));
-    rtest::OneRenderThread one;
+    const OneThreadStage stage(W, H, engine::Color(0.2f, 0.3f, 0.9f, 1));
     struct Case {
         const char* what;
         std::function<void(engine::SpriteRenderer*)> set;
@@ -377,11 +389,7 @@ TEST(SpriteRenderTest, TheClearIsLeftOutOnlyUnderAPictureThatPaintsEveryPixel) {
 // sprite cut from part of a sheet keeps to the picture itself, so that its
 // neighbours on the sheet do not bleed into its edges.
 TEST(SpriteRenderTest, PicturesDrawnUnderHalfSizeAreSampledFromTheirMipmaps) {
-    engine::testing::Harness h;
-    const int W = 64, H = 64;
-    engine::Screen::SetSize(W, H);
-    rtest::MakeCamera(100.0f, {}, engine::Color(0, 0, 0, 1));
-    rtest::OneRenderThread one;
+    const OneThreadStage stage(64, 64, engine::Color(0, 0, 0, 1));
     auto board = [](Color32 a, Color32 b) {
         auto* t = new engine::Texture2D(128, 128);
         for (int y = 0; y < 128; ++y)
