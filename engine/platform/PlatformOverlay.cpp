@@ -95,20 +95,24 @@ void PlatformOverlay::HandleInput() {
             if (t.phase == TouchPhase::Began) out.push_back(t);
         return out;
     }();
+    // The alert is modal: every press that begins while it shows is its own,
+    // and the first of them dismisses it, as its only button would.
+    const bool alert = !fullScreen_ && !dialogs_.empty();
     for (const Touch& t : began) {
         // The advert covers the whole screen and the banner its strip: a press
         // there is the advert's, never the game's.
         if (fullScreen_) {
             Input::Capture(t.fingerId);
             if (CloseButtonRect(w, h).Contains(t.position)) CloseFullScreen();
-        } else if (!dialogs_.empty()) {
-            // Any press dismisses the alert, as its only button would.
-            DismissDialog();
-            break;
+        } else if (alert) {
+            // Captured, so that neither this press, its moves nor its release
+            // reach what lies under the alert.
+            Input::Capture(t.fingerId);
         } else if (banner_ && BannerRect(w, h).Contains(t.position)) {
             Input::Capture(t.fingerId);
         }
     }
+    if (alert && !began.empty()) DismissDialog();
 }
 
 void PlatformOverlay::Submit(const CameraView& screen, DrawList& out) {

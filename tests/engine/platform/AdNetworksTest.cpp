@@ -315,6 +315,32 @@ TEST(PlatformOverlayTest, PressesOnTheAdvertAndOnTheBannerNeverReachTheGame) {
     EXPECT_EQ(game->touchesBegun, 3);
 }
 
+TEST(PlatformOverlayTest, ThePressThatDismissesTheAlertNeverReachesTheGame) {
+    Harness h;
+    auto* game = GameObject::Create("Game")->AddComponent<PressLog>();
+    const Vector2 middle(Screen::width() / 2.0f, Screen::height() / 2.0f);
+    PlatformOverlay::Get().ShowDialog("Saved to the album");
+    PlatformOverlay::Get().ShowDialog("Second alert");
+    h.Step();
+    // Down on the alert, slid across the screen, lifted: all of it the alert's.
+    h.TouchDown(middle);
+    h.Step();
+    EXPECT_EQ(PlatformOverlay::Get().dialogText(), "Second alert");
+    h.TouchMove(middle + Vector2(0, 150));
+    h.Step(3);
+    h.TouchUp(middle + Vector2(0, 150));
+    h.Step();
+    EXPECT_EQ(PlatformOverlay::Get().dialogText(), "Second alert");  // one press, one alert
+    h.TapScreen(middle);
+    EXPECT_FALSE(PlatformOverlay::Get().dialogShowing());
+    EXPECT_EQ(game->touchesBegun, 0);
+    EXPECT_EQ(game->mouseDowns, 0);
+    EXPECT_EQ(game->framesHeld, 0);
+    h.TapScreen(middle);  // with the alerts gone the game has the screen again
+    EXPECT_EQ(game->touchesBegun, 1);
+    EXPECT_EQ(game->mouseDowns, 1);
+}
+
 TEST(PlatformOverlayTest, HeadlessShownAdvertsCloseByThemselves) {
     Harness h;
     h.adverts().Script(AdSlot::Interstitial, AdAnswer::Filled(0.1f));
