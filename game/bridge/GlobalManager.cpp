@@ -71,19 +71,30 @@ void GlobalManager::OnDestroy() {
 
 // Full-screen adverts can overlap (a cross-promotion over an interstitial): the game
 // is paused at the first opening and resumed only when the last one has closed.
+// Each type is tracked on its own, so a close reported for a type that never
+// opened leaves an advert still in front (and its pause) alone.
+bool GlobalManager::AnyAdvertOpen(bool timeStoppingOnly) const {
+    for (auto& [type, open] : m_openAdverts)
+        if (open && (!timeStoppingOnly || type != AdTypeCrosspromoAds)) return true;
+    return false;
+}
+
 void GlobalManager::OnAdsShow(AdType type) {
-    if (type == AdTypeBannerAds) return;
-    if (m_openAdverts++ == 0)
+    if (type == AdTypeBannerAds || m_openAdverts[type]) return;  // a repeated opening is the same advert
+    const bool paused = AnyAdvertOpen(false), stopped = AnyAdvertOpen(true);
+    m_openAdverts[type] = true;
+    if (!paused)
         if (GameObject* audio = audioManagerObject())
             audio->SendMessage("Pause", engine::SendMessageOptions::RequireReceiver);
-    if (type != AdTypeCrosspromoAds && m_timeStoppingAdverts++ == 0) engine::Time::timeScale(0);
+    if (type != AdTypeCrosspromoAds && !stopped) engine::Time::timeScale(0);
 }
 
 void GlobalManager::OnAdsRemoved(AdType type) {
-    if (type == AdTypeBannerAds || m_openAdverts == 0) return;  // a close without an opening changes nothing
-    if (type != AdTypeCrosspromoAds && m_timeStoppingAdverts > 0 && --m_timeStoppingAdverts == 0)
-        engine::Time::timeScale(1);
-    if (--m_openAdverts == 0)
+    auto it = m_openAdverts.find(type);
+    if (type == AdTypeBannerAds || it == m_openAdverts.end() || !it->second) return;  // a close without an opening
+    it->second = false;
+    if (type != AdTypeCrosspromoAds && !AnyAdvertOpen(true)) engine::Time::timeScale(1);
+    if (!AnyAdvertOpen(false))
         if (GameObject* audio = audioManagerObject())
             audio->SendMessage("Resume", engine::SendMessageOptions::RequireReceiver);
 }

@@ -4,6 +4,7 @@
 // persistent component whose one operation does nothing.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -41,8 +42,10 @@ public:
     static void Describe(engine::TypeInfo<GlobalManager>& t);
 
 private:
-    int m_openAdverts = 0;          // full-screen adverts open now
-    int m_timeStoppingAdverts = 0;  // of those, the ones that stop game time
+    // Full-screen adverts open now, by type, as the plugin manager keeps them: a
+    // close counts only for a type that is open.
+    bool AnyAdvertOpen(bool timeStoppingOnly) const;
+    std::map<AdType, bool> m_openAdverts;
     bool m_subscribed = false;
     engine::Ref<engine::Object> m_subscribedTo;
     uint64_t m_showListener = 0, m_removeListener = 0;

@@ -187,6 +187,28 @@ TEST(PluginManagerTest, OverlappingAdvertsResumeTheGameOnlyAfterTheLastCloses) {
     EXPECT_EQ(audio->resumes, 2);
 }
 
+TEST(PluginManagerTest, AStrayCloseOfAnotherTypeLeavesTheGamePausedBehindTheOpenAdvert) {
+    for (AdType stray : {AdTypeRewardedAds, AdTypeCrosspromoAds}) {
+        SCOPED_TRACE(AdTypeName(stray));
+        Harness h;
+        AudioProbe* audio = MakeAudioProbe();
+        GlobalManager::Instance();
+        PluginManager* pm = PluginManager::Instance();
+        engine::AudioListener::volume(0.6f);
+        pm->OnAdsExpanded(AdTypeInterstitialAds);
+        pm->OnAdsCollapsed(stray);  // reported for an advert that never opened
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
+        EXPECT_EQ(audio->resumes, 0);
+        pm->OnAdsExpanded(AdTypeInterstitialAds);  // a repeated report of the same advert
+        pm->OnAdsCollapsed(AdTypeInterstitialAds);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.6f);
+        EXPECT_EQ(audio->pauses, 1);
+        EXPECT_EQ(audio->resumes, 1);
+    }
+}
+
 TEST(PluginManagerTest, AStrayCloseOrASecondOpeningNeverLosesTheVolume) {
     Harness h;
     PluginManager* pm = PluginManager::Instance();
