@@ -32,6 +32,10 @@ struct PrefsStore {
         if (loaded) return;
         loaded = true;
         std::string path = PlayerPrefs::FilePath();
+        // A save cut off by a kill leaves its temporary file; the settings file
+        // itself is still the last whole one.
+        for (const std::string& stale : RemoveStaleTempFiles(path))
+            Debug::Log("Settings: removed " + stale + " left by an unfinished save");
         std::string text;
         std::error_code ec;
         if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {

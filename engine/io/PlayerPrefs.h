@@ -1,6 +1,7 @@
 // The key-value settings store: a JSON file in the persistent data folder,
 // written atomically at Save (and when the engine shuts down). A corrupt file is
-// set aside as ".corrupt", logged, and the store starts empty.
+// set aside as ".corrupt", logged, and the store starts empty. Temporary files
+// that a killed save left beside the file are removed when the store is first read.
 #pragma once
 
 #include <string>

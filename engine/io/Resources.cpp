@@ -3,6 +3,8 @@
 #include "icepop_paths.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "engine/core/Debug.h"
@@ -261,11 +264,15 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     return static_cast<bool>(f) || f.eof();
 }
 
+namespace {
+const char* const kTempMark = ".tmp-";  // then the writer's pid
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& data) {
     std::error_code ec;
     fs::path p(path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    std::string tmp = path + kTempMark + std::to_string(::getpid());
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -281,6 +288,33 @@ bool WriteFileAtomic(const std::string& path, const std::string& data) {
         return false;
     }
     return true;
+}
+
+std::vector<std::string> RemoveStaleTempFiles(const std::string& path) {
+    std::vector<std::string> removed;
+    fs::path p(path);
+    const std::string prefix = p.filename().string() + kTempMark;
+    std::error_code ec;
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        pid_t pid = 0;
+        auto [stop, err] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        // Exactly the name a write gives it, or the file is not ours.
+        if (err != std::errc() || pid <= 0 || std::to_string(pid) != digits) continue;
+        std::error_code kindError;
+        if (!fs::is_regular_file(it->symlink_status(kindError)) || kindError) continue;
+        // Our own pid cannot be mid-write here (writes finish before they return),
+        // so such a file was left by an earlier process that had the same pid.
+        // EPERM: the process runs under another user; still alive, left alone.
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) removed.push_back(it->path().string());
+    }
+    return removed;
 }
 
 // ---------------------------------------------------------------- core loaders

@@ -72,6 +72,12 @@ struct ResourceLoaderRegistrar {
 // Reads a whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Writes through a temporary file, flush and rename, so a crash never leaves half a file.
+// The temporary file is "<path>.tmp-<pid>" of the writing process.
 bool WriteFileAtomic(const std::string& path, const std::string& data);
+// Removes the temporary files that writes of `path` left behind when their process
+// was killed mid-write: "<path>.tmp-<pid>" files whose process no longer runs.
+// A running process's file (another instance saving right now) and every other
+// file are left alone. Returns the paths removed.
+std::vector<std::string> RemoveStaleTempFiles(const std::string& path);
 
 }  // namespace engine

@@ -321,9 +321,12 @@ void BaseGameViewController::AddPlayLvTimes() {
 }
 
 void BaseGameViewController::Restart() {
-    AddPlayLvTimes();
+    // The play and its completion land in one atomic save: a kill can never
+    // keep one without the other.
+    engine::PlayerPrefs::SetInt("myplaytime", GetPlayLvTimes() + 1);
+    UnlockManager::instance()->CountLvComplete();
+    engine::PlayerPrefs::Save();
     Sfx("UI/button_close");
-    UnlockManager::instance()->SaveLvCompleteCount();
     Loading::Create("MapPage", 1);
 }
 

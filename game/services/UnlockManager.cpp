@@ -51,9 +51,11 @@ void UnlockManager::SaveRateused() {
 bool UnlockManager::GetRateused() { return PlayerPrefs::GetInt("rate_us", 0) == 1; }
 
 void UnlockManager::SaveLvCompleteCount() {
-    PlayerPrefs::SetInt("lv_complete_count", GetLvCompleteCount() + 1);
+    CountLvComplete();
     PlayerPrefs::Save();
 }
+
+void UnlockManager::CountLvComplete() { PlayerPrefs::SetInt("lv_complete_count", GetLvCompleteCount() + 1); }
 
 int UnlockManager::GetLvCompleteCount() { return PlayerPrefs::GetInt("lv_complete_count", 0); }
 

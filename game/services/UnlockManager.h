@@ -1,6 +1,6 @@
 // The player's progress in the settings store: the level last launched, the
 // story-progress index, the rate flag and the completed-level count. Every write
-// saves the store at once.
+// saves the store at once, except the count a caller saves with its own keys.
 #pragma once
 
 #include <string>
@@ -29,6 +29,8 @@ public:
     void SaveRateused();
     bool GetRateused();
     void SaveLvCompleteCount();
+    // One more completion in the store, left for the caller's save.
+    void CountLvComplete();
     int GetLvCompleteCount();
     void ResetLvCompleteCount();
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +11,7 @@
 #include "engine/testing/Harness.h"
 
 using engine::PlayerPrefs;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,6 +57,39 @@ TEST(PlayerPrefsTest, StoreReadsBackInANewEngineAndQuitSaves) {
         EXPECT_EQ(PlayerPrefs::GetInt("CurrentLv", 0), 4);
     }
     std::filesystem::remove_all(dir);
+}
+
+// The pid of a process that has ended.
+pid_t EndedPid() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(PlayerPrefsTest, SavesCutOffByAKillLeaveNoTemporaryFilesAtTheNextStart) {
+    engine::testing::Harness h;
+    const std::string path = PlayerPrefs::FilePath();
+    const std::string dead = path + ".tmp-" + std::to_string(EndedPid());
+    const std::string ownPid = path + ".tmp-" + std::to_string(::getpid());  // an earlier process with our pid
+    const std::string running = path + ".tmp-" + std::to_string(::getppid());  // another instance saving now
+    const std::vector<std::string> others = {
+        path + ".tmp-" + std::to_string(EndedPid()) + "x", path + ".tmp-0" + std::to_string(EndedPid()),
+        path + ".tmp-", path + ".corrupt", h.dataDir() + "/photo.png.tmp-" + std::to_string(EndedPid()),
+        h.dataDir() + "/notes.txt"};
+    std::ofstream(path) << "{\"int\": {\"audio\": 0}}";
+    for (const std::string& f : std::vector<std::string>{dead, ownPid, running}) std::ofstream(f) << "{\"int\": {";
+    for (const std::string& f : others) std::ofstream(f) << "keep";
+    const std::string deadFolder = path + ".tmp-" + std::to_string(EndedPid());
+    fs::create_directories(deadFolder);
+
+    EXPECT_EQ(PlayerPrefs::GetInt("audio", 1), 0);  // the last whole save
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(ownPid));
+    EXPECT_TRUE(h.HasLog("Settings: removed " + dead + " left by an unfinished save"));
+    EXPECT_TRUE(fs::exists(running));
+    for (const std::string& f : others) EXPECT_EQ(Slurp(f), "keep") << f;
+    EXPECT_TRUE(fs::is_directory(deadFolder));
 }
 
 TEST(PlayerPrefsTest, CorruptFileIsSetAsideAndStoreStartsEmpty) {

@@ -2,7 +2,13 @@
 // the play count kept for the rating prompt.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/Resources.h"
 #include "engine/particles/ParticleSystem.h"
 #include "tests/game/gameview/RecipeStage.h"
 
@@ -128,6 +134,49 @@ TEST(PraiseTest, PlayCountIsStoredAndRestartGoesToTheMap) {
     s.view->Restart();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime"), 2);
     EXPECT_EQ(s.view->GetPlayLvTimes(), 2);
+}
+
+// Counts the settings files that land in the data folder (each atomic save is
+// one rename onto "settings.json"). The temporary file's creation is watched
+// too: the kernel folds an event into an identical one just before it.
+class SettingsWrites {
+public:
+    explicit SettingsWrites(const std::string& dir) : fd_(inotify_init1(IN_NONBLOCK)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~SettingsWrites() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    int Count() {
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t len; (len = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + len;) {
+                auto* ev = reinterpret_cast<inotify_event*>(p);
+                if ((ev->mask & IN_MOVED_TO) && ev->len && std::strcmp(ev->name, "settings.json") == 0) ++n;
+                p += sizeof(inotify_event) + ev->len;
+            }
+        return n;
+    }
+
+private:
+    int fd_;
+};
+
+TEST(PraiseTest, RestartSavesThePlayAndItsCompletionInOneWrite) {
+    RecipeStage s;
+    engine::PlayerPrefs::SetInt("myplaytime", 1);
+    engine::PlayerPrefs::SetInt("lv_complete_count", 4);
+    engine::PlayerPrefs::Save();
+    SettingsWrites writes(s.h.dataDir());
+    ASSERT_TRUE(writes.watching());
+    s.view->Restart();
+    EXPECT_EQ(writes.Count(), 1);
+    std::string saved;
+    engine::ReadFileBytes(engine::PlayerPrefs::FilePath(), saved);
+    EXPECT_NE(saved.find("\"myplaytime\": 2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"lv_complete_count\": 5"), std::string::npos) << saved;
 }
 
 }  // namespace
