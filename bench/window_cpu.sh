@@ -69,6 +69,11 @@ click_level() {
     return 1
 }
 
+reached_level() {
+    close_advert >/dev/null
+    logged "scene loaded: Level$1"
+}
+
 start_game
 to_map measure
 echo "map page: $(cpu_share)"
@@ -79,11 +84,10 @@ for level in "${LEVELS[@]}"; do
     start_game
     to_map
     wait_for 30 click_level "$level" || fail "the icon of level $level could not be clicked"
-    wait_for 60 logged "scene loaded: Level$level" || fail "Level$level never loaded"
-    # The advert the way brings may come before or after the scene has loaded;
-    # then the page preloads its pictures and the loading overlay goes.
-    sleep 3
-    wait_for 30 close_advert || fail "the advert over Level$level could not be closed"
+    # The advert the way brings holds the game while it shows: closed as soon as
+    # it is drawn, until the scene has loaded. Then the page preloads its
+    # pictures and the loading overlay goes.
+    wait_for 90 reached_level "$level" || fail "Level$level never loaded"
     sleep 3
     wait_for 30 close_advert || fail "the advert over Level$level could not be closed"
     echo "Level$level standing still: $(cpu_share)"
