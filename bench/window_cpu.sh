@@ -69,6 +69,7 @@ click_level() {
     return 1
 }
 
+# The scene has loaded; an advert drawn meanwhile is closed (it holds the game).
 reached_level() {
     close_advert >/dev/null
     logged "scene loaded: Level$1"
@@ -84,9 +85,8 @@ for level in "${LEVELS[@]}"; do
     start_game
     to_map
     wait_for 30 click_level "$level" || fail "the icon of level $level could not be clicked"
-    # The advert the way brings holds the game while it shows: closed as soon as
-    # it is drawn, until the scene has loaded. Then the page preloads its
-    # pictures and the loading overlay goes.
+    # Then the page preloads its pictures, the loading overlay goes, and the
+    # level may show an advert of its own.
     wait_for 90 reached_level "$level" || fail "Level$level never loaded"
     sleep 3
     wait_for 30 close_advert || fail "the advert over Level$level could not be closed"
