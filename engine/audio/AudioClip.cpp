@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -240,6 +241,32 @@ std::shared_ptr<ClipPcm> AudioClip::Synthesize(float seconds, float toneHz) {
     return pcm;
 }
 
+namespace {
+
+// Placeholder tones are synthesised once a process and shared by every clip of
+// that length and tone, in this engine and the next: a clip's samples are never
+// changed in place (SetData copies them first). What is kept is bounded.
+std::shared_ptr<const ClipPcm> KeptTone(float seconds, float toneHz) {
+    static std::mutex m;
+    static std::map<std::pair<uint32_t, uint32_t>, std::shared_ptr<const ClipPcm>> kept;
+    static size_t bytes = 0;
+    constexpr size_t kMaxBytes = size_t(32) << 20;
+    std::pair<uint32_t, uint32_t> key;
+    std::memcpy(&key.first, &seconds, sizeof key.first);
+    std::memcpy(&key.second, &toneHz, sizeof key.second);
+    std::lock_guard<std::mutex> lock(m);
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    std::shared_ptr<const ClipPcm> pcm = AudioClip::Synthesize(seconds, toneHz);
+    const size_t size = pcm->samples.size() * sizeof(pcm->samples[0]);
+    if (bytes + size <= kMaxBytes) {
+        bytes += size;
+        kept.emplace(key, pcm);
+    }
+    return pcm;
+}
+
+}  // namespace
+
 AudioClip* AudioClip::LoadFile(const std::string& file, const std::string& resourcePath) {
     std::string bytes;
     if (!ReadFileBytes(file, bytes)) {
@@ -247,7 +274,7 @@ AudioClip* AudioClip::LoadFile(const std::string& file, const std::string& resou
         return nullptr;
     }
     const std::string lower = Lower(file);
-    std::shared_ptr<ClipPcm> pcm;
+    std::shared_ptr<const ClipPcm> pcm;
     std::string error;
     if (EndsWith(lower, ".snd.json")) {
         PlaceholderSpec spec{1.0f, 440.0f, {}};
@@ -265,7 +292,7 @@ AudioClip* AudioClip::LoadFile(const std::string& file, const std::string& resou
             num("length", spec.seconds);
             num("tone", spec.tone);
         }
-        pcm = Synthesize(spec.seconds, spec.tone);
+        pcm = KeptTone(spec.seconds, spec.tone);
     } else if (EndsWith(lower, ".ogg")) {
         pcm = DecodeOgg(bytes, &error);
     } else {
@@ -293,7 +320,7 @@ AudioClip* AudioClip::CreatePlaceholder(const std::string& resourcePath, float s
     auto* clip = new AudioClip();
     clip->name(LastSegment(resourcePath));
     clip->resourcePath_ = resourcePath;
-    clip->pcm_ = Synthesize(seconds, toneHz);
+    clip->pcm_ = KeptTone(seconds, toneHz);
     return clip;
 }
 

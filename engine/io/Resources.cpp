@@ -67,7 +67,9 @@ struct ResourceState {
         for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file()) continue;
-            std::string rel = fs::relative(it->path(), root, ec).generic_string();
+            // Lexically: the iterator's paths all start with the root, and asking the
+            // file system (as fs::relative does) costs a few system calls a file.
+            std::string rel = it->path().lexically_relative(root).generic_string();
             files.emplace(Lower(rel), rel);
         }
     }

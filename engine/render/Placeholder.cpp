@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -85,36 +88,53 @@ Color ReadColorSafe(const Json& j, Color fallback, const std::string& label, con
     return c;
 }
 
+enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, None };
+
+// A shape by its name; a name it does not know draws the plain rectangle.
+Shape ShapeOf(const std::string& name) {
+    static const std::pair<const char*, Shape> kNames[] = {
+        {"roundrect", Shape::RoundRect}, {"circle", Shape::Circle},   {"ellipse", Shape::Ellipse},
+        {"triangle", Shape::Triangle},   {"diamond", Shape::Diamond}, {"star", Shape::Star},
+        {"none", Shape::None}};
+    for (auto& [n, k] : kNames)
+        if (name == n) return k;
+    return Shape::Rect;
+}
+
 // Coverage of pixel centre (px, py) by the shape in a w x h box: 0 or 1, with a
 // one-pixel soft edge where the shape has a distance.
-float Coverage(const std::string& shape, float px, float py, float w, float h) {
+float Coverage(Shape shape, float px, float py, float w, float h) {
     const float cx = w * 0.5f, cy = h * 0.5f;
-    if (shape == "circle" || shape == "ellipse") {
-        float rx = shape == "circle" ? std::min(cx, cy) : cx, ry = shape == "circle" ? std::min(cx, cy) : cy;
-        float dx = (px - cx) / rx, dy = (py - cy) / ry;
-        float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);  // ~ pixels outside
-        return std::clamp(0.5f - d, 0.0f, 1.0f);
+    switch (shape) {
+        case Shape::Circle:
+        case Shape::Ellipse: {
+            float rx = shape == Shape::Circle ? std::min(cx, cy) : cx, ry = shape == Shape::Circle ? std::min(cx, cy) : cy;
+            float dx = (px - cx) / rx, dy = (py - cy) / ry;
+            float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);  // ~ pixels outside
+            return std::clamp(0.5f - d, 0.0f, 1.0f);
+        }
+        case Shape::RoundRect: {
+            float r = std::min(w, h) * 0.2f;
+            float qx = std::max(std::fabs(px - cx) - (cx - r), 0.0f), qy = std::max(std::fabs(py - cy) - (cy - r), 0.0f);
+            float d = std::sqrt(qx * qx + qy * qy) - r;
+            return std::clamp(0.5f - d, 0.0f, 1.0f);
+        }
+        case Shape::Triangle: {  // point up
+            float t = py / h;    // 0 at the bottom
+            float half = (1.0f - t) * cx;
+            return std::fabs(px - cx) <= half ? 1.0f : 0.0f;
+        }
+        case Shape::Diamond: return std::fabs(px - cx) / cx + std::fabs(py - cy) / cy <= 1.0f ? 1.0f : 0.0f;
+        case Shape::Star: {
+            float dx = (px - cx) / cx, dy = (py - cy) / cy;
+            float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx) - Mathf::PI / 2;
+            float k = std::fmod(std::fabs(a), 2 * Mathf::PI / 5) / (2 * Mathf::PI / 5);
+            float edge = 0.45f + 0.55f * std::fabs(k - 0.5f) * 2.0f;
+            return r <= edge ? 1.0f : 0.0f;
+        }
+        case Shape::None: return 0.0f;
+        case Shape::Rect: break;
     }
-    if (shape == "roundrect") {
-        float r = std::min(w, h) * 0.2f;
-        float qx = std::max(std::fabs(px - cx) - (cx - r), 0.0f), qy = std::max(std::fabs(py - cy) - (cy - r), 0.0f);
-        float d = std::sqrt(qx * qx + qy * qy) - r;
-        return std::clamp(0.5f - d, 0.0f, 1.0f);
-    }
-    if (shape == "triangle") {  // point up
-        float t = py / h;       // 0 at the bottom
-        float half = (1.0f - t) * cx;
-        return std::fabs(px - cx) <= half ? 1.0f : 0.0f;
-    }
-    if (shape == "diamond") return std::fabs(px - cx) / cx + std::fabs(py - cy) / cy <= 1.0f ? 1.0f : 0.0f;
-    if (shape == "star") {
-        float dx = (px - cx) / cx, dy = (py - cy) / cy;
-        float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx) - Mathf::PI / 2;
-        float k = std::fmod(std::fabs(a), 2 * Mathf::PI / 5) / (2 * Mathf::PI / 5);
-        float edge = 0.45f + 0.55f * std::fabs(k - 0.5f) * 2.0f;
-        return r <= edge ? 1.0f : 0.0f;
-    }
-    if (shape == "none") return 0.0f;
     return 1.0f;
 }
 
@@ -145,21 +165,30 @@ public:
         for (const std::string& path : candidates) {
             auto it = faces_.find(path);
             if (it != faces_.end()) {
-                if (it->second.face) return it->second.face;
-                continue;
+                if (!it->second.face) continue;
+                facePath_ = path;
+                return it->second.face;
             }
             Entry& e = faces_[path];
             if (!ReadFileBytes(path, e.bytes)) continue;
             if (FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(e.bytes.data()),
                                    static_cast<FT_Long>(e.bytes.size()), 0, &e.face) != 0)
                 e.face = nullptr;
-            if (e.face) return e.face;
+            if (e.face) {
+                facePath_ = path;
+                return e.face;
+            }
         }
         if (!warned_) {
             warned_ = true;
             Debug::LogWarning("Placeholder pictures: no DejaVuSans.ttf found; labels use the built-in pixel font");
         }
         return nullptr;
+    }
+    // The file of the face labels are drawn with now ("" when none: the pixel font).
+    std::string FacePath() {
+        std::lock_guard<std::mutex> lock(m_);
+        return Face() ? facePath_ : std::string();
     }
     ~LabelFont() {
         for (auto& [path, e] : faces_)
@@ -175,6 +204,7 @@ private:
     std::mutex m_;
     FT_Library lib_ = nullptr;
     std::map<std::string, Entry> faces_;
+    std::string facePath_;
     bool warned_ = false;
 };
 
@@ -362,32 +392,131 @@ Color LabelColour(const PictureInfo& p) {
 }
 }  // namespace
 
+namespace {
+
+// The shape, its border and its fill, row by row. A pixel's colour depends only
+// on how much of it the shape and the inside of its border cover, and runs of
+// pixels share those: the colour of the last pair is kept for the next pixel.
+void DrawShape(const PictureInfo& p, uint32_t* px) {
+    const Shape shape = ShapeOf(p.shape);
+    const float w = float(p.width), h = float(p.height);
+    const float b = float(p.border);
+    const uint32_t background = PackRGBA(Color32(p.background));
+    auto shade = [&](float cov, float inner) {
+        Color fill = p.color;
+        if (p.border > 0) fill = Color::Lerp(Over(p.borderColor, p.color), p.color, inner);
+        fill.a *= cov;
+        return PackRGBA(Color32(Over(fill, p.background)));
+    };
+    float lastCov = -1, lastInner = -1;
+    uint32_t last = 0;
+    for (int y = 0; y < p.height; ++y) {
+        const float cy = y + 0.5f;
+        uint32_t* row = px + size_t(y) * p.width;
+        for (int x = 0; x < p.width; ++x) {
+            const float cx = x + 0.5f;
+            const float cov = Coverage(shape, cx, cy, w, h);
+            if (!(cov > 0)) {
+                row[x] = background;
+                continue;
+            }
+            float inner = 0;
+            if (p.border > 0) {
+                inner = Coverage(shape, (cx - b) * w / std::max(1.0f, w - 2 * b), (cy - b) * h / std::max(1.0f, h - 2 * b),
+                                 w, h);
+                if (cx < b || cy < b || cx > w - b || cy > h - b) inner = 0;
+            }
+            if (cov != lastCov || inner != lastInner) {
+                last = shade(cov, inner);
+                lastCov = cov;
+                lastInner = inner;
+            }
+            row[x] = last;
+        }
+    }
+}
+
+// Pictures drawn once a process and kept, as runs of equal pixels (placeholder
+// art is mostly flat colour): a scene that shows a picture again, in this
+// engine or the next, copies it out in place of drawing it. The key is all that
+// decides the pixels, the label's font included. Pictures may be drawn off the
+// main thread: the table has a lock.
+class DrawnPictures {
+public:
+    static DrawnPictures& Get() {
+        static DrawnPictures d;
+        return d;
+    }
+    // True when the picture was kept: its pixels are written to `px`.
+    bool Copy(const std::string& key, uint32_t* px, size_t n) {
+        std::lock_guard<std::mutex> lock(m_);
+        auto it = pictures_.find(key);
+        if (it == pictures_.end() || it->second.pixels != n) return false;
+        uint32_t* out = px;
+        for (const Run& r : it->second.runs) out = std::fill_n(out, r.count, r.pixel);
+        return true;
+    }
+    void Keep(const std::string& key, const uint32_t* px, size_t n) {
+        std::vector<Run> runs;
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && px[j] == px[i]) ++j;
+            runs.push_back({static_cast<uint32_t>(j - i), px[i]});
+            i = j;
+        }
+        std::lock_guard<std::mutex> lock(m_);
+        // A bound on what is kept: pictures past it are drawn each time they load.
+        if (bytes_ + runs.size() * sizeof(Run) > kMaxBytes) return;
+        bytes_ += runs.size() * sizeof(Run);
+        pictures_.emplace(key, Picture{n, std::move(runs)});
+    }
+
+private:
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
+    struct Run {
+        uint32_t count, pixel;
+    };
+    struct Picture {
+        size_t pixels;
+        std::vector<Run> runs;
+    };
+    std::mutex m_;
+    std::unordered_map<std::string, Picture> pictures_;
+    size_t bytes_ = 0;
+};
+
+void AddColour(std::string& key, Color c) {
+    for (float v : {c.r, c.g, c.b, c.a}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        key += std::to_string(bits) + ',';
+    }
+}
+
+// Everything the pixels of a picture depend on.
+std::string PictureKey(const PictureInfo& p) {
+    std::string key = std::to_string(p.width) + 'x' + std::to_string(p.height) + '|' + p.shape + '|' +
+                      std::to_string(p.border) + '|';
+    for (Color c : {p.color, p.background, p.borderColor, LabelColour(p)}) AddColour(key, c);
+    if (!p.label.empty()) key += '|' + LabelFont::Get().FacePath() + '|' + p.label;
+    return key;
+}
+
+}  // namespace
+
 Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
     auto* tex = new Texture2D(p.width, p.height, TextureFormat::RGBA32, false);
     tex->name(name);
     tex->filterMode(p.point ? FilterMode::Point : FilterMode::Bilinear);
     tex->wrapMode(p.repeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp);
     uint32_t* px = tex->data();
-    const float w = float(p.width), h = float(p.height);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const float cx = x + 0.5f, cy = y + 0.5f;
-            Color out = p.background;
-            float cov = Coverage(p.shape, cx, cy, w, h);
-            if (cov > 0) {
-                Color fill = p.color;
-                if (p.border > 0) {
-                    const float b = float(p.border);
-                    float inner = Coverage(p.shape, (cx - b) * w / std::max(1.0f, w - 2 * b),
-                                           (cy - b) * h / std::max(1.0f, h - 2 * b), w, h);
-                    if (cx < b || cy < b || cx > w - b || cy > h - b) inner = 0;
-                    fill = Color::Lerp(Over(p.borderColor, p.color), p.color, inner);
-                }
-                fill.a *= cov;
-                out = Over(fill, out);
-            }
-            px[size_t(y) * p.width + x] = PackRGBA(Color32(out));
-        }
+    const size_t n = size_t(tex->width()) * tex->height();
+    const std::string key = PictureKey(p);
+    if (DrawnPictures::Get().Copy(key, px, n)) {
+        tex->Apply();
+        return tex;
+    }
+    DrawShape(p, px);
     // Round shapes are narrower away from their middle line: their labels keep clear of the edge.
     const bool round = p.shape == "circle" || p.shape == "ellipse" || p.shape == "diamond" || p.shape == "star";
     if (!p.label.empty() && !DrawFontLabel(tex, p.label, LabelColour(p), round ? 0.75f : 0.9f)) {
@@ -398,6 +527,7 @@ Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
         int tw = len * 6 * scale - scale, th = 7 * scale;
         DrawLabel(tex, p.label, (p.width - tw) / 2, (p.height - th) / 2, scale, lc);
     }
+    DrawnPictures::Get().Keep(key, px, n);
     tex->Apply();
     return tex;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AudioTestUtil.h"
@@ -234,6 +235,34 @@ TEST(AudioClipTest, HarnessPlaceholdersAndWritableNames) {
     // Lengths of placeholders are exact to the millisecond.
     h.AddClip("vocal/7", 1.337f);
     EXPECT_FLOAT_EQ(Resources::Load<AudioClip>("vocal/7")->length(), 1.337f);
+}
+
+// A placeholder tone is made once and shared by the clips of that length and
+// tone, in this engine and later ones; changing one clip's samples leaves the others.
+TEST(AudioClipTest, PlaceholderTonesAreSharedAndChangedOnlyByCopy) {
+    TempContent content;
+    content.Put("UI/a.snd.json", R"({"length": 0.25, "tone": 523})");
+    content.Put("UI/b.snd.json", R"({"length": 0.25, "tone": 523})");
+    content.Put("UI/c.snd.json", R"({"length": 0.25, "tone": 524})");
+    std::vector<float> first;
+    {
+        engine::testing::Harness h(content.Options());
+        auto* a = Resources::Load<AudioClip>("UI/a");
+        auto* b = Resources::Load<AudioClip>("UI/b");
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->pcm(), b->pcm());
+        EXPECT_NE(Resources::Load<AudioClip>("UI/c")->pcm(), a->pcm());
+        ASSERT_TRUE(a->GetData(first, 0));
+        ASSERT_TRUE(a->SetData(std::vector<float>(100, 0.0f), 0));
+        std::vector<float> other;
+        ASSERT_TRUE(b->GetData(other, 0));
+        EXPECT_EQ(other, first);
+    }
+    engine::testing::Harness h(content.Options());
+    std::vector<float> again;
+    ASSERT_TRUE(Resources::Load<AudioClip>("UI/a")->GetData(again, 0));
+    EXPECT_EQ(again, first);
+    EXPECT_NEAR(std::fabs(*std::max_element(again.begin(), again.end())), 0.25f, 0.01f);
 }
 
 TEST(AudioClipTest, SetAndGetDataRoundTrip) {
