@@ -1419,7 +1419,8 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
                     if (colours.same[ch]) continue;
                     const __m256i byte = _mm256_and_si256(_mm256_srli_epi32(p, 8 * ch), _mm256_set1_epi32(255));
                     const __m256i got = _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.table[ch]), byte, 4);
-                    p = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255 << (8 * ch)), p), got);
+                    const __m256i others = _mm256_set1_epi32(static_cast<int>(~(255u << (8 * ch))));
+                    p = _mm256_or_si256(_mm256_and_si256(others, p), got);
                 }
                 sLo = _mm256_unpacklo_epi8(p, zero);
                 sHi = _mm256_unpackhi_epi8(p, zero);
