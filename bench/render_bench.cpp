@@ -5,7 +5,10 @@
 // scaling, the screen split in bands for more threads); the peer's lines carry
 // `ratio`, our frames per second over its, same filter and thread count, from
 // frames of both drawn in turn (`ours_fps` is ours there).
-// Also the cost of an immediate stamp into a render texture.
+// Also the cost of an immediate stamp into a render texture, and per pixel the
+// plain bilinear span beside the screen wave's (a swirl and a ripple over a
+// full-screen picture drawn 1.2 times its size, as the radial transition draws
+// the captured screen), and the wave at alpha 0, as the recipe scenes keep it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -323,8 +326,116 @@ void BM_PaintStamp(benchmark::State& state) {
     }
 }
 
+// Rendering on one thread for the guard's life.
+struct OneThread {
+    int before = engine::RenderSystem::threadCount();
+    OneThread() { engine::RenderSystem::threadCount(1); }
+    ~OneThread() { engine::RenderSystem::threadCount(before); }
+};
+
+// One full-screen draw into a screen-sized render texture: the middle of the
+// picture stretched 1.2 times, through `mat`, translucent so that blending is real.
+class FullScreenDraw {
+public:
+    explicit FullScreenDraw(engine::Material* mat) : mat_(mat) {
+        target_ = new engine::RenderTexture(kW, kH);
+        picture_ = ToTexture(Layout().background, engine::FilterMode::Bilinear);
+    }
+    void Frame() {
+        engine::RenderTexture::active(target_);
+        engine::Draw::PushProjection();
+        engine::Draw::PixelProjection();
+        const float m = 1.0f / 12.0f;
+        engine::Draw::Texture(engine::Rect(0, 0, kW, kH), picture_, engine::Rect(m, m, 1 - 2 * m, 1 - 2 * m), mat_);
+        engine::Draw::PopProjection();
+        engine::RenderTexture::active(nullptr);
+        benchmark::DoNotOptimize(target_->data());
+    }
+
+private:
+    engine::Material* mat_;
+    engine::RenderTexture* target_ = nullptr;
+    engine::Texture2D* picture_ = nullptr;
+};
+
+engine::Material* SpanMaterial(const char* shader, float alpha) {
+    auto* m = new engine::Material(engine::Shader::Find(shader));
+    m->SetColor("_Color", engine::Color(1, 1, 1, alpha));
+    return m;
+}
+
+// The wave as the radial transition draws it (swirl 1.5, ripple), or with
+// the ripple alone (swirl 0), or the swirl alone (angular velocity 0).
+engine::Material* WaveMaterial(float alpha, int kind = 0) {
+    engine::Material* m = SpanMaterial("ScreenWave", alpha);
+    m->SetFloat("_AngularVelocity", kind == 2 ? 0.0f : 8.0f);
+    m->SetFloat("_Strength", kind == 1 ? 0.0f : 1.5f);
+    return m;
+}
+
+// Nanoseconds a pixel of the plain bilinear span: a sprite's loop.
+void BM_SpanBilinear(benchmark::State& state) {
+    engine::testing::Harness h;
+    OneThread one;
+    FullScreenDraw draw(SpanMaterial("Sprites/Default", 0.8f));
+    h.Step(7);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) draw.Frame();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ns/px"] = s * 1e9 / (double(state.iterations()) * kW * kH);
+}
+
+// The same for the screen wave (argument: 0 swirl and ripple, 1 the ripple
+// alone, 2 the swirl alone), its frames taken in turn with the plain
+// span's so that both meet the same load: `vs_bilinear` is the ratio of their
+// median frame times.
+void BM_SpanWave(benchmark::State& state) {
+    engine::testing::Harness h;
+    OneThread one;
+    FullScreenDraw plain(SpanMaterial("Sprites/Default", 0.8f));
+    FullScreenDraw wave(WaveMaterial(0.8f, static_cast<int>(state.range(0))));
+    std::vector<double> plainTimes, waveTimes;
+    auto seconds = [](auto f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        h.Step(1);  // the ripple moves on
+        const double w = seconds([&] { wave.Frame(); });
+        state.SetIterationTime(w);
+        waveTimes.push_back(w);
+        plainTimes.push_back(seconds([&] { plain.Frame(); }));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double pixels = double(kW) * kH;
+    state.counters["ns/px"] = median(waveTimes) * 1e9 / pixels;
+    state.counters["bilinear_ns/px"] = median(plainTimes) * 1e9 / pixels;
+    if (median(plainTimes) > 0) state.counters["vs_bilinear"] = median(waveTimes) / median(plainTimes);
+}
+
+// The wave as the recipe scenes keep it between transitions: alpha 0.
+void BM_SpanWaveAtAlphaZero(benchmark::State& state) {
+    engine::testing::Harness h;
+    OneThread one;
+    FullScreenDraw wave(WaveMaterial(0.0f));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        h.Step(1);
+        wave.Frame();
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ns/px"] = s * 1e9 / (double(state.iterations()) * kW * kH);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SpanBilinear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpanWave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SpanWaveAtAlphaZero)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Frame200SpritesBilinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frame200SpritesPoint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerSDL2SoftwareLinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);

@@ -73,9 +73,13 @@ bool Prepare(const ActiveTarget& at, Material* mat, Texture* mainTex, const Mate
 
 void Run(const ActiveTarget& at, Material* mat, Texture* mainTex, const std::vector<raster::ScreenVertex>& verts,
          const std::vector<uint32_t>& tris) {
+    // A draw that cannot change a pixel goes no further: off the target, or clear.
+    const raster::IRect whole{0, 0, at.target.width, at.target.height};
+    const detail::Reach reach = detail::ReachOf(verts.data(), verts.size(), whole);
+    if (!reach.reaches) return;
     ShaderState st;
     std::vector<uint32_t> copy;
-    if (!Prepare(at, mat, mainTex, nullptr, st, copy)) return;
+    if (!Prepare(at, mat, mainTex, nullptr, st, copy) || LeavesPixels(st, reach.clear)) return;
     RenderWorld::ScratchLease lease(RenderWorld::Get());
     raster::CommandList& cmds = lease.commands();
     cmds.AddDraw(st, {0, 0, at.target.width, at.target.height});
@@ -271,10 +275,16 @@ void Draw::Geometry(const DrawList& list) {
         auto toPixel = [&](Vector3 p) { return Project(w.projection, at.target, p.x, p.y); };
         raster::IRect clip;
         if (!detail::ItemClip(it, whole, toPixel, clip)) continue;
+        const uint32_t base = static_cast<uint32_t>(cmds.vertices.size());
+        const detail::Reach reach = detail::AppendItemVertices(cmds, verts, it, toPixel, clip);
         ShaderState st;
-        if (!Prepare(at, it.material, it.texture, it.properties, st, copy)) continue;
+        if (!reach.reaches || !Prepare(at, it.material, it.texture, it.properties, st, copy) ||
+            LeavesPixels(st, reach.clear)) {
+            cmds.vertices.resize(base);
+            continue;
+        }
         cmds.AddDraw(st, clip);
-        detail::AppendItemGeometry(cmds, verts, idx, it, toPixel);
+        detail::AppendItemTriangles(cmds, base, idx, it);
     }
     if (cmds.empty()) return;
     raster::Execute(at.target, cmds);

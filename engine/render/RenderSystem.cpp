@@ -227,6 +227,16 @@ void BuildCommands(DrawList& list, const PixelMapping& map, const raster::IRect&
         Material* mat = it.material ? it.material : world.DefaultMaterial();
         const ShaderProgram* prog = mat->program();
         if (!prog) continue;
+        raster::IRect clip;
+        if (!detail::ItemClip(it, viewport, toPixel, clip)) continue;
+        // A draw that cannot change a pixel goes no further: one off the view
+        // before its program is asked, one that would blend clear pixels after.
+        const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+        const detail::Reach reach = detail::AppendItemVertices(out, verts, it, toPixel, clip);
+        if (!reach.reaches) {
+            out.vertices.resize(base);
+            continue;
+        }
         ShaderInput in;
         in.material = mat;
         in.block = it.properties;
@@ -234,12 +244,13 @@ void BuildCommands(DrawList& list, const PixelMapping& map, const raster::IRect&
         in.time = now;
         ShaderState st;
         prog->prepare(in, st);
-        if (!st.span) continue;
+        if (!st.span || LeavesPixels(st, reach.clear)) {
+            out.vertices.resize(base);
+            continue;
+        }
         std::copy(pixelToWorld, pixelToWorld + 6, st.pixelToWorld);
-        raster::IRect clip;
-        if (!detail::ItemClip(it, viewport, toPixel, clip)) continue;
         out.AddDraw(st, clip);
-        detail::AppendItemGeometry(out, verts, idx, it, toPixel);
+        detail::AppendItemTriangles(out, base, idx, it);
         if (const Texture* tex = in.TextureOf(ShaderIDs::MainTex)) PickMipLevel(out.commands.back(), out, *tex);
     }
 }

@@ -50,6 +50,8 @@ struct TextureView {
     bool bilinear = false;
     bool opaque = false;   // every texel has alpha 255 (known for pictures, not for render targets)
     bool spareRow = false; // readable memory runs on for a row and a texel past the last row
+    bool uniform = false;  // every texel is `texel` (known for pictures, not for render targets)
+    uint32_t texel = 0;
     uint64_t version = 0;  // the texture's content version (Texture::contentVersion)
     bool valid() const { return pixels != nullptr; }
 };
@@ -149,6 +151,13 @@ SpanFn StandardSpan(const ShaderState& state);
 // (0..255), writes every pixel it covers with a value that does not depend on
 // the pixel's old one: a copy, or an opaque picture drawn over.
 bool OverwritesPixels(const ShaderState& state, float vertexAlpha);
+// Whether a draw of `state` leaves every pixel as it is, whatever its texels:
+// its source alpha is 0 (every vertex alpha 0 when `clearVertices`, or a tint
+// alpha or overall alpha of 0) under a blend that keeps the destination where
+// the source is clear. Every program's source alpha is its texel alpha x
+// vertex alpha x tint[3] x alpha (x masks of its own); one whose colour alpha
+// does not count sets tint[3] to 1.
+bool LeavesPixels(const ShaderState& state, bool clearVertices);
 // Fills tex[0], tint, blend and cutoff the standard way ("_MainTex", "_Color",
 // "_BlendSrc", "_BlendDst", "_Cutoff" when present), then picks StandardSpan.
 void PrepareStandard(const ShaderInput& in, ShaderState& out, BlendFactor src, BlendFactor dst);

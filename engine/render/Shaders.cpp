@@ -162,6 +162,7 @@ TextureView ViewOf(const Texture* t) {
     v.version = t->contentVersion();
     v.opaque = t->IsOpaque();
     v.spareRow = t->HasSpareRow();
+    v.uniform = t->IsUniform(v.texel);
     return v;
 }
 
@@ -372,45 +373,32 @@ inline __m256i TexelIndices(__m256i u, __m256i v, __m256i oneW) {
     return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA), oneW);
 }
 
-// The hot loop on processors with AVX2, eight pixels a step: coordinates (and
-// bilinear weights) in vectors, texels fetched with plain loads, which beat
-// gathers here. Pixels 0, 1, 4, 5 go through one register of 16-bit channels
-// and 2, 3, 6, 7 through another, the order in which bytes unpack and pack
-// back; the arithmetic is that of the scalar loop, so the numbers are too.
+// Eight texture samples at once, at 16.16 coordinates in vectors (bilinear
+// ones taken half a texel off already), texels fetched with plain loads, which
+// beat gathers here. Pixels 0, 1, 4, 5 come out in one register of 16-bit
+// channels and 2, 3, 6, 7 in another, the order in which bytes unpack and pack
+// back; the arithmetic is that of the scalar fetches, so the numbers are too.
 // Clamped: any coordinates, each clamped to the texture. For bilinear samples
 // the coordinate is clamped (to the first texel's centre at 0 and the last's
 // at w - 1), which gives the edge texel exactly as the scalar loop's clamped
 // indices do: its neighbour is then weighted by 0, and the texture's spare row
 // makes that read safe. Otherwise the samples must lie inside (InsideRange).
-template <bool Bilinear, bool Clamped, bool Modulated>
-void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst, int n,
-                   const uint32_t color[4]) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i r32 = _mm256_set1_epi16(32), r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
-    const short c0 = short(color[0]), c1 = short(color[1]), c2 = short(color[2]), c3 = short(color[3]);
-    const __m256i col = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
-    const int w = t.width;
-    const uint32_t* px = t.pixels;
-    const __m256i k255 = _mm256_set1_epi16(255), k64 = _mm256_set1_epi16(64);
-    const __m256i oneW = _mm256_set1_epi32(1 | (w << 16));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // Bilinear samples work from the texel corner: half a texel off, once.
-    if constexpr (Bilinear) {
-        u -= 32768;
-        v -= 32768;
-    }
-    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
-                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
-    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
-                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dv))));
-    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(8 * du)), stepV = _mm256_set1_epi32(static_cast<int>(8 * dv));
-    // Clamped coordinates' ranges: bilinear, the first to the last texel centre
-    // (with the half texel taken off); point, the texture's own.
-    const __m256i uMax = _mm256_set1_epi32(Bilinear ? (w - 1) << 16 : (w << 16) - 1);
-    const __m256i vMax = _mm256_set1_epi32(Bilinear ? (t.height - 1) << 16 : (t.height << 16) - 1);
+template <bool Bilinear, bool Clamped>
+struct SamplerAVX2 {
+    const uint32_t* px;
+    int w;
+    __m256i zero = _mm256_setzero_si256();
+    __m256i k255 = _mm256_set1_epi16(255), k64 = _mm256_set1_epi16(64), r32 = _mm256_set1_epi16(32);
+    __m256i oneW, uMax, vMax;
 
-    // Eight source pixels at U, V, colour applied: pixels 0, 1 | 4, 5 in lo, 2, 3 | 6, 7 in hi.
-    auto sample = [&](__m256i Uq, __m256i Vq, __m256i& sLo, __m256i& sHi) __attribute__((always_inline)) {
+    explicit SamplerAVX2(const TextureView& t)
+        : px(t.pixels), w(t.width), oneW(_mm256_set1_epi32(1 | (t.width << 16))),
+          // Clamped coordinates' ranges: bilinear, the first to the last texel centre
+          // (with the half texel taken off); point, the texture's own.
+          uMax(_mm256_set1_epi32(Bilinear ? (t.width - 1) << 16 : (t.width << 16) - 1)),
+          vMax(_mm256_set1_epi32(Bilinear ? (t.height - 1) << 16 : (t.height << 16) - 1)) {}
+
+    ICEPOP_INLINE void Sample(__m256i Uq, __m256i Vq, __m256i& sLo, __m256i& sHi) const {
         if constexpr (Bilinear) {
             __m256i uu = Uq, vv = Vq;
             if constexpr (Clamped) {
@@ -459,6 +447,34 @@ void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64
             sLo = _mm256_unpacklo_epi8(texels, zero);
             sHi = _mm256_unpackhi_epi8(texels, zero);
         }
+    }
+};
+
+// The hot loop on processors with AVX2, eight pixels a step: coordinates (and
+// bilinear weights) in vectors, sampled as SamplerAVX2 does.
+template <bool Bilinear, bool Clamped, bool Modulated>
+void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* dst, int n,
+                   const uint32_t color[4]) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+    const short c0 = short(color[0]), c1 = short(color[1]), c2 = short(color[2]), c3 = short(color[3]);
+    const __m256i col = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const SamplerAVX2<Bilinear, Clamped> sampler(t);
+    // Bilinear samples work from the texel corner: half a texel off, once.
+    if constexpr (Bilinear) {
+        u -= 32768;
+        v -= 32768;
+    }
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dv))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(8 * du)), stepV = _mm256_set1_epi32(static_cast<int>(8 * dv));
+
+    // Eight source pixels at U, V, colour applied: pixels 0, 1 | 4, 5 in lo, 2, 3 | 6, 7 in hi.
+    auto sample = [&](__m256i Uq, __m256i Vq, __m256i& sLo, __m256i& sHi) __attribute__((always_inline)) {
+        sampler.Sample(Uq, Vq, sLo, sHi);
         if constexpr (Modulated) {
             sLo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sLo, col), r128), k257);
             sHi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sHi, col), r128), k257);
@@ -866,6 +882,16 @@ bool OverwritesPixels(const ShaderState& st, float vertexAlpha) {
     return FlatByte(vertexAlpha * st.tint[3] * st.alpha) == 255 && (!st.tex[0].valid() || st.tex[0].opaque);
 }
 
+bool LeavesPixels(const ShaderState& st, bool clearVertices) {
+    using B = BlendFactor;
+    const bool clearSource = clearVertices || st.tint[3] == 0 || st.alpha == 0;
+    // Source factors that are 0 at source alpha 0 (the saturated one keeps the
+    // source's alpha, which is 0), destination factors that are then 1.
+    const bool sourceGoes = st.src == B::Zero || st.src == B::SrcAlpha || st.src == B::SrcAlphaSaturate;
+    const bool destinationStays = st.dst == B::One || st.dst == B::OneMinusSrcAlpha;
+    return clearSource && sourceGoes && destinationStays;
+}
+
 void MaxSpanLoops(SpanLoops loops) { g_spanLoops.store(static_cast<int>(loops), std::memory_order_relaxed); }
 SpanLoops MaxSpanLoops() { return static_cast<SpanLoops>(g_spanLoops.load(std::memory_order_relaxed)); }
 
@@ -977,27 +1003,476 @@ void ScribbleSpan(const ShaderState& st, const SpanInput& in) {
     });
 }
 
-void WaveSpan(const ShaderState& st, const SpanInput& in) {
-    const float angular = st.p[0], strength = st.p[1], amplitude = st.p[2];
-    const float phase = st.time * angular;
-    ForEachPixel(st, in, [&](float u, float v, const float* c, float, float, uint32_t& s) {
-        float du = u - 0.5f, dv = v - 0.5f;
-        if (strength != 0) {
-            float r = std::sqrt(du * du + dv * dv);
-            float k = std::max(0.0f, 1.0f - r * 2.0f);
-            float ang = strength * k * k;
-            float cs = std::cos(ang), sn = std::sin(ang);
-            float ru = du * cs - dv * sn, rv = du * sn + dv * cs;
+// ---------------------------------------------------------------- the screen wave
+//
+// Each pixel samples its texture coordinates (u, v) moved by a swirl about the
+// centre, (u, v) - 0.5 turned by strength (1 - 2 r)^2 radians at a distance
+// r < 0.5 from it, then by a ripple: uu += amplitude sin(phase + 4 pi vv), then
+// vv += amplitude cos(phase + 4 pi uu), phase = time x angular velocity; that
+// texel x colour is blended as "Sprites/Default" does. The spans take u and v
+// as a float loop adding the steps would (FloatWalk), sines and cosines from
+// SinCos (sums and products, no library call), the colour from tables made
+// once for a shape, and skip the swirl where it turns by 0; the vector loop
+// gives the plain loop's numbers to the bit.
+
+constexpr float kFourPi = 12.566371f;
+constexpr float kFourOverPi = 1.27323954473516f;
+// pi / 4 in three parts: multiples of the first two by the quadrant counts in
+// reach are exact in floats.
+constexpr float kQuarterPi1 = 0.78515625f, kQuarterPi2 = 2.4187564849853515625e-4f,
+                kQuarterPi3 = 3.77489497744594108e-8f;
+constexpr float kSin1 = -1.9515295891e-4f, kSin2 = 8.3321608736e-3f, kSin3 = -1.6666654611e-1f;
+constexpr float kCos1 = 2.443315711809948e-5f, kCos2 = -1.388731625493765e-3f, kCos3 = 4.166664568298827e-2f;
+constexpr float kTrigReach = 8388608.0f;  // larger arguments are taken as this
+
+// sin x and cos x: x less the nearest even multiple of pi/4, then polynomials
+// on [-pi/4, pi/4]; within two units in the last place of the exact values for
+// |x| < 8192. SinCosAVX2 repeats these steps in this order.
+inline void SinCos(float x, float& sn, float& cs) {
+    float ax = std::fabs(x);
+    if (!(ax <= kTrigReach)) {
+        if (ax != ax) {
+            sn = cs = x;
+            return;
+        }
+        ax = kTrigReach;
+    }
+    const int j = (static_cast<int>(ax * kFourOverPi) + 1) & ~1;
+    const float y = static_cast<float>(j);
+    const float z = ((ax - y * kQuarterPi1) - y * kQuarterPi2) - y * kQuarterPi3;
+    const float zz = z * z;
+    const float ps = ((kSin1 * zz + kSin2) * zz + kSin3) * zz * z + z;
+    const float pc = ((kCos1 * zz + kCos2) * zz + kCos3) * zz * zz - 0.5f * zz + 1.0f;
+    float s = (j & 2) ? pc : ps, c = (j & 2) ? ps : pc;
+    if (j & 4) s = -s;
+    if ((j + 2) & 4) c = -c;
+    sn = x < 0 ? -s : s;
+    cs = c;
+}
+
+// sin x (or cos x) alone, for the ripple: x less the nearest multiple of pi
+// (or odd multiple of pi / 2), in three parts, then one polynomial on
+// [-pi/2, pi/2]; within two units in the last place for |x| < 8192.
+// SinOrCosAVX2 repeats these steps in this order.
+constexpr float kInvPi = 0.31830987334251404f;
+constexpr float kHalfPi1 = 1.5703125f, kHalfPi2 = 0.0004838705062866211f, kHalfPi3 = -4.371138828673793e-08f;
+constexpr float kS3 = -0.1666666716337204f, kS5 = 0.008333333767950535f, kS7 = -0.00019841270113829523f,
+                kS9 = 2.7557318844628753e-06f, kS11 = -2.5052107943679403e-08f, kS13 = 1.6059044372074283e-10f;
+
+inline float SinOrCos(float x, bool cosine) {
+    if (x != x) return x;
+    if (std::fabs(x) > kTrigReach) x = x < 0 ? -kTrigReach : kTrigReach;
+    const float t = x * kInvPi - (cosine ? 0.5f : 0.0f);
+    const int n = static_cast<int>(t + (t < 0 ? -0.5f : 0.5f));
+    const int m = 2 * n + (cosine ? 1 : 0);
+    const float y = static_cast<float>(m);
+    const float r = ((x - y * kHalfPi1) - y * kHalfPi2) - y * kHalfPi3;
+    const float z = r * r;
+    const float p = ((((kS13 * z + kS11) * z + kS9) * z + kS7) * z + kS5) * z + kS3;
+    const float sr = r * z * p + r;
+    return ((m + 1) >> 1) & 1 ? -sr : sr;
+}
+
+// The values x0, x0 + d, (x0 + d) + d, ... that a float loop adding d at each
+// step takes, bit for bit, without its chain of dependent additions: while x
+// and the sum stay in one binade, every addition rounds d to the same
+// multiple of the binade's spacing, so such runs are x + k r, exact. Runs end
+// one step short of the binade's ends; ties and tiny values step one by one.
+class FloatWalk {
+public:
+    FloatWalk(float x0, float d) : x_(x0), d_(d) {}
+
+    void Next(float* out, int n) {
+        int i = 0;
+        while (i < n) {
+            if (run_ == 0) StartRun();
+            const int m = static_cast<int>(std::min<int64_t>(run_, n - i));
+            for (int k = 0; k < m; ++k) out[i + k] = x_ + static_cast<float>(k) * r_;
+            i += m;
+            run_ -= m;
+            if (run_ > 0) {
+                x_ += static_cast<float>(m) * r_;
+            } else {
+                x_ = out[i - 1] + d_;
+            }
+        }
+    }
+
+private:
+    void StartRun() {
+        run_ = 1;
+        r_ = 0;
+        if (d_ == 0) {
+            run_ = int64_t(1) << 40;
+            return;
+        }
+        const float ax = std::fabs(x_);
+        if (!(ax >= 1e-30f && ax < 1e30f) || !(std::fabs(d_) < 1e30f)) return;
+        int e;
+        (void)std::frexp(ax, &e);                               // ax in [2^(e-1), 2^e)
+        const double unit = std::ldexp(1.0, e - 24);            // the binade's spacing
+        const int64_t M = static_cast<int64_t>(ax / unit);      // 2^23 <= M < 2^24
+        const double q = (x_ < 0 ? -double(d_) : double(d_)) / unit;  // the step in spacings, exact
+        if (!(std::fabs(q) < 4194304.0)) return;
+        const double fl = std::floor(q);
+        if (q - fl == 0.5) return;  // a tie rounds by the parity of x
+        const int64_t R = static_cast<int64_t>(q - fl < 0.5 ? fl : fl + 1);
+        int64_t K;
+        if (R == 0) K = int64_t(1) << 40;  // the sum rounds back to x
+        else if (R > 0) K = ((int64_t(1) << 24) - 2 - M) / R;
+        else K = (M - (int64_t(1) << 23) - 1) / -R;
+        if (K <= 0) return;
+        run_ = K + 1;
+        r_ = static_cast<float>((x_ < 0 ? -double(R) : double(R)) * unit);
+    }
+
+    float x_, d_;
+    int64_t run_ = 0;  // values left in the run x_ + k r_, x_ included
+    float r_ = 0;
+};
+
+struct WaveParams {
+    float strength = 0, amplitude = 0, phase = 0;
+    bool swirl = false, ripple = false;
+};
+
+WaveParams WaveOf(const ShaderState& st) {
+    WaveParams w;
+    const float angular = st.p[0];
+    w.strength = st.p[1];
+    w.amplitude = st.p[2];
+    w.phase = st.time * angular;
+    w.swirl = w.strength != 0;
+    w.ripple = w.amplitude != 0 && angular != 0;
+    return w;
+}
+
+// The wave's texture coordinates for (u, v).
+inline void WaveAt(const WaveParams& w, float u, float v, float& uu, float& vv) {
+    float du = u - 0.5f, dv = v - 0.5f;
+    if (w.swirl) {
+        const float r2 = du * du + dv * dv;
+        if (r2 < 0.25f) {  // farther out the turn is 0
+            const float r = std::sqrt(r2);
+            const float k = std::max(0.0f, 1.0f - r * 2.0f);
+            float sn, cs;
+            SinCos(w.strength * k * k, sn, cs);
+            const float ru = du * cs - dv * sn, rv = du * sn + dv * cs;
             du = ru;
             dv = rv;
         }
-        float uu = 0.5f + du, vv = 0.5f + dv;
-        if (amplitude != 0 && angular != 0) {
-            uu += amplitude * std::sin(phase + vv * 12.566371f);
-            vv += amplitude * std::cos(phase + uu * 12.566371f);
-        }
+    }
+    uu = 0.5f + du;
+    vv = 0.5f + dv;
+    if (w.ripple) {
+        uu += w.amplitude * SinOrCos(w.phase + vv * kFourPi, false);
+        vv += w.amplitude * SinOrCos(w.phase + uu * kFourPi, true);
+    }
+}
+
+// The plain loop: every case, pixel by pixel.
+void WavePlainSpan(const ShaderState& st, const SpanInput& in) {
+    const WaveParams w = WaveOf(st);
+    ForEachPixel(st, in, [&](float u, float v, const float* c, float, float, uint32_t& s) {
+        float uu, vv;
+        WaveAt(w, u, v, uu, vv);
         return ShadeStandard(st, SampleTexture(st.tex[0], uu, vv), c, 1.0f, s);
     });
+}
+
+// A picture of one texel (or none: white) looks the same however the wave
+// moves its coordinates: each pixel is that texel x colour, blended.
+void WaveUniformSpan(const ShaderState& st, const SpanInput& in) {
+    const uint32_t texel = st.tex[0].valid() ? st.tex[0].texel : kWhite;
+    if (!in.flatColor) {
+        ForEachPixel(st, in, [&](float, float, const float* c, float, float, uint32_t& s) {
+            return ShadeStandard(st, texel, c, 1.0f, s);
+        });
+        return;
+    }
+    uint32_t s;
+    if (!ShadeStandard(st, texel, in.c, 1.0f, s)) return;
+    const BlendKind kind = KindOf(st.src, st.dst);
+    if (kind == kAlpha && (s >> 24) == 0) return;
+    if (kind == kOpaque || (kind == kAlpha && (s >> 24) == 255)) {
+        std::fill(in.dst, in.dst + in.count, s);
+        return;
+    }
+    for (int i = 0; i < in.count; ++i) {
+        uint32_t* d = in.dst + i;
+        switch (kind) {
+            case kAlpha: BlendInto<kAlpha>(d, s, st); break;
+            case kPremul: BlendInto<kPremul>(d, s, st); break;
+            case kAdd: BlendInto<kAdd>(d, s, st); break;
+            case kErase: BlendInto<kErase>(d, s, st); break;
+            default: BlendInto<kGeneric>(d, s, st); break;
+        }
+    }
+}
+
+// What ShadeStandard makes of each channel value under one flat colour (no
+// cutoff): a table a channel, at its place in the pixel, and which channels
+// it leaves as they are. Kept per thread for the last colour asked.
+struct WaveColours {
+    float key[9] = {};
+    bool set = false;
+    bool same[4] = {true, true, true, true};
+    // When every channel's table is round(x f / 255) for some f (255 for those
+    // left as they are), the factors; multiply says so.
+    bool multiply = false;
+    uint32_t factor[4] = {255, 255, 255, 255};
+    alignas(32) uint32_t table[4][256];
+
+    void For(const ShaderState& st, const float c[4]) {
+        const float k[9] = {c[0], c[1], c[2], c[3], st.tint[0], st.tint[1], st.tint[2], st.tint[3], st.alpha};
+        if (set && std::memcmp(k, key, sizeof k) == 0) return;
+        std::memcpy(key, k, sizeof k);
+        set = true;
+        for (int ch = 0; ch < 4; ++ch) {
+            same[ch] = true;
+            for (uint32_t x = 0; x < 256; ++x) {
+                uint32_t out;
+                if (ch < 3) {
+                    out = ToByte(x * c[ch] * st.tint[ch] / 255.0f);
+                } else {
+                    const float a = x * c[3] * st.tint[3] / 255.0f * 1.0f;
+                    out = ToByte(a * st.alpha);
+                }
+                same[ch] = same[ch] && out == x;
+                table[ch][x] = out << (8 * ch);
+            }
+        }
+        multiply = true;
+        for (int ch = 0; ch < 4; ++ch) {
+            bool found = same[ch];
+            factor[ch] = 255;
+            const uint32_t guess = table[ch][255] >> (8 * ch);
+            for (uint32_t f = guess > 0 ? guess - 1 : 0; !found && f <= std::min(255u, guess + 1); ++f) {
+                found = true;
+                for (uint32_t x = 0; x < 256 && found; ++x) found = (table[ch][x] >> (8 * ch)) == Div255(x * f);
+                if (found) factor[ch] = f;
+            }
+            multiply = multiply && found;
+        }
+    }
+};
+
+thread_local WaveColours t_waveColours;
+
+#if defined(ICEPOP_AVX2)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+// SinCos on eight lanes, step for step.
+ICEPOP_INLINE void SinCosAVX2(__m256 x, __m256& sn, __m256& cs) {
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 ax = _mm256_min_ps(_mm256_set1_ps(kTrigReach), _mm256_andnot_ps(sign, x));  // NaN stays NaN
+    const __m256i j = _mm256_and_si256(
+        _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(ax, _mm256_set1_ps(kFourOverPi))), _mm256_set1_epi32(1)),
+        _mm256_set1_epi32(~1));
+    const __m256 y = _mm256_cvtepi32_ps(j);
+    const __m256 z = _mm256_sub_ps(_mm256_sub_ps(_mm256_sub_ps(ax, _mm256_mul_ps(y, _mm256_set1_ps(kQuarterPi1))),
+                                                 _mm256_mul_ps(y, _mm256_set1_ps(kQuarterPi2))),
+                                   _mm256_mul_ps(y, _mm256_set1_ps(kQuarterPi3)));
+    const __m256 zz = _mm256_mul_ps(z, z);
+    __m256 ps = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kSin1), zz), _mm256_set1_ps(kSin2));
+    ps = _mm256_add_ps(_mm256_mul_ps(ps, zz), _mm256_set1_ps(kSin3));
+    ps = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(ps, zz), z), z);
+    __m256 pc = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kCos1), zz), _mm256_set1_ps(kCos2));
+    pc = _mm256_add_ps(_mm256_mul_ps(pc, zz), _mm256_set1_ps(kCos3));
+    pc = _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(pc, zz), zz), _mm256_mul_ps(_mm256_set1_ps(0.5f), zz)),
+                       _mm256_set1_ps(1.0f));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 swap = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_and_si256(j, _mm256_set1_epi32(2)), zero));
+    const __m256 sFlip = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(j, _mm256_set1_epi32(4)), 29));
+    const __m256 cFlip = _mm256_castsi256_ps(
+        _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32(j, _mm256_set1_epi32(2)), _mm256_set1_epi32(4)), 29));
+    const __m256 negative = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ), sign);
+    sn = _mm256_xor_ps(_mm256_xor_ps(_mm256_blendv_ps(ps, pc, swap), sFlip), negative);
+    cs = _mm256_xor_ps(_mm256_blendv_ps(pc, ps, swap), cFlip);
+}
+
+// SinOrCos on eight lanes, step for step.
+template <bool Cosine>
+ICEPOP_INLINE __m256 SinOrCosAVX2(__m256 x) {
+    x = _mm256_max_ps(_mm256_set1_ps(-kTrigReach), _mm256_min_ps(_mm256_set1_ps(kTrigReach), x));  // NaN stays NaN
+    __m256 t = _mm256_mul_ps(x, _mm256_set1_ps(kInvPi));
+    if constexpr (Cosine) t = _mm256_sub_ps(t, _mm256_set1_ps(0.5f));
+    const __m256 halfOut = _mm256_or_ps(_mm256_and_ps(t, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(0.5f));
+    const __m256i n = _mm256_cvttps_epi32(_mm256_add_ps(t, halfOut));
+    __m256i m = _mm256_add_epi32(n, n);
+    if constexpr (Cosine) m = _mm256_add_epi32(m, _mm256_set1_epi32(1));
+    const __m256 y = _mm256_cvtepi32_ps(m);
+    const __m256 r = _mm256_sub_ps(_mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(y, _mm256_set1_ps(kHalfPi1))),
+                                                 _mm256_mul_ps(y, _mm256_set1_ps(kHalfPi2))),
+                                   _mm256_mul_ps(y, _mm256_set1_ps(kHalfPi3)));
+    const __m256 z = _mm256_mul_ps(r, r);
+    __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kS13), z), _mm256_set1_ps(kS11));
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS9));
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS7));
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS5));
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS3));
+    const __m256 sr = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(r, z), p), r);
+    const __m256i flip = _mm256_slli_epi32(_mm256_add_epi32(m, _mm256_set1_epi32(1)), 30);  // bit 1 of m + 1
+    return _mm256_xor_ps(sr, _mm256_castsi256_ps(_mm256_and_si256(flip, _mm256_set1_epi32(INT32_MIN))));
+}
+
+// Fixed(x, size) - offset + 0.5 on eight lanes, truncated: the scalar
+// sampler's coordinate less `offset` (the half texel of bilinear samples)
+// wherever that is not negative, and a number below 0 where it is, which
+// clamps as that does. The caller keeps the coordinates well inside 32 bits.
+ICEPOP_INLINE __m256i FixedAVX2(__m256 x, __m256d scale, __m256d offset) {
+    auto part = [&](__m128 x4) __attribute__((always_inline)) {
+        return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(x4), scale), offset));
+    };
+    return _mm256_set_m128i(part(_mm256_extractf128_ps(x, 1)), part(_mm256_castps256_ps128(x)));
+}
+
+// The vector loop: a clamped texture with the spare row, a flat colour, alpha
+// blending, no cutoff.
+template <bool Bilinear>
+void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& w, const WaveColours& colours) {
+    const TextureView& t = st.tex[0];
+    const SamplerAVX2<Bilinear, true> sampler(t);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256d scaleU = _mm256_set1_pd(double(t.width) * 65536.0), scaleV = _mm256_set1_pd(double(t.height) * 65536.0);
+    const __m256d offset = _mm256_set1_pd(Bilinear ? 0.5 - 32768.0 : 0.5);
+    const short f0 = short(colours.factor[0]), f1 = short(colours.factor[1]), f2 = short(colours.factor[2]),
+                f3 = short(colours.factor[3]);
+    const __m256i col = _mm256_setr_epi16(f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3);
+    const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+    const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
+    const __m256 two = _mm256_set1_ps(2.0f), fourPi = _mm256_set1_ps(kFourPi);
+    const __m256 strength = _mm256_set1_ps(w.strength), amplitude = _mm256_set1_ps(w.amplitude);
+    const __m256 phase = _mm256_set1_ps(w.phase);
+    const bool vFlat = in.dvdx == 0;
+    // A row of an upright picture outside the swirl ripples by one sine.
+    const float rowSin = vFlat && w.ripple ? SinOrCos(w.phase + (0.5f + (in.v - 0.5f)) * kFourPi, false) : 0.0f;
+    const __m256 rowSine = _mm256_set1_ps(rowSin);
+    bool recolour = false;
+    for (bool same : colours.same) recolour = recolour || !same;
+
+    FloatWalk walkU(in.u, in.dudx), walkV(in.v, in.dvdx);
+    // Chunks in two passes, each with its own constants in registers: the
+    // coordinates, then the samples and the blend.
+    constexpr int kChunk = 64;
+    alignas(32) float us[kChunk] = {}, vs[kChunk] = {};
+    alignas(32) int32_t U[kChunk + 8], V[kChunk + 8];
+    const int n = in.count;
+    for (int i0 = 0; i0 < n; i0 += kChunk) {
+        const int m = std::min(kChunk, n - i0);
+        walkU.Next(us, m);
+        if (!vFlat) walkV.Next(vs, m);
+        for (int i = 0; i < m; i += 8) {
+            __m256 du = _mm256_load_ps(us + i);
+            __m256 dv = vFlat ? _mm256_set1_ps(in.v) : _mm256_load_ps(vs + i);
+            du = _mm256_sub_ps(du, half);
+            dv = _mm256_sub_ps(dv, half);
+            bool turned = false;
+            if (w.swirl) {
+                const __m256 r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
+                const __m256 inside = _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
+                if (_mm256_movemask_ps(inside)) {
+                    turned = true;
+                    const __m256 r = _mm256_sqrt_ps(r2);
+                    const __m256 k = _mm256_max_ps(_mm256_sub_ps(one, _mm256_mul_ps(r, two)), _mm256_setzero_ps());
+                    __m256 sn, cs;
+                    SinCosAVX2(_mm256_mul_ps(_mm256_mul_ps(strength, k), k), sn, cs);
+                    const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
+                    const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
+                    du = _mm256_blendv_ps(du, ru, inside);
+                    dv = _mm256_blendv_ps(dv, rv, inside);
+                }
+            }
+            __m256 uu = _mm256_add_ps(half, du), vv = _mm256_add_ps(half, dv);
+            if (w.ripple) {
+                const __m256 sn = vFlat && !turned ? rowSine
+                                                   : SinOrCosAVX2<false>(_mm256_add_ps(phase, _mm256_mul_ps(vv, fourPi)));
+                uu = _mm256_add_ps(uu, _mm256_mul_ps(amplitude, sn));
+                const __m256 cs = SinOrCosAVX2<true>(_mm256_add_ps(phase, _mm256_mul_ps(uu, fourPi)));
+                vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(U + i), FixedAVX2(uu, scaleU, offset));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(V + i), FixedAVX2(vv, scaleV, offset));
+        }
+        // Lanes past the chunk's end sample where its last pixel does: they are neither read nor written.
+        for (int i = m; i < ((m + 7) & ~7); ++i) {
+            U[i] = U[m - 1];
+            V[i] = V[m - 1];
+        }
+        uint32_t* d0 = in.dst + i0;
+        for (int i = 0; i < m; i += 8) {
+            __m256i sLo, sHi;
+            sampler.Sample(_mm256_load_si256(reinterpret_cast<const __m256i*>(U + i)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(V + i)), sLo, sHi);
+            if (colours.multiply) {
+                sLo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sLo, col), r128), k257);
+                sHi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sHi, col), r128), k257);
+            } else if (recolour) {
+                __m256i p = _mm256_packus_epi16(sLo, sHi);
+                for (int ch = 0; ch < 4; ++ch) {
+                    if (colours.same[ch]) continue;
+                    const __m256i byte = _mm256_and_si256(_mm256_srli_epi32(p, 8 * ch), _mm256_set1_epi32(255));
+                    const __m256i got = _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.table[ch]), byte, 4);
+                    const __m256i others = _mm256_set1_epi32(static_cast<int>(~(255u << (8 * ch))));
+                    p = _mm256_or_si256(_mm256_and_si256(others, p), got);
+                }
+                sLo = _mm256_unpacklo_epi8(p, zero);
+                sHi = _mm256_unpackhi_epi8(p, zero);
+            }
+            uint32_t* d = d0 + i;
+            if (m - i >= 8) {
+                const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                    _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
+                                                        BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero))));
+            } else {
+                const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(m - i), lanes);
+                int* di = reinterpret_cast<int*>(d);
+                const __m256i dp = _mm256_maskload_epi32(di, keep);
+                _mm256_maskstore_epi32(di, keep,
+                                       _mm256_packus_epi16(BlendAVX2(sLo, _mm256_unpacklo_epi8(dp, zero)),
+                                                           BlendAVX2(sHi, _mm256_unpackhi_epi8(dp, zero))));
+            }
+        }
+    }
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+void WaveSpan(const ShaderState& st, const SpanInput& in) {
+    const TextureView& t = st.tex[0];
+    if (!t.valid() || t.uniform) {
+        WaveUniformSpan(st, in);
+        return;
+    }
+#if defined(ICEPOP_AVX2)
+    const WaveParams w = WaveOf(st);
+    // Coordinates of at most 1.75 from 0 move to at most 4.7 from it: times
+    // 4096 texels and 65536 steps a texel, well inside 32 bits.
+    auto near = [&](float a, float d) { return std::fabs(a) <= 1.75f && std::fabs(a + d * in.count) <= 1.75f; };
+    if (!t.repeat && in.flatColor && !(st.cutoff > 0) && KindOf(st.src, st.dst) == kAlpha &&
+        (t.spareRow || !t.bilinear) && t.width <= 4096 && t.height <= 4096 && near(in.u, in.dudx) &&
+        near(in.v, in.dvdx) && std::isfinite(w.strength) && std::isfinite(w.phase) && std::fabs(w.amplitude) <= 1 &&
+        SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2()) {
+        WaveColours& colours = t_waveColours;
+        colours.For(st, in.c);
+        if (t.bilinear) WaveSpanAVX2<true>(st, in, w, colours);
+        else WaveSpanAVX2<false>(st, in, w, colours);
+        return;
+    }
+#endif
+    WavePlainSpan(st, in);
 }
 
 void PrepareSprite(const ShaderInput& in, ShaderState& out) {

@@ -42,14 +42,31 @@ void Texture::TakePixels(std::vector<uint32_t>&& pixels) {
     pixels_ = std::move(pixels);
 }
 
+void Texture::ScanPixels() const {
+    if (opaqueVersion_ == version_) return;
+    opaqueVersion_ = version_;
+    const uint32_t* p = pixels_.data();
+    const size_t n = pixels_.empty() ? 0 : PixelCount();
+    uint32_t alphas = 0xFF000000u, differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        alphas &= p[i];
+        differ |= p[i] ^ p[0];
+    }
+    opaque_ = n > 0 && alphas == 0xFF000000u;
+    uniform_ = n > 0 && differ == 0;
+}
+
 bool Texture::IsOpaque() const {
     if (renderTarget_) return false;
-    if (opaqueVersion_ != version_) {
-        opaqueVersion_ = version_;
-        opaque_ = !pixels_.empty() && std::all_of(pixels_.begin(), pixels_.begin() + std::ptrdiff_t(PixelCount()),
-                                                  [](uint32_t p) { return (p >> 24) == 255; });
-    }
+    ScanPixels();
     return opaque_;
+}
+
+bool Texture::IsUniform(uint32_t& texel) const {
+    if (renderTarget_) return false;
+    ScanPixels();
+    if (uniform_) texel = pixels_[0];
+    return uniform_;
 }
 
 namespace {

@@ -48,6 +48,9 @@ public:
     // Whether every pixel has alpha 255 (found once per content version; render
     // textures change with every frame drawn into them, so they never say so).
     bool IsOpaque() const;
+    // Whether every pixel is the same, and which (found with IsOpaque; never
+    // for render textures): any sample of such a picture is that pixel.
+    bool IsUniform(uint32_t& texel) const;
     // Whether the pixel store runs on for a row and a texel past the last row,
     // so that a bilinear sampler may read the neighbour it weights by zero at
     // the clamped edges (textures keep that spare memory, zeroed or filled).
@@ -74,6 +77,8 @@ protected:
     bool renderTarget_ = false;
     mutable uint64_t opaqueVersion_ = 0;
     mutable bool opaque_ = false;
+    mutable bool uniform_ = false;
+    void ScanPixels() const;
     struct Mip {
         int w = 0, h = 0;
         std::vector<uint32_t> pixels;

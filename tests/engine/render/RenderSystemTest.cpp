@@ -113,3 +113,56 @@ TEST(RenderSystemTest, EveryChangeRedrawsAsAWholeFrameWould) {
         EXPECT_TRUE(partial == s.Picture()) << what;
     }
 }
+
+// A draw that cannot change a pixel is left out of the frame: a screen wave
+// kept on at alpha 0 (whose pixels would move with time) leaves the frame
+// still and the picture as it is without it. A clear source under a blend
+// that adds it anyway is still drawn.
+TEST(RenderSystemTest, DrawsThatCannotChangeAPixelAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::SpriteRenderer*, engine::Material*)> set;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"material colour alpha 0", [](engine::SpriteRenderer*, engine::Material* m) {
+             m->SetColor("_Color", engine::Color(1, 1, 1, 0));
+         }, true},
+        {"sprite colour alpha 0", [](engine::SpriteRenderer* sr, engine::Material*) {
+             sr->color(engine::Color(1, 0.5f, 1, 0));
+         }, true},
+        {"overall alpha 0", [](engine::SpriteRenderer*, engine::Material* m) { m->SetFloat("_Alpha", 0); }, true},
+        {"off the view", [](engine::SpriteRenderer* sr, engine::Material*) {
+             sr->transform()->position({30, 0, 0});
+         }, true},
+        {"clear but added", [](engine::SpriteRenderer*, engine::Material* m) {
+             m->SetColor("_Color", engine::Color(1, 1, 1, 0));
+             m->SetFloat("_BlendSrc", 1);
+             m->SetFloat("_BlendDst", 1);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        // A turned camera culls no renderer by its bounds: the draw itself must go.
+        s.cam->transform()->localEulerAngles({0, 0, 0.5f});
+        s.h.Step();
+        const std::vector<uint32_t> without = s.Picture();
+        engine::SpriteRenderer* wave = rtest::SpriteAt(rtest::Pattern(12, 9), {0, 0, 0}, "Wave", 10.0f);
+        wave->sortingOrder(100);
+        auto* m = new engine::Material(engine::Shader::Find("ScreenWave"));
+        m->SetFloat("_AngularVelocity", 8);
+        m->SetFloat("_Strength", 1.5f);
+        wave->sharedMaterial(m);
+        c.set(wave, m);
+        s.h.Step();
+        const int drawn = RenderSystem::framesRendered();
+        s.h.Step(3);
+        if (c.leftOut) {
+            EXPECT_EQ(RenderSystem::framesRendered(), drawn) << c.what << ": the frame stays still";
+            EXPECT_TRUE(s.Picture() == without) << c.what;
+        } else {
+            EXPECT_EQ(RenderSystem::framesRendered(), drawn + 3) << c.what << ": the wave moves on";
+            EXPECT_FALSE(s.Picture() == without) << c.what;
+        }
+    }
+}
