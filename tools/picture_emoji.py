@@ -30,7 +30,16 @@ TABLE = [
     (r"^colou?r\d|^colou?r_?\d|^colou?r\d_\d|^iconcup\d|^pen\d|^stick\d|^iconstick\d|^logo$|studiologo|^panel$"
      r"|^item$|^bar$", None, None),
     (r"^none$|^icon[a-z]*0$", "\u274C", None),
+    (r"udder", None, None),  # the pink blob under the cow is the udder
+    (r"plantcoconut", "\U0001F334", None),
     (r"btnpour", "\U0001FAD7", None),
+    (r"btnbreak", "\U0001F528", "break"),
+    (r"btndrop", "\U0001F4A7", "drop"),
+    (r"btnpeel", "\U0001F52A", "peel"),
+    (r"btnrub", "\U0001F9FD", "rub"),
+    (r"btnsip", "\U0001F964", None),
+    (r"buttonhold", "\u270B", "hold"),
+    (r"buttonblue", "\U0001F300", "mix"),
     (r"^btnv\d", "\U0001F6B0", None),
     (r"tabcolou?r", "\U0001F3A8", None),
     (r"tabpattern", "\U0001F300", None),
@@ -80,7 +89,6 @@ TABLE = [
     (r"juice|juce|^j\d|gauge|soda", "\U0001F9C3", None),
     (r"water|faucet|wash", "\U0001F6B0", None),
     (r"cow", "\U0001F404", None),
-    (r"udder", "\U0001F404", None),
     (r"henhouse|hens", "\U0001F414", None),
     (r"barn|farm", "\U0001F3E1", None),
     (r"bucket", "\U0001FAA3", None),
@@ -117,7 +125,7 @@ TABLE = [
     (r"pattern|^pat\d", "\U0001F300", None),
     (r"figure|^fig\d", "\U0001F9F8", None),
     (r"leaves|leave|leaf", "\U0001F343", None),
-    (r"plant|tree", "\U0001F333", None),
+    (r"plantcoconut", "\U0001F334", None),
     (r"basket", "\U0001F9FA", None),
     (r"paper|wrap|seal|sealed|sealer|package|pack|mboxm|^box|boxes|coinbox|sort|label", "\U0001F4E6", None),
     (r"crusher|crush", "\u2699\ufe0f", None),
@@ -160,6 +168,8 @@ TABLE = [
 
 # Labels that are words a child's helper reads out, kept as they are (lower-cased).
 KEEP_WORDS = {"ice pop kitchen", "loading", "loading...", "map", "play", "ok", "yes", "no"}
+# Words that say nothing the picture does not: a coloured blob is a colour, a round one a ball.
+SAYS_NOTHING = {"colour", "ball"}
 # Cut-off or abbreviated words in old labels, and what they stand for.
 WHOLE = {"ba": "banana", "or": "orange", "st": "strawberry", "bana": "banana", "banan": "banana", "oran": "orange",
          "orang": "orange", "berr": "berry", "strawb": "strawberry", "straw": "strawberry", "bluebe": "blueberry",
@@ -278,7 +288,7 @@ def main():
         if j.get("label"):
             j["label"] = clean_label(j["label"])
             # A letter or two is no word: a picture too small for one says nothing.
-            if re.fullmatch(r"[a-z]{1,2}", j["label"]) and j["label"] not in KEEP_WORDS:
+            if (re.fullmatch(r"[a-z]{1,2}", j["label"]) and j["label"] not in KEEP_WORDS) or j["label"] in SAYS_NOTHING:
                 j.pop("label")
         if j.get("label"):
             fill = colour(j.get("color", "#FFFFFF"))

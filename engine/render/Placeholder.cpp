@@ -423,8 +423,11 @@ Box PictureBox(const PictureInfo& p) {
     float bw = w, bh = h, by = 0;
     if (p.shape == "circle") bw = bh = std::min(w, h) * 0.7071f;
     else if (p.shape == "ellipse") bw = w * 0.7071f, bh = h * 0.7071f;
-    else if (p.shape == "diamond" || p.shape == "star") bw = w * 0.5f, bh = h * 0.5f;
-    else if (p.shape == "triangle") bw = w * 0.5f, bh = h * 0.5f, by = -h * 0.25f + h * 0.02f;
+    // The square inside a diamond or an upright triangle is half its size; emoji are
+    // round, so a little more still keeps them inside.
+    else if (p.shape == "diamond") bw = w * 0.6f, bh = h * 0.6f;
+    else if (p.shape == "star") bw = w * 0.5f, bh = h * 0.5f;
+    else if (p.shape == "triangle") bw = w * 0.6f, bh = h * 0.6f, by = -h * 0.2f + h * 0.03f;
     else if (p.shape == "roundrect") bw = w - 2.0f * std::min(w, h) * 0.06f, bh = h - 2.0f * std::min(w, h) * 0.06f;
     const float inset = float(p.border) + std::max(1.0f, std::min(bw, bh) * 0.05f);
     bw = std::max(1.0f, bw - 2 * inset);
