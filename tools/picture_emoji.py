@@ -30,7 +30,9 @@ TABLE = [
     (r"^colou?r\d|^colou?r_?\d|^colou?r\d_\d|^iconcup\d|^pen\d|^stick\d|^iconstick\d|^logo$|studiologo|^panel$"
      r"|^item$|^bar$", None, None),
     (r"^none$|^icon[a-z]*0$", "\u274C", None),
-    (r"udder", None, None),  # the pink blob under the cow is the udder
+    (r"udder", None, None),
+    # drawn turned over in their scene: the brown triangle pointing down is the cone
+    (r"^cone$|^coneholder$", None, None),  # the pink blob under the cow is the udder
     (r"plantcoconut", "\U0001F334", None),
     (r"btnpour", "\U0001FAD7", None),
     (r"btnbreak", "\U0001F528", "break"),

@@ -11,7 +11,6 @@
 #include FT_FREETYPE_H
 
 #include "engine/core/Debug.h"
-#include "engine/io/Resources.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -51,9 +50,9 @@ public:
         if (tried_) return face_;
         tried_ = true;
         const std::string path = override_.empty() ? FindSystemEmojiFont() : override_;
-        if (!path.empty() && ReadFileBytes(path, bytes_) && (lib_ || FT_Init_FreeType(&lib_) == 0) &&
-            FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(bytes_.data()), FT_Long(bytes_.size()), 0,
-                               &face_) == 0) {
+        // FreeType maps the file (about 10 MB) rather than reading it into memory.
+        if (!path.empty() && (lib_ || FT_Init_FreeType(&lib_) == 0) &&
+            FT_New_Face(lib_, path.c_str(), 0, &face_) == 0) {
             if (FT_HAS_COLOR(face_)) return face_;
             FT_Done_Face(face_);
             face_ = nullptr;
@@ -74,12 +73,10 @@ private:
     void Close() {
         if (face_) FT_Done_Face(face_);
         face_ = nullptr;
-        bytes_.clear();
     }
     std::mutex m_;
     FT_Library lib_ = nullptr;
     FT_Face face_ = nullptr;
-    std::string bytes_;  // FreeType reads the face from this memory while it is open
     std::string override_;
     bool tried_ = false, warned_ = false;
 };
