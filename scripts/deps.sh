@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libbox2d-dev libpng-dev
       libturbojpeg0-dev libfreetype-dev nlohmann-json3-dev libpugixml-dev libstb-dev
-      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-noto-color-emoji
       clang libclang-rt-14-dev
       xvfb xdotool x11-apps python3)
 missing=()

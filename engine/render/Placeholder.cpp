@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/io/Resources.h"
+#include "engine/render/EmojiGlyph.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -253,28 +255,53 @@ InkBox MeasureInk(FT_Face face, const std::vector<uint32_t>& text, int px) {
     return box;
 }
 
-// Draws the label centred in the picture, as large as fits `widthShare` of its
-// width and half its height, anti-aliased. False when no font face can be had.
-bool DrawFontLabel(Texture2D* tex, const std::string& label, Color color, float widthShare) {
+// Where and how large a label is drawn: centred in a box, as large as fits
+// `widthShare` of the box's width and `heightShare` of its height.
+struct LabelFit {
+    int px = 0;           // pixel size
+    InkBox ink;           // at that size
+    bool whole = false;   // the ink lies inside the box
+};
+
+LabelFit FitLabel(FT_Face face, const std::vector<uint32_t>& text, int bw, int bh, float widthShare,
+                  float heightShare) {
+    LabelFit f;
+    // Ink size scales with the pixel size: measure once, then fit.
+    constexpr int kProbe = 100;
+    InkBox probe = MeasureInk(face, text, kProbe);
+    if (!probe.any) {
+        f.whole = true;
+        return f;
+    }
+    float fit = std::min(widthShare * bw / std::max(1, probe.right - probe.left),
+                         heightShare * bh / std::max(1, probe.top - probe.bottom));
+    f.px = std::max(4, static_cast<int>(kProbe * fit));
+    f.ink = MeasureInk(face, text, f.px);
+    // Rounding at the new size may still overshoot: shrink until it fits.
+    while (f.px > 4 && (f.ink.right - f.ink.left > bw || f.ink.top - f.ink.bottom > bh))
+        f.ink = MeasureInk(face, text, --f.px);
+    f.whole = f.ink.right - f.ink.left <= bw && f.ink.top - f.ink.bottom <= bh;
+    return f;
+}
+
+// Draws the label centred in the box (bx, by from the bottom-left, bw x bh),
+// anti-aliased. False when no font face can be had.
+bool DrawFontLabel(Texture2D* tex, const std::string& label, Color color, int bx, int by, int bw, int bh,
+                   float widthShare, float heightShare, int* pixelSize, bool* whole) {
     LabelFont& lf = LabelFont::Get();
     std::lock_guard<std::mutex> lock(lf.mutex());
     FT_Face face = lf.Face();
     if (!face) return false;
     const std::vector<uint32_t> text = CodePoints(label);
     const int w = tex->width(), h = tex->height();
-    // Ink size scales with the pixel size: measure once, then fit.
-    constexpr int kProbe = 100;
-    InkBox probe = MeasureInk(face, text, kProbe);
-    if (!probe.any) return true;
-    float fit = std::min(widthShare * w / std::max(1, probe.right - probe.left),
-                         0.5f * h / std::max(1, probe.top - probe.bottom));
-    int px = std::max(4, static_cast<int>(kProbe * fit));
-    InkBox ink = MeasureInk(face, text, px);
-    // Rounding at the new size may still overshoot: shrink until it fits.
-    while (px > 4 && (ink.right - ink.left > w || ink.top - ink.bottom > h))
-        ink = MeasureInk(face, text, --px);
-    const int originX = (w - (ink.right - ink.left)) / 2 - ink.left;
-    const int baseline = (h - (ink.top - ink.bottom)) / 2 - ink.bottom;  // rows count up from the bottom
+    LabelFit fit = FitLabel(face, text, bw, bh, widthShare, heightShare);
+    *whole = fit.whole;
+    *pixelSize = fit.ink.any ? fit.px : 1 << 20;  // nothing to draw: nothing to cut
+    if (!fit.ink.any) return true;
+    const InkBox& ink = fit.ink;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(fit.px));
+    const int originX = bx + (bw - (ink.right - ink.left)) / 2 - ink.left;
+    const int baseline = by + (bh - (ink.top - ink.bottom)) / 2 - ink.bottom;  // rows count up from the bottom
     uint32_t* dst = tex->data();
     long pen = 0;
     for (uint32_t cp : text) {
@@ -299,6 +326,9 @@ bool DrawFontLabel(Texture2D* tex, const std::string& label, Color color, float 
     }
     return true;
 }
+
+// The smallest label a child can still make out, in pixels of the picture.
+constexpr int kMinLabelPixels = 10;
 
 }  // namespace
 
@@ -334,6 +364,10 @@ PictureInfo ReadPictureInfo(const Json& j, const std::string& label) {
     p.border = std::clamp(j.contains("border") ? num(j["border"], 0) : 0, 0, 256);
     if (j.contains("shape") && j["shape"].is_string()) p.shape = j["shape"].get<std::string>();
     if (j.contains("label") && j["label"].is_string()) p.label = j["label"].get<std::string>();
+    if (j.contains("emoji")) {
+        if (j["emoji"].is_string()) p.emoji = j["emoji"].get<std::string>();
+        else Debug::LogWarning("Placeholder picture " + label + ": \"emoji\" is not a string");
+    }
     if (j.contains("pivot")) ReadVector2(p.pivot, j["pivot"]);
     if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number()) {
         float v = j["pixelsPerUnit"].get<float>();
@@ -383,13 +417,59 @@ void DrawLabel(Texture2D* tex, const std::string& text, int x, int y, int scale,
     }
 }
 
-namespace {
-// The label's colour: as given, else black or white, whichever reads on the fill.
-Color LabelColour(const PictureInfo& p) {
-    if (p.labelColorSet) return p.labelColor;
-    float lum = 0.299f * p.color.r + 0.587f * p.color.g + 0.114f * p.color.b;
-    return lum > 0.5f ? Color::black() : Color::white();
+float ContrastRatio(Color a, Color b) {
+    auto lum = [](Color c) {
+        auto lin = [](float v) {
+            v = std::clamp(v, 0.0f, 1.0f);
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
+
+Color PlaceholderLabelColour(const PictureInfo& p) {
+    if (p.labelColorSet) return p.labelColor;
+    return ContrastRatio(Color::black(), p.color) >= ContrastRatio(Color::white(), p.color) ? Color::black()
+                                                                                             : Color::white();
+}
+
+namespace {
+
+// The labels of drawn placeholders, by the texture's content version (unique
+// across textures, and moved on by any later change of its pixels).
+std::mutex gLabelsMutex;
+std::map<uint64_t, PlaceholderLabel> gLabels;
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The part of the picture its emoji is drawn in: inside the border and the shape,
+// with a small margin.
+Box PictureBox(const PictureInfo& p) {
+    const float w = float(p.width), h = float(p.height);
+    float bw = w, bh = h, by = 0;
+    if (p.shape == "circle") bw = bh = std::min(w, h) * 0.7071f;
+    else if (p.shape == "ellipse") bw = w * 0.7071f, bh = h * 0.7071f;
+    // The square inside a diamond or an upright triangle is half its size; emoji are
+    // round, so a little more still keeps them inside.
+    else if (p.shape == "diamond") bw = w * 0.6f, bh = h * 0.6f;
+    else if (p.shape == "star") bw = w * 0.5f, bh = h * 0.5f;
+    else if (p.shape == "triangle") bw = w * 0.6f, bh = h * 0.6f, by = -h * 0.2f + h * 0.03f;
+    else if (p.shape == "roundrect") bw = w - 2.0f * std::min(w, h) * 0.06f, bh = h - 2.0f * std::min(w, h) * 0.06f;
+    const float inset = float(p.border) + std::max(1.0f, std::min(bw, bh) * 0.05f);
+    bw = std::max(1.0f, bw - 2 * inset);
+    bh = std::max(1.0f, bh - 2 * inset);
+    Box b;
+    b.w = int(bw);
+    b.h = int(bh);
+    b.x = int((w - bw) * 0.5f);
+    b.y = int((h - bh) * 0.5f + by);
+    return b;
+}
+
 }  // namespace
 
 namespace {
@@ -447,16 +527,18 @@ public:
         static DrawnPictures d;
         return d;
     }
-    // True when the picture was kept: its pixels are written to `px`.
-    bool Copy(const std::string& key, uint32_t* px, size_t n) {
+    // True when the picture was kept: its pixels are written to `px`, what its
+    // label was drawn like to `facts`.
+    bool Copy(const std::string& key, uint32_t* px, size_t n, PlaceholderLabel& facts) {
         std::lock_guard<std::mutex> lock(m_);
         auto it = pictures_.find(key);
         if (it == pictures_.end() || it->second.pixels != n) return false;
         uint32_t* out = px;
         for (const Run& r : it->second.runs) out = std::fill_n(out, r.count, r.pixel);
+        facts = it->second.label;
         return true;
     }
-    void Keep(const std::string& key, const uint32_t* px, size_t n) {
+    void Keep(const std::string& key, const uint32_t* px, size_t n, const PlaceholderLabel& facts) {
         std::vector<Run> runs;
         for (size_t i = 0; i < n;) {
             size_t j = i + 1;
@@ -468,7 +550,7 @@ public:
         // A bound on what is kept: pictures past it are drawn each time they load.
         if (bytes_ + runs.size() * sizeof(Run) > kMaxBytes) return;
         bytes_ += runs.size() * sizeof(Run);
-        pictures_.emplace(key, Picture{n, std::move(runs)});
+        pictures_.emplace(key, Picture{n, std::move(runs), facts});
     }
 
 private:
@@ -479,6 +561,7 @@ private:
     struct Picture {
         size_t pixels;
         std::vector<Run> runs;
+        PlaceholderLabel label;
     };
     std::mutex m_;
     std::unordered_map<std::string, Picture> pictures_;
@@ -497,9 +580,17 @@ void AddColour(std::string& key, Color c) {
 std::string PictureKey(const PictureInfo& p) {
     std::string key = std::to_string(p.width) + 'x' + std::to_string(p.height) + '|' + p.shape + '|' +
                       std::to_string(p.border) + '|';
-    for (Color c : {p.color, p.background, p.borderColor, LabelColour(p)}) AddColour(key, c);
+    for (Color c : {p.color, p.background, p.borderColor, PlaceholderLabelColour(p)}) AddColour(key, c);
     if (!p.label.empty()) key += '|' + LabelFont::Get().FacePath() + '|' + p.label;
+    if (!p.emoji.empty()) key += "|emoji:" + EmojiFontSetting() + '|' + p.emoji;
     return key;
+}
+
+// Notes the label a picture carries, for the content checks to read.
+void RecordLabel(const Texture2D* tex, const PictureInfo& p, const PlaceholderLabel& facts) {
+    if (p.label.empty()) return;
+    std::lock_guard<std::mutex> lock(gLabelsMutex);
+    gLabels[tex->contentVersion()] = facts;
 }
 
 }  // namespace
@@ -512,24 +603,68 @@ Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
     uint32_t* px = tex->data();
     const size_t n = size_t(tex->width()) * tex->height();
     const std::string key = PictureKey(p);
-    if (DrawnPictures::Get().Copy(key, px, n)) {
+    PlaceholderLabel facts;
+    if (DrawnPictures::Get().Copy(key, px, n, facts)) {
         tex->Apply();
+        RecordLabel(tex, p, facts);
         return tex;
     }
     DrawShape(p, px);
+    // The emoji fills the picture, or its upper part with the label beneath.
+    bool emojiDrawn = false;
+    Box labelBox{0, 0, p.width, p.height};
+    float widthShare = 0.9f, heightShare = 0.5f;
+    if (!p.emoji.empty()) {
+        Box pic = PictureBox(p);
+        if (!p.label.empty()) {
+            const int lh = std::max(1, int(pic.h * 0.3f));
+            labelBox = {pic.x, pic.y, pic.w, lh};
+            widthShare = heightShare = 1.0f;
+            pic.y += lh;
+            pic.h -= lh;
+        }
+        emojiDrawn = DrawEmoji(tex, p.emoji, pic.x, pic.y, pic.w, pic.h);
+        if (!emojiDrawn) {
+            labelBox = {0, 0, p.width, p.height};
+            widthShare = 0.9f;
+            heightShare = 0.5f;
+        }
+    }
     // Round shapes are narrower away from their middle line: their labels keep clear of the edge.
     const bool round = p.shape == "circle" || p.shape == "ellipse" || p.shape == "diamond" || p.shape == "star";
-    if (!p.label.empty() && !DrawFontLabel(tex, p.label, LabelColour(p), round ? 0.75f : 0.9f)) {
-        const int len = static_cast<int>(p.label.size());
-        int scale = std::max(1, std::min(p.width * 9 / 10 / std::max(1, len * 6), p.height / 2 / 8));
-        if (len * 6 * scale > p.width) scale = 1;
-        Color lc = LabelColour(p);
-        int tw = len * 6 * scale - scale, th = 7 * scale;
-        DrawLabel(tex, p.label, (p.width - tw) / 2, (p.height - th) / 2, scale, lc);
+    if (!emojiDrawn && round) widthShare = 0.75f;
+    const Color lc = PlaceholderLabelColour(p);
+    if (!p.label.empty()) {
+        facts.text = p.label;
+        facts.textColor = lc;
+        facts.behind = p.shape == "none" ? p.background : p.color;
+        int drawnPx = 0;
+        if (DrawFontLabel(tex, p.label, lc, labelBox.x, labelBox.y, labelBox.w, labelBox.h, widthShare, heightShare,
+                          &drawnPx, &facts.whole)) {
+            facts.pixelSize = drawnPx;
+        } else {
+            const int len = static_cast<int>(p.label.size());
+            int scale = std::max(1, std::min(p.width * 9 / 10 / std::max(1, len * 6), p.height / 2 / 8));
+            if (len * 6 * scale > p.width) scale = 1;
+            int tw = len * 6 * scale - scale, th = 7 * scale;
+            DrawLabel(tex, p.label, (p.width - tw) / 2, (p.height - th) / 2, scale, lc);
+            facts.pixelSize = th;
+            facts.whole = tw <= p.width && th <= p.height;
+        }
+        if (facts.pixelSize < kMinLabelPixels) facts.whole = false;
     }
-    DrawnPictures::Get().Keep(key, px, n);
+    DrawnPictures::Get().Keep(key, px, n, facts);
     tex->Apply();
+    RecordLabel(tex, p, facts);
     return tex;
+}
+
+std::optional<PlaceholderLabel> FindPlaceholderLabel(const Texture2D* tex) {
+    if (!tex) return std::nullopt;
+    std::lock_guard<std::mutex> lock(gLabelsMutex);
+    auto it = gLabels.find(tex->contentVersion());
+    if (it == gLabels.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace engine
