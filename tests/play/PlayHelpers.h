@@ -74,15 +74,29 @@ engine::Color ScreenPixel(engine::testing::Harness& h, engine::Vector2 screen);
 // Inline: the game tests' recipe players use it too, without the rest of these helpers.
 inline std::string HoldValve(engine::testing::Harness& h, game::SlideRoundPopUp* popup, float maxSeconds = 10) {
     engine::Ref<game::SlideRoundPopUp> p = popup;
-    if (!p || !p->round || !p->fillImage) return "the valve popup has no valve or no gauge";
+    if (!p) return "no valve popup";
     const std::string name = p->gameObject()->name();
-    // A popup still moving in is pressed once it has settled, where it then stays.
-    h.RunUntil([&] { return !p || !p->container || !engine::tween::IsTweening(p->container.get()); }, 3);
+    // The popup finds its valve and gauge when it starts to open.
+    h.RunUntil([&] { return !p || (p->round && p->fillImage); }, 5);
+    if (!p || !p->round || !p->fillImage) return name + ": the valve popup has no valve or no gauge";
+    // A popup still opening (its container waits a moment, then moves in) is
+    // pressed once the container has stood still for a fifth of a second.
+    engine::Vector3 last = p->container ? p->container->position() : engine::Vector3{};
+    int still = 0;
+    h.RunUntil([&] {
+        if (!p || !p->container) return true;
+        const engine::Vector3 now = p->container->position();
+        const bool moving = engine::tween::IsTweening(p->container.get()) || !(now == last);
+        last = now;
+        still = moving ? 0 : still + 1;
+        return still >= 12;
+    }, 3);
     if (!p || !p->fillImage || !p->round) return name + ": the valve popup went before its valve was held";
     engine::Ref<engine::Image> gauge = p->fillImage.get();
     const float full = p->maxFill;
     auto fill = [&] { return std::to_string(gauge->fillAmount()); };
     if (gauge->fillAmount() >= full) return name + ": the gauge is full before the valve is held (fill " + fill() + ")";
+    const float before = gauge->fillAmount();
     const engine::Vector2 at = h.ScreenPointOf(p->round->gameObject());
     h.TouchDown(at);
     h.Step();
@@ -101,6 +115,9 @@ inline std::string HoldValve(engine::testing::Harness& h, game::SlideRoundPopUp*
     const std::string left = gauge ? fill() : "gone";
     h.TouchUp(at);
     h.Step();
+    if (!filled && gauge && gauge->fillAmount() == before)
+        return name + ": the press at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+               ") never reached the valve; the gauge stayed at " + left;
     if (!filled)
         return name + ": the gauge was not full after " + std::to_string(held) + " held frames (fill " + left + ")";
     if (!h.RunUntil([&] { return !p; }, 5)) return name + ": the popup stayed open after its gauge was full";
