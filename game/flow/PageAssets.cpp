@@ -98,6 +98,8 @@ engine::Routine LoadEntry(PreloadAsset e, PictureTables t, PreloadProgress* prog
 // Whether the loaders made this picture at run time (and so may free it).
 bool MadeAtRunTime(const engine::Object* o) { return o && !Resources::IsResourceOwned(o); }
 
+}  // namespace
+
 void FreeShownSprite(Sprite* shown) {
     if (shown && !shown->packed() && shown->texture() && MadeAtRunTime(shown)) {
         Texture2D* tex = shown->texture();
@@ -105,8 +107,6 @@ void FreeShownSprite(Sprite* shown) {
         engine::Object::DestroyImmediate(shown);
     }
 }
-
-}  // namespace
 
 void StartPreload(engine::Behaviour* owner, const std::vector<PreloadAsset>& list, PreloadProgress& progress,
                   std::function<PictureTables(const PreloadAsset&)> tablesFor, std::function<void()> complete) {

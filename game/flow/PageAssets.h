@@ -64,6 +64,11 @@ void StartPreload(engine::Behaviour* owner, const std::vector<PreloadAsset>& lis
 // that belong to the resource folders stay: other objects may still show them.
 void ReleaseTables(SpriteTable& sprites, TextureTable& textures);
 
+// Frees a sprite a loader made at run time over its own texture, with that
+// texture, when a target stops showing it. Sprites of the resource folders and
+// sprites cut from a sheet stay.
+void FreeShownSprite(engine::Sprite* shown);
+
 // Fetches a streaming-assets picture (ResManager.streamingAssetPath + url) and
 // shows it on a sprite renderer, a UI image or a raw image (any may be null),
 // freeing the picture the target showed before when it was made at run time.

@@ -23,6 +23,7 @@
 #include "engine/ui/UITweens.h"
 #include "game/flow/ConfirmPopUpController.h"
 #include "game/flow/GamePageManager.h"
+#include "game/flow/PageAssets.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/SpriteLoader.h"
@@ -252,8 +253,12 @@ void BaseDecoratePopupController::ChangeBgColor(int index, bool sound) {
         StartCoroutine(SpriteLoader::LoadTexture(SpriteLoader::ResourceType::StreamingAssets,
                                                  baseColorPath + std::to_string(index) + ".png",
                                                  [ritem](engine::Sprite* sprite) {
-                                                     if (ritem && ritem->baseDisplay && sprite)
-                                                         ritem->baseDisplay->sprite(sprite);
+                                                     if (!(ritem && ritem->baseDisplay && sprite)) return;
+                                                     // The colour shown before goes with its texture, as a
+                                                     // replaced pattern does.
+                                                     engine::Sprite* old = ritem->baseDisplay->sprite();
+                                                     ritem->baseDisplay->sprite(sprite);
+                                                     if (old != sprite) FreeShownSprite(old);
                                                  }));
     } else if (item && item->colorSlot) {
         item->colorSlot->displayIndex(index);

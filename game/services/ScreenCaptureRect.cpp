@@ -123,38 +123,78 @@ engine::Texture2D* ScreenCaptureRect::Capture() {
     const engine::Rect r = CaptureRect();
     engine::Texture2D* tex = CaptureCamera(cam, engine::Screen::width(), engine::Screen::height(), 0, r,
                                            static_cast<int>(r.width), static_cast<int>(r.height));
-    FeedOutputs(tex);
+    m_lastFed = FeedOutputs(tex) ? tex : nullptr;
+    if (m_lastFed) FreeReplacedCaptures(tex);
 
     for (auto it = saved.rbegin(); it != saved.rend(); ++it)
         if (it->first) it->first->layer(it->second);
     return tex;
 }
 
-void ScreenCaptureRect::FeedOutputs(engine::Texture2D* tex) {
+bool ScreenCaptureRect::FeedOutputs(engine::Texture2D* tex) {
     const float kx = Native2dScreenUtil::GetScreenWidth() * 100.0f / static_cast<float>(engine::Screen::width());
     const float ky = Native2dScreenUtil::GetScreenHeight() * 100.0f / static_cast<float>(engine::Screen::height());
     const bool scale = !scaleOnce;
+    bool fed = false;
     if (scale)
         for (auto& s : outPutSprites)
             if (s) {
                 ShowOn(s.get(), tex);
                 ScaleXY(s->transform(), kx, ky);
+                fed = true;
             }
     if (outPutSprite) {
         ShowOn(outPutSprite.get(), tex);
         if (scale) ScaleXY(outPutSprite->transform(), kx, ky);
+        fed = true;
     }
     if (scale)
         for (auto& p : outPutPainters)
             if (p) {
-                PaintCanvasLink::SetSource(p.get(), tex);
+                GiveToPainter(p.get(), tex);
                 ScaleXY(p->transform(), kx, ky);
+                fed = true;
             }
     if (outPutPainter) {
-        PaintCanvasLink::SetSource(outPutPainter.get(), tex);
+        GiveToPainter(outPutPainter.get(), tex);
         if (scale) ScaleXY(outPutPainter->transform(), kx, ky);
+        fed = true;
     }
     scaleOnce = true;
+    return fed;
+}
+
+void ScreenCaptureRect::GiveToPainter(engine::Behaviour* painter, engine::Texture2D* texture) {
+    PaintCanvasLink::SetSource(painter, texture);
+    std::erase_if(m_painterSources, [](const auto& r) { return !r.first; });
+    for (auto& [p, t] : m_painterSources)
+        if (p.get() == painter) {
+            t = texture;
+            return;
+        }
+    m_painterSources.emplace_back(painter, texture);
+}
+
+bool ScreenCaptureRect::Shows(const engine::Texture2D* texture) const {
+    auto on = [texture](const engine::SpriteRenderer* r) { return r && r->sprite() && r->sprite()->texture() == texture; };
+    if (on(outPutSprite.get())) return true;
+    for (auto& s : outPutSprites)
+        if (on(s.get())) return true;
+    for (auto& [p, t] : m_painterSources)
+        if (p && t.get() == texture) return true;
+    return false;
+}
+
+void ScreenCaptureRect::FreeReplacedCaptures(engine::Texture2D* current) {
+    m_fedTextures.emplace_back(current);
+    // An earlier capture that no output shows any more has no other user here:
+    // without this, every capture fed to an output would stay alive for good.
+    std::erase_if(m_fedTextures, [&](const engine::Ref<engine::Texture2D>& t) {
+        if (!t) return true;
+        if (t.get() == current || Shows(t.get())) return false;
+        engine::Object::Destroy(t.get());
+        return true;
+    });
 }
 
 void ScreenCaptureRect::ShowOn(engine::SpriteRenderer* renderer, engine::Texture2D* texture) {
@@ -171,13 +211,9 @@ void ScreenCaptureRect::ShowOn(engine::SpriteRenderer* renderer, engine::Texture
     engine::Object::Destroy(old);
 }
 
-bool ScreenCaptureRect::Fed(engine::Texture2D* texture) const {
-    auto shows = [texture](const engine::SpriteRenderer* r) { return r && r->sprite() && r->sprite()->texture() == texture; };
-    if (shows(outPutSprite.get()) || outPutPainter) return true;
-    for (auto& s : outPutSprites)
-        if (shows(s.get())) return true;
-    return !outPutPainters.empty() && !scaleOnce;
-}
+// Asked after the capture has set `scaleOnce`: what the feeding recorded, not the
+// flag, says whether the array painters took this picture.
+bool ScreenCaptureRect::Fed(engine::Texture2D* texture) const { return texture && m_lastFed.get() == texture; }
 
 void ScreenCaptureRect::OnDestroy() {
     for (auto& r : m_madeSprites)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -64,12 +65,22 @@ public:
     void OnDestroy() override;
 
 private:
-    void FeedOutputs(engine::Texture2D* texture);
+    // Hands the capture to the outputs due this time; true when at least one took it.
+    bool FeedOutputs(engine::Texture2D* texture);
     // Shows a capture on a renderer; the sprite this component made for the previous
     // capture there is freed.
     void ShowOn(engine::SpriteRenderer* renderer, engine::Texture2D* texture);
+    void GiveToPainter(engine::Behaviour* painter, engine::Texture2D* texture);
+    // Whether the last capture went to an output.
     bool Fed(engine::Texture2D* texture) const;
+    // Whether an output still shows the texture (a renderer's sprite, or the last picture given to a painter).
+    bool Shows(const engine::Texture2D* texture) const;
+    // Frees the earlier captures handed to outputs that no output shows any more.
+    void FreeReplacedCaptures(engine::Texture2D* current);
     std::vector<engine::Ref<engine::Sprite>> m_madeSprites;
+    std::vector<engine::Ref<engine::Texture2D>> m_fedTextures;
+    std::vector<std::pair<engine::Ref<engine::Behaviour>, engine::Ref<engine::Texture2D>>> m_painterSources;
+    engine::Ref<engine::Texture2D> m_lastFed;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/tools/MakeupTool.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,8 @@ namespace ids = engine::ShaderIDs;
 engine::Texture2D* MakeupTool::PictureOf(const engine::Ref<engine::Texture2D>& tex, const std::string& path) const {
     if (tex) return tex.get();
     if (!path.empty()) return painttool::PageTexture(path, "MakeupTool " + gameObject()->name());
+    engine::Debug::LogWarning("MakeupTool " + gameObject()->name() +
+                              ": no makeup picture (no source texture and no texture key); the canvas keeps the picture it has");
     return nullptr;
 }
 
@@ -25,9 +28,12 @@ void MakeupTool::PrepareLayer(RenderTexturePainter* layer, engine::Texture2D* pi
     if (layer->isInited()) {
         if (picture) layer->sourceTexture(picture);
     } else {
-        layer->sourceTexture(picture);
+        // Without a picture the layer keeps the source it has: a null one would
+        // leave the canvas with nothing to show.
+        if (picture) layer->sourceTexture(picture);
         if (layer->paintType == PaintType::Scribble) {
-            // A revealing layer starts from a blank picture of the makeup picture's size.
+            // A revealing layer starts from a blank picture of the makeup picture's size
+            // (the layer's own size when there is no picture).
             const int w = picture ? picture->width() : layer->canvasWidth();
             const int h = picture ? picture->height() : layer->canvasHeight();
             auto* blank = new engine::Texture2D(w, h, engine::TextureFormat::RGBA32, false);
@@ -78,10 +84,8 @@ RenderTexturePainter* MakeupTool::CreateTempPainterFor(RenderTexturePainter* lay
 }
 
 void MakeupTool::CreateTempPainter() {
-    if (auto* layer = painterCanvas.get())
-        m_tempPainterCanvas = CreateTempPainterFor(layer, PictureOf(sourceTex, sourceTexPath));
-    if (auto* layer = painterCanvas2.get())
-        m_tempPainterCanvas2 = CreateTempPainterFor(layer, PictureOf(sourceTex2, sourceTexPath2));
+    if (auto* layer = painterCanvas.get()) m_tempPainterCanvas = CreateTempPainterFor(layer, m_picture.get());
+    if (auto* layer = painterCanvas2.get()) m_tempPainterCanvas2 = CreateTempPainterFor(layer, m_picture2.get());
 }
 
 void MakeupTool::OnDragToolBegin(CanvasDrag* drag, engine::PointerEventData* eventData) {
@@ -92,8 +96,11 @@ void MakeupTool::OnDragToolBegin(CanvasDrag* drag, engine::PointerEventData* eve
         if (*temp) engine::Object::DestroyImmediate((*temp)->gameObject());
         temp->reset();
     }
-    if (auto* layer = painterCanvas.get()) PrepareLayer(layer, PictureOf(sourceTex, sourceTexPath));
-    if (auto* layer = painterCanvas2.get()) PrepareLayer(layer, PictureOf(sourceTex2, sourceTexPath2));
+    // Each layer's picture is looked up once a drag, for the layer and its temporary canvas.
+    m_picture = painterCanvas ? PictureOf(sourceTex, sourceTexPath) : nullptr;
+    m_picture2 = painterCanvas2 ? PictureOf(sourceTex2, sourceTexPath2) : nullptr;
+    if (auto* layer = painterCanvas.get()) PrepareLayer(layer, m_picture.get());
+    if (auto* layer = painterCanvas2.get()) PrepareLayer(layer, m_picture2.get());
     CreateTempPainter();
     m_OnToolStart.Invoke();
 }

@@ -40,8 +40,11 @@ protected:
     virtual void CreateTempPainter();
     // A temporary canvas matching `layer`, revealing `picture`.
     RenderTexturePainter* CreateTempPainterFor(RenderTexturePainter* layer, engine::Texture2D* picture);
+    // The layers' makeup pictures of the current drag (null: none given).
+    engine::Ref<engine::Texture2D> m_picture, m_picture2;
 
 private:
+    // sourceTex, else the page's texture under the key; null (logged) when neither gives one.
     engine::Texture2D* PictureOf(const engine::Ref<engine::Texture2D>& tex, const std::string& path) const;
     void PrepareLayer(RenderTexturePainter* layer, engine::Texture2D* picture);
     void Transfer(RenderTexturePainter* layer, engine::Ref<RenderTexturePainter>& temp);

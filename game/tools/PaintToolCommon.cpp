@@ -40,7 +40,8 @@ engine::Texture2D* PageTexture(const std::string& key, const std::string& who) {
     auto& table = BasePageManager::loadedTexture2D();
     auto it = table.find(key);
     if (it == table.end() || !it->second) {
-        engine::Debug::LogWarning(who + ": no preloaded texture " + key);
+        engine::Debug::LogWarning(who + ": no texture \"" + key +
+                                  "\" among the page's preloaded textures; the canvas keeps the picture it has");
         return nullptr;
     }
     return it->second.get();

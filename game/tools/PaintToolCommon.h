@@ -26,7 +26,9 @@ engine::Transform* TriggerOf(const SpriteDrag* drag);
 engine::Vector3 ScreenPaintPoint(const CanvasDrag* drag);
 engine::Vector3 ScreenPaintPoint(const SpriteDrag* drag);
 engine::Vector3 ScreenPointOf(const engine::Transform* t);
-// A texture the page preloaded under `key`; null (logged) when the page has none.
+// A texture the page preloaded under `key` (BasePageManager.loadedTexture2D); null
+// when the page has none, logged with the key: the caller then leaves its canvas's
+// picture as it is.
 engine::Texture2D* PageTexture(const std::string& key, const std::string& who);
 // A one-shot sound at volume 1: the clip when set, else the path (nothing when both are empty).
 void PlayEffect(const engine::Ref<engine::AudioClip>& clip, const std::string& path);

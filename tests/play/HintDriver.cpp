@@ -1,5 +1,7 @@
 #include "tests/play/HintDriver.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/platform/PlatformOverlay.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -120,8 +122,16 @@ void HintDriver::HoldWhile(Vector2 screen, const std::function<bool()>& holding,
 bool HintDriver::Popup() {
     for (auto* popup : GameObject::FindObjectsOfType<game::SlideRoundPopUp>()) {
         if (!popup->round || !popup->round->gameObject()->activeInHierarchy()) continue;
+        if (std::find(badValves_.begin(), badValves_.end(), engine::Ref<game::SlideRoundPopUp>(popup)) != badValves_.end())
+            continue;  // reported once already
         engine::Ref<game::SlideRoundPopUp> p = popup;
-        HoldWhile(h_.ScreenPointOf(popup->round->gameObject()), [p] { return bool(p); }, 15);
+        // Held until the gauge is full; a gauge that is full at once is a fault of the popup.
+        if (std::string why = play::HoldValve(h_, popup, 15); !why.empty()) {
+            ADD_FAILURE() << "hint driver, valve popup: " << why;
+            if (p) badValves_.push_back(p);
+            Did("valve failed");
+            return true;
+        }
         Did("valve");
         return true;
     }

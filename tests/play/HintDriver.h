@@ -1,7 +1,8 @@
 // Plays a recipe the way a child who does what the game shows would. Each step
 // it looks at the screen and does what is offered:
 //   - nothing while an input blocker is up;
-//   - an in-level popup's valve: held until the popup closes;
+//   - an in-level popup's valve: held until its gauge is full (a gauge full at
+//     once fails the test), then the popup closes;
 //   - the tap hint: a tap where it points (held while its hold ring shows);
 //   - the arc hint: a press where it points;
 //   - the moving hand: watched for one pass, then a press at its start dragged
@@ -29,6 +30,10 @@ namespace testing {
 class Harness;
 }
 }  // namespace engine
+
+namespace game {
+class SlideRoundPopUp;
+}
 
 namespace playtest {
 
@@ -91,6 +96,7 @@ private:
     int toldSteps_ = 0;
     int barStill_ = 0;
     engine::Ref<engine::GameObject> lastGroup_;
+    std::vector<engine::Ref<game::SlideRoundPopUp>> badValves_;  // valve popups already reported as faulty
     float lastChoice_ = 0;
 };
 

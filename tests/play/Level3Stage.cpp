@@ -1,5 +1,7 @@
 #include "tests/play/Level3Stage.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/RenderSystem.h"
@@ -96,13 +98,11 @@ bool Stage::Crank(float maxSeconds) {
     engine::Ref<game::SlideRoundPopUp> ref(popup);
     h.RunFor(1.2f);  // the popup opens
     if (!ref) return false;
-    engine::Transform* round = ref->transform()->Find("Container/Round");
-    if (!round) return false;
-    const engine::Vector2 at = h.ScreenPointOf(round->gameObject());
-    h.TouchDown(at);
-    h.RunUntil([&] { return !ref || (ref->fillImage && ref->fillImage->fillAmount() >= ref->maxFill); }, maxSeconds);
-    h.TouchUp(at);
-    return h.RunUntil([&] { return !ref; }, 5);
+    if (std::string why = play::HoldValve(h, ref.get(), maxSeconds); !why.empty()) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    return true;
 }
 
 bool Stage::DragTool(const std::string& path, engine::Vector3 to, const std::function<bool()>& done, float maxSeconds) {

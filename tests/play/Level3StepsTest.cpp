@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
 #include "tests/play/PlayHelpers.h"
@@ -305,6 +306,13 @@ TEST(Level3JuiceMachine, FiveFruitsWithTheirExtrasThenTheMoulds) {
     Juice(s, "AddPineapple", [&] {
         Shaker(s, "GameView/Make/AddPineapple/Salt");
         Shaker(s, "GameView/Make/AddPineapple/Syrup");
+        // The syrup ends with the maple leaves over the machine's honey.
+        auto* leaves = Stage::Find("Particles/Fengye")->GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(leaves, nullptr);
+        ASSERT_TRUE(s.RunUntil([&] { return leaves->isPlaying(); }, 8)) << "the syrup's \"Fengye\" never plays";
+        EXPECT_LT(engine::Vector3::Distance(leaves->transform()->position(),
+                                            Stage::Find("GameView/Make/AddMachine/honey")->transform()->position()),
+                  1e-3f);
     });
     s.Shot("09_machine");
     // The moulds: five taps on the pipe, one juice each.

@@ -91,15 +91,14 @@ bool Level5Stage::TurnValve(float maxSeconds) {
     };
     if (!h.RunUntil(opened, maxSeconds)) return false;
     h.Step(5);
-    engine::GameObject* round = Shown(popup + "/Container/Round");
-    if (!round) return false;
-    auto* rt = dynamic_cast<engine::RectTransform*>(round->transform());
-    const engine::Vector2 p = h.WorldToScreen(rt->TransformPoint(engine::Vector3(rt->rect().center().x, rt->rect().center().y, 0)));
-    h.TouchDown(p);
-    const bool full = h.RunUntil([&] { return !Shown(popup + "/Container/Round") || h.Heard("UI/pop_up_close"); }, maxSeconds);
-    h.TouchUp(p);
-    h.Step();
-    return full && h.RunUntil([&] { return !Shown(popup); }, maxSeconds);
+    engine::GameObject* shown = Shown(popup);
+    auto* valve = shown ? shown->GetComponent<game::SlideRoundPopUp>() : nullptr;
+    if (!valve) return false;
+    if (std::string why = play::HoldValve(h, valve, maxSeconds); !why.empty()) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    return h.RunUntil([&] { return !Shown(popup); }, maxSeconds);
 }
 
 void Level5Stage::Screenshot(const std::string& name) {

@@ -22,6 +22,7 @@
 #include "game/tools/InputUtil.h"
 #include "game/tools/SpriteDrag.h"
 #include "game/tools/TouchComponents.h"
+#include "tests/play/PlayHelpers.h"
 
 namespace level6 {
 
@@ -69,10 +70,10 @@ struct CupPlayer {
     bool Crank(float maxSeconds = 10) {
         if (!h.RunUntil([] { return Popup() != nullptr; }, maxSeconds)) return false;
         h.RunFor(1.0f);  // the popup opens
-        auto* popup = Popup();
-        auto* round = popup ? popup->transform()->Find("Container/Round") : nullptr;
-        if (!round) return false;
-        h.Hold(round->gameObject(), 4.0f);
+        if (std::string why = play::HoldValve(h, Popup(), maxSeconds); !why.empty()) {
+            ADD_FAILURE() << why;
+            return false;
+        }
         return h.RunUntil([] { return Popup() == nullptr; }, maxSeconds);
     }
 

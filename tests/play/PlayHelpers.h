@@ -13,6 +13,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/gameview/SlideRoundPopUp.h"
+#include "game/tools/TouchComponents.h"
 
 namespace engine {
 class GameObject;
@@ -60,6 +65,64 @@ bool Screenshot(engine::testing::Harness& h, const std::string& path);
 // The colour drawn at a screen point (pixels, origin bottom left) in the frame as
 // it stands now.
 engine::Color ScreenPixel(engine::testing::Harness& h, engine::Vector2 screen);
+
+// Holds the valve of an open crank or valve popup where it is drawn, as a child
+// does, until its gauge is full; then lets go and waits for the popup to close.
+// Returns "" when it did, else why not: no valve or gauge, a gauge full before the
+// valve is held or after a single held frame (it must fill while held, over
+// about 200 frames), a gauge not full within `maxSeconds`, a popup left open.
+// Inline: the game tests' recipe players use it too, without the rest of these helpers.
+inline std::string HoldValve(engine::testing::Harness& h, game::SlideRoundPopUp* popup, float maxSeconds = 10) {
+    engine::Ref<game::SlideRoundPopUp> p = popup;
+    if (!p) return "no valve popup";
+    const std::string name = p->gameObject()->name();
+    // The popup finds its valve and gauge when it starts to open.
+    h.RunUntil([&] { return !p || (p->round && p->fillImage); }, 5);
+    if (!p || !p->round || !p->fillImage) return name + ": the valve popup has no valve or no gauge";
+    // A popup still opening (its container waits a moment, then moves in) is
+    // pressed once the container has stood still for a fifth of a second.
+    engine::Vector3 last = p->container ? p->container->position() : engine::Vector3{};
+    int still = 0;
+    h.RunUntil([&] {
+        if (!p || !p->container) return true;
+        const engine::Vector3 now = p->container->position();
+        const bool moving = engine::tween::IsTweening(p->container.get()) || !(now == last);
+        last = now;
+        still = moving ? 0 : still + 1;
+        return still >= 12;
+    }, 3);
+    if (!p || !p->fillImage || !p->round) return name + ": the valve popup went before its valve was held";
+    engine::Ref<engine::Image> gauge = p->fillImage.get();
+    const float full = p->maxFill;
+    auto fill = [&] { return std::to_string(gauge->fillAmount()); };
+    if (gauge->fillAmount() >= full) return name + ": the gauge is full before the valve is held (fill " + fill() + ")";
+    const float before = gauge->fillAmount();
+    const engine::Vector2 at = h.ScreenPointOf(p->round->gameObject());
+    h.TouchDown(at);
+    h.Step();
+    int held = 1;
+    if (p && gauge && gauge->fillAmount() >= full) {
+        h.TouchUp(at);
+        h.Step();
+        return name + ": the gauge filled at once, full after one held frame";
+    }
+    const int maxFrames = static_cast<int>(maxSeconds / h.frameTime());
+    while (p && gauge && gauge->fillAmount() < full && held < maxFrames) {
+        h.Step();
+        ++held;
+    }
+    const bool filled = p && gauge && gauge->fillAmount() >= full;
+    const std::string left = gauge ? fill() : "gone";
+    h.TouchUp(at);
+    h.Step();
+    if (!filled && gauge && gauge->fillAmount() == before)
+        return name + ": the press at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+               ") never reached the valve; the gauge stayed at " + left;
+    if (!filled)
+        return name + ": the gauge was not full after " + std::to_string(held) + " held frames (fill " + left + ")";
+    if (!h.RunUntil([&] { return !p; }, 5)) return name + ": the popup stayed open after its gauge was full";
+    return "";
+}
 
 // How many times the release of unused assets has run in this harness.
 int UnusedAssetReleases(const engine::testing::Harness& h);

@@ -151,7 +151,7 @@ private:
     void BananaAddToMachine();
     void Squeezer(Action after);
     void Shaker(engine::SkeletonComponent* shaker, int slotIndex, const std::string& voice, const std::string& sound,
-                const std::string& grows, bool growOutBack, Action after);
+                const std::string& grows, bool growOutBack, Action after, Action ended = nullptr);
     void GrowExtra(const std::string& name, float scale, float seconds, bool outBack);
     void BlueberrySqueeze();
     void BlueberrySalt();

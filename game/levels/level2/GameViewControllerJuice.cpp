@@ -423,7 +423,8 @@ void GameViewController::BananaAddToMachine() {
 // ---- the other fruits' extras ---------------------------------------------------------------------------
 
 void GameViewController::Shaker(engine::SkeletonComponent* shaker, int slotIndex, const std::string& voice,
-                                const std::string& sound, const std::string& grows, bool growOutBack, Action after) {
+                                const std::string& sound, const std::string& grows, bool growOutBack, Action after,
+                                Action ended) {
     if (!voice.empty()) Sfx(voice);
     if (!shaker) {
         engine::Debug::LogWarning("Level2.GameViewController: no shaker for " + grows);
@@ -434,14 +435,15 @@ void GameViewController::Shaker(engine::SkeletonComponent* shaker, int slotIndex
     const float scale = kScales.count(grows) ? kScales.at(grows) : 1.0f;
     Self self(this);
     engine::Ref<engine::SkeletonComponent> rs = shaker;
-    ObsDomoveInAndWait(shaker->transform(), [self, rs, sound, grows, scale, growOutBack, after] {
+    ObsDomoveInAndWait(shaker->transform(), [self, rs, sound, grows, scale, growOutBack, after, ended] {
         if (!self || !rs) return;
         self->CommonAnimationPlayClick(rs.get(), "2_work", "1_standby", sound, 3,
                                        [self, grows, scale, growOutBack] {
                                            if (self) self->GrowExtra(grows, scale, 2.5f, growOutBack);
                                        },
-                                       [self, rs, after] {
+                                       [self, rs, after, ended] {
                                            if (!self || !rs) return;
+                                           Run(ended);
                                            self->ObMoveAway(rs->transform(), 0.3f, after);
                                        },
                                        false);
@@ -578,14 +580,23 @@ void GameViewController::PineappleSalt() {
 void GameViewController::PineappleSyrup() {
     saltAni = SkeletonAt(addPineapple.get(), "Syrup");
     Self self(this);
-    Shaker(saltAni.get(), 2, "vocal/56", "common/stir", "maplesugar", true, [self] {
+    auto juicing = [self] {
         if (!self) return;
         self->Juicing({"maplesugar", "seasalt"}, self->addPineapple.get(), [self] {
             if (!self) return;
             Show(self->addMachine.get(), false);
             self->JuiceStart();
         }, false);
-    });
+    };
+    // The syrup ends with the maple leaves over the machine's honey, before the shaker leaves.
+    auto leaves = [self] {
+        if (!self) return;
+        if (Transform* honey = Child(self->addMachine.get(), "honey"))
+            self->PlayDefaultParticleByPath("Fengye", honey->position());
+        else
+            engine::Debug::LogWarning("Level2.GameViewController: the machine has no \"honey\" for \"Fengye\"");
+    };
+    Shaker(saltAni.get(), 2, "vocal/56", "common/stir", "maplesugar", true, juicing, leaves);
 }
 
 // ---- juice into the moulds ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "game/flow/ConfirmPopUpController.h"
 #include "game/gameview/BaseDecoratePopupController.h"
@@ -95,6 +96,30 @@ TEST(BaseDecoratePopupControllerTest, BarsSwapAndPatternsNumberFromOneAndComeBac
     p.s.h.RunFor(0.3f);
     ASSERT_NE(p.PatternSprite(), nullptr);
     EXPECT_NE(p.PatternSprite()->texture()->name().find("Decorate/pattern/3.png"), std::string::npos);
+}
+
+TEST(BaseDecoratePopupControllerTest, EachColourChoiceFreesThePictureOfTheColourBefore) {
+    PopupStage p;
+    auto liveTextures = [&] {
+        int n = 0;
+        p.s.h.engine().ForEachObject([&](engine::Object* o) { n += dynamic_cast<engine::Texture2D*>(o) != nullptr; });
+        return n;
+    };
+    p.Click("Content/BottomUI/FirstBar/color");
+    p.s.h.RunFor(0.3f);
+    ASSERT_EQ(p.ShownBar(), p.popup->colorIcons.get());
+    std::vector<engine::Ref<engine::Texture2D>> shown{p.item()->baseDisplay->sprite()->texture()};
+    const int before = liveTextures();
+    for (int i = 0; i < 13; ++i) {
+        Transform* icon = p.popup->colorIcons->GetChild(i);
+        icon->gameObject()->GetComponent<game::ToolIconButton>()->onClickEvent().Invoke();
+        p.s.h.RunFor(0.3f);
+        ASSERT_NE(p.item()->baseDisplay->sprite(), nullptr) << i;
+        shown.emplace_back(p.item()->baseDisplay->sprite()->texture());
+    }
+    EXPECT_NE(shown.back()->name().find("Decorate/color/12.png"), std::string::npos);
+    EXPECT_EQ(liveTextures(), before) << "13 colours leave one picture, not 13";
+    for (size_t k = 0; k + 1 < shown.size(); ++k) EXPECT_FALSE(shown[k]) << "colour picture " << k << " is still live";
 }
 
 TEST(BaseDecoratePopupControllerTest, TwentyStickersAtMostAndTheyDragOnlyAwayFromThePencil) {

@@ -72,3 +72,40 @@ TEST(SlideRoundPopUpTest, HoldingFillsPerFrameAcrossReleasesAndClosesWhenFull) {
     v.s.h.RunFor(3.0f);
     EXPECT_FALSE(root) << "closed and destroyed";
 }
+
+// The three popups as shipped in content/: the gauge starts empty, grows only while
+// the valve is held, and is full after about 200 held frames (3.3 s), not before.
+TEST(SlideRoundPopUpTest, ShippedTemplatesStartEmptyAndFillOnlyWhileHeld) {
+    for (const char* name : {"WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"}) {
+        SCOPED_TRACE(name);
+        RecipeStage s;  // the project's own content
+        engine::Ref<SlideRoundPopUp> pop = game::BasePopUp::Show<SlideRoundPopUp>(name, nullptr);
+        ASSERT_TRUE(pop);
+        s.h.RunFor(1.0f);  // opened
+        ASSERT_NE(pop->fillImage.get(), nullptr);
+        ASSERT_NE(pop->round.get(), nullptr);
+        engine::Image* fill = pop->fillImage.get();
+        EXPECT_EQ(fill->type(), engine::Image::Type::Filled);
+        EXPECT_FLOAT_EQ(fill->fillAmount(), 0.0f) << "the gauge starts empty";
+        EXPECT_FLOAT_EQ(pop->maxFill, 1.0f);
+
+        pop->round->onTouchDown.Invoke();
+        s.h.Step();
+        ASSERT_TRUE(pop->roundDown) << "one held frame must not fill the gauge";
+        EXPECT_NEAR(fill->fillAmount(), 0.005f, 1e-4f);
+        s.h.Step(99);
+        pop->round->onTouchUp.Invoke();
+        EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-3f);
+        s.h.Step(60);
+        EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-3f) << "nothing fills it while the valve is let go";
+
+        pop->round->onTouchDown.Invoke();
+        s.h.Step(98);
+        ASSERT_TRUE(pop->roundDown);
+        s.h.Step(3);  // 200 held frames in all, give or take the rounding of the sum
+        EXPECT_FALSE(pop->roundDown);
+        EXPECT_GE(fill->fillAmount(), pop->maxFill);
+        s.h.RunFor(3.0f);
+        EXPECT_FALSE(pop) << "closed and destroyed";
+    }
+}

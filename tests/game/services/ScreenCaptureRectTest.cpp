@@ -175,6 +175,55 @@ TEST_F(ScreenCaptureRectTest, CountingAndRepeatedCapturesLeaveNoPicturesBehind) 
     ASSERT_NE(shown->sprite(), nullptr);
 }
 
+TEST_F(ScreenCaptureRectTest, ACountedCaptureThatAPainterTookStaysAlive) {
+    LinkFakePainters();
+    auto* painter = engine::GameObject::Create("Painter")->AddComponent<FakePainter>();
+    cap->outPutPainters = {painter};
+    cap->AddCaptureTarget(target->transform());
+    EXPECT_FLOAT_EQ(cap->CaculateTransparentPercent("cup"), 1.0f);
+    ASSERT_EQ(painter->received.size(), 1u);
+    engine::Ref<engine::Texture2D> handed(painter->received[0]);
+    h.Step();
+    EXPECT_TRUE(handed) << "the painter's picture was freed by the count";
+
+    // Between clears the array painter takes nothing more: those counts are freed.
+    cap->CaculateTransparentPercent("cup");
+    h.Step();
+    EXPECT_EQ(painter->received.size(), 1u);
+    EXPECT_TRUE(handed);
+}
+
+TEST_F(ScreenCaptureRectTest, ACaptureReplacedOnEveryOutputIsFreedAndOneStillShownStays) {
+    LinkFakePainters();
+    auto textures = [&] {
+        int n = 0;
+        h.engine().ForEachObject([&](engine::Object* o) { n += dynamic_cast<engine::Texture2D*>(o) != nullptr; });
+        return n;
+    };
+    auto* many = Sprite("Many", engine::Color::white())->GetComponent<engine::SpriteRenderer>();
+    auto* one = engine::GameObject::Create("One")->AddComponent<engine::SpriteRenderer>();
+    auto* painter = engine::GameObject::Create("Painter")->AddComponent<FakePainter>();
+    cap->outPutSprites = {many};
+    cap->outPutSprite = one;
+    cap->outPutPainter = painter;
+    cap->AddCaptureTarget(target->transform());
+    engine::Ref<engine::Texture2D> first(cap->Capture());  // on all three outputs
+    engine::Ref<engine::Texture2D> second(cap->Capture());
+    h.Step();
+    const int base = textures();
+    std::vector<engine::Ref<engine::Texture2D>> later;
+    for (int i = 0; i < 5; ++i) later.emplace_back(cap->Capture());
+    h.Step();
+    EXPECT_EQ(textures(), base) << "five more captures leave five more pictures";
+    EXPECT_TRUE(first) << "the array output still shows the first capture";
+    EXPECT_EQ(many->sprite()->texture(), first.get());
+    EXPECT_FALSE(second);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(later[size_t(i)]) << i;
+    ASSERT_TRUE(later[4]);
+    EXPECT_EQ(one->sprite()->texture(), later[4].get());
+    EXPECT_EQ(painter->received.back(), later[4].get());
+}
+
 TEST_F(ScreenCaptureRectTest, SceneTargetsComeFirstAndEarlierCodeTargetsAreKept) {
     auto* early = engine::GameObject::Create("Early")->transform();
     auto* go = engine::GameObject::Create("FromScene");

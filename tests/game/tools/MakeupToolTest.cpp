@@ -131,6 +131,26 @@ TEST_F(MakeupToolTest, ScribbleLayerStartsFromABlankPictureAndSecondLayerGetsIts
     EXPECT_FALSE(tool->m_tempPainterCanvas);
 }
 
+TEST_F(MakeupToolTest, ALayerWithoutAMakeupPictureKeepsItsOwnAndTheLogSaysWhy) {
+    auto* own = painttest::SolidTexture(200, 100, Color(0, 1, 0, 1));
+    layer->sourceTexture(own);
+    tool->sourceTex = nullptr;
+    tool->sourceTexPath = "Makeup/blush";  // the page preloaded no such texture
+    tool->OnDragToolBegin(tool->m_drag.get(), nullptr);
+    ASSERT_TRUE(layer->isInited());
+    EXPECT_EQ(layer->sourceTexture(), own) << "a missing picture must not clear the layer's own";
+    EXPECT_EQ(h.CountLogs("MakeupTool Blush: no texture \"Makeup/blush\" among the page's preloaded textures"), 1)
+        << "one line a drag, naming the key";
+    tool->OnDragToolEnd(tool->m_drag.get(), nullptr);
+
+    tool->sourceTexPath.clear();  // neither a texture nor a key
+    tool->OnDragToolBegin(tool->m_drag.get(), nullptr);
+    EXPECT_EQ(layer->sourceTexture(), own);
+    EXPECT_TRUE(h.HasLog("MakeupTool Blush: no makeup picture"));
+    tool->OnDragToolEnd(tool->m_drag.get(), nullptr);
+    EXPECT_FALSE(tool->m_tempPainterCanvas);
+}
+
 TEST_F(MakeupToolTest, ReleaseWithoutATempCanvasIsHarmless) {
     tool->OnDragToolEnd(tool->m_drag.get(), nullptr);
     EXPECT_EQ(Count("end"), 2);

@@ -4,6 +4,8 @@
 // pictures of what the child sees.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/SpriteDrag.h"
 #include "game/levels/level2/GameViewController1.h"
+#include "tests/play/PlayHelpers.h"
 
 namespace gametest {
 
@@ -149,16 +152,11 @@ struct FarmCupPlayer {
         if (!Until([] { return Popup() != nullptr; }, wait))
             return false;
         h.RunFor(1.2f);  // the popup opens
-        auto* popup = Popup();
-        engine::Transform* round = popup ? popup->transform()->Find("Container/Round") : nullptr;
-        if (!round) return false;
-        engine::Vector2 at = h.ScreenPointOf(round->gameObject());
-        h.TouchDown(at);
-        bool full = Until([] { return Popup() == nullptr ||
-                                           Popup()->fillImage->fillAmount() >= 0.999f; }, 20);
-        h.TouchUp(at);
-        h.Step(1);
-        return full && Until([] { return Popup() == nullptr; }, 10);
+        if (std::string why = play::HoldValve(h, Popup(), 20); !why.empty()) {
+            ADD_FAILURE() << why;
+            return false;
+        }
+        return Until([] { return Popup() == nullptr; }, 10);
     }
     // Waits for the bottom bar to show the group, then taps its icon.
     bool Icon(const std::string& icon, float wait = 30) {
