@@ -27,8 +27,9 @@ namespace {
 class SceneLoadOperation : public AsyncOperation {
 public:
     void Progress(float p) { progress_ = p; }
-    void Finish() {
+    void Finish(std::string error) {
         progress_ = 1.0f;
+        error_ = std::move(error);
         done_ = true;
     }
 };
@@ -59,11 +60,17 @@ SceneState& SS() { return PerEngine<SceneState>(); }
 
 std::string ScenePath(const std::string& name) { return Resources::ContentRoot() + "/scenes/" + name + ".scene.json"; }
 
-Scene* DoLoad(const std::string& name, const std::string& path, int buildIndex, LoadSceneMode mode) {
+// Loads a scene file; on failure the loaded scenes stay as they are, and the
+// reason (logged once) is returned in `error` when given.
+Scene* DoLoad(const std::string& name, const std::string& path, int buildIndex, LoadSceneMode mode,
+              std::string* error = nullptr) {
     Engine* e = Engine::Current();
-    Json j = ReadJsonFile(path);
+    std::string why;
+    Json j = ReadJsonFile(path, &why);
     if (j.is_null()) {
-        Debug::LogError("Scene '" + name + "' could not be read from " + path);
+        why = "Scene '" + name + "' could not be read: " + (why.empty() ? "the file holds no scene" : why);
+        Debug::LogError(why);
+        if (error) *error = why;
         return nullptr;
     }
     if (mode == LoadSceneMode::Single) {
@@ -98,8 +105,9 @@ void SceneState::Activate() {
     }
     pending = later;
     for (auto& p : now) {
-        DoLoad(p.name, p.path, p.buildIndex, p.mode);
-        if (p.op) p.op->Finish();
+        std::string error;
+        DoLoad(p.name, p.path, p.buildIndex, p.mode, &error);
+        if (p.op) p.op->Finish(error);
     }
 }
 

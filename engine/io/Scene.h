@@ -46,6 +46,9 @@ public:
     virtual ~AsyncOperation() = default;
     bool isDone() const { return done_; }
     float progress() const { return progress_; }
+    // Why the operation failed once it is done ("" when it succeeded): a scene
+    // whose file cannot be read ends done, with nothing loaded and the old scenes kept.
+    const std::string& error() const { return error_; }
     bool allowSceneActivation = true;
     Event<AsyncOperation*> completed;
     // Awaitable inside a routine: resumes in the frame after it is done.
@@ -55,11 +58,13 @@ protected:
     friend class SceneManager;
     bool done_ = false;
     float progress_ = 0;
+    std::string error_;
 };
 
 class SceneManager {
 public:
     // Loads by build-list name or by index; takes effect at the end of this frame.
+    // A scene file that cannot be read logs one error line and changes nothing.
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads over the following frames; progress stops at 0.9 until activation is allowed.

@@ -29,17 +29,18 @@
 
 namespace engine {
 
-Json ReadJsonFile(const std::string& path) {
-    std::string text;
-    if (!ReadFileBytes(path, text)) {
-        Debug::LogError("Cannot read " + path);
+Json ReadJsonFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        else Debug::LogError(why);
         return Json();
-    }
+    };
+    std::string text;
+    if (!ReadFileBytes(path, text)) return fail("Cannot read " + path);
     try {
         return Json::parse(text);
     } catch (const std::exception& e) {
-        Debug::LogError("Malformed JSON in " + path + ": " + e.what());
-        return Json();
+        return fail("Malformed JSON in " + path + ": " + e.what());
     }
 }
 

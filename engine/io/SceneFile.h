@@ -22,7 +22,8 @@ struct SceneFileReport {
 // assets that never wake. Problems are logged and, when given, reported.
 std::vector<GameObject*> BuildObjects(const Json& file, Scene* scene, Transform* parent,
                                       const std::string& fileLabel, SceneFileReport* report = nullptr);
-// Parses a JSON file; logs and returns null JSON on errors.
-Json ReadJsonFile(const std::string& path);
+// Parses a JSON file; returns null JSON on errors, which are logged, or, when
+// `error` is given, put there instead for the caller to report.
+Json ReadJsonFile(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

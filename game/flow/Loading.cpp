@@ -1,5 +1,7 @@
 #include "game/flow/Loading.h"
 
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PerEngine.h"
@@ -113,14 +115,44 @@ engine::Routine Loading::LoadNextScene() {
     co_await engine::Seconds(3.0f);
     if (nextDelay > 0) co_await engine::Seconds(nextDelay);
     OnLoading.Invoke(this);
-    m_ao = engine::SceneManager::LoadSceneAsync(nextScene);
-    while (m_ao && !m_ao->isDone()) co_await engine::NextFrame();
+    // A target that cannot be opened (a scene file that cannot be read, a name
+    // missing from the build list) must not leave the child on "LoadingPage" for
+    // good: the overlay goes back to the page the child came from, whose page
+    // manager then removes it as usual.
+    std::vector<std::string> failed;
+    for (std::string scene = nextScene;;) {
+        m_ao = engine::SceneManager::LoadSceneAsync(scene);
+        while (m_ao && !m_ao->isDone()) co_await engine::NextFrame();
+        if (m_ao && m_ao->error().empty()) break;
+        failed.push_back(scene);
+        const std::string back = FallbackScene(failed);
+        if (back.empty()) {
+            engine::Debug::LogError("Loading: no page could be opened after '" + nextScene + "'");
+            m_ao.reset();
+            Remove();
+            co_return;
+        }
+        engine::Debug::LogWarning("Loading: '" + scene + "' could not be opened; going back to '" + back + "'");
+        scene = back;
+    }
     UseMainCamera();
     PlaceInFrontOfCamera();
     AddCanvasBlock();
     co_await engine::EndOfFrame();
     m_ao.reset();
     OnLoadEnd.Invoke(this);
+}
+
+std::string Loading::FallbackScene(const std::vector<std::string>& failed) {
+    // The page the child came from first; then the map and the home page. Never
+    // the launch scene (it would open the home page again) nor "LoadingPage".
+    const std::string launch = engine::SceneManager::NameOfBuildIndex(0);
+    for (const std::string& s : {prevSceneName(), std::string("MapPage"), std::string("HomePage")}) {
+        if (s.empty() || s == "LoadingPage" || s == launch) continue;
+        if (std::find(failed.begin(), failed.end(), s) != failed.end()) continue;
+        return s;
+    }
+    return "";
 }
 
 void Loading::AddCanvasBlock() {

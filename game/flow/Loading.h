@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -51,6 +52,8 @@ private:
     engine::Routine LoadNextScene();
     engine::Routine RemoveAnim();
     void AddCanvasBlock();
+    // Where to go when the target (and the scenes in `failed`) could not be opened; "" for nowhere.
+    static std::string FallbackScene(const std::vector<std::string>& failed);
     void PlaceInFrontOfCamera();
     void UseMainCamera();
 

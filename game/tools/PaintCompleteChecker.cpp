@@ -52,7 +52,54 @@ int PaintCompleteChecker::pendingCount() const { return static_cast<int>(m_check
 float PaintCompleteChecker::Progress() const {
     // Nothing to cover counts as covered (0 of 0 would read as not-a-number).
     if (m_totalCount <= 0) return 1.0f;
+    // An eraser counts the points where its picture is drawn: the points over its
+    // empty parts are nothing a child can take away (a photo of a cup leaves the
+    // corners of its square empty). Read at each call, as the picture may change
+    // (the eat scene's photo comes after the count starts).
+    if (const engine::Texture* picture = ErasedPicture()) {
+        int drawn = 0, left = 0;
+        for (const Vector2& p : m_checkPoints)
+            if (Shows(picture, p)) ++drawn, ++left;
+        for (const Vector2& p : m_removePoints)
+            if (Shows(picture, p)) ++drawn;
+        // A picture that shows nothing at any point is counted by all its points.
+        if (drawn > 0) return 1.0f - static_cast<float>(left) / static_cast<float>(drawn);
+    }
     return 1.0f - static_cast<float>(pendingCount()) / static_cast<float>(m_totalCount);
+}
+
+const engine::Texture* PaintCompleteChecker::ErasedPicture() const {
+    const RenderTexturePainter* p = m_painter.get();
+    if (!p || !p->isErase()) return nullptr;
+    const engine::Texture* t = p->sourceTexture();
+    return t && t->data() && t->width() > 0 && t->height() > 0 ? t : nullptr;
+}
+
+bool PaintCompleteChecker::Shows(const engine::Texture* picture, Vector2 local) const {
+    // The painter's quad spans its canvas at 100 pixels a unit, centred on the
+    // object, and shows the whole picture over it.
+    const RenderTexturePainter* p = m_painter.get();
+    const float w = static_cast<float>(p->canvasWidth()), h = static_cast<float>(p->canvasHeight());
+    if (!(w > 0 && h > 0)) return false;
+    const float u = (local.x * 100.0f + w / 2) / w, v = (local.y * 100.0f + h / 2) / h;
+    if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) return false;
+    const int x = std::min(picture->width() - 1, static_cast<int>(u * picture->width()));
+    const int y = std::min(picture->height() - 1, static_cast<int>(v * picture->height()));  // rows bottom-up
+    return engine::UnpackRGBA(picture->data()[static_cast<size_t>(y) * picture->width() + x]).a >= 128;
+}
+
+bool PaintCompleteChecker::PenTakes(Vector2 pt, Vector3 q) const {
+    // The stamp is drawn upright, brushScale x the pen's size in canvas pixels:
+    // the point is taken where the pen is at least half opaque over it.
+    const RenderTexturePainter* p = m_painter.get();
+    const engine::Texture* pen = p ? p->penTex.get() : nullptr;
+    if (!pen || !pen->data() || !(p->brushScale > 0)) return false;
+    const float sw = p->brushScale * pen->width() * 0.01f, sh = p->brushScale * pen->height() * 0.01f;
+    const float u = 0.5f + (pt.x - q.x) / sw, v = 0.5f + (pt.y - q.y) / sh;
+    if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) return false;
+    const int x = std::min(pen->width() - 1, static_cast<int>(u * pen->width()));
+    const int y = std::min(pen->height() - 1, static_cast<int>(v * pen->height()));
+    return engine::UnpackRGBA(pen->data()[static_cast<size_t>(y) * pen->width() + x]).a >= 128;
 }
 
 void PaintCompleteChecker::BrushScale(float s) {
@@ -94,11 +141,14 @@ Vector3 PaintCompleteChecker::ScreenToLocal(Vector3 screenPos, engine::Camera* c
 void PaintCompleteChecker::Cover(Vector3 q, bool isReverse) {
     const float radius = 0.75f * std::min(m_lerpSize.x, m_lerpSize.y);
     if (!(radius > 0)) return;
+    // An eraser over a picture: a point the stamp visibly takes away is covered,
+    // out to the edge of the pen, not only well inside it.
+    const bool byPen = !isReverse && ErasedPicture();
     auto& from = isReverse ? m_removePoints : m_checkPoints;
     auto& to = isReverse ? m_checkPoints : m_removePoints;
     auto keep = from.begin();
     for (auto it = from.begin(); it != from.end(); ++it) {
-        if (Distance2D(*it, q) < radius) to.push_back(*it);
+        if (Distance2D(*it, q) < radius || (byPen && PenTakes(*it, q))) to.push_back(*it);
         else *keep++ = *it;
     }
     from.erase(keep, from.end());

@@ -1,7 +1,10 @@
-// Coverage of a paint canvas without reading pixels: an authored grid of check
-// points is laid over the painter's object, every brush stamp ticks off the
-// points near its centre, and Progress is the share ticked off. The same data
-// asset holds the grid on which the foam tools lay their blobs.
+// Coverage of a paint canvas without reading the canvas: an authored grid of
+// check points is laid over the painter's object, every brush stamp ticks off
+// the points near its centre, and Progress is the share ticked off. On an
+// eraser over a picture the count follows what is drawn: only the points where
+// the picture shows something count, and a stamp ticks off every point its pen
+// takes away. The same data asset holds the grid on which the foam tools lay
+// their blobs.
 #pragma once
 
 #include <map>
@@ -17,6 +20,7 @@
 
 namespace engine {
 class Camera;
+class Texture;
 }
 
 namespace game {
@@ -48,7 +52,8 @@ public:
     void painter(RenderTexturePainter*) {}  // found on the same object at start
     float BrushScale() const { return m_brushScale; }
     void BrushScale(float s);
-    // 1 - pending / total; 1 when there is nothing to cover.
+    // 1 - pending / total; 1 when there is nothing to cover. On an eraser over
+    // a picture, pending and total count the points where the picture shows.
     float Progress() const;
     int totalCount() const { return m_totalCount; }
     int pendingCount() const;
@@ -70,6 +75,12 @@ protected:
 
 private:
     engine::Vector3 ScreenToLocal(engine::Vector3 screenPos, engine::Camera* camera) const;
+    // The picture an eraser painter takes away (null for other painters).
+    const engine::Texture* ErasedPicture() const;
+    // Whether the picture shows something at a local point.
+    bool Shows(const engine::Texture* picture, engine::Vector2 local) const;
+    // Whether one stamp of the painter's pen centred at `q` takes away the local point `p`.
+    bool PenTakes(engine::Vector2 p, engine::Vector3 q) const;
     void Cover(engine::Vector3 q, bool isReverse);
 
     bool m_isDown = false;

@@ -2,7 +2,8 @@
 // its real scene and played by the hints to the eat scene: the bite picture is
 // the photo of the product's eaten parts, drawn where they stood (the same
 // colours at the checker's points as the parts themselves, not a white square),
-// and the bites take it away there.
+// and the bites take it away there; and a child who bites wherever food still
+// shows, until none does, is offered Next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,15 +16,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
+#include "game/flow/Loading.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/levels/level1/GameViewController1.h"
 #include "game/levels/level2/GameViewController1.h"
 #include "game/levels/level3/GameViewController1.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/PaintCompleteChecker.h"
+#include "game/tools/RenderTexturePainter.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -149,6 +154,109 @@ TEST_P(EatPictureTest, ShowsTheEatenPartsWhereTheyStoodAndTheBitesTakeThemAway) 
             EXPECT_GT(Diff(eaten[i], shown[i]), 0.1f) << "the product still shows at " << i;
         }
     }
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+}
+
+// The frame as drawn now.
+std::vector<uint32_t> Frame() {
+    engine::RenderSystem::RenderFrameNow();
+    const uint32_t* f = engine::RenderSystem::framebuffer();
+    return {f, f + size_t(engine::RenderSystem::framebufferWidth()) * engine::RenderSystem::framebufferHeight()};
+}
+
+float Diff(uint32_t a, uint32_t b) { return Diff(Color(engine::UnpackRGBA(a)), Color(engine::UnpackRGBA(b))); }
+
+// A child eats the way children do: short strokes of the finger here and
+// there over the food, each one where some of it still shows, until nothing
+// of it shows. Where the checker's points lie plays no part. Eaten, Next comes
+// and leads to the map.
+TEST_P(EatPictureTest, APersonScribblingOverWhatIsDrawnReachesNextAndTheMap) {
+    engine::testing::Harness h(play::GameOptions());
+    h.LoadScene(GetParam().scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    GetParam().startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    playtest::TellFinale(driver);
+    Transform* buttonT = GameObject::Find("Canvas")->transform()->Find("EatUI/TapToEat");
+    Transform* picT = gv->transform()->Find("EatPic");
+    ASSERT_TRUE(buttonT && picT);
+    GameObject* button = buttonT->gameObject();
+    GameObject* pic = picT->gameObject();
+    ASSERT_TRUE(driver.PlayUntil(
+        [&] {
+            return button->activeInHierarchy() && pic->activeInHierarchy() && button->transform()->localScale().x > 100 &&
+                   !playtest::HintDriver::Blocked() && !engine::tween::IsTweening(pic->transform());
+        },
+        150))
+        << play::Errors(h);
+    h.Tap(button);
+    GameObject* tool = pic->transform()->Find("EatTool")->gameObject();
+    ASSERT_TRUE(h.RunUntil([&] { return tool->activeInHierarchy(); }, 5));
+    h.RunFor(0.3f);
+
+    // The picture's square on the screen, the size of a bite there, and the
+    // screen without the picture: the food shows wherever the two differ.
+    auto* painter = pic->GetComponent<game::RenderTexturePainter>();
+    const float hw = painter->canvasWidth() * 0.005f, hh = painter->canvasHeight() * 0.005f;
+    engine::Camera* cam = engine::Camera::main();
+    auto screen = [&](float x, float y) {
+        Vector3 s = cam->WorldToScreenPoint(pic->transform()->TransformPoint(Vector3(x, y, 0)));
+        return engine::Vector2{s.x, s.y};
+    };
+    const engine::Vector2 lo = screen(-hw, -hh), hi = screen(hw, hh);
+    const float bite = (screen(painter->brushScale * painter->penTex->width() * 0.01f, 0) - screen(0, 0)).magnitude();
+    ASSERT_GT(bite, 4.0f);
+    pic->SetActive(false);
+    const std::vector<uint32_t> bare = Frame();
+    pic->SetActive(true);
+    const int fw = engine::RenderSystem::framebufferWidth(), fh = engine::RenderSystem::framebufferHeight();
+    auto shows = [&](const std::vector<uint32_t>& frame, engine::Vector2 at) {
+        const int x = int(at.x), y = int(at.y);
+        if (x < 0 || y < 0 || x >= fw || y >= fh) return false;
+        return Diff(frame[size_t(y) * fw + x], bare[size_t(y) * fw + x]) > 0.03f;
+    };
+    int strokes = 0;
+    auto stroke = [&](engine::Vector2 at, float dir) {
+        const engine::Vector2 to = at + engine::Vector2{dir * bite * 0.3f, 0};
+        h.TouchDown(at);
+        h.Step();
+        h.TouchMove(to);
+        h.Step();
+        h.TouchUp(to);
+        h.Step();
+        ++strokes;
+    };
+
+    // The bounds of the food as first drawn.
+    const std::vector<uint32_t> first = Frame();
+    engine::Vector2 a{1e9f, 1e9f}, b{-1e9f, -1e9f};
+    for (float y = lo.y; y <= hi.y; y += 2)
+        for (float x = lo.x; x <= hi.x; x += 2)
+            if (shows(first, {x, y})) a = {std::min(a.x, x), std::min(a.y, y)}, b = {std::max(b.x, x), std::max(b.y, y)};
+    ASSERT_LT(a.x, b.x) << "nothing of the product is drawn";
+
+    // Strokes at the food that is left, here and there, as a child's finger
+    // goes, until none of it shows.
+    unsigned seed = 12345;
+    auto random = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    for (int n = 0; n < 400 && tool->activeInHierarchy(); ++n) {
+        const std::vector<uint32_t> now = Frame();
+        std::vector<engine::Vector2> left;
+        for (float y = a.y; y <= b.y; y += 3)
+            for (float x = a.x; x <= b.x; x += 3)
+                if (shows(now, {x, y})) left.push_back({x, y});
+        if (left.empty()) break;  // all eaten, as far as anyone can see
+        stroke(left[size_t(random(int(left.size())))], random(2) ? 1.0f : -1.0f);
+    }
+    ASSERT_FALSE(tool->activeInHierarchy())
+        << "all the food eaten in " << strokes << " strokes and no end; the checker counts "
+        << pic->GetComponent<game::PaintCompleteChecker>()->Progress();
+    ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage" && !game::Loading::current(); }, 60))
+        << "no way to the map: " << play::ActiveScene() << "\n" << play::Errors(h);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
 }
 

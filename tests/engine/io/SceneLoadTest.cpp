@@ -106,6 +106,23 @@ TEST(SceneLoadTest, AsyncLoadReportsProgressAndWaitsForActivation) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Second");
 }
 
+TEST(SceneLoadTest, UnreadableSceneFileFailsTheLoadOnceAndKeepsTheLoadedScene) {
+    engine::testing::Harness h(Fixture());
+    h.LoadScene("Start");
+    auto op = SceneManager::LoadSceneAsync("Broken");
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(h.RunUntil([&] { return op->isDone(); }, 1));
+    EXPECT_NE(op->error().find("Scene 'Broken' could not be read: Malformed JSON in "), std::string::npos) << op->error();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Start");
+    EXPECT_NE(GameObject::Find("Canvas"), nullptr);
+    EXPECT_EQ(h.ErrorCount(), 1);  // one line, with the reason
+    // A good load afterwards reports no error.
+    auto next = SceneManager::LoadSceneAsync("Second");
+    ASSERT_TRUE(h.RunUntil([&] { return next->isDone(); }, 1));
+    EXPECT_EQ(next->error(), "");
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Second");
+}
+
 TEST(SceneLoadTest, UnknownSceneIsAnErrorAndNothingChanges) {
     engine::testing::Harness h(Fixture());
     h.LoadScene("Start");

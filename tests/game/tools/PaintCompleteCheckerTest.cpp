@@ -67,6 +67,35 @@ TEST_F(PaintCompleteCheckerTest, CoverRadiusIsStrict) {
     EXPECT_EQ(checker->coveredCount(), 1);
 }
 
+// An eraser over a picture whose left half is empty: only the points where the
+// picture shows count, and a stamp takes every point its pen covers.
+TEST_F(PaintCompleteCheckerTest, AnEraserCountsWhatItsPictureShowsAndWhatItsPenTakes) {
+    auto* picture = new engine::Texture2D(200, 100);
+    std::vector<Color> pixels(200 * 100, Color(1, 0, 0, 1));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) pixels[size_t(y) * 200 + x] = Color(0, 0, 0, 0);
+    picture->SetPixels(pixels);
+    picture->Apply();
+    painter->isErase(true);
+    painter->sourceTexture(picture);
+    EXPECT_EQ(checker->Progress(), 0.0f);
+    int drawn = 0;
+    for (const Vector2& p : data->checkPoints)
+        // Beside the point, beyond the mirrored brush's radius (0.0375) but under the pen (0.05).
+        if (p.x > 0 && ++drawn <= 50) checker->ClickDraw(At(p.x + 0.045f, p.y));
+    EXPECT_FLOAT_EQ(checker->Progress(), 0.5f);  // 50 of the 100 drawn points
+    for (const Vector2& p : data->checkPoints)
+        if (p.x < 0) checker->ClickDraw(At(p.x, p.y));  // nothing to take away there
+    EXPECT_FLOAT_EQ(checker->Progress(), 0.5f);
+    for (const Vector2& p : data->checkPoints) checker->ClickDraw(At(p.x, p.y));
+    EXPECT_EQ(checker->Progress(), 1.0f);
+    // A picture that shows nothing anywhere is counted by all the points.
+    checker->Reset();
+    painter->sourceTexture(painttest::SolidTexture(4, 4, Color(0, 0, 0, 0)));
+    checker->ClickDraw(At(data->checkPoints[0].x, data->checkPoints[0].y));
+    EXPECT_NEAR(checker->Progress(), 1.0f / 200, 1e-6f);
+}
+
 TEST_F(PaintCompleteCheckerTest, StrokesCoverAlongTheSegmentAndReverseUncovers) {
     checker->Drawing(At(-0.95f, -0.45f));  // first call only starts the stroke
     EXPECT_EQ(checker->coveredCount(), 0);
