@@ -1319,6 +1319,7 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
     const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
     const __m256 turns = _mm256_set1_ps(w.swirlTurns), amplitude = _mm256_set1_ps(w.amplitude);
     const __m256 phase = _mm256_set1_ps(w.phase);
+    const bool quarterSwirl = std::fabs(w.swirlTurns) <= 0.25f;  // k is at most 1
     const bool vFlat = in.dvdx == 0;
     // A row of an upright picture outside the swirl ripples by one sine.
     const float rowShift =
@@ -1351,8 +1352,10 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
                     turned = true;
                     const __m256 r = _mm256_sqrt_ps(r2);
                     const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
-                    const __m256 x = TurnFractionAVX2(_mm256_mul_ps(_mm256_mul_ps(turns, k), k));
-                    const __m256 sn = SinTurnAVX2(x), cs = CosTurnAVX2(x);
+                    const __m256 x = _mm256_mul_ps(_mm256_mul_ps(turns, k), k);
+                    // Within a quarter turn the rounding and the fold leave x as it is.
+                    const __m256 sn = quarterSwirl ? TurnPolyAVX2(x) : SinTurnAVX2(TurnFractionAVX2(x));
+                    const __m256 cs = CosTurnAVX2(quarterSwirl ? x : TurnFractionAVX2(x));
                     const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
                     const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
                     du = _mm256_blendv_ps(du, ru, inside);
