@@ -1063,7 +1063,10 @@ public:
         while (i < n) {
             if (run_ == 0) StartRun();
             const int m = static_cast<int>(std::min<int64_t>(run_, n - i));
-            for (int k = 0; k < m; ++k) out[i + k] = x_ + static_cast<float>(k) * r_;
+            // Held in locals: a store through out could be one to x_ for all the compiler knows.
+            const float x = x_, r = r_;
+            float* o = out + i;
+            for (int k = 0; k < m; ++k) o[k] = x + static_cast<float>(k) * r;
             i += m;
             run_ -= m;
             if (run_ > 0) {
@@ -1302,6 +1305,92 @@ ICEPOP_INLINE __m256i FixedAVX2(__m256 x, __m256 scale, __m256 offset) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(x, scale), offset));
 }
 
+// A chunk's sample coordinates, with the loop made for the case at hand
+// (swirl, ripple, an upright row) so that it keeps its constants in
+// registers and takes no branch a step beyond the swirl's.
+class WaveCoords {
+public:
+    WaveCoords(const WaveParams& w, const TextureView& t, bool bilinear, float v, bool flat) : w_(w), v_(v) {
+        scaleU_ = float(t.width) * 65536.0f;
+        scaleV_ = float(t.height) * 65536.0f;
+        offset_ = bilinear ? 0.5f - 32768.0f : 0.5f;
+        // A row of an upright picture outside the swirl ripples by one sine.
+        rowShift_ = flat && w.ripple ? w.amplitude * SinTurn(TurnFraction(w.phase + 2.0f * (0.5f + (v - 0.5f)))) : 0.0f;
+        const bool quarter = std::fabs(w.swirlTurns) <= 0.25f;  // k is at most 1
+        if (w.swirl) {
+            if (quarter) run_ = w.ripple ? (flat ? &Run<1, true, true> : &Run<1, true, false>)
+                                         : (flat ? &Run<1, false, true> : &Run<1, false, false>);
+            else run_ = w.ripple ? (flat ? &Run<2, true, true> : &Run<2, true, false>)
+                                 : (flat ? &Run<2, false, true> : &Run<2, false, false>);
+        } else {
+            run_ = w.ripple ? (flat ? &Run<0, true, true> : &Run<0, true, false>)
+                            : (flat ? &Run<0, false, true> : &Run<0, false, false>);
+        }
+    }
+    // us (and vs unless upright) to U, V for m pixels.
+    void operator()(const float* us, const float* vs, int m, int32_t* U, int32_t* V) const {
+        run_(*this, us, vs, m, U, V);
+    }
+
+private:
+    // Swirl: 0 none, 1 within a quarter turn, 2 any.
+    template <int Swirl, bool Ripple, bool Flat>
+    static void Run(const WaveCoords& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V) {
+        const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
+        const __m256 turns = _mm256_set1_ps(c.w_.swirlTurns), amplitude = _mm256_set1_ps(c.w_.amplitude);
+        const __m256 phase = _mm256_set1_ps(c.w_.phase), rowRipple = _mm256_set1_ps(c.rowShift_);
+        const __m256 scaleU = _mm256_set1_ps(c.scaleU_), scaleV = _mm256_set1_ps(c.scaleV_);
+        const __m256 offset = _mm256_set1_ps(c.offset_);
+        const __m256 flatDv = _mm256_sub_ps(_mm256_set1_ps(c.v_), half);
+        for (int i = 0; i < m; i += 8) {
+            __m256 du = _mm256_sub_ps(_mm256_load_ps(us + i), half);
+            __m256 dv = Flat ? flatDv : _mm256_sub_ps(_mm256_load_ps(vs + i), half);
+            bool turned = false;
+            if constexpr (Swirl != 0) {
+                const __m256 r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
+                const __m256 inside = _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
+                if (_mm256_movemask_ps(inside)) {
+                    turned = true;
+                    const __m256 r = _mm256_sqrt_ps(r2);
+                    const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
+                    const __m256 x = _mm256_mul_ps(_mm256_mul_ps(turns, k), k);
+                    __m256 sn, cs;
+                    if constexpr (Swirl == 1) {
+                        // Within a quarter turn the rounding and the fold leave x as it is.
+                        sn = TurnPolyAVX2(x);
+                        cs = CosTurnAVX2(x);
+                    } else {
+                        const __m256 f = TurnFractionAVX2(x);
+                        sn = SinTurnAVX2(f);
+                        cs = CosTurnAVX2(f);
+                    }
+                    const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
+                    const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
+                    du = _mm256_blendv_ps(du, ru, inside);
+                    dv = _mm256_blendv_ps(dv, rv, inside);
+                }
+            }
+            __m256 uu = _mm256_add_ps(half, du), vv = _mm256_add_ps(half, dv);
+            if constexpr (Ripple) {
+                __m256 shift = rowRipple;
+                if (!Flat || turned)
+                    shift = _mm256_mul_ps(amplitude,
+                                          SinTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(vv, vv)))));
+                uu = _mm256_add_ps(uu, shift);
+                const __m256 cs = CosTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(uu, uu))));
+                vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(U + i), FixedAVX2(uu, scaleU, offset));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(V + i), FixedAVX2(vv, scaleV, offset));
+        }
+    }
+
+    using RunFn = void (*)(const WaveCoords&, const float*, const float*, int, int32_t*, int32_t*);
+    WaveParams w_;
+    float v_, scaleU_ = 0, scaleV_ = 0, offset_ = 0, rowShift_ = 0;
+    RunFn run_ = nullptr;
+};
+
 // The vector loop: a clamped texture with the spare row, a flat colour, alpha
 // blending, no cutoff.
 template <bool Bilinear>
@@ -1310,21 +1399,12 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
     const SamplerAVX2<Bilinear, true> sampler(t);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 scaleU = _mm256_set1_ps(float(t.width) * 65536.0f), scaleV = _mm256_set1_ps(float(t.height) * 65536.0f);
-    const __m256 offset = _mm256_set1_ps(Bilinear ? 0.5f - 32768.0f : 0.5f);
     const short f0 = short(colours.factor[0]), f1 = short(colours.factor[1]), f2 = short(colours.factor[2]),
                 f3 = short(colours.factor[3]);
     const __m256i col = _mm256_setr_epi16(f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3);
     const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
-    const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
-    const __m256 turns = _mm256_set1_ps(w.swirlTurns), amplitude = _mm256_set1_ps(w.amplitude);
-    const __m256 phase = _mm256_set1_ps(w.phase);
-    const bool quarterSwirl = std::fabs(w.swirlTurns) <= 0.25f;  // k is at most 1
     const bool vFlat = in.dvdx == 0;
-    // A row of an upright picture outside the swirl ripples by one sine.
-    const float rowShift =
-        vFlat && w.ripple ? w.amplitude * SinTurn(TurnFraction(w.phase + 2.0f * (0.5f + (in.v - 0.5f)))) : 0.0f;
-    const __m256 rowRipple = _mm256_set1_ps(rowShift);
+    const WaveCoords coords(w, t, Bilinear, in.v, vFlat);
     bool recolour = false;
     for (bool same : colours.same) recolour = recolour || !same;
 
@@ -1339,42 +1419,7 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
         const int m = std::min(kChunk, n - i0);
         walkU.Next(us, m);
         if (!vFlat) walkV.Next(vs, m);
-        for (int i = 0; i < m; i += 8) {
-            __m256 du = _mm256_load_ps(us + i);
-            __m256 dv = vFlat ? _mm256_set1_ps(in.v) : _mm256_load_ps(vs + i);
-            du = _mm256_sub_ps(du, half);
-            dv = _mm256_sub_ps(dv, half);
-            bool turned = false;
-            if (w.swirl) {
-                const __m256 r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
-                const __m256 inside = _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
-                if (_mm256_movemask_ps(inside)) {
-                    turned = true;
-                    const __m256 r = _mm256_sqrt_ps(r2);
-                    const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
-                    const __m256 x = _mm256_mul_ps(_mm256_mul_ps(turns, k), k);
-                    // Within a quarter turn the rounding and the fold leave x as it is.
-                    const __m256 sn = quarterSwirl ? TurnPolyAVX2(x) : SinTurnAVX2(TurnFractionAVX2(x));
-                    const __m256 cs = CosTurnAVX2(quarterSwirl ? x : TurnFractionAVX2(x));
-                    const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
-                    const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
-                    du = _mm256_blendv_ps(du, ru, inside);
-                    dv = _mm256_blendv_ps(dv, rv, inside);
-                }
-            }
-            __m256 uu = _mm256_add_ps(half, du), vv = _mm256_add_ps(half, dv);
-            if (w.ripple) {
-                const __m256 shift =
-                    vFlat && !turned
-                        ? rowRipple
-                        : _mm256_mul_ps(amplitude, SinTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(vv, vv)))));
-                uu = _mm256_add_ps(uu, shift);
-                const __m256 cs = CosTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(uu, uu))));
-                vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
-            }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(U + i), FixedAVX2(uu, scaleU, offset));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(V + i), FixedAVX2(vv, scaleV, offset));
-        }
+        coords(us, vs, m, U, V);
         // Lanes past the chunk's end sample where its last pixel does: they are neither read nor written.
         for (int i = m; i < ((m + 7) & ~7); ++i) {
             U[i] = U[m - 1];
