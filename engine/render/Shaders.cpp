@@ -1010,67 +1010,43 @@ void ScribbleSpan(const ShaderState& st, const SpanInput& in) {
 // r < 0.5 from it, then by a ripple: uu += amplitude sin(phase + 4 pi vv), then
 // vv += amplitude cos(phase + 4 pi uu), phase = time x angular velocity; that
 // texel x colour is blended as "Sprites/Default" does. The spans take u and v
-// as a float loop adding the steps would (FloatWalk), sines and cosines from
-// SinCos (sums and products, no library call), the colour from tables made
-// once for a shape, and skip the swirl where it turns by 0; the vector loop
-// gives the plain loop's numbers to the bit.
+// as a float loop adding the steps would (FloatWalk); angles as fractions of a
+// turn, the phase's whole turns taken off once a span, so that no sine needs
+// more than a rounding to the nearest turn and one polynomial; the swirl is
+// skipped where it turns by 0, the sample's 16.16 coordinates come from floats,
+// and the colour from tables made once for a shape. The vector loop and the
+// plain loop do the same float operations in the same order (no fused
+// multiply-adds), so they give the same bits.
 
-constexpr float kFourPi = 12.566371f;
-constexpr float kFourOverPi = 1.27323954473516f;
-// pi / 4 in three parts: multiples of the first two by the quadrant counts in
-// reach are exact in floats.
-constexpr float kQuarterPi1 = 0.78515625f, kQuarterPi2 = 2.4187564849853515625e-4f,
-                kQuarterPi3 = 3.77489497744594108e-8f;
-constexpr float kSin1 = -1.9515295891e-4f, kSin2 = 8.3321608736e-3f, kSin3 = -1.6666654611e-1f;
-constexpr float kCos1 = 2.443315711809948e-5f, kCos2 = -1.388731625493765e-3f, kCos3 = 4.166664568298827e-2f;
-constexpr float kTrigReach = 8388608.0f;  // larger arguments are taken as this
+// sin(2 pi y) for |y| <= 1/4, odd, within 6e-8 (least squares on Chebyshev nodes).
+constexpr float kTurn1 = 6.283185005187988f, kTurn3 = -41.34165573120117f, kTurn5 = 81.60099792480469f,
+                kTurn7 = -76.54967498779297f, kTurn9 = 39.535945892333984f;
+constexpr float kRoundMagic = 12582912.0f;  // 1.5 x 2^23: x + this - this rounds x to a whole number
 
-// sin x and cos x: x less the nearest even multiple of pi/4, then polynomials
-// on [-pi/4, pi/4]; within two units in the last place of the exact values for
-// |x| < 8192. SinCosAVX2 repeats these steps in this order.
-inline void SinCos(float x, float& sn, float& cs) {
-    float ax = std::fabs(x);
-    if (!(ax <= kTrigReach)) {
-        if (ax != ax) {
-            sn = cs = x;
-            return;
-        }
-        ax = kTrigReach;
-    }
-    const int j = (static_cast<int>(ax * kFourOverPi) + 1) & ~1;
-    const float y = static_cast<float>(j);
-    const float z = ((ax - y * kQuarterPi1) - y * kQuarterPi2) - y * kQuarterPi3;
-    const float zz = z * z;
-    const float ps = ((kSin1 * zz + kSin2) * zz + kSin3) * zz * z + z;
-    const float pc = ((kCos1 * zz + kCos2) * zz + kCos3) * zz * zz - 0.5f * zz + 1.0f;
-    float s = (j & 2) ? pc : ps, c = (j & 2) ? ps : pc;
-    if (j & 4) s = -s;
-    if ((j + 2) & 4) c = -c;
-    sn = x < 0 ? -s : s;
-    cs = c;
+inline float TurnPoly(float y) {
+    const float yy = y * y;
+    return ((((kTurn9 * yy + kTurn7) * yy + kTurn5) * yy + kTurn3) * yy + kTurn1) * y;
 }
 
-// sin x (or cos x) alone, for the ripple: x less the nearest multiple of pi
-// (or odd multiple of pi / 2), in three parts, then one polynomial on
-// [-pi/2, pi/2]; within two units in the last place for |x| < 8192.
-// SinOrCosAVX2 repeats these steps in this order.
-constexpr float kInvPi = 0.31830987334251404f;
-constexpr float kHalfPi1 = 1.5703125f, kHalfPi2 = 0.0004838705062866211f, kHalfPi3 = -4.371138828673793e-08f;
-constexpr float kS3 = -0.1666666716337204f, kS5 = 0.008333333767950535f, kS7 = -0.00019841270113829523f,
-                kS9 = 2.7557318844628753e-06f, kS11 = -2.5052107943679403e-08f, kS13 = 1.6059044372074283e-10f;
+// x less its nearest whole number, for |x| < 2^22: in [-1/2, 1/2], exact.
+inline float TurnFraction(float x) {
+    const float n = (x + kRoundMagic) - kRoundMagic;
+    return x - n;
+}
 
-inline float SinOrCos(float x, bool cosine) {
-    if (x != x) return x;
-    if (std::fabs(x) > kTrigReach) x = x < 0 ? -kTrigReach : kTrigReach;
-    const float t = x * kInvPi - (cosine ? 0.5f : 0.0f);
-    const int n = static_cast<int>(t + (t < 0 ? -0.5f : 0.5f));
-    const int m = 2 * n + (cosine ? 1 : 0);
-    const float y = static_cast<float>(m);
-    const float r = ((x - y * kHalfPi1) - y * kHalfPi2) - y * kHalfPi3;
-    const float z = r * r;
-    const float p = ((((kS13 * z + kS11) * z + kS9) * z + kS7) * z + kS5) * z + kS3;
-    const float sr = r * z * p + r;
-    return ((m + 1) >> 1) & 1 ? -sr : sr;
+// sin(2 pi r) and cos(2 pi r) for r in [-1/2, 1/2]: sin folds |r| past a
+// quarter back (sin(2 pi (1/2 - a)) = sin(2 pi a)), cos is sin(2 pi (1/4 - |r|)).
+inline float SinTurn(float r) {
+    const float a = std::fabs(r);
+    return TurnPoly(std::copysign(std::min(a, 0.5f - a), r));
+}
+inline float CosTurn(float r) { return TurnPoly(0.25f - std::fabs(r)); }
+
+// A phase in radians as a fraction of a turn in [0, 1): the whole turns taken
+// off in double, once.
+inline float PhaseTurns(float phase) {
+    const double t = double(phase) / (2.0 * 3.14159265358979323846);
+    return static_cast<float>(t - std::floor(t));
 }
 
 // The values x0, x0 + d, (x0 + d) + d, ... that a float loop adding d at each
@@ -1087,7 +1063,10 @@ public:
         while (i < n) {
             if (run_ == 0) StartRun();
             const int m = static_cast<int>(std::min<int64_t>(run_, n - i));
-            for (int k = 0; k < m; ++k) out[i + k] = x_ + static_cast<float>(k) * r_;
+            // Held in locals: a store through out could be one to x_ for all the compiler knows.
+            const float x = x_, r = r_;
+            float* o = out + i;
+            for (int k = 0; k < m; ++k) o[k] = x + static_cast<float>(k) * r;
             i += m;
             run_ -= m;
             if (run_ > 0) {
@@ -1132,7 +1111,9 @@ private:
 };
 
 struct WaveParams {
-    float strength = 0, amplitude = 0, phase = 0;
+    float strength = 0, amplitude = 0;
+    float swirlTurns = 0;  // the strength in turns
+    float phase = 0;       // in turns, in [0, 1]
     bool swirl = false, ripple = false;
 };
 
@@ -1141,10 +1122,18 @@ WaveParams WaveOf(const ShaderState& st) {
     const float angular = st.p[0];
     w.strength = st.p[1];
     w.amplitude = st.p[2];
-    w.phase = st.time * angular;
+    w.swirlTurns = static_cast<float>(double(w.strength) / (2.0 * 3.14159265358979323846));
+    const float phase = st.time * angular;
+    w.phase = std::isfinite(phase) ? PhaseTurns(phase) : phase;
     w.swirl = w.strength != 0;
     w.ripple = w.amplitude != 0 && angular != 0;
     return w;
+}
+
+// TurnFraction for any x: beyond 2^22 the float itself is whole (or half).
+inline float AnyTurnFraction(float x) {
+    if (std::fabs(x) < 4194304.0f) return TurnFraction(x);
+    return x - std::nearbyint(x);  // NaN stays NaN
 }
 
 // The wave's texture coordinates for (u, v).
@@ -1154,9 +1143,9 @@ inline void WaveAt(const WaveParams& w, float u, float v, float& uu, float& vv) 
         const float r2 = du * du + dv * dv;
         if (r2 < 0.25f) {  // farther out the turn is 0
             const float r = std::sqrt(r2);
-            const float k = std::max(0.0f, 1.0f - r * 2.0f);
-            float sn, cs;
-            SinCos(w.strength * k * k, sn, cs);
+            const float k = 1.0f - (r + r);
+            const float x = AnyTurnFraction(w.swirlTurns * k * k);
+            const float sn = SinTurn(x), cs = CosTurn(x);
             const float ru = du * cs - dv * sn, rv = du * sn + dv * cs;
             du = ru;
             dv = rv;
@@ -1165,9 +1154,30 @@ inline void WaveAt(const WaveParams& w, float u, float v, float& uu, float& vv) 
     uu = 0.5f + du;
     vv = 0.5f + dv;
     if (w.ripple) {
-        uu += w.amplitude * SinOrCos(w.phase + vv * kFourPi, false);
-        vv += w.amplitude * SinOrCos(w.phase + uu * kFourPi, true);
+        uu += w.amplitude * SinTurn(AnyTurnFraction(w.phase + (vv + vv)));
+        vv += w.amplitude * CosTurn(AnyTurnFraction(w.phase + (uu + uu)));
     }
+}
+
+// A coordinate in 16.16 texels from floats, x size x 65536 + offset truncated,
+// as the vector loop converts it; out of reach (or NaN), far outside.
+inline int64_t WaveFixed(float x, float scale, float offset) {
+    const float f = x * scale + offset;
+    constexpr int64_t kFar = 4000000000000000000;
+    if (std::fabs(f) < 4.0e18f) return static_cast<int64_t>(f);
+    return f < 0 ? -kFar : (f > 0 ? kFar : 0);
+}
+
+// The texel at (uu, vv): the nearest 16.16 coordinates, from floats.
+inline uint32_t WaveSample(const TextureView& t, float uu, float vv) {
+    const float su = float(t.width) * 65536.0f, sv = float(t.height) * 65536.0f;
+    if (t.bilinear) {
+        // The bilinear fetch takes half a texel off again.
+        const int64_t u = WaveFixed(uu, su, 0.5f - 32768.0f) + 32768, v = WaveFixed(vv, sv, 0.5f - 32768.0f) + 32768;
+        return t.repeat ? FetchBilinear<true>(t, u, v) : FetchBilinear<false>(t, u, v);
+    }
+    const int64_t u = WaveFixed(uu, su, 0.5f), v = WaveFixed(vv, sv, 0.5f);
+    return t.repeat ? FetchPoint<true>(t, u, v) : FetchPoint<false>(t, u, v);
 }
 
 // The plain loop: every case, pixel by pixel.
@@ -1176,7 +1186,7 @@ void WavePlainSpan(const ShaderState& st, const SpanInput& in) {
     ForEachPixel(st, in, [&](float u, float v, const float* c, float, float, uint32_t& s) {
         float uu, vv;
         WaveAt(w, u, v, uu, vv);
-        return ShadeStandard(st, SampleTexture(st.tex[0], uu, vv), c, 1.0f, s);
+        return ShadeStandard(st, WaveSample(st.tex[0], uu, vv), c, 1.0f, s);
     });
 }
 
@@ -1267,70 +1277,119 @@ thread_local WaveColours t_waveColours;
 #pragma GCC target("avx2")
 #endif
 
-// SinCos on eight lanes, step for step.
-ICEPOP_INLINE void SinCosAVX2(__m256 x, __m256& sn, __m256& cs) {
+// TurnFraction, SinTurn and CosTurn on eight lanes, step for step.
+ICEPOP_INLINE __m256 TurnFractionAVX2(__m256 x) {
+    const __m256 magic = _mm256_set1_ps(kRoundMagic);
+    return _mm256_sub_ps(x, _mm256_sub_ps(_mm256_add_ps(x, magic), magic));
+}
+ICEPOP_INLINE __m256 TurnPolyAVX2(__m256 y) {
+    const __m256 yy = _mm256_mul_ps(y, y);
+    __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kTurn9), yy), _mm256_set1_ps(kTurn7));
+    p = _mm256_add_ps(_mm256_mul_ps(p, yy), _mm256_set1_ps(kTurn5));
+    p = _mm256_add_ps(_mm256_mul_ps(p, yy), _mm256_set1_ps(kTurn3));
+    p = _mm256_add_ps(_mm256_mul_ps(p, yy), _mm256_set1_ps(kTurn1));
+    return _mm256_mul_ps(p, y);
+}
+ICEPOP_INLINE __m256 SinTurnAVX2(__m256 r) {
     const __m256 sign = _mm256_set1_ps(-0.0f);
-    const __m256 ax = _mm256_min_ps(_mm256_set1_ps(kTrigReach), _mm256_andnot_ps(sign, x));  // NaN stays NaN
-    const __m256i j = _mm256_and_si256(
-        _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(ax, _mm256_set1_ps(kFourOverPi))), _mm256_set1_epi32(1)),
-        _mm256_set1_epi32(~1));
-    const __m256 y = _mm256_cvtepi32_ps(j);
-    const __m256 z = _mm256_sub_ps(_mm256_sub_ps(_mm256_sub_ps(ax, _mm256_mul_ps(y, _mm256_set1_ps(kQuarterPi1))),
-                                                 _mm256_mul_ps(y, _mm256_set1_ps(kQuarterPi2))),
-                                   _mm256_mul_ps(y, _mm256_set1_ps(kQuarterPi3)));
-    const __m256 zz = _mm256_mul_ps(z, z);
-    __m256 ps = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kSin1), zz), _mm256_set1_ps(kSin2));
-    ps = _mm256_add_ps(_mm256_mul_ps(ps, zz), _mm256_set1_ps(kSin3));
-    ps = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(ps, zz), z), z);
-    __m256 pc = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kCos1), zz), _mm256_set1_ps(kCos2));
-    pc = _mm256_add_ps(_mm256_mul_ps(pc, zz), _mm256_set1_ps(kCos3));
-    pc = _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(pc, zz), zz), _mm256_mul_ps(_mm256_set1_ps(0.5f), zz)),
-                       _mm256_set1_ps(1.0f));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256 swap = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_and_si256(j, _mm256_set1_epi32(2)), zero));
-    const __m256 sFlip = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(j, _mm256_set1_epi32(4)), 29));
-    const __m256 cFlip = _mm256_castsi256_ps(
-        _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32(j, _mm256_set1_epi32(2)), _mm256_set1_epi32(4)), 29));
-    const __m256 negative = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ), sign);
-    sn = _mm256_xor_ps(_mm256_xor_ps(_mm256_blendv_ps(ps, pc, swap), sFlip), negative);
-    cs = _mm256_xor_ps(_mm256_blendv_ps(pc, ps, swap), cFlip);
+    const __m256 a = _mm256_andnot_ps(sign, r);
+    const __m256 folded = _mm256_min_ps(a, _mm256_sub_ps(_mm256_set1_ps(0.5f), a));
+    return TurnPolyAVX2(_mm256_or_ps(folded, _mm256_and_ps(sign, r)));
+}
+ICEPOP_INLINE __m256 CosTurnAVX2(__m256 r) {
+    return TurnPolyAVX2(_mm256_sub_ps(_mm256_set1_ps(0.25f), _mm256_andnot_ps(_mm256_set1_ps(-0.0f), r)));
 }
 
-// SinOrCos on eight lanes, step for step.
-template <bool Cosine>
-ICEPOP_INLINE __m256 SinOrCosAVX2(__m256 x) {
-    x = _mm256_max_ps(_mm256_set1_ps(-kTrigReach), _mm256_min_ps(_mm256_set1_ps(kTrigReach), x));  // NaN stays NaN
-    __m256 t = _mm256_mul_ps(x, _mm256_set1_ps(kInvPi));
-    if constexpr (Cosine) t = _mm256_sub_ps(t, _mm256_set1_ps(0.5f));
-    const __m256 halfOut = _mm256_or_ps(_mm256_and_ps(t, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(0.5f));
-    const __m256i n = _mm256_cvttps_epi32(_mm256_add_ps(t, halfOut));
-    __m256i m = _mm256_add_epi32(n, n);
-    if constexpr (Cosine) m = _mm256_add_epi32(m, _mm256_set1_epi32(1));
-    const __m256 y = _mm256_cvtepi32_ps(m);
-    const __m256 r = _mm256_sub_ps(_mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(y, _mm256_set1_ps(kHalfPi1))),
-                                                 _mm256_mul_ps(y, _mm256_set1_ps(kHalfPi2))),
-                                   _mm256_mul_ps(y, _mm256_set1_ps(kHalfPi3)));
-    const __m256 z = _mm256_mul_ps(r, r);
-    __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kS13), z), _mm256_set1_ps(kS11));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS9));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS7));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS5));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kS3));
-    const __m256 sr = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(r, z), p), r);
-    const __m256i flip = _mm256_slli_epi32(_mm256_add_epi32(m, _mm256_set1_epi32(1)), 30);  // bit 1 of m + 1
-    return _mm256_xor_ps(sr, _mm256_castsi256_ps(_mm256_and_si256(flip, _mm256_set1_epi32(INT32_MIN))));
+// WaveFixed on eight lanes; the caller keeps the coordinates well inside 32 bits.
+ICEPOP_INLINE __m256i FixedAVX2(__m256 x, __m256 scale, __m256 offset) {
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(x, scale), offset));
 }
 
-// Fixed(x, size) - offset + 0.5 on eight lanes, truncated: the scalar
-// sampler's coordinate less `offset` (the half texel of bilinear samples)
-// wherever that is not negative, and a number below 0 where it is, which
-// clamps as that does. The caller keeps the coordinates well inside 32 bits.
-ICEPOP_INLINE __m256i FixedAVX2(__m256 x, __m256d scale, __m256d offset) {
-    auto part = [&](__m128 x4) __attribute__((always_inline)) {
-        return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(x4), scale), offset));
-    };
-    return _mm256_set_m128i(part(_mm256_extractf128_ps(x, 1)), part(_mm256_castps256_ps128(x)));
-}
+// A chunk's sample coordinates, with the loop made for the case at hand
+// (swirl, ripple, an upright row) so that it keeps its constants in
+// registers and takes no branch a step beyond the swirl's.
+class WaveCoords {
+public:
+    WaveCoords(const WaveParams& w, const TextureView& t, bool bilinear, float v, bool flat) : w_(w), v_(v) {
+        scaleU_ = float(t.width) * 65536.0f;
+        scaleV_ = float(t.height) * 65536.0f;
+        offset_ = bilinear ? 0.5f - 32768.0f : 0.5f;
+        // A row of an upright picture outside the swirl ripples by one sine.
+        rowShift_ = flat && w.ripple ? w.amplitude * SinTurn(TurnFraction(w.phase + 2.0f * (0.5f + (v - 0.5f)))) : 0.0f;
+        const bool quarter = std::fabs(w.swirlTurns) <= 0.25f;  // k is at most 1
+        if (w.swirl) {
+            if (quarter) run_ = w.ripple ? (flat ? &Run<1, true, true> : &Run<1, true, false>)
+                                         : (flat ? &Run<1, false, true> : &Run<1, false, false>);
+            else run_ = w.ripple ? (flat ? &Run<2, true, true> : &Run<2, true, false>)
+                                 : (flat ? &Run<2, false, true> : &Run<2, false, false>);
+        } else {
+            run_ = w.ripple ? (flat ? &Run<0, true, true> : &Run<0, true, false>)
+                            : (flat ? &Run<0, false, true> : &Run<0, false, false>);
+        }
+    }
+    // us (and vs unless upright) to U, V for m pixels.
+    void operator()(const float* us, const float* vs, int m, int32_t* U, int32_t* V) const {
+        run_(*this, us, vs, m, U, V);
+    }
+
+private:
+    // Swirl: 0 none, 1 within a quarter turn, 2 any.
+    template <int Swirl, bool Ripple, bool Flat>
+    static void Run(const WaveCoords& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V) {
+        const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
+        const __m256 turns = _mm256_set1_ps(c.w_.swirlTurns), amplitude = _mm256_set1_ps(c.w_.amplitude);
+        const __m256 phase = _mm256_set1_ps(c.w_.phase), rowRipple = _mm256_set1_ps(c.rowShift_);
+        const __m256 scaleU = _mm256_set1_ps(c.scaleU_), scaleV = _mm256_set1_ps(c.scaleV_);
+        const __m256 offset = _mm256_set1_ps(c.offset_);
+        const __m256 flatDv = _mm256_sub_ps(_mm256_set1_ps(c.v_), half);
+        for (int i = 0; i < m; i += 8) {
+            __m256 du = _mm256_sub_ps(_mm256_load_ps(us + i), half);
+            __m256 dv = Flat ? flatDv : _mm256_sub_ps(_mm256_load_ps(vs + i), half);
+            bool turned = false;
+            if constexpr (Swirl != 0) {
+                const __m256 r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
+                const __m256 inside = _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
+                if (_mm256_movemask_ps(inside)) {
+                    turned = true;
+                    const __m256 r = _mm256_sqrt_ps(r2);
+                    const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
+                    const __m256 x = _mm256_mul_ps(_mm256_mul_ps(turns, k), k);
+                    __m256 sn, cs;
+                    if constexpr (Swirl == 1) {
+                        // Within a quarter turn the rounding and the fold leave x as it is.
+                        sn = TurnPolyAVX2(x);
+                        cs = CosTurnAVX2(x);
+                    } else {
+                        const __m256 f = TurnFractionAVX2(x);
+                        sn = SinTurnAVX2(f);
+                        cs = CosTurnAVX2(f);
+                    }
+                    const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
+                    const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
+                    du = _mm256_blendv_ps(du, ru, inside);
+                    dv = _mm256_blendv_ps(dv, rv, inside);
+                }
+            }
+            __m256 uu = _mm256_add_ps(half, du), vv = _mm256_add_ps(half, dv);
+            if constexpr (Ripple) {
+                __m256 shift = rowRipple;
+                if (!Flat || turned)
+                    shift = _mm256_mul_ps(amplitude,
+                                          SinTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(vv, vv)))));
+                uu = _mm256_add_ps(uu, shift);
+                const __m256 cs = CosTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(uu, uu))));
+                vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(U + i), FixedAVX2(uu, scaleU, offset));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(V + i), FixedAVX2(vv, scaleV, offset));
+        }
+    }
+
+    using RunFn = void (*)(const WaveCoords&, const float*, const float*, int, int32_t*, int32_t*);
+    WaveParams w_;
+    float v_, scaleU_ = 0, scaleV_ = 0, offset_ = 0, rowShift_ = 0;
+    RunFn run_ = nullptr;
+};
 
 // The vector loop: a clamped texture with the spare row, a flat colour, alpha
 // blending, no cutoff.
@@ -1340,20 +1399,12 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
     const SamplerAVX2<Bilinear, true> sampler(t);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256d scaleU = _mm256_set1_pd(double(t.width) * 65536.0), scaleV = _mm256_set1_pd(double(t.height) * 65536.0);
-    const __m256d offset = _mm256_set1_pd(Bilinear ? 0.5 - 32768.0 : 0.5);
     const short f0 = short(colours.factor[0]), f1 = short(colours.factor[1]), f2 = short(colours.factor[2]),
                 f3 = short(colours.factor[3]);
     const __m256i col = _mm256_setr_epi16(f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3);
     const __m256i r128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
-    const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
-    const __m256 two = _mm256_set1_ps(2.0f), fourPi = _mm256_set1_ps(kFourPi);
-    const __m256 strength = _mm256_set1_ps(w.strength), amplitude = _mm256_set1_ps(w.amplitude);
-    const __m256 phase = _mm256_set1_ps(w.phase);
     const bool vFlat = in.dvdx == 0;
-    // A row of an upright picture outside the swirl ripples by one sine.
-    const float rowSin = vFlat && w.ripple ? SinOrCos(w.phase + (0.5f + (in.v - 0.5f)) * kFourPi, false) : 0.0f;
-    const __m256 rowSine = _mm256_set1_ps(rowSin);
+    const WaveCoords coords(w, t, Bilinear, in.v, vFlat);
     bool recolour = false;
     for (bool same : colours.same) recolour = recolour || !same;
 
@@ -1368,38 +1419,7 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
         const int m = std::min(kChunk, n - i0);
         walkU.Next(us, m);
         if (!vFlat) walkV.Next(vs, m);
-        for (int i = 0; i < m; i += 8) {
-            __m256 du = _mm256_load_ps(us + i);
-            __m256 dv = vFlat ? _mm256_set1_ps(in.v) : _mm256_load_ps(vs + i);
-            du = _mm256_sub_ps(du, half);
-            dv = _mm256_sub_ps(dv, half);
-            bool turned = false;
-            if (w.swirl) {
-                const __m256 r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
-                const __m256 inside = _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
-                if (_mm256_movemask_ps(inside)) {
-                    turned = true;
-                    const __m256 r = _mm256_sqrt_ps(r2);
-                    const __m256 k = _mm256_max_ps(_mm256_sub_ps(one, _mm256_mul_ps(r, two)), _mm256_setzero_ps());
-                    __m256 sn, cs;
-                    SinCosAVX2(_mm256_mul_ps(_mm256_mul_ps(strength, k), k), sn, cs);
-                    const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
-                    const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
-                    du = _mm256_blendv_ps(du, ru, inside);
-                    dv = _mm256_blendv_ps(dv, rv, inside);
-                }
-            }
-            __m256 uu = _mm256_add_ps(half, du), vv = _mm256_add_ps(half, dv);
-            if (w.ripple) {
-                const __m256 sn = vFlat && !turned ? rowSine
-                                                   : SinOrCosAVX2<false>(_mm256_add_ps(phase, _mm256_mul_ps(vv, fourPi)));
-                uu = _mm256_add_ps(uu, _mm256_mul_ps(amplitude, sn));
-                const __m256 cs = SinOrCosAVX2<true>(_mm256_add_ps(phase, _mm256_mul_ps(uu, fourPi)));
-                vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
-            }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(U + i), FixedAVX2(uu, scaleU, offset));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(V + i), FixedAVX2(vv, scaleV, offset));
-        }
+        coords(us, vs, m, U, V);
         // Lanes past the chunk's end sample where its last pixel does: they are neither read nor written.
         for (int i = m; i < ((m + 7) & ~7); ++i) {
             U[i] = U[m - 1];
@@ -1463,7 +1483,7 @@ void WaveSpan(const ShaderState& st, const SpanInput& in) {
     auto near = [&](float a, float d) { return std::fabs(a) <= 1.75f && std::fabs(a + d * in.count) <= 1.75f; };
     if (!t.repeat && in.flatColor && !(st.cutoff > 0) && KindOf(st.src, st.dst) == kAlpha &&
         (t.spareRow || !t.bilinear) && t.width <= 4096 && t.height <= 4096 && near(in.u, in.dudx) &&
-        near(in.v, in.dvdx) && std::isfinite(w.strength) && std::isfinite(w.phase) && std::fabs(w.amplitude) <= 1 &&
+        near(in.v, in.dvdx) && std::fabs(w.swirlTurns) < 1e6f && std::isfinite(w.phase) && std::fabs(w.amplitude) <= 1 &&
         SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2()) {
         WaveColours& colours = t_waveColours;
         colours.For(st, in.c);

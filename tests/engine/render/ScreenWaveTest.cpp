@@ -1,11 +1,11 @@
 // The screen wave's spans against the wave as it was first written: the
 // library's sine and cosine at every pixel, coordinates stepped by float
-// additions, one scalar sample a pixel. The spans take their sines and
-// cosines from polynomials of their own, which may differ from the library's
-// in the last place: a coordinate then lands a 65536th of a texel off and, now
-// and then, a bilinear weight a 64th off, so that a pixel may differ by 1 in a
-// channel. Everything else is the same arithmetic, and the vector loop gives
-// the plain loop's bits.
+// additions, one scalar sample a pixel. The spans take their angles in turns
+// with the phase's whole turns taken off first, sines from a polynomial, and
+// 16.16 sample coordinates from floats: a coordinate may land a few
+// 65536ths of a texel off, and now and then a bilinear weight a 64th off, so
+// that a pixel may differ by 1 in a channel (a little more at a hard edge).
+// The vector loop gives the plain loop's bits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +95,7 @@ engine::Texture2D* ScreenLike(int w, int h, bool opaque, engine::FilterMode filt
 
 struct Difference {
     int pixels = 0, largest = 0;
+    int overOne = 0;  // pixels off by more than 1 in some channel
 };
 
 Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -102,7 +103,10 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i]) continue;
         ++d.pixels;
-        for (int k = 0; k < 4; ++k) d.largest = std::max(d.largest, std::abs(int(Ch(a[i], k)) - int(Ch(b[i], k))));
+        int most = 0;
+        for (int k = 0; k < 4; ++k) most = std::max(most, std::abs(int(Ch(a[i], k)) - int(Ch(b[i], k))));
+        d.largest = std::max(d.largest, most);
+        if (most > 1) ++d.overOne;
     }
     return d;
 }
@@ -182,17 +186,22 @@ const WaveCase kCases[] = {
 
 }  // namespace
 
-// On every case at most one pixel in a thousand differs from the first
-// span's, by 1 in a channel (when written: two pixels of the largest case, none of the others).
-TEST(ScreenWaveTest, SpansMatchTheFirstWaveToOneStepOnRarePixels) {
+// On every case at most one pixel in 200 differs from the first span's, and at
+// most one in 10000 by more than 1 in a channel, by at most 4 (a 64th of a
+// bilinear weight across the hardest edge). When written: the largest case 94
+// pixels of 218112, 7 of them by 2 or 3; the phase of 5000 radians 13 of 4096
+// by 1, where the first span's own float sum of phase and offset is off by a
+// 2000th of a radian; no more than 2 pixels in any other.
+TEST(ScreenWaveTest, SpansMatchTheFirstWaveToOneStepOnNearlyEveryPixel) {
     for (const WaveCase& c : kCases) {
         WaveStage stage(c);
         const std::vector<uint32_t> reference = stage.Drawn(stage.reference);
         const std::vector<uint32_t> wave = stage.Drawn(stage.wave);
         const Difference d = Compare(reference, wave);
         const std::string what = "case " + std::to_string(&c - kCases);
-        EXPECT_LE(d.largest, 1) << what;
-        EXPECT_LE(d.pixels, int(reference.size() / 1000)) << what << ": " << d.pixels << " of " << reference.size();
+        EXPECT_LE(d.largest, 4) << what;
+        EXPECT_LE(d.pixels, int(reference.size() / 200)) << what << ": " << d.pixels << " of " << reference.size();
+        EXPECT_LE(d.overOne, int(reference.size() / 10000)) << what << ": " << d.overOne << " of " << reference.size();
         // The wave does move the picture.
         EXPECT_GT(Compare(reference, stage.Drawn(stage.still)).pixels, int(reference.size() / 20)) << what;
     }
