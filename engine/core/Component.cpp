@@ -14,6 +14,10 @@ void Component::name(std::string n) {
     if (gameObject_) gameObject_->name(n);
     Object::name(std::move(n));
 }
+bool Component::CheckDescExact() const {
+    return typeDesc_ && typeDesc_->type == std::type_index(typeid(*this));
+}
+
 std::string Component::typeName() const { return typeDesc_ ? typeDesc_->name : std::string(typeid(*this).name()); }
 
 void Behaviour::enabled(bool e) {

@@ -22,6 +22,9 @@ enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
 class Component : public Object {
 public:
+    Component* AsComponent() override { return this; }
+    using Object::AsComponent;
+
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
     const std::string& tag() const;
@@ -43,7 +46,16 @@ public:
     virtual bool isEnabledFlag() const { return true; }
 
     // Internal: the copier and scene reader set the type before the component is attached.
-    void SetTypeDesc(const TypeDesc* d) { typeDesc_ = d; }
+    void SetTypeDesc(const TypeDesc* d) {
+        typeDesc_ = d;
+        descExact_ = kUnknown;
+    }
+    // The registered type when it is this component's own class (not a base's): the
+    // key under which look-ups by type keep their answers. Null otherwise.
+    const TypeDesc* exactTypeDesc() const {
+        if (descExact_ == kUnknown) descExact_ = CheckDescExact() ? kYes : kNo;
+        return descExact_ == kYes ? typeDesc_ : nullptr;
+    }
 
 protected:
     // Called on the component after its object is destroyed or it is removed.
@@ -54,8 +66,11 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Transform;
+    bool CheckDescExact() const;
+    enum : unsigned char { kUnknown, kYes, kNo };
     GameObject* gameObject_ = nullptr;
     const TypeDesc* typeDesc_ = nullptr;
+    mutable unsigned char descExact_ = kUnknown;
 };
 
 class Behaviour : public Component {

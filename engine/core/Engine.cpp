@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -83,6 +84,7 @@ Engine::~Engine() {
     while (!states_.empty()) {
         State s = states_.back();
         states_.pop_back();
+        stateSlots_.clear();
         s.del(s.p);
     }
     g_current = previous_;
@@ -141,6 +143,7 @@ void Engine::Register(Object* o) {
 
 void Engine::Free(Object* o) {
     if (!o) return;
+    detail::HierarchyChanged();
     Release(o);
     delete o;
 }
@@ -537,6 +540,16 @@ void* Engine::FindState(std::type_index t) const {
     return nullptr;
 }
 
+void* Engine::FindStateSlot(int slot, std::type_index t) {
+    if (slot < static_cast<int>(stateSlots_.size()) && stateSlots_[slot]) return stateSlots_[slot];
+    void* p = FindState(t);
+    if (p) {
+        if (slot >= static_cast<int>(stateSlots_.size())) stateSlots_.resize(slot + 1, nullptr);
+        stateSlots_[slot] = p;
+    }
+    return p;
+}
+
 void* Engine::AddState(std::type_index t, void* p, void (*del)(void*)) {
     states_.push_back({t, p, del});
     return p;
@@ -546,6 +559,14 @@ namespace detail {
 void* PerEngineFind(std::type_index t) {
     Engine* e = Engine::Current();
     return e ? e->FindState(t) : nullptr;
+}
+int NextPerEngineSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+void* PerEngineFindSlot(int slot, std::type_index t) {
+    Engine* e = Engine::Current();
+    return e ? e->FindStateSlot(slot, t) : nullptr;
 }
 void* PerEngineAdd(std::type_index t, void* p, void (*del)(void*)) {
     Engine* e = Engine::Current();
@@ -585,6 +606,7 @@ Scene* Engine::AddScene(const std::string& name, const std::string& path, int bu
     s->handle_ = ++handles;
     s->loaded_ = true;
     scenes_.push_back(s);
+    detail::HierarchyChanged();
     return s;
 }
 
@@ -600,6 +622,7 @@ void Engine::UnloadScene(Scene* s) {
     s->loaded_ = false;
     auto it = std::find(scenes_.begin(), scenes_.end(), s);
     if (it != scenes_.end()) scenes_.erase(it);
+    detail::HierarchyChanged();
     if (active_ == s) active_ = scenes_.empty() ? nullptr : scenes_.front();
     if (s != persistent_.get()) delete s;
 }

@@ -115,6 +115,8 @@ public:
     // Per-engine state (see PerEngine.h).
     void* FindState(std::type_index t) const;
     void* AddState(std::type_index t, void* p, void (*del)(void*));
+    // FindState through a slot number (see PerEngine.h): the answer is kept per slot.
+    void* FindStateSlot(int slot, std::type_index t);
 
     // Log sinks (the harness records lines here).
     using LogSink = std::function<void(LogType, const std::string&)>;
@@ -191,6 +193,7 @@ private:
     std::vector<std::pair<int, LogSink>> logSinks_;
     int nextSinkId_ = 1;
     std::vector<State> states_;
+    std::vector<void*> stateSlots_;
     TimeState time_;
     std::mt19937 rng_;
     std::vector<Scene*> scenes_;

@@ -27,7 +27,7 @@ void InvokePersistent(const PersistentCall& call, const MessageArg& eventArg) {
         case M::Bool: arg = MakeMessageArg(call.boolArg); break;
     }
     Engine::Guard(("event call " + call.method).c_str(), [&] {
-        if (auto* go = dynamic_cast<GameObject*>(target)) {
+        if (auto* go = target->AsGameObject()) {
             if (call.method == "SetActive") {
                 bool v = false;
                 if (ConvertMessageArg(arg, v)) go->SetActive(v);
@@ -36,7 +36,7 @@ void InvokePersistent(const PersistentCall& call, const MessageArg& eventArg) {
             go->SendMessageArg(call.method, arg, SendMessageOptions::DontRequireReceiver);
             return;
         }
-        if (auto* c = dynamic_cast<Component*>(target)) {
+        if (auto* c = target->AsComponent()) {
             if (call.method == "enabled") {
                 bool v = false;
                 if (auto* b = dynamic_cast<Behaviour*>(c); b && ConvertMessageArg(arg, v)) b->enabled(v);

@@ -1,7 +1,9 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -44,9 +46,8 @@ void PreOrder(GameObject* go, bool includeInactive, const std::function<bool(Gam
         go_on = false;
         return;
     }
-    // Children may change while visiting: walk a copy.
-    std::vector<Transform*> kids = go->transform()->children();
-    for (Transform* t : kids) {
+    // The visitors only look: the children are walked in place.
+    for (Transform* t : go->transform()->children()) {
         PreOrder(t->gameObject(), includeInactive, visit, go_on);
         if (!go_on) return;
     }
@@ -55,6 +56,74 @@ void PreOrder(GameObject* go, bool includeInactive, const std::function<bool(Gam
 }  // namespace
 
 namespace detail {
+
+uint64_t g_hierarchyVersion = 1;
+
+}  // namespace detail
+
+namespace {
+
+// What the look-ups found, kept while the hierarchy of the current engine stays
+// as it was.
+struct LookupCache {
+    const Engine* engine = nullptr;
+    uint64_t version = 0;
+    std::unordered_map<std::string, GameObject*> byName, byTag;
+    std::unordered_map<std::string, std::vector<GameObject*>> allByTag;
+    std::vector<signed char> firstKnown, allKnown;
+    std::vector<Component*> first;
+    std::vector<std::vector<Component*>> all;
+};
+
+LookupCache& Lookups() {
+    static LookupCache c;
+    const Engine* e = Engine::Current();
+    if (c.engine != e || c.version != detail::g_hierarchyVersion) {
+        c.engine = e;
+        c.version = detail::g_hierarchyVersion;
+        c.byName.clear();
+        c.byTag.clear();
+        c.allByTag.clear();
+        std::fill(c.firstKnown.begin(), c.firstKnown.end(), 0);
+        std::fill(c.allKnown.begin(), c.allKnown.end(), 0);
+    }
+    return c;
+}
+
+}  // namespace
+
+namespace detail {
+
+Component* const* KeptFirstOfKind(int key, Component**& slot) {
+    LookupCache& c = Lookups();
+    if (key >= static_cast<int>(c.first.size())) {
+        c.first.resize(key + 1, nullptr);
+        c.firstKnown.resize(key + 1, 0);
+    }
+    if (c.firstKnown[key]) return &c.first[key];
+    c.firstKnown[key] = 1;
+    c.first[key] = nullptr;
+    slot = &c.first[key];
+    return nullptr;
+}
+
+const std::vector<Component*>* KeptAllOfKind(int key, std::vector<Component*>*& slot) {
+    LookupCache& c = Lookups();
+    if (key >= static_cast<int>(c.all.size())) {
+        c.all.resize(key + 1);
+        c.allKnown.resize(key + 1, 0);
+    }
+    if (c.allKnown[key]) return &c.all[key];
+    c.allKnown[key] = 1;
+    c.all[key].clear();
+    slot = &c.all[key];
+    return nullptr;
+}
+
+int NextKind() {
+    static std::atomic<int> next{0};
+    return next++;
+}
 
 void ForEachSceneObject(bool includeInactive, const std::function<bool(GameObject*)>& visit) {
     Engine* e = Engine::Current();
@@ -118,13 +187,13 @@ GameObject* GameObject::CreateWithTransform(const std::string& name, const std::
             Component* c = d->create();
             t = dynamic_cast<Transform*>(c);
             if (!t) delete c;
-            else t->typeDesc_ = d;
+            else t->SetTypeDesc(d);
         }
         if (!t) Debug::LogError("Unknown transform type " + transformType);
     }
     if (!t) {
         t = new Transform();
-        t->typeDesc_ = detail::TypeDescOf<Transform>();
+        t->SetTypeDesc(detail::TypeDescOf<Transform>());
     }
     go->transform_ = t;
     go->AttachComponent(t, false);
@@ -142,7 +211,7 @@ Component* GameObject::AddComponent(const std::string& typeName) {
         return nullptr;
     }
     Component* c = d->create();
-    c->typeDesc_ = d;
+    c->SetTypeDesc(d);
     AttachComponent(c, true);
     return c;
 }
@@ -150,6 +219,7 @@ Component* GameObject::AddComponent(const std::string& typeName) {
 void GameObject::AttachComponent(Component* c, bool runLifecycle) {
     c->gameObject_ = this;
     components_.push_back(c);
+    detail::HierarchyChanged();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         Engine::Current()->AddBehaviour(b);
         if (runLifecycle && activeInHierarchy_) Engine::Current()->Activate(b);
@@ -159,6 +229,7 @@ void GameObject::AttachComponent(Component* c, bool runLifecycle) {
 void GameObject::RemoveComponent(Component* c) {
     auto it = std::find(components_.begin(), components_.end(), c);
     if (it != components_.end()) components_.erase(it);
+    detail::HierarchyChanged();
 }
 
 Component* GameObject::GetComponentByTypeName(const std::string& typeName) const {
@@ -208,6 +279,7 @@ void GameObject::CollectActiveChange(bool parentActive, std::vector<Ref<GameObje
     bool now = parentActive && activeSelf_ && scene_ != nullptr;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    detail::HierarchyChanged();
     out.push_back(Ref<GameObject>(this));
     for (Transform* t : transform_->children()) t->gameObject()->CollectActiveChange(now, out);
 }
@@ -216,6 +288,7 @@ void GameObject::CollectActiveChange(bool parentActive, std::vector<Ref<GameObje
 
 void GameObject::DestroyNow() {
     Engine* e = Engine::Current();
+    detail::HierarchyChanged();
     // The whole subtree, parents before children.
     std::vector<Ref<GameObject>> tree;
     PreOrderAll(this, tree);
@@ -232,6 +305,7 @@ void GameObject::DestroyNow() {
             }
         }
         go->activeInHierarchy_ = false;
+        detail::HierarchyChanged();
     }
     for (auto& r : tree) {
         GameObject* go = r.get();
@@ -311,6 +385,8 @@ bool MatchesPath(GameObject* go, const std::vector<std::string>& parts, bool roo
 
 GameObject* GameObject::Find(const std::string& nameOrPath) {
     if (nameOrPath.empty()) return nullptr;
+    LookupCache& kept = Lookups();
+    if (auto it = kept.byName.find(nameOrPath); it != kept.byName.end()) return it->second;
     bool rooted = nameOrPath[0] == '/';
     std::vector<std::string> parts = SplitPath(rooted ? nameOrPath.substr(1) : nameOrPath);
     GameObject* found = nullptr;
@@ -321,10 +397,13 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
         }
         return true;
     });
+    kept.byName.emplace(nameOrPath, found);
     return found;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
+    LookupCache& kept = Lookups();
+    if (auto it = kept.byTag.find(tag); it != kept.byTag.end()) return it->second;
     GameObject* found = nullptr;
     detail::ForEachSceneObject(false, [&](GameObject* go) {
         if (go->tag_ == tag) {
@@ -333,15 +412,19 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
         }
         return true;
     });
+    kept.byTag.emplace(tag, found);
     return found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    LookupCache& kept = Lookups();
+    if (auto it = kept.allByTag.find(tag); it != kept.allByTag.end()) return it->second;
     std::vector<GameObject*> out;
     detail::ForEachSceneObject(false, [&](GameObject* go) {
         if (go->tag_ == tag) out.push_back(go);
         return true;
     });
+    kept.allByTag.emplace(tag, out);
     return out;
 }
 
@@ -455,23 +538,27 @@ GameObject* GameObject::CreateDetached(const std::string& name, const Transform*
     Transform* t = nullptr;
     if (like && like->typeDesc() && like->typeDesc()->create && typeid(*like) != typeid(Transform)) {
         t = dynamic_cast<Transform*>(like->typeDesc()->create());
-        if (t) t->typeDesc_ = like->typeDesc();
+        if (t) t->SetTypeDesc(like->typeDesc());
     }
     if (!t) {
         t = new Transform();
-        t->typeDesc_ = detail::TypeDescOf<Transform>();
+        t->SetTypeDesc(detail::TypeDescOf<Transform>());
     }
     go->transform_ = t;
     go->AttachComponent(t, false);
     return go;
 }
 
-void GameObject::SetActiveSelfRaw(bool v) { activeSelf_ = v; }
+void GameObject::SetActiveSelfRaw(bool v) {
+    activeSelf_ = v;
+    detail::HierarchyChanged();
+}
 
 void GameObject::AdoptTransform(Transform* t) {
     transform_ = t;
     t->gameObject_ = this;
     components_.insert(components_.begin(), t);
+    detail::HierarchyChanged();
 }
 
 GameObject* CloneDetached(const GameObject* original) {
@@ -490,7 +577,10 @@ void SetSceneRecursive(GameObject* go, Scene* s) {
 }
 }  // namespace
 
-void GameObject::SetSceneRaw(Scene* s) { scene_ = s; }
+void GameObject::SetSceneRaw(Scene* s) {
+    scene_ = s;
+    detail::HierarchyChanged();
+}
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
     if (!original) {

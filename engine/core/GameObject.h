@@ -2,6 +2,7 @@
 // Transform and an ordered list of components.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,14 @@ namespace engine {
 class Scene;
 class Transform;
 
+namespace detail {
+// Counts changes to what the scene look-ups see (objects placed, moved, renamed,
+// re-tagged, switched on or off, destroyed; components added or removed; scenes
+// loaded). Look-ups keep their answers while it stands still.
+extern uint64_t g_hierarchyVersion;
+inline void HierarchyChanged() { ++g_hierarchyVersion; }
+}  // namespace detail
+
 class GameObject final : public Object {
 public:
     // Creates an empty, active object at the root of the active scene.
@@ -25,9 +34,20 @@ public:
     // (e.g. "RectTransform" for UI objects).
     static GameObject* CreateWithTransform(const std::string& name, const std::string& transformType);
 
+    GameObject* AsGameObject() override { return this; }
+    using Object::AsGameObject;
+
     Transform* transform() const { return transform_; }
     const std::string& tag() const { return tag_; }
-    void tag(std::string t) { tag_ = std::move(t); }
+    void tag(std::string t) {
+        tag_ = std::move(t);
+        detail::HierarchyChanged();
+    }
+    void name(std::string n) override {
+        Object::name(std::move(n));
+        detail::HierarchyChanged();
+    }
+    using Object::name;
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void layer(int l) { layer_ = l; }

@@ -11,6 +11,8 @@
 namespace engine {
 
 class Engine;
+class GameObject;
+class Component;
 
 struct ObjectId {
     uint32_t index = 0;
@@ -46,6 +48,12 @@ public:
     static void DestroyImmediate(Object* obj);
 
     bool IsMarkedForDestroy() const { return markedForDestroy_; }
+    // The object as a scene object or a component (null when it is not one),
+    // without a dynamic_cast.
+    virtual GameObject* AsGameObject() { return nullptr; }
+    const GameObject* AsGameObject() const { return const_cast<Object*>(this)->AsGameObject(); }
+    virtual Component* AsComponent() { return nullptr; }
+    const Component* AsComponent() const { return const_cast<Object*>(this)->AsComponent(); }
     // Assets this asset needs (a sprite's texture), so that unloading keeps them.
     virtual void CollectDependencies(std::vector<ObjectId>&) const {}
 

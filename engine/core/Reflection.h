@@ -10,6 +10,7 @@
 // Only registered fields are read from scenes and carried over by Instantiate.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,8 +86,25 @@ struct TypeDesc {
 
     const TypeDesc* Base() const;
     bool IsA(const std::string& typeName) const;
+
+    // Whether components of this exact type are of the class numbered `kind`
+    // (detail::KindOf<T>()), and where in them that class lies: look-ups by type
+    // ask dynamic_cast once for each type and class and keep the answer here.
+    struct KindAnswer {
+        signed char known = 0;  // 0 not yet asked, 1 a T, -1 not a T
+        std::ptrdiff_t offset = 0;  // of the T from the Component, in bytes
+    };
+    KindAnswer AnswerFor(int kind) const { return kind < static_cast<int>(kinds_.size()) ? kinds_[kind] : KindAnswer{}; }
+    void KeepAnswer(int kind, KindAnswer a) const {
+        if (kind >= static_cast<int>(kinds_.size())) kinds_.resize(kind + 1);
+        kinds_[kind] = a;
+    }
+
     // Most-derived first: the handlers of `name` that this type and its bases have.
     void CollectMessages(const std::string& name, std::vector<const MessageDesc*>& out) const;
+
+private:
+    mutable std::vector<KindAnswer> kinds_;
 };
 
 class TypeRegistry {

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -30,9 +31,16 @@ float Norm360(float a) {
 
 void Transform::MarkDirty() {
     ++version_;
+    MarkRotationDirty();
     if (dirty_) return;  // a dirty node's subtree is dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::MarkRotationDirty() {
+    if (rotationDirty_) return;  // as for the matrix: its subtree is dirty already
+    rotationDirty_ = true;
+    for (Transform* c : children_) c->MarkRotationDirty();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -87,7 +95,11 @@ void Transform::position(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::rotation(Quaternion q) {
@@ -145,6 +157,7 @@ void Transform::SetSiblingIndex(int index) {
     v.erase(it);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    detail::HierarchyChanged();
     parent_->OnTransformChanged();
 }
 
@@ -163,7 +176,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (cur && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string_view part =
+            std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
             if (c->gameObject()->name() == part) {
@@ -180,11 +194,13 @@ Transform* Transform::Find(const std::string& path) const {
 void Transform::RemoveChild(Transform* c) {
     auto it = std::find(children_.begin(), children_.end(), c);
     if (it != children_.end()) children_.erase(it);
+    detail::HierarchyChanged();
 }
 
 void Transform::AttachRaw(Transform* p) {
     parent_ = p;
     p->children_.push_back(this);
+    detail::HierarchyChanged();
     MarkDirty();
 }
 
@@ -212,6 +228,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     for (auto& r : tree) r->SetSceneRaw(newScene);
     if (p) p->children_.push_back(this);
     else if (newScene) newScene->AddRoot(go);
+    detail::HierarchyChanged();
     MarkDirty();
     if (worldPositionStays) {
         position(wp);

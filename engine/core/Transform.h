@@ -94,6 +94,10 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable Matrix4x4 world_;
     mutable bool dirty_ = true;
+    // The world rotation, kept until this transform or an ancestor changes.
+    mutable Quaternion worldRotation_;
+    mutable bool rotationDirty_ = true;
+    void MarkRotationDirty();
     bool hasEulerHint_ = false;
     Vector3 eulerHint_;
     uint64_t version_ = 1;

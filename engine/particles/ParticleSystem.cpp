@@ -62,7 +62,7 @@ struct ParticleWorld {
         }
     }
     static ParticleWorld* Find() {
-        return static_cast<ParticleWorld*>(detail::PerEngineFind(typeid(ParticleWorld)));
+        return PerEngineIfAny<ParticleWorld>();
     }
 };
 

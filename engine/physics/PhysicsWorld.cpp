@@ -59,7 +59,7 @@ bool Dying(GameObject* go) {
 Rigidbody2D* NearestBody(const Collider2D* c) {
     for (Transform* t = c->transform(); t; t = t->parent())
         for (Component* comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) return rb;
+            if (auto* rb = ComponentCast<Rigidbody2D>(comp)) return rb;
     return nullptr;
 }
 
@@ -499,7 +499,7 @@ void PhysicsWorld::Deliver(Event e, Collider2D* self, Collider2D* other) {
         if (!go || !go->activeInHierarchy() || Dying(go)) continue;
         std::vector<Ref<Component>> comps;
         for (Component* comp : go->components())
-            if (dynamic_cast<Behaviour*>(comp)) comps.push_back(Ref<Component>(comp));
+            if (ComponentCast<Behaviour>(comp)) comps.push_back(Ref<Component>(comp));
         for (auto& r : comps) {
             auto* beh = static_cast<Behaviour*>(r.get());
             if (!beh || beh->IsMarkedForDestroy()) continue;
@@ -689,7 +689,7 @@ void PhysicsWorld::SendToObject(Collider2D* c, void (Behaviour::*fn)()) {
     if (!go || !go->activeInHierarchy()) return;
     std::vector<Ref<Component>> comps;
     for (Component* comp : go->components())
-        if (dynamic_cast<Behaviour*>(comp)) comps.push_back(Ref<Component>(comp));
+        if (ComponentCast<Behaviour>(comp)) comps.push_back(Ref<Component>(comp));
     for (auto& r : comps)
         if (auto* b = static_cast<Behaviour*>(r.get()))
             Engine::Guard("collider press", [&] { (b->*fn)(); });

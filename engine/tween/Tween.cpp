@@ -181,7 +181,7 @@ void TweenHandle::DoSetTarget(Object* t) const {
     c->target = Ref<Object>(t);
     c->hasTarget = t != nullptr;
     c->targetObject.reset();
-    if (auto* comp = dynamic_cast<Component*>(t)) c->targetObject = Ref<GameObject>(comp->gameObject());
+    if (auto* comp = t ? t->AsComponent() : nullptr) c->targetObject = Ref<GameObject>(comp->gameObject());
     if (t)
         for (TweenCore* p = c->parent; p && p->seq; p = p->parent) p->seq->anyTargeted = true;
 }

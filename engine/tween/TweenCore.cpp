@@ -60,7 +60,7 @@ TweenManager& TweenManager::Get() { return PerEngine<TweenManager>(); }
 
 TweenManager* TweenManager::Find() {
     if (!Engine::Current()) return nullptr;
-    return static_cast<TweenManager*>(PerEngineFind(typeid(TweenManager)));
+    return PerEngineIfAny<TweenManager>();
 }
 
 TweenCore* TweenManager::Allocate() {
@@ -90,7 +90,7 @@ TweenCore* TweenManager::Create(Object* target, std::unique_ptr<TweenPlugin> plu
     if (target) {
         t->target = Ref<Object>(target);
         t->hasTarget = true;
-        if (auto* c = dynamic_cast<Component*>(target)) t->targetObject = Ref<GameObject>(c->gameObject());
+        if (auto* c = target->AsComponent()) t->targetObject = Ref<GameObject>(c->gameObject());
     }
     active_.push_back(t);
     return t;
@@ -537,7 +537,7 @@ bool TweenManager::OwnedBy(const TweenCore* seq, Object* target, const GameObjec
 
 int TweenManager::KillTarget(Object* target, bool complete) {
     if (!target) return 0;
-    const GameObject* go = dynamic_cast<const GameObject*>(target);
+    const GameObject* go = (target ? target->AsGameObject() : nullptr);
     int count = 0;
     std::function<void(TweenCore*)> children = [&](TweenCore* s) {
         for (size_t i = 0; i < s->seq->items.size(); ++i) {
@@ -569,7 +569,7 @@ int TweenManager::KillTarget(Object* target, bool complete) {
 
 int TweenManager::ForTarget(Object* target, const std::function<void(TweenCore*)>& fn) {
     if (!target) return 0;
-    const GameObject* go = dynamic_cast<const GameObject*>(target);
+    const GameObject* go = (target ? target->AsGameObject() : nullptr);
     int count = 0;
     ForEachLiveRoot([&](TweenCore* t) {
         if (MatchesTarget(t, target, go) || (t->seq && !t->hasTarget && OwnedBy(t, target, go))) {
@@ -582,7 +582,7 @@ int TweenManager::ForTarget(Object* target, const std::function<void(TweenCore*)
 
 bool TweenManager::IsTweening(Object* target) {
     if (!target) return false;
-    const GameObject* go = dynamic_cast<const GameObject*>(target);
+    const GameObject* go = (target ? target->AsGameObject() : nullptr);
     std::function<bool(const TweenCore*)> any = [&](const TweenCore* t) {
         if (t->killed || t->completed) return false;
         if (MatchesTarget(t, target, go)) return true;

@@ -22,7 +22,7 @@ REGISTER_COMPONENT(CanvasRenderer, Component);
 
 // ------------------------------------------------------------------ UIBehaviour and the rebuild registry
 
-RectTransform* UIBehaviour::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* UIBehaviour::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
 namespace CanvasUpdateRegistry {
 void RegisterCanvasElementForLayoutRebuild(ICanvasElement* element) { UISystem::Get().QueueLayout(element); }
@@ -63,7 +63,7 @@ Canvas* ParentCanvas(const Canvas* c) {
     Transform* t = c->transform() ? c->transform()->parent() : nullptr;
     for (; t; t = t->parent())
         for (Component* comp : t->gameObject()->components())
-            if (auto* cv = dynamic_cast<Canvas*>(comp); cv && cv->enabled()) return cv;
+            if (auto* cv = ComponentCast<Canvas>(comp); cv && cv->enabled()) return cv;
     return nullptr;
 }
 }  // namespace
@@ -82,7 +82,7 @@ const Canvas* Canvas::sortingCanvas() const {
     return this;
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
 Camera* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
@@ -218,7 +218,7 @@ float CanvasGroup::GroupAlpha(const GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (Component* c : t->gameObject()->components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) {
+            if (auto* g = ComponentCast<CanvasGroup>(c); g && g->enabled()) {
                 a *= g->alpha();
                 if (g->ignoreParentGroups()) stop = true;
             }
@@ -231,7 +231,7 @@ bool CanvasGroup::GroupsAllowInteraction(const GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (Component* c : t->gameObject()->components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) {
+            if (auto* g = ComponentCast<CanvasGroup>(c); g && g->enabled()) {
                 if (!g->interactable()) return false;
                 if (g->ignoreParentGroups()) stop = true;
             }

@@ -59,7 +59,7 @@ bool ExecuteEvents::ExecuteOn(GameObject* go, const std::function<bool(Component
     std::vector<Ref<Component>> comps(go->components().begin(), go->components().end());
     bool any = false;
     for (auto& r : comps) {
-        auto* b = dynamic_cast<Behaviour*>(r.get());
+        auto* b = ComponentCast<Behaviour>(r.get());
         if (!b || !b->isActiveAndEnabled()) continue;
         Engine::Guard("pointer event handler", [&] { any = tryCall(b) || any; });
     }
@@ -83,6 +83,8 @@ void EventSystem::RaycastAllAt(Vector2 sp, std::vector<RaycastResult>& out) {
     out.clear();
     UISystem& ui = UISystem::Get();
     ui.EnsureUpToDate();
+    // Each graphic's rect and its parents' are worked out once for the whole cast.
+    RectTransform::KeepRectsScope keepRects;
     std::vector<Hit> hits;
     std::vector<GraphicEntry> entries;
     auto roots = ui.ActiveRootCanvases();

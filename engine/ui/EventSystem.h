@@ -151,7 +151,7 @@ template <class H>
 bool CanHandleEvent(const GameObject* go) {
     if (!go || !go->activeInHierarchy()) return false;
     for (Component* c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled() && dynamic_cast<H*>(c)) return true;
+        if (auto* b = ComponentCast<Behaviour>(c); b && b->enabled() && ComponentCast<H>(c)) return true;
     return false;
 }
 // The nearest of `go` and its ancestors that can handle H (null when none).
@@ -166,7 +166,7 @@ bool ExecuteOn(GameObject* go, const std::function<bool(Component*)>& tryCall);
 template <class H>
 bool Execute(GameObject* go, PointerEventData* data, void (H::*fn)(PointerEventData*)) {
     return ExecuteOn(go, [data, fn](Component* c) {
-        H* h = dynamic_cast<H*>(c);
+        H* h = ComponentCast<H>(c);
         if (!h) return false;
         (h->*fn)(data);
         return true;

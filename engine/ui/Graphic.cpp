@@ -91,7 +91,7 @@ CanvasRenderer* Graphic::canvasRenderer() {
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())
         for (Component* c : t->gameObject()->components())
-            if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->enabled()) return cv;
+            if (auto* cv = ComponentCast<Canvas>(c); cv && cv->enabled()) return cv;
     return nullptr;
 }
 
@@ -181,11 +181,11 @@ bool Graphic::Raycast(Vector2 sp, Camera* eventCamera) {
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!c) continue;
-            if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->enabled() && cv->overrideSorting()) stop = true;
-            auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
+            if (auto* cv = ComponentCast<Canvas>(c); cv && cv->enabled() && cv->overrideSorting()) stop = true;
+            auto* filter = ComponentCast<ICanvasRaycastFilter>(c);
             if (!filter) continue;
             bool valid = true;
-            if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+            if (auto* g = ComponentCast<CanvasGroup>(c)) {
                 if (!g->enabled()) continue;
                 if (ignoreParentGroups) continue;
                 if (g->ignoreParentGroups()) ignoreParentGroups = true;

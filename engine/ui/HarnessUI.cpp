@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 bool RectScreenPoint(const GameObject* obj, Vector2& screen) {
-    auto* rt = dynamic_cast<const RectTransform*>(obj->transform());
+    auto* rt = ComponentCast<RectTransform>(obj->transform());
     if (!rt) return false;
     Canvas* canvas = obj->GetComponentInParent<Canvas>();
     if (!canvas) return false;

@@ -22,19 +22,50 @@ void RectTransform::Describe(TypeInfo<RectTransform>& t) {
 
 namespace {
 bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+// Rects are kept only while a KeepRectsScope is alive; every change of a rect's
+// anchors, pivot or size moves the epoch on, which drops every kept rect (a
+// parent's size is part of its children's).
+int g_keepRects = 0;
+uint64_t g_rectEpoch = 1;
+uint64_t g_rectChanges = 0;
+void RectsChanged() {
+    ++g_rectEpoch;
+    ++g_rectChanges;
+}
 }  // namespace
+
+uint64_t RectTransform::changeCount() { return g_rectChanges; }
+
+RectTransform::KeepRectsScope::KeepRectsScope() {
+    ++g_keepRects;
+    ++g_rectEpoch;
+}
+
+RectTransform::KeepRectsScope::~KeepRectsScope() {
+    --g_keepRects;
+    ++g_rectEpoch;
+}
 
 RectTransform::RectTransform() { UISystem::Get().AddRect(this); }
 
 RectTransform::~RectTransform() = default;
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const { return ComponentCast<RectTransform>(parent()); }
 
 Rect RectTransform::rect() const {
+    const bool keep = g_keepRects > 0;
+    if (keep && keptEpoch_ == g_rectEpoch && keptHierarchy_ == detail::g_hierarchyVersion) return keptRect_;
     Vector2 ps;
     if (RectTransform* p = parentRect()) ps = p->rect().size();
     Vector2 size{ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    const Rect r{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    if (keep) {
+        keptRect_ = r;
+        keptEpoch_ = g_rectEpoch;
+        keptHierarchy_ = detail::g_hierarchyVersion;
+    }
+    return r;
 }
 
 Vector2 RectTransform::ComputeAnchorReference() const {
@@ -67,7 +98,10 @@ void RectTransform::OnTransformChanged() {
     lastLocal_ = {lp.x, lp.y};
 }
 
-void RectTransform::OnParentChanged() { SyncLayout(); }
+void RectTransform::OnParentChanged() {
+    RectsChanged();
+    SyncLayout();
+}
 
 void RectTransform::SyncLayout() {
     if (!Same(ComputeAnchorReference(), anchorRef_)) ApplyAnchoredPosition();
@@ -77,7 +111,7 @@ void RectTransform::SyncLayout() {
 void RectTransform::SyncTree() {
     SyncLayout();
     for (Transform* c : children())
-        if (auto* r = dynamic_cast<RectTransform*>(c)) r->SyncTree();
+        if (auto* r = ComponentCast<RectTransform>(c)) r->SyncTree();
 }
 
 void RectTransform::CheckSize() {
@@ -86,7 +120,7 @@ void RectTransform::CheckSize() {
     lastSize_ = s;
     NotifySizeChanged();
     for (Transform* c : children())
-        if (auto* r = dynamic_cast<RectTransform*>(c)) r->SyncLayout();
+        if (auto* r = ComponentCast<RectTransform>(c)) r->SyncLayout();
 }
 
 void RectTransform::NotifySizeChanged() {
@@ -96,24 +130,27 @@ void RectTransform::NotifySizeChanged() {
     std::vector<Ref<Component>> comps(go->components().begin(), go->components().end());
     for (auto& c : comps) {
         if (!self) return;
-        if (auto* ui = dynamic_cast<UIBehaviour*>(c.get())) ui->OnRectTransformDimensionsChange();
+        if (auto* ui = ComponentCast<UIBehaviour>(c.get())) ui->OnRectTransformDimensionsChange();
     }
 }
 
 void RectTransform::anchorMin(Vector2 v) {
     anchorMin_ = v;
+    RectsChanged();
     ApplyAnchoredPosition();
     CheckSize();
 }
 
 void RectTransform::anchorMax(Vector2 v) {
     anchorMax_ = v;
+    RectsChanged();
     ApplyAnchoredPosition();
     CheckSize();
 }
 
 void RectTransform::pivot(Vector2 v) {
     pivot_ = v;
+    RectsChanged();
     ApplyAnchoredPosition();
     // The rect moves around the pivot: children see a new parent rect.
     lastSize_ = {NAN, NAN};
@@ -137,6 +174,7 @@ void RectTransform::anchoredPosition3D(Vector3 v) {
 
 void RectTransform::sizeDelta(Vector2 v) {
     sizeDelta_ = v;
+    RectsChanged();
     CheckSize();
 }
 
@@ -151,6 +189,7 @@ Vector2 RectTransform::offsetMax() const {
 void RectTransform::offsetMin(Vector2 v) {
     Vector2 d = v - offsetMin();
     sizeDelta_ = sizeDelta_ - d;
+    RectsChanged();
     anchoredPosition_ = anchoredPosition_ + Vector2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)};
     ApplyAnchoredPosition();
     CheckSize();
@@ -159,6 +198,7 @@ void RectTransform::offsetMin(Vector2 v) {
 void RectTransform::offsetMax(Vector2 v) {
     Vector2 d = v - offsetMax();
     sizeDelta_ = sizeDelta_ + d;
+    RectsChanged();
     anchoredPosition_ = anchoredPosition_ + Vector2{d.x * pivot_.x, d.y * pivot_.y};
     ApplyAnchoredPosition();
     CheckSize();
@@ -180,6 +220,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     anchorMin_[axis] = anchor;
     anchorMax_[axis] = anchor;
     sizeDelta_[axis] = size;
+    RectsChanged();
     float p = end ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
     anchoredPosition_[axis] = p;
     ApplyAnchoredPosition();

@@ -72,6 +72,18 @@ public:
     // This element and every rect transform below it.
     void SyncTree();
 
+    // While one is alive (the UI's refresh of every rect), each rect is worked out
+    // once and kept until anchors, pivot, size or the hierarchy change.
+    // Counts the changes of any rect's anchors, pivot, size or parent rect.
+    static uint64_t changeCount();
+    class KeepRectsScope {
+    public:
+        KeepRectsScope();
+        ~KeepRectsScope();
+        KeepRectsScope(const KeepRectsScope&) = delete;
+        KeepRectsScope& operator=(const KeepRectsScope&) = delete;
+    };
+
     static void Describe(TypeInfo<RectTransform>& t);
 
 protected:
@@ -95,6 +107,9 @@ private:
     Vector2 lastLocal_{0, 0};
     Vector2 lastSize_{100, 100};
     bool applying_ = false;
+    // The rect kept inside a KeepRectsScope, with the counts it was worked out under.
+    mutable Rect keptRect_;
+    mutable uint64_t keptEpoch_ = 0, keptHierarchy_ = 0;
 };
 
 // Screen points and UI rectangles.

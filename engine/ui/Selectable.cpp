@@ -72,7 +72,7 @@ void Selectable::targetGraphic(Graphic* g) {
     EvaluateAndTransition(true);
 }
 
-Image* Selectable::image() const { return dynamic_cast<Image*>(targetGraphic_.get()); }
+Image* Selectable::image() const { return ComponentCast<Image>(targetGraphic_.get()); }
 
 bool Selectable::IsInteractable() const {
     return interactable_ && CanvasGroup::GroupsAllowInteraction(gameObject());
@@ -104,7 +104,7 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
         }
         g->CrossFadeColor(c * colors_.colorMultiplier, instant ? 0.0f : colors_.fadeDuration, true, true);
     } else if (transition_ == Transition::SpriteSwap) {
-        Image* img = dynamic_cast<Image*>(g);
+        Image* img = ComponentCast<Image>(g);
         if (!img) return;
         Sprite* s = nullptr;
         switch (state) {

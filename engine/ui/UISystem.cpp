@@ -138,12 +138,23 @@ void UISystem::Sweep() {
 }
 
 void UISystem::RefreshCanvases() {
+    RectTransform::KeepRectsScope keep;
     Sweep();
     for (Canvas* c : ActiveRootCanvases()) c->UpdatePlacement();
     // A rect's placement depends only on its ancestors' anchors and sizes, so the
-    // order of this pass does not matter.
+    // order of this pass does not matter, and a pass after which none of them
+    // changed leaves nothing to do.
+    if (syncedRectChanges_ == RectTransform::changeCount() && syncedHierarchy_ == detail::g_hierarchyVersion &&
+        syncedRects_ == rects_.size())
+        return;
+    // What the pass starts from: a change it makes itself brings another pass.
+    const uint64_t changes = RectTransform::changeCount(), hierarchy = detail::g_hierarchyVersion;
+    const size_t count = rects_.size();
     for (size_t i = 0; i < rects_.size(); ++i)
         if (RectTransform* r = rects_[i].get()) r->SyncLayout();
+    syncedRectChanges_ = changes;
+    syncedHierarchy_ = hierarchy;
+    syncedRects_ = count;
 }
 
 void UISystem::RunLayoutPass() {
@@ -163,12 +174,13 @@ void UISystem::RunLayoutPass() {
         order.push_back({depth, c});
     }
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    RectTransform::KeepRectsScope keep;
     std::vector<Ref<Component>> refs;
     for (auto& [d, c] : order) refs.push_back(Ref<Component>(c));
     rebuildingLayout_ = true;
     for (int pass = 0; pass < 2; ++pass)
         for (auto& r : refs) {
-            auto* lc = dynamic_cast<ILayoutController*>(r.get());
+            auto* lc = ComponentCast<ILayoutController>(r.get());
             if (!lc) continue;
             if (pass == 0) lc->SetLayoutHorizontal();
             else lc->SetLayoutVertical();
@@ -185,7 +197,7 @@ void UISystem::RunQueue(std::vector<Ref<Component>>& queue, bool layout) {
         for (auto& r : q) {
             Component* c = r.get();
             if (!c || !c->gameObject() || !c->gameObject()->activeInHierarchy()) continue;
-            if (auto* e = dynamic_cast<ICanvasElement*>(c))
+            if (auto* e = ComponentCast<ICanvasElement>(c))
                 Engine::Guard("canvas rebuild", [e, phase] { e->Rebuild(phase); });
         }
     };
@@ -196,14 +208,14 @@ void UISystem::RunQueue(std::vector<Ref<Component>>& queue, bool layout) {
         run(::engine::CanvasUpdate::PostLayout);
         rebuildingLayout_ = false;
         for (auto& r : q)
-            if (auto* e = dynamic_cast<ICanvasElement*>(r.get())) e->LayoutComplete();
+            if (auto* e = ComponentCast<ICanvasElement>(r.get())) e->LayoutComplete();
     } else {
         rebuildingGraphics_ = true;
         run(::engine::CanvasUpdate::PreRender);
         run(::engine::CanvasUpdate::LatePreRender);
         rebuildingGraphics_ = false;
         for (auto& r : q)
-            if (auto* e = dynamic_cast<ICanvasElement*>(r.get())) e->GraphicUpdateComplete();
+            if (auto* e = ComponentCast<ICanvasElement>(r.get())) e->GraphicUpdateComplete();
     }
 }
 
@@ -258,27 +270,27 @@ void Walk(Transform* t, WalkState st, bool isRoot, std::vector<GraphicEntry>& ou
     Graphic* graphic = nullptr;
     bool hideOwnGraphic = false;
     for (Component* c : go->components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+        if (auto* g = ComponentCast<CanvasGroup>(c)) {
             if (!g->enabled()) continue;
             st.alpha = g->ignoreParentGroups() ? g->alpha() : st.alpha * g->alpha();
-        } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+        } else if (auto* cv = ComponentCast<Canvas>(c)) {
             if (!isRoot && cv->enabled() && cv->overrideSorting()) {
                 st.sort = cv;
                 anyOverride = true;
             }
-        } else if (auto* m = dynamic_cast<RectMask2D*>(c)) {
+        } else if (auto* m = ComponentCast<RectMask2D>(c)) {
             if (!m->enabled()) continue;
             Rect r = m->canvasRect();
             st.clip = st.hasClip ? Intersect(st.clip, r) : r;
             st.hasClip = true;
-        } else if (auto* m = dynamic_cast<Mask*>(c)) {
+        } else if (auto* m = ComponentCast<Mask>(c)) {
             if (!m->enabled() || !m->MaskEnabled()) continue;
             Rect r = m->canvasRect();
             st.clip = st.hasClip ? Intersect(st.clip, r) : r;
             st.hasClip = true;
             if (!m->showMaskGraphic()) hideOwnGraphic = true;
         } else if (!graphic) {
-            if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled()) graphic = g;
+            if (auto* g = ComponentCast<Graphic>(c); g && g->enabled()) graphic = g;
         }
     }
     if (graphic) {
@@ -286,7 +298,7 @@ void Walk(Transform* t, WalkState st, bool isRoot, std::vector<GraphicEntry>& ou
         e.graphic = graphic;
         e.sortCanvas = st.sort;
         e.alpha = st.alpha;
-        auto* mg = dynamic_cast<MaskableGraphic*>(graphic);
+        auto* mg = ComponentCast<MaskableGraphic>(graphic);
         e.hasClip = st.hasClip && (!mg || mg->maskable());
         e.clip = st.clip;
         e.draw = !hideOwnGraphic;

@@ -99,6 +99,10 @@ private:
     void Sweep();
 
     std::vector<Ref<RectTransform>> rects_;
+    // What the last full refresh of the rects saw: while no rect, no part of the
+    // hierarchy and no rect count has changed since, every rect is in place.
+    uint64_t syncedRectChanges_ = 0, syncedHierarchy_ = 0;
+    size_t syncedRects_ = size_t(-1);
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Component>> layoutControllers_;
     std::vector<Ref<Component>> layoutQueue_, graphicQueue_;

@@ -164,7 +164,7 @@ void Loading::AddCanvasBlock() {
     GameObject* go = GameObject::CreateWithTransform("___block", "RectTransform");
     auto* img = go->AddComponent<engine::Image>();
     img->color({0, 0, 0, 0});
-    if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform())) rt->sizeDelta({2048, 2048});
+    if (auto* rt = engine::ComponentCast<engine::RectTransform>(go->transform())) rt->sizeDelta({2048, 2048});
     go->transform()->SetParent(canvasObject->transform(), true);
     go->transform()->localScale({1, 1, 1});
     go->transform()->localPosition({0, 0, 0});

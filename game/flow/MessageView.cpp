@@ -31,7 +31,7 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-RectTransform* RectOf(engine::Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* RectOf(engine::Transform* t) { return engine::ComponentCast<RectTransform>(t); }
 }  // namespace
 
 void MessageView::MessageData::Describe(engine::TypeInfo<MessageData>& t) {

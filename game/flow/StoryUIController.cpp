@@ -13,7 +13,7 @@ using engine::RectTransform;
 namespace {
 RectTransform* Child(engine::Transform* t, const char* path) {
     engine::Transform* c = t->Find(path);
-    return c ? dynamic_cast<RectTransform*>(c) : nullptr;
+    return c ? engine::ComponentCast<RectTransform>(c) : nullptr;
 }
 engine::Image* ImageOf(const engine::Ref<RectTransform>& rt) {
     return rt ? rt->GetComponent<engine::Image>() : nullptr;

@@ -46,12 +46,12 @@ void SummaryDisplayUI::Awake() {
     _displayParent = Part<RectTransform>(transform(), "BG/DisplayMask/Display");
 
     if (_textBgImage)
-        if (auto* rt = dynamic_cast<RectTransform*>(_textBgImage->transform())) rt->sizeDelta({0, 0});
+        if (auto* rt = engine::ComponentCast<RectTransform>(_textBgImage->transform())) rt->sizeDelta({0, 0});
     SetAlpha(_nextBgImage.get(), 0);
     SetAlpha(_BGImage.get(), 0);
     if (_BGImage) {
         _BGImage->transform()->localScale({2, 2, 2});
-        if (auto* rt = dynamic_cast<RectTransform*>(_BGImage->transform()))
+        if (auto* rt = engine::ComponentCast<RectTransform>(_BGImage->transform()))
             rt->anchoredPosition({rt->anchoredPosition().x, kFrameStartY});
     }
     if (_btnSkip) {
@@ -74,11 +74,11 @@ engine::Routine SummaryDisplayUI::StartDisplay() {
     }
     co_await engine::Seconds(0.5f);
     if (_BGImage) {
-        auto* frame = dynamic_cast<RectTransform*>(_BGImage->transform());
+        auto* frame = engine::ComponentCast<RectTransform>(_BGImage->transform());
         if (frame) engine::tween::AnchorPosY(frame, 0, 0.8f);
         engine::tween::ColorTo(_BGImage.get(), engine::Color::clear(), 0.5f);
         if (_textBgImage)
-            if (auto* rt = dynamic_cast<RectTransform*>(_textBgImage->transform()))
+            if (auto* rt = engine::ComponentCast<RectTransform>(_textBgImage->transform()))
                 engine::tween::SizeDelta(rt, {598, 191}, 1.2f);
         auto grow = engine::tween::Scale(_BGImage->transform(), 1.0f, 1.2f);
         co_await grow;
@@ -119,7 +119,7 @@ engine::Routine SummaryDisplayUI::StartText() {
 
 void SummaryDisplayUI::ShowNextDisplayImage() {
     if (!_displayParent || _displayParent->childCount() == 0) return;
-    auto* first = dynamic_cast<RectTransform*>(_displayParent->GetChild(0));
+    auto* first = engine::ComponentCast<RectTransform>(_displayParent->GetChild(0));
     if (!first) return;
     engine::tween::AnchorPosX(_displayParent.get(), -first->rect().width, 0.5f).SetRelative();
 }

@@ -42,7 +42,7 @@ namespace tween = engine::tween;
 
 namespace {
 
-RectTransform* RectOf(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* RectOf(Transform* t) { return engine::ComponentCast<RectTransform>(t); }
 
 void PraiseSound() {
     if (GamePageManager* page = GamePageManager::gamePageInstance()) page->PlayRandomSound();

@@ -28,7 +28,7 @@ namespace {
 using engine::RectTransform;
 using engine::Transform;
 
-RectTransform* RectOf(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* RectOf(Transform* t) { return engine::ComponentCast<RectTransform>(t); }
 RectTransform* RectOf(engine::GameObject* go) { return go ? RectOf(go->transform()) : nullptr; }
 
 GamePageManager* Page() { return GamePageManager::gamePageInstance(); }

@@ -173,10 +173,10 @@ void BaseGameViewController::HideArcClick() {
 
 namespace {
 engine::RectTransform* MarkRect(ProgressIndicator* pi) {
-    return pi->mark ? dynamic_cast<engine::RectTransform*>(pi->mark->transform()) : nullptr;
+    return pi->mark ? engine::ComponentCast<engine::RectTransform>(pi->mark->transform()) : nullptr;
 }
 float BackgroundWidth(ProgressIndicator* pi) {
-    auto* rt = pi->background ? dynamic_cast<engine::RectTransform*>(pi->background->transform()) : nullptr;
+    auto* rt = pi->background ? engine::ComponentCast<engine::RectTransform>(pi->background->transform()) : nullptr;
     return rt ? rt->rect().width : 0.0f;
 }
 void MarkFirstChildOn(ProgressIndicator* pi) {

@@ -138,7 +138,7 @@ void BaseGameViewController::EatDecStart() {
         engine::RectTransform* bar = ui->bottomSecondBar.get();
         if (Transform* bgT = bar->Find("Bg")) bgT->gameObject()->SetActive(true);
         bar->position(Vector3(0, -3, 0));
-        if (auto* scroll = dynamic_cast<engine::RectTransform*>(bar->Find("ScrollBar")))
+        if (auto* scroll = engine::ComponentCast<engine::RectTransform>(bar->Find("ScrollBar")))
             scroll->sizeDelta({500, 200});
     }
 }

@@ -163,7 +163,7 @@ void HiddenSelectUI::Find(int i) {
 
 void HiddenSelectUI::Dismiss(float delay) {
     Sfx("UI/button_common");
-    auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+    auto* rt = engine::ComponentCast<engine::RectTransform>(transform());
     engine::Ref<engine::GameObject> self = gameObject();
     if (!rt) {
         engine::Object::Destroy(gameObject(), delay);

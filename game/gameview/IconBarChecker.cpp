@@ -144,11 +144,11 @@ void DyIcons::LoadIcons() {
     }
     for (engine::GameObject* go : removed) engine::Object::DestroyImmediate(go);
 
-    auto* rt = dynamic_cast<engine::RectTransform*>(self);
+    auto* rt = engine::ComponentCast<engine::RectTransform>(self);
     auto* layout = gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>();
     const int c = self->childCount();
     if (!rt || c == 0) return;  // a bar left without icons keeps its size
-    auto* first = dynamic_cast<engine::RectTransform*>(self->GetChild(0));
+    auto* first = engine::ComponentCast<engine::RectTransform>(self->GetChild(0));
     if (!first) return;
     const float s = layout ? layout->spacing : 0.0f;
     if (config.dir == Direction::Vertical) {

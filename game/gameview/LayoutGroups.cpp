@@ -33,11 +33,11 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     float offset = 0;
     for (int i = 0; i < self->childCount(); ++i) {
         engine::Transform* c = self->GetChild(i);
-        auto* rt = dynamic_cast<engine::RectTransform*>(c);
+        auto* rt = engine::ComponentCast<engine::RectTransform>(c);
         if (!rt || !c->gameObject()->activeSelf()) continue;
         bool ignored = false;
-        for (auto* comp : c->gameObject()->GetComponents<engine::Component>())
-            if (auto* ig = dynamic_cast<engine::ILayoutIgnorer*>(comp); ig && ig->ignoreLayout()) ignored = true;
+        for (auto* comp : c->gameObject()->components())
+            if (auto* ig = engine::ComponentCast<engine::ILayoutIgnorer>(comp); ig && ig->ignoreLayout()) ignored = true;
         if (ignored) continue;
         const engine::Rect r = rt->rect();
         const engine::Vector2 pv = rt->pivot();

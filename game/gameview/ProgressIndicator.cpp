@@ -35,7 +35,7 @@ void SetActive(const engine::Ref<C>& c, bool on) {
 void ProgressIndicator::Start() {
     if (mark) {
         mark->SetActive(false);
-        markRectTransform = dynamic_cast<engine::RectTransform*>(mark->transform());
+        markRectTransform = engine::ComponentCast<engine::RectTransform>(mark->transform());
         if (markRectTransform) markStartPos = markRectTransform->anchoredPosition();
     }
     if (progress) barWidth = progress->preferredWidth();

@@ -57,7 +57,7 @@ void BottomText::SetUp() {
     if (appearAnimation == AppearAniamtion::SCALE) {
         if (content) content->localScale(engine::Vector3::zero());
     } else {
-        _curRectTransform = dynamic_cast<engine::RectTransform*>(transform());
+        _curRectTransform = engine::ComponentCast<engine::RectTransform>(transform());
         if (_curRectTransform) {
             auto p = _curRectTransform->anchoredPosition();
             _curRectTransform->anchoredPosition({p.x, kHiddenY});

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 engine::RectTransform* ChildRect(engine::RectTransform* content, int i) {
     if (!content || i < 0 || i >= content->childCount()) return nullptr;
-    return dynamic_cast<engine::RectTransform*>(content->GetChild(i));
+    return engine::ComponentCast<engine::RectTransform>(content->GetChild(i));
 }
 }  // namespace
 

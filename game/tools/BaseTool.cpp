@@ -38,7 +38,7 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 
 engine::RectTransform* RectOf(engine::Image* img) {
-    return img ? dynamic_cast<engine::RectTransform*>(img->transform()) : nullptr;
+    return img ? engine::ComponentCast<engine::RectTransform>(img->transform()) : nullptr;
 }
 }  // namespace
 

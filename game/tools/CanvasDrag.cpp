@@ -34,7 +34,7 @@ void CanvasDrag::Prepare() {
     if (prepared_) return;
     prepared_ = true;
     if (!dragTarget) {
-        auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+        auto* rt = engine::ComponentCast<engine::RectTransform>(transform());
         if (!rt) engine::Debug::LogWarning("CanvasDrag on " + gameObject()->name() + " needs a UI element to drag");
         dragTarget = rt;
     }

@@ -12,7 +12,7 @@ namespace game {
 
 void ControlPad::Awake() {
     if (!circleDrag) return;
-    circleRect = dynamic_cast<engine::RectTransform*>(circleDrag->transform());
+    circleRect = engine::ComponentCast<engine::RectTransform>(circleDrag->transform());
     circleDrag->DragValidCheckEvent.Add(this, &ControlPad::CircleCheck);
 }
 

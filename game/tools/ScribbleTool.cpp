@@ -160,7 +160,7 @@ void ScribbleTool::Update() {
         }
         if (m_isMouseMoved) {
             auto* h = hand.get();
-            auto* parentRect = h ? dynamic_cast<engine::RectTransform*>(h->transform()->parent()) : nullptr;
+            auto* parentRect = h ? engine::ComponentCast<engine::RectTransform>(h->transform()->parent()) : nullptr;
             Vector2 local;
             if (parentRect && engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
                                   parentRect, {mouse.x, mouse.y}, UICameraOf(h), local)) {

@@ -100,7 +100,7 @@ void TweezerLogic::Describe(engine::TypeInfo<TweezerLogic>& t) {
 
 void TweezerPlate::Awake() {
     gameObject()->SetActive(false);
-    _rectTransform = dynamic_cast<engine::RectTransform*>(transform());
+    _rectTransform = engine::ComponentCast<engine::RectTransform>(transform());
 }
 
 void TweezerPlate::Show(std::function<void()> callback) {
@@ -160,7 +160,7 @@ void TweezerPlate::AddSpriteToPlate(Vector3 worldPosition, engine::Sprite* sprit
     slot->color(Color::white());
     slot->transform()->position(worldPosition);
     slot->SetNativeSize();
-    auto* rt = dynamic_cast<engine::RectTransform*>(slot->transform());
+    auto* rt = engine::ComponentCast<engine::RectTransform>(slot->transform());
     if (rt) {
         float a = static_cast<float>(engine::Random::Range(-30, 30));
         float b = static_cast<float>(engine::Random::Range(-10, 20));

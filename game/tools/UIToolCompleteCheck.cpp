@@ -69,7 +69,7 @@ void UIToolCompleteCheck::OnTouch() {
 }
 
 void UIToolCompleteCheck::Shake() {
-    auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+    auto* rt = engine::ComponentCast<engine::RectTransform>(transform());
     if (!rt) return;
     engine::tween::ShakeAnchorPos(rt, 0.5f, 10.0f, 20, 40.0f, false, true);
 }

@@ -201,7 +201,7 @@ bool HintDriver::MovingHand() {
     GameObject* tool = nullptr;
     const Vector2 s = h_.WorldToScreen(start);
     for (game::BaseTool* t : GameObject::FindObjectsOfType<game::BaseTool>()) {
-        auto* rt = dynamic_cast<engine::RectTransform*>(t->transform());
+        auto* rt = engine::ComponentCast<engine::RectTransform>(t->transform());
         if (!rt || !t->gameObject()->activeInHierarchy()) continue;
         if (engine::RectTransformUtility::RectangleContainsScreenPoint(rt, s, engine::Camera::main())) {
             tool = t->gameObject();
@@ -281,7 +281,7 @@ bool HintDriver::IconBar() {
         if (!ShownRect(bar) || !ShownRect(content)) continue;
         if (std::fabs(bar->anchoredPosition().x) > 1 || engine::tween::IsTweening(bar)) continue;  // still sliding
         for (int g = 0; g < content->childCount(); ++g) {
-            auto* group = dynamic_cast<engine::RectTransform*>(content->GetChild(g));
+            auto* group = engine::ComponentCast<engine::RectTransform>(content->GetChild(g));
             if (!ShownRect(group) || std::fabs(group->anchoredPosition().x) > 1) continue;
             // After a choice, give the game time to offer Next before choosing again.
             if (group->gameObject() == lastGroup_.get() && engine::Time::time() - lastChoice_ < 6) continue;

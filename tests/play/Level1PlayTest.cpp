@@ -14,29 +14,9 @@
 #include "game/tools/SpriteDrag.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/PlayHelpers.h"
+#include "tests/play/RecipeTells.h"
 
-namespace {
-
-Level1::GameViewController* Recipe() {
-    auto* gv = engine::GameObject::Find("GameView");
-    return gv ? gv->GetComponent<Level1::GameViewController>() : nullptr;
-}
-
-// The knife shows no hint: the cut line on the fruit is the only sign.
-void TellTheKnife(playtest::HintDriver& driver) {
-    driver.Tell([&driver] {
-        Level1::GameViewController* r = Recipe();
-        auto* knife = engine::GameObject::Find("/Canvas/Tools/KnifeTool");
-        if (!r || !r->cutFruit || !knife || !knife->activeInHierarchy() || engine::tween::IsTweening(knife->transform()))
-            return false;
-        auto* drag = knife->GetComponent<game::CanvasDrag>();
-        if (!drag || !drag->enabled() || !drag->canDrag()) return false;
-        driver.DragTool(knife, r->cutFruit->position());
-        return true;
-    });
-}
-
-}  // namespace
+using playtest::TellTheKnife;
 
 TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
     engine::testing::Harness h;

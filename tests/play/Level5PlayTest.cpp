@@ -13,6 +13,7 @@
 #include "game/tools/SpriteDrag.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/PlayHelpers.h"
+#include "tests/play/RecipeTells.h"
 
 namespace {
 
@@ -23,20 +24,7 @@ TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
 
     playtest::HintDriver driver(h);
     // The truck's hint points from the first box only; the other two boxes show none.
-    driver.Tell([&] {
-        engine::GameObject* door = play::Shown("GameView/TransportCar/Car/1");
-        if (!door) return false;
-        for (const char* b : {"Box2", "Box3", "Box1"}) {
-            engine::GameObject* box = play::Shown(std::string("GameView/TransportCar/") + b);
-            auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
-            if (!drag || !drag->enabled() || box->transform()->parent()->gameObject() == door) continue;
-            if (play::Shown("Canvas/HandUITip")) return false;  // the game shows this one
-            h.Drag(box, door->transform()->position(), 0.4f);
-            h.RunFor(1);
-            return true;
-        }
-        return false;
-    });
+    playtest::TellJuiceTruck(driver);
     const std::string dir = "screens/Level5Play";
     driver.ShootEachNext(dir);
     const bool back = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage" && play::WaitForPage(h, "MapPage", 0); }, 900);

@@ -254,7 +254,7 @@ void IcePopViewController::DecIce() {
     if (ui && ui->bottomSecondBar) {
         Transform* bar = ui->bottomSecondBar.get();
         Show(Child(bar, "Bg"), false);
-        if (auto* sb = dynamic_cast<engine::RectTransform*>(Child(bar, "ScrollBar"))) sb->sizeDelta({700, 400});
+        if (auto* sb = engine::ComponentCast<engine::RectTransform>(Child(bar, "ScrollBar"))) sb->sizeDelta({700, 400});
         if (conveyorAni) bar->position(conveyorAni->transform()->position() + Vector3(0, 9, 0));
         ui->ShowBottomSecondBar(bi);
     }

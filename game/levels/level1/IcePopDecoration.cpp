@@ -48,7 +48,7 @@ void GameViewController::DecStart() {
     bi = 3;
     if (game::BaseGameUIController* ui = DecUi(); ui && ui->bottomSecondBar) {
         ui->bottomSecondBar->position(TransformOf(bgTransportAni.get())->position() + Vector3(0, 1.8f, 0));
-        if (auto* bar = dynamic_cast<engine::RectTransform*>(ui->bottomSecondBar->Find("ScrollBar")))
+        if (auto* bar = engine::ComponentCast<engine::RectTransform>(ui->bottomSecondBar->Find("ScrollBar")))
             bar->sizeDelta({700, 400});
         Show(ui->bottomSecondBar->parent());
     }

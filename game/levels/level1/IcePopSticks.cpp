@@ -17,7 +17,7 @@ void GameViewController::StickStart() {
     game::GamePageManager* page = game::GamePageManager::gamePageInstance();
     game::BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
     if (ui && ui->bottomSecondBar)
-        if (auto* bar = dynamic_cast<engine::RectTransform*>(ui->bottomSecondBar->Find("ScrollBar")))
+        if (auto* bar = engine::ComponentCast<engine::RectTransform>(ui->bottomSecondBar->Find("ScrollBar")))
             bar->sizeDelta({700, 400});
     Transform* m = Child(moulds.get(), std::to_string(n));
     if (!m) return;

@@ -27,7 +27,7 @@ void SwitchSlider::Follow(engine::PointerEventData* eventData) {
     engine::Transform* end = endPos();
     if (!handle || !end || !eventData) return;
     if (engine::Image* img = handleImage(); img && !img->raycastTarget()) return;
-    auto* area = dynamic_cast<engine::RectTransform*>(handle->parent());
+    auto* area = engine::ComponentCast<engine::RectTransform>(handle->parent());
     if (!area) return;
     engine::Vector3 world;
     if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(area, eventData->position,

@@ -699,7 +699,7 @@ void GameViewController::RodDec() {
     if (ui && ui->bottomSecondBar && rod) {
         Transform* bar = ui->bottomSecondBar.get();
         bar->position(rod->position() + Vector3(0, -5, 0));
-        if (auto* sb = dynamic_cast<engine::RectTransform*>(Child(bar, "ScrollBar"))) sb->sizeDelta({550, 200});
+        if (auto* sb = engine::ComponentCast<engine::RectTransform>(Child(bar, "ScrollBar"))) sb->sizeDelta({550, 200});
         ui->ShowBottomSecondBar(bi);
     }
     Sfx("vocal/15");

@@ -22,7 +22,7 @@ void SetWhite(Transform* t, float alpha) {
 // A scoop bar's scroll value: its handle slides along the bar's sliding area.
 void SetBarValue(Transform* bar, float value) {
     Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
-    if (auto* rt = dynamic_cast<engine::RectTransform*>(handle)) {
+    if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
         float v = std::clamp(value, 0.0f, 1.0f);
         rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
         rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));

@@ -1,0 +1,177 @@
+#include "tests/play/RecipeTells.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/level1/GameViewController.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/CanvasDrag.h"
+#include "game/tools/SpriteDrag.h"
+#include "tests/play/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace playtest {
+
+namespace {
+
+Level1::GameViewController* IcePopRecipe() {
+    auto* gv = engine::GameObject::Find("GameView");
+    return gv ? gv->GetComponent<Level1::GameViewController>() : nullptr;
+}
+
+engine::Transform* FarmStage(const std::string& path) {
+    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    engine::Transform* t = gv ? gv->transform()->Find(path) : nullptr;
+    return t && t->gameObject()->activeInHierarchy() ? t : nullptr;
+}
+
+bool Armed(engine::Transform* t) {
+    auto* c = t ? t->gameObject()->GetComponent<engine::Collider2D>() : nullptr;
+    return c && c->enabled() && !engine::tween::IsTweening(t);
+}
+
+void TellTheRest(HintDriver& driver, const std::string& parent, const std::string& first, const std::string& target,
+                 std::map<std::string, int>* told) {
+    driver.Tell([&driver, parent, first, target, told] {
+        engine::GameObject* hand = engine::GameObject::Find("/Canvas/HandUITip");
+        engine::Transform* p = FarmStage(parent);
+        engine::Transform* to = FarmStage(target);
+        if (!p || !to || p->Find(first) || (hand && hand->activeInHierarchy()) || engine::tween::IsTweening(to))
+            return false;
+        for (int i = 0; i < p->childCount(); ++i)
+            if (Armed(p->GetChild(i))) {
+                if (told) ++(*told)[parent];
+                driver.PressDrag(p->GetChild(i)->position(), to->position());
+                return true;
+            }
+        return false;
+    });
+}
+
+// The eat scene shows a tap-to-eat button and then a picture to bite, with no hint.
+void TellTheFarmEating(HintDriver& driver, std::map<std::string, int>* told) {
+    driver.Tell([&driver, told] {
+        engine::testing::Harness& h = driver.harness();
+        engine::GameObject* button = engine::GameObject::Find("/Canvas/EatUI/TapToEat");
+        if (!button || !button->activeInHierarchy() || HintDriver::Blocked()) return false;
+        // Once eaten the button offers eating again (frame 1): the Next button is the way on.
+        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
+        if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
+        h.Tap(button);
+        if (told) ++(*told)["taptoeat"];
+        return true;
+    });
+    driver.Tell([&driver, told] {
+        engine::testing::Harness& h = driver.harness();
+        engine::Transform* tool = FarmStage("EatPic/EatTool");
+        if (!tool || HintDriver::Blocked()) return false;
+        if (told) ++(*told)["bites"];
+        // Bites all over the picture, row by row.
+        const engine::Vector3 at = tool->parent()->position(), scale = tool->parent()->lossyScale();
+        for (int k = 0; k < 49; ++k) {
+            h.Tap(at + engine::Vector3(scale.x * (-1.2f + 0.4f * (k % 7)), scale.y * (-1.2f + 0.4f * (k / 7)), 0));
+            h.Step(2);
+        }
+        return true;
+    });
+}
+
+bool Still(engine::GameObject* go) {
+    return level6::CupPlayer::Shown(go) && !engine::tween::IsTweening(go->transform());
+}
+
+}  // namespace
+
+void TellTheKnife(HintDriver& driver) {
+    driver.Tell([&driver] {
+        Level1::GameViewController* r = IcePopRecipe();
+        auto* knife = engine::GameObject::Find("/Canvas/Tools/KnifeTool");
+        if (!r || !r->cutFruit || !knife || !knife->activeInHierarchy() || engine::tween::IsTweening(knife->transform()))
+            return false;
+        auto* drag = knife->GetComponent<game::CanvasDrag>();
+        if (!drag || !drag->enabled() || !drag->canDrag()) return false;
+        driver.DragTool(knife, r->cutFruit->position());
+        return true;
+    });
+}
+
+void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told) {
+    TellTheRest(driver, "Make/CowWork/Pipe/PipeSmall", "1", "Make/CowWork/Cow/Hover", told);
+    TellTheRest(driver, "Make/Egg/HenHouse/Eggs", "1", "Make/Egg/BoxEgg", told);
+    TellTheRest(driver, "Make/ArticleCar", "BoxEgg", "Make/Car", told);
+    TellFinale(driver);
+    TellTheFarmEating(driver, told);
+}
+
+void TellJuiceTruck(HintDriver& driver) {
+    driver.Tell([&driver] {
+        engine::testing::Harness& h = driver.harness();
+        engine::GameObject* door = play::Shown("GameView/TransportCar/Car/1");
+        if (!door) return false;
+        for (const char* b : {"Box2", "Box3", "Box1"}) {
+            engine::GameObject* box = play::Shown(std::string("GameView/TransportCar/") + b);
+            auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
+            if (!drag || !drag->enabled() || box->transform()->parent()->gameObject() == door) continue;
+            if (play::Shown("Canvas/HandUITip")) return false;  // the game shows this one
+            h.Drag(box, door->transform()->position(), 0.4f);
+            h.RunFor(1);
+            return true;
+        }
+        return false;
+    });
+}
+
+void TellCup(HintDriver& driver, level6::CupPlayer& child) {
+    using level6::CupPlayer;
+    // The lid jumps in without a drag hint.
+    driver.Tell([&driver] {
+        auto* lid = CupPlayer::Tool("LidTool");
+        if (!Still(lid) || CupPlayer::Shown(CupPlayer::Make("Select/Blender/Bowl/Lid"))) return false;
+        driver.DragTool(lid, CupPlayer::Make("Select/Blender/Bowl")->transform()->position());
+        return true;
+    });
+    // The fruit bar only shows which way it scrolls: the child taps the first fruit.
+    driver.Tell([&child] {
+        auto* bar = CupPlayer::Tool("FruitBar");
+        auto* icon = CupPlayer::FruitIcon("banana");
+        if (!Still(bar) || !CupPlayer::Shown(icon) || HintDriver::Blocked()) return false;
+        child.h.Tap(icon);
+        return true;
+    });
+    // Only the first scoop of the volume cup has a hint.
+    driver.Tell([&driver] {
+        auto* tools = CupPlayer::Tool("VolumeTool");
+        auto* cup = CupPlayer::Make("Shovel/Cup");
+        if (!CupPlayer::Shown(tools) || !Still(cup)) return false;
+        for (int k = 0; k < tools->transform()->childCount(); ++k)
+            if (auto* scoop = tools->transform()->GetChild(k)->gameObject(); Still(scoop)) {
+                driver.DragTool(scoop, cup->transform()->position());
+                return true;
+            }
+        return false;
+    });
+    // The eat scene: the tap-to-eat button, then bites over the picture.
+    driver.Tell([&child] {
+        auto* button = CupPlayer::Obj("Canvas/EatUI/TapToEat");
+        if (!CupPlayer::Shown(button) || HintDriver::Blocked()) return false;
+        child.h.Tap(button);
+        child.h.RunFor(0.5f);
+        return true;
+    });
+    driver.Tell([&child] {
+        auto* tool = CupPlayer::Obj("GameView/EatPic/EatTool");
+        if (!CupPlayer::Shown(tool)) return false;
+        engine::Vector3 at = CupPlayer::Obj("GameView/EatPic")->transform()->position();
+        const float s = CupPlayer::Obj("GameView/EatPic")->transform()->lossyScale().x;
+        for (float x : {-0.9f * s, 0.0f, 0.9f * s})
+            for (float y : {-0.9f * s, 0.0f, 0.9f * s})
+                if (tool->activeSelf()) {
+                    child.h.Tap(at + engine::Vector3(x, y, 0));
+                    child.h.Step();
+                }
+        return true;
+    });
+}
+
+}  // namespace playtest
