@@ -894,6 +894,15 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         run(i0, i1, fast, su, sv);
     };
     if constexpr (Repeat) {
+        if (t.uniform && (!Bilinear || (t.width > 1 && t.height > 1)) && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+            // A picture of one colour (placeholder art) samples that colour
+            // everywhere, across its seams too: one spot inside it throughout.
+            cu.u = Bilinear ? 65536 : 0;
+            cu.v = Bilinear ? 65536 : 0;
+            cu.du = cu.dv = 0;
+            inside(0, n, 0, 0);
+            return;
+        }
         // A repeating texture has the period of its size: each stretch of the
         // span is moved back by whole periods to where its samples lie inside,
         // drawn by the inside loops, and the few pixels whose samples straddle

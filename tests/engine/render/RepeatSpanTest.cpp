@@ -25,6 +25,7 @@ struct RepeatCase {
     engine::Color tint;
     bool gradient;             // vertex colours differ (no flat colour)
     bool opaque;               // texels all opaque
+    bool uniform = false;      // every texel the same (placeholder art)
 };
 
 constexpr int kW = 131, kH = 97;
@@ -89,6 +90,12 @@ TEST(RepeatSpanTest, InsideLoopsMatchTheWrappingFetchOnATableOfPictures) {
         {"narrow", 3, 40, true, 65, 48, 60, 44, 0, 0, 0, 6, 1, white, false, false},
         {"one texel wide", 1, 9, true, 65, 48, 60, 44, 15, 0, 0, 3, 2, white, false, false},
         {"tall, point", 41, 5, false, 65, 48, 60, 44, 0, 0.2f, 0, 2, 9, white, false, false},
+        // One colour throughout, seams and all.
+        {"one colour", 2, 2, true, 65, 48, 60, 44, 0, 0, 0, 1, 1, tinted, false, false, true},
+        {"one colour, turned", 2, 2, true, 65, 48, 60, 44, 33, -0.4f, 0.3f, 1.3f, 1, half, false, false, true},
+        {"one colour, gradient", 3, 2, true, 65, 48, 60, 44, 0, 0, 0, 1, 1, white, true, false, true},
+        {"one colour, point", 2, 2, false, 65, 48, 60, 44, 10, 0, 0, 2, 2, white, false, false, true},
+        {"one colour, one texel", 1, 1, true, 65, 48, 60, 44, 0, 0, 0, 1, 1, tinted, false, false, true},
     };
     std::mt19937 rng(33);
     auto* rt = new engine::RenderTexture(kW, kH);
@@ -96,10 +103,11 @@ TEST(RepeatSpanTest, InsideLoopsMatchTheWrappingFetchOnATableOfPictures) {
     const engine::SpanLoops before = engine::MaxSpanLoops();
     for (const RepeatCase& c : cases) {
         auto* tex = new engine::Texture2D(c.tw, c.th);
+        const uint32_t one = static_cast<uint32_t>(rng()) | 0x40000000u;
         for (int k = 0; k < c.tw * c.th; ++k) {
-            uint32_t p = static_cast<uint32_t>(rng());
+            uint32_t p = c.uniform ? one : static_cast<uint32_t>(rng());
             if (c.opaque) p |= 0xFF000000u;
-            else if (k % 5 == 0) p &= 0x00FFFFFFu;  // some clear texels
+            else if (k % 5 == 0 && !c.uniform) p &= 0x00FFFFFFu;  // some clear texels
             tex->data()[k] = p;
         }
         tex->filterMode(c.bilinear ? engine::FilterMode::Bilinear : engine::FilterMode::Point);
