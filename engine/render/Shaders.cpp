@@ -900,6 +900,20 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             cu.u = Bilinear ? 65536 : 0;
             cu.v = Bilinear ? 65536 : 0;
             cu.du = cu.dv = 0;
+            if constexpr (K == kAlpha && !Cut) {
+                if (in.flatColor) {
+                    // The colour the loops would blend, as they work it out; opaque, it is
+                    // simply written.
+                    const uint32_t x = t.texel;
+                    const uint32_t s = white       ? x
+                                       : alphaOnly ? (x & 0x00FFFFFFu) | (Div255((x >> 24) * fc[3]) << 24)
+                                                   : Modulate(x, fc);
+                    if ((s >> 24) == 255) {
+                        std::fill(dst, dst + n, s);
+                        return;
+                    }
+                }
+            }
             inside(0, n, 0, 0);
             return;
         }

@@ -96,6 +96,9 @@ TEST(RepeatSpanTest, InsideLoopsMatchTheWrappingFetchOnATableOfPictures) {
         {"one colour, gradient", 3, 2, true, 65, 48, 60, 44, 0, 0, 0, 1, 1, white, true, false, true},
         {"one colour, point", 2, 2, false, 65, 48, 60, 44, 10, 0, 0, 2, 2, white, false, false, true},
         {"one colour, one texel", 1, 1, true, 65, 48, 60, 44, 0, 0, 0, 1, 1, tinted, false, false, true},
+        {"one colour, opaque", 2, 2, true, 65, 48, 60, 44, 21, 0, 0, 1, 1, engine::Color(0.6f, 0.85f, 0.45f, 1), false,
+         true, true},
+        {"one colour, opaque, untinted", 2, 2, false, 65, 48, 60, 44, 0, 0, 0, 1, 1, white, false, true, true},
     };
     std::mt19937 rng(33);
     auto* rt = new engine::RenderTexture(kW, kH);
