@@ -337,16 +337,20 @@ struct OneThread {
 // picture stretched 1.2 times, through `mat`, translucent so that blending is real.
 class FullScreenDraw {
 public:
-    explicit FullScreenDraw(engine::Material* mat) : mat_(mat) {
+    // `repeat`: the picture repeats and the part drawn starts half a period
+    // in, so that its seams cross the screen in the middle both ways.
+    explicit FullScreenDraw(engine::Material* mat, bool repeat = false) : mat_(mat), offset_(repeat ? 0.5f : 0.0f) {
         target_ = new engine::RenderTexture(kW, kH);
         picture_ = ToTexture(Layout().background, engine::FilterMode::Bilinear);
+        if (repeat) picture_->wrapMode(engine::TextureWrapMode::Repeat);
     }
     void Frame() {
         engine::RenderTexture::active(target_);
         engine::Draw::PushProjection();
         engine::Draw::PixelProjection();
         const float m = 1.0f / 12.0f;
-        engine::Draw::Texture(engine::Rect(0, 0, kW, kH), picture_, engine::Rect(m, m, 1 - 2 * m, 1 - 2 * m), mat_);
+        engine::Draw::Texture(engine::Rect(0, 0, kW, kH), picture_,
+                              engine::Rect(m + offset_, m + offset_, 1 - 2 * m, 1 - 2 * m), mat_);
         engine::Draw::PopProjection();
         engine::RenderTexture::active(nullptr);
         benchmark::DoNotOptimize(target_->data());
@@ -354,6 +358,7 @@ public:
 
 private:
     engine::Material* mat_;
+    float offset_;
     engine::RenderTexture* target_ = nullptr;
     engine::Texture2D* picture_ = nullptr;
 };
@@ -378,6 +383,19 @@ void BM_SpanBilinear(benchmark::State& state) {
     engine::testing::Harness h;
     OneThread one;
     FullScreenDraw draw(SpanMaterial("Sprites/Default", 0.8f));
+    h.Step(7);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) draw.Frame();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ns/px"] = s * 1e9 / (double(state.iterations()) * kW * kH);
+}
+
+// The same for a repeating picture whose seams cross the screen (render
+// textures, captures and paint canvases repeat unless told otherwise).
+void BM_SpanBilinearRepeat(benchmark::State& state) {
+    engine::testing::Harness h;
+    OneThread one;
+    FullScreenDraw draw(SpanMaterial("Sprites/Default", 0.8f), true);
     h.Step(7);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) draw.Frame();
@@ -434,6 +452,7 @@ void BM_SpanWaveAtAlphaZero(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SpanBilinear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpanBilinearRepeat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpanWave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SpanWaveAtAlphaZero)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Frame200SpritesBilinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -580,6 +580,56 @@ inline void InsideRange(const TextureView& t, int64_t u, int64_t v, int64_t du, 
     if (first >= last) first = last = 0;
 }
 
+// A repeating texture's span in stretches: `seam(i0, i1)` for pixels whose
+// samples may wrap, `inside(i0, i1, su, sv)` for pixels whose samples, their
+// coordinates less (su, sv) (whole periods), lie inside the texture. Each
+// axis is moved by whole periods so that its next inside stretch lies ahead:
+// upwards-moving coordinates into [hi - period, hi), downwards-moving ones
+// into [lo, lo + period), where [lo, hi) is the inside of one period.
+template <bool Bilinear, typename Seam, typename Inside>
+inline void RepeatSpan(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool stretches,
+                       Seam&& seam, Inside&& inside) {
+    const int64_t pu = int64_t(t.width) << 16, pv = int64_t(t.height) << 16;
+    const int64_t lo = Bilinear ? 32768 : 0;
+    const int64_t hiU = Bilinear ? pu - 32768 : pu, hiV = Bilinear ? pv - 32768 : pv;
+    // Short periods (a few pixels each) leave stretches too short to pay for
+    // their set-up; a texture one texel across has no inside at all.
+    constexpr int64_t kMinPixels = 8;
+    auto shortPeriod = [&](int64_t p, int64_t d) { return std::abs(d) > p / kMinPixels; };
+    if (!stretches || hiU <= lo || hiV <= lo || shortPeriod(pu, du) || shortPeriod(pv, dv)) {
+        seam(0, n);
+        return;
+    }
+    // a moved by whole periods p into [top - p, top).
+    auto wrapBelow = [](int64_t a, int64_t p, int64_t top) {
+        const int64_t base = top - p, r = a - base;
+        return base + (r - FloorDiv(r, p) * p);
+    };
+    int i = 0;
+    while (i < n) {
+        const int m = n - i;
+        const int64_t a = u + du * i, b = v + dv * i;
+        const int64_t au = du >= 0 ? wrapBelow(a, pu, hiU) : wrapBelow(a, pu, lo + pu);
+        const int64_t av = dv >= 0 ? wrapBelow(b, pv, hiV) : wrapBelow(b, pv, lo + pv);
+        int64_t fu, lu, fv, lv;
+        StepRange(au, du, lo, hiU, m, fu, lu);
+        StepRange(av, dv, lo, hiV, m, fv, lv);
+        const int64_t first = std::max(fu, fv), last = std::min(lu, lv);
+        if (first < last) {
+            if (first > 0) seam(i, i + int(first));
+            inside(i + int(first), i + int(last), a - au, b - av);
+            i += int(last);
+        } else {
+            // No pixel ahead inside on both axes before one of them changes:
+            // up to the first such change, by the wrapping fetch.
+            auto event = [&](int64_t f, int64_t l) { return f > 0 ? f : (l > 0 ? l : int64_t(m)); };
+            const int64_t step = std::max<int64_t>(1, std::min(event(fu, lu), event(fv, lv)));
+            seam(i, i + int(step));
+            i += int(step);
+        }
+    }
+}
+
 inline uint32_t Factor(BlendFactor f, int k, uint32_t s, uint32_t d) {
     const uint32_t sa = Ch(s, 3), da = Ch(d, 3);
     switch (f) {
@@ -771,9 +821,6 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         }
     }
 #endif
-    int inFirst, inLast;
-    InsideRange<Bilinear>(t, cu.u, cu.v, cu.du, cu.dv, n, inFirst, inLast);
-
     // Gradient colour in 8.16 fixed point, carried from segment to segment.
     int64_t c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};
     if (!in.flatColor)
@@ -783,8 +830,10 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             dc[k] = static_cast<int64_t>(Round64(double(in.dc[k]) * m * 65536.0));
         }
     const bool alphaOnly = kept.alphaOnly;
-    auto run = [&](int i0, int i1, auto fetch) {
-        int64_t u = cu.u + cu.du * i0, v = cu.v + cu.dv * i0;
+    // Pixels [i0, i1), their coordinates less (su, sv): whole periods of a
+    // repeating texture, which sample the same texels.
+    auto run = [&](int i0, int i1, auto fetch, int64_t su = 0, int64_t sv = 0) {
+        int64_t u = cu.u + cu.du * i0 - su, v = cu.v + cu.dv * i0 - sv;
         if (in.flatColor && white) {
             for (int i = i0; i < i1; ++i, u += cu.du, v += cu.dv) finish(dst + i, fetch(u, v));
         } else if (alphaOnly) {
@@ -808,42 +857,80 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
             }
         }
     };
-    run(0, inFirst, careful);
-    if constexpr (!Bilinear && !Cut && (K == kAlpha || K == kOpaque)) {
-        // An opaque picture upright at its own size, untinted (a background): the
-        // pixels are the texels of one row, in order.
-        if (white && cu.du == 65536 && cu.dv == 0 && (K == kOpaque || t.opaque) && inLast > inFirst &&
-            SpanLoopLevel() >= int(SpanLoops::SSE2)) {
-            const int64_t u0 = cu.u + cu.du * inFirst;
-            std::memcpy(dst + inFirst, t.pixels + size_t(cu.v >> 16) * t.width + size_t(u0 >> 16),
-                        size_t(inLast - inFirst) * sizeof(uint32_t));
-            run(inLast, n, careful);
-            return;
-        }
-    }
-#if defined(__SSE2__)
-    if constexpr (K == kAlpha && !Cut) {
-        if (in.flatColor && inLast > inFirst && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
-            uint32_t* d0 = dst + inFirst;
-            const int64_t u0 = cu.u + cu.du * inFirst, v0 = cu.v + cu.dv * inFirst;
-#if defined(ICEPOP_AVX2)
-            // Inside the texture all coordinates fit 32 bits; steps are kept
-            // small enough that eight of them do too.
-            if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() && std::abs(cu.du) < (int64_t(1) << 28) &&
-                std::abs(cu.dv) < (int64_t(1) << 28)) {
-                AlphaSpanAVX2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc, !white);
-                run(inLast, n, careful);
+    // Pixels [i0, i1) whose samples, coordinates less (su, sv), all lie inside
+    // the texture: the quickest loop that fits.
+    auto inside = [&](int i0, int i1, int64_t su, int64_t sv) {
+        if constexpr (!Bilinear && !Cut && (K == kAlpha || K == kOpaque)) {
+            // An opaque picture upright at its own size, untinted (a background): the
+            // pixels are the texels of one row, in order.
+            if (white && cu.du == 65536 && cu.dv == 0 && (K == kOpaque || t.opaque) &&
+                SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+                const int64_t u0 = cu.u + cu.du * i0 - su, v0 = cu.v - sv;
+                std::memcpy(dst + i0, t.pixels + size_t(v0 >> 16) * t.width + size_t(u0 >> 16),
+                            size_t(i1 - i0) * sizeof(uint32_t));
                 return;
             }
+        }
+#if defined(__SSE2__)
+        if constexpr (K == kAlpha && !Cut) {
+            if (in.flatColor && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+                uint32_t* d0 = dst + i0;
+                const int64_t u0 = cu.u + cu.du * i0 - su, v0 = cu.v + cu.dv * i0 - sv;
+#if defined(ICEPOP_AVX2)
+                // Inside the texture all coordinates fit 32 bits; steps are kept
+                // small enough that eight of them do too.
+                if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2() && std::abs(cu.du) < (int64_t(1) << 28) &&
+                    std::abs(cu.dv) < (int64_t(1) << 28)) {
+                    AlphaSpanAVX2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, i1 - i0, fc, !white);
+                    return;
+                }
 #endif
-            if (white) InsideAlphaSSE2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc);
-            else InsideAlphaSSE2<Bilinear, true>(t, u0, v0, cu.du, cu.dv, d0, inLast - inFirst, fc);
-            run(inLast, n, careful);
+                if (white) InsideAlphaSSE2<Bilinear, false>(t, u0, v0, cu.du, cu.dv, d0, i1 - i0, fc);
+                else InsideAlphaSSE2<Bilinear, true>(t, u0, v0, cu.du, cu.dv, d0, i1 - i0, fc);
+                return;
+            }
+        }
+#endif
+        run(i0, i1, fast, su, sv);
+    };
+    if constexpr (Repeat) {
+        if (t.uniform && (!Bilinear || (t.width > 1 && t.height > 1)) && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+            // A picture of one colour (placeholder art) samples that colour
+            // everywhere, across its seams too: one spot inside it throughout.
+            cu.u = Bilinear ? 65536 : 0;
+            cu.v = Bilinear ? 65536 : 0;
+            cu.du = cu.dv = 0;
+            if constexpr (K == kAlpha && !Cut) {
+                if (in.flatColor) {
+                    // The colour the loops would blend, as they work it out; opaque, it is
+                    // simply written.
+                    const uint32_t x = t.texel;
+                    const uint32_t s = white       ? x
+                                       : alphaOnly ? (x & 0x00FFFFFFu) | (Div255((x >> 24) * fc[3]) << 24)
+                                                   : Modulate(x, fc);
+                    if ((s >> 24) == 255) {
+                        std::fill(dst, dst + n, s);
+                        return;
+                    }
+                }
+            }
+            inside(0, n, 0, 0);
             return;
         }
+        // A repeating texture has the period of its size: each stretch of the
+        // span is moved back by whole periods to where its samples lie inside,
+        // drawn by the inside loops, and the few pixels whose samples straddle
+        // a seam are fetched with wrapping. The plain loop level keeps the
+        // wrapping fetch throughout, the reference for the others.
+        RepeatSpan<Bilinear>(t, cu.u, cu.v, cu.du, cu.dv, n, SpanLoopLevel() >= int(SpanLoops::SSE2),
+                             [&](int i0, int i1) { run(i0, i1, careful); },
+                             [&](int i0, int i1, int64_t su, int64_t sv) { inside(i0, i1, su, sv); });
+        return;
     }
-#endif
-    run(inFirst, inLast, fast);
+    int inFirst, inLast;
+    InsideRange<Bilinear>(t, cu.u, cu.v, cu.du, cu.dv, n, inFirst, inLast);
+    run(0, inFirst, careful);
+    if (inLast > inFirst) inside(inFirst, inLast, 0, 0);
     run(inLast, n, careful);
 }
 
