@@ -701,6 +701,18 @@ ICEPOP_INLINE void BlendInto(uint32_t* dst, uint32_t s, const ShaderState& st) {
     }
 }
 
+// One pixel under a blend chosen at run time.
+ICEPOP_INLINE void BlendByKind(BlendKind kind, uint32_t* d, uint32_t s, const ShaderState& st) {
+    switch (kind) {
+        case kAlpha: BlendInto<kAlpha>(d, s, st); break;
+        case kOpaque: BlendInto<kOpaque>(d, s, st); break;
+        case kPremul: BlendInto<kPremul>(d, s, st); break;
+        case kAdd: BlendInto<kAdd>(d, s, st); break;
+        case kErase: BlendInto<kErase>(d, s, st); break;
+        default: BlendInto<kGeneric>(d, s, st); break;
+    }
+}
+
 ICEPOP_INLINE uint32_t Modulate(uint32_t t, const uint32_t c[4]) {
     return Pack(Div255(Ch(t, 0) * c[0]), Div255(Ch(t, 1) * c[1]), Div255(Ch(t, 2) * c[2]), Div255(Ch(t, 3) * c[3]));
 }
@@ -1024,15 +1036,7 @@ void ForEachPixel(const ShaderState& st, const SpanInput& in, F f) {
     for (int i = 0; i < in.count; ++i) {
         uint32_t s;
         if (f(u, v, c, wx, wy, s)) {
-            uint32_t* d = in.dst + i;
-            switch (kind) {
-                case kAlpha: BlendInto<kAlpha>(d, s, st); break;
-                case kOpaque: BlendInto<kOpaque>(d, s, st); break;
-                case kPremul: BlendInto<kPremul>(d, s, st); break;
-                case kAdd: BlendInto<kAdd>(d, s, st); break;
-                case kErase: BlendInto<kErase>(d, s, st); break;
-                default: BlendInto<kGeneric>(d, s, st); break;
-            }
+            BlendByKind(kind, in.dst + i, s, st);
         }
         u += in.dudx;
         v += in.dvdx;
@@ -1296,14 +1300,7 @@ void WaveUniformSpan(const ShaderState& st, const SpanInput& in) {
         return;
     }
     for (int i = 0; i < in.count; ++i) {
-        uint32_t* d = in.dst + i;
-        switch (kind) {
-            case kAlpha: BlendInto<kAlpha>(d, s, st); break;
-            case kPremul: BlendInto<kPremul>(d, s, st); break;
-            case kAdd: BlendInto<kAdd>(d, s, st); break;
-            case kErase: BlendInto<kErase>(d, s, st); break;
-            default: BlendInto<kGeneric>(d, s, st); break;
-        }
+        BlendByKind(kind, in.dst + i, s, st);
     }
 }
 

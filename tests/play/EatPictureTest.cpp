@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,31 +67,40 @@ std::vector<engine::SpriteRenderer*> HiddenParts(Transform* cup) {
     return parts;
 }
 
-class EatPictureTest : public ::testing::TestWithParam<EatCase> {};
+// The cup scene opened at its decoration and played by the driver up to the eat
+// scene, its Tap-to-eat button grown in and the picture standing still.
+class EatPictureTest : public ::testing::TestWithParam<EatCase> {
+protected:
+    void SetUp() override {
+        h.LoadScene(GetParam().scene);
+        gv = GameObject::Find("GameView");
+        ASSERT_NE(gv, nullptr);
+        GetParam().startAtDecoration(gv);
+        driver.emplace(h);
+        playtest::TellFinale(*driver);
+        GameObject* canvas = GameObject::Find("Canvas");
+        Transform* buttonT = canvas ? canvas->transform()->Find("EatUI/TapToEat") : nullptr;
+        Transform* picT = gv->transform()->Find("EatPic");
+        ASSERT_TRUE(buttonT && picT);
+        button = buttonT->gameObject();
+        pic = picT->gameObject();
+        auto ready = [&] {
+            auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
+            return button->activeInHierarchy() && pic->activeInHierarchy() &&
+                   (!frames || frames->displayIndex == 0) && button->transform()->localScale().x > 100 &&
+                   !playtest::HintDriver::Blocked() && !engine::tween::IsTweening(pic->transform());
+        };
+        ASSERT_TRUE(driver->PlayUntil(ready, 150)) << play::Errors(h);
+    }
+
+    engine::testing::Harness h{play::GameOptions()};
+    std::optional<playtest::HintDriver> driver;
+    GameObject* gv = nullptr;
+    GameObject* button = nullptr;
+    GameObject* pic = nullptr;
+};
 
 TEST_P(EatPictureTest, ShowsTheEatenPartsWhereTheyStoodAndTheBitesTakeThemAway) {
-    engine::testing::Harness h(play::GameOptions());
-    h.LoadScene(GetParam().scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    GetParam().startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    playtest::TellFinale(driver);
-
-    GameObject* canvas = GameObject::Find("Canvas");
-    Transform* buttonT = canvas ? canvas->transform()->Find("EatUI/TapToEat") : nullptr;
-    Transform* picT = gv->transform()->Find("EatPic");
-    ASSERT_TRUE(buttonT && picT);
-    GameObject* button = buttonT->gameObject();
-    GameObject* pic = picT->gameObject();
-    auto ready = [&] {
-        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
-        return button->activeInHierarchy() && pic->activeInHierarchy() && (!frames || frames->displayIndex == 0) &&
-               button->transform()->localScale().x > 100 && !playtest::HintDriver::Blocked() &&
-               !engine::tween::IsTweening(pic->transform());
-    };
-    ASSERT_TRUE(driver.PlayUntil(ready, 150)) << play::Errors(h);
-
     Transform* cup = gv->transform()->Find("Dec/Cup");
     ASSERT_NE(cup, nullptr);
     const std::vector<engine::SpriteRenderer*> parts = HiddenParts(cup);
@@ -171,25 +181,6 @@ float Diff(uint32_t a, uint32_t b) { return Diff(Color(engine::UnpackRGBA(a)), C
 // of it shows. Where the checker's points lie plays no part. Eaten, Next comes
 // and leads to the map.
 TEST_P(EatPictureTest, APersonScribblingOverWhatIsDrawnReachesNextAndTheMap) {
-    engine::testing::Harness h(play::GameOptions());
-    h.LoadScene(GetParam().scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    GetParam().startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    playtest::TellFinale(driver);
-    Transform* buttonT = GameObject::Find("Canvas")->transform()->Find("EatUI/TapToEat");
-    Transform* picT = gv->transform()->Find("EatPic");
-    ASSERT_TRUE(buttonT && picT);
-    GameObject* button = buttonT->gameObject();
-    GameObject* pic = picT->gameObject();
-    ASSERT_TRUE(driver.PlayUntil(
-        [&] {
-            return button->activeInHierarchy() && pic->activeInHierarchy() && button->transform()->localScale().x > 100 &&
-                   !playtest::HintDriver::Blocked() && !engine::tween::IsTweening(pic->transform());
-        },
-        150))
-        << play::Errors(h);
     h.Tap(button);
     GameObject* tool = pic->transform()->Find("EatTool")->gameObject();
     ASSERT_TRUE(h.RunUntil([&] { return tool->activeInHierarchy(); }, 5));
@@ -255,7 +246,7 @@ TEST_P(EatPictureTest, APersonScribblingOverWhatIsDrawnReachesNextAndTheMap) {
     ASSERT_FALSE(tool->activeInHierarchy())
         << "all the food eaten in " << strokes << " strokes and no end; the checker counts "
         << pic->GetComponent<game::PaintCompleteChecker>()->Progress();
-    ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage" && !game::Loading::current(); }, 60))
+    ASSERT_TRUE(driver->PlayUntil([] { return play::ActiveScene() == "MapPage" && !game::Loading::current(); }, 60))
         << "no way to the map: " << play::ActiveScene() << "\n" << play::Errors(h);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
 }
