@@ -329,6 +329,26 @@ void InsideAlphaSSE2(const TextureView& t, int64_t u, int64_t v, int64_t du, int
     }
     if (i < n) BlendPairSSE2<Modulated>(SampleSSE2<Bilinear>(t, u, v), col, dst + i, false);
 }
+
+// One source pixel s (alpha 1..254) over a row, four pixels a step: in each
+// 16-bit channel (s a + 128 + d (255 - a)) / 255 by the multiply that the other
+// loops use, which rounds as Div255Packed does. Returns how many pixels it
+// blended (whole steps); the caller blends the rest.
+inline int AlphaConstSSE2(uint32_t* dst, int n, uint32_t s) {
+    const short a = short(s >> 24), ia = short(255 - a);
+    auto ch = [&](int k) { return short(((s >> (8 * k)) & 255) * a + 128); };
+    const __m128i sa = _mm_set_epi16(ch(3), ch(2), ch(1), ch(0), ch(3), ch(2), ch(1), ch(0));
+    const __m128i iav = _mm_set1_epi16(ia), k257 = _mm_set1_epi16(257), zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i dp = _mm_loadu_si128(d);
+        const __m128i lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), iav), sa), k257);
+        const __m128i hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), iav), sa), k257);
+        _mm_storeu_si128(d, _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -509,6 +529,26 @@ void AlphaSpanAVX2(const TextureView& t, int64_t u, int64_t v, int64_t du, int64
         int* d = reinterpret_cast<int*>(dst + i);
         _mm256_maskstore_epi32(d, keep, blend(sLo, sHi, _mm256_maskload_epi32(d, keep)));
     }
+}
+
+// AlphaConstSSE2 eight pixels a step.
+int AlphaConstAVX2(uint32_t* dst, int n, uint32_t s) {
+    const short a = short(s >> 24), ia = short(255 - a);
+    auto ch = [&](int k) { return short(((s >> (8 * k)) & 255) * a + 128); };
+    const short c0 = ch(0), c1 = ch(1), c2 = ch(2), c3 = ch(3);
+    const __m256i sa = _mm256_setr_epi16(c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3, c0, c1, c2, c3);
+    const __m256i iav = _mm256_set1_epi16(ia), k257 = _mm256_set1_epi16(257), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i dp = _mm256_loadu_si256(d);
+        const __m256i lo =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dp, zero), iav), sa), k257);
+        const __m256i hi =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dp, zero), iav), sa), k257);
+        _mm256_storeu_si256(d, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
 }
 
 #if defined(__clang__)
@@ -713,6 +753,36 @@ ICEPOP_INLINE void BlendByKind(BlendKind kind, uint32_t* d, uint32_t s, const Sh
     }
 }
 
+// One source pixel s blended over a whole span, as BlendInto<K> blends each
+// pixel: alpha blends by the vector loops of the level in force, an opaque
+// source (or an opaque blend) by a fill, a clear one not at all.
+template <int K>
+void BlendConstant(uint32_t* dst, int n, uint32_t s, const ShaderState& st) {
+    if constexpr (K == kAlpha || K == kOpaque) {
+        const uint32_t a = s >> 24;
+        if (K == kOpaque || a == 255) {
+            std::fill(dst, dst + n, s);
+            return;
+        }
+        if (a == 0) return;
+        int i = 0;
+#if defined(ICEPOP_AVX2)
+        if (SpanLoopLevel() >= int(SpanLoops::AVX2) && HasAVX2()) i = AlphaConstAVX2(dst, n, s);
+#endif
+#if defined(__SSE2__)
+        if (SpanLoopLevel() >= int(SpanLoops::SSE2)) i += AlphaConstSSE2(dst + i, n - i, s);
+#endif
+        const uint32_t ia = 255 - a, srb = (s & 0x00FF00FFu) * a, sga = ((s >> 8) & 0x00FF00FFu) * a;
+        for (; i < n; ++i) {
+            const uint32_t d = dst[i];
+            dst[i] = Div255Packed(srb + (d & 0x00FF00FFu) * ia) |
+                     (Div255Packed(sga + ((d >> 8) & 0x00FF00FFu) * ia) << 8);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) BlendInto<K>(dst + i, s, st);
+    }
+}
+
 ICEPOP_INLINE uint32_t Modulate(uint32_t t, const uint32_t c[4]) {
     return Pack(Div255(Ch(t, 0) * c[0]), Div255(Ch(t, 1) * c[1]), Div255(Ch(t, 2) * c[2]), Div255(Ch(t, 3) * c[3]));
 }
@@ -785,6 +855,21 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
         BlendInto<K>(p, s, st);
     };
 
+    // One source pixel throughout: a flat colour untextured, or times a picture of
+    // one colour (placeholder art), whose every sample, bilinear or point,
+    // clamped or repeating, is that texel exactly (bilinear weights sum to 64).
+    // It is worked out once as the loops work out each pixel's, and blended over
+    // the span. The plain loop level keeps the per-pixel loops, the reference
+    // for the others.
+    if (in.flatColor && (!t.valid() || t.uniform) && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
+        uint32_t s = t.valid() ? Modulate(t.texel, fc) : Pack(fc[0], fc[1], fc[2], fc[3]);
+        if constexpr (Cut) {
+            if ((s >> 24) < cut) return;
+            if (alpha8 != 255) s = (s & 0x00FFFFFFu) | (Div255((s >> 24) * alpha8) << 24);
+        }
+        BlendConstant<K>(dst, n, s, st);
+        return;
+    }
     if (!t.valid()) {
         // Untextured: the colour alone.
         if (in.flatColor) {
@@ -907,25 +992,12 @@ void StdSpan(const ShaderState& st, const SpanInput& in) {
     };
     if constexpr (Repeat) {
         if (t.uniform && (!Bilinear || (t.width > 1 && t.height > 1)) && SpanLoopLevel() >= int(SpanLoops::SSE2)) {
-            // A picture of one colour (placeholder art) samples that colour
-            // everywhere, across its seams too: one spot inside it throughout.
+            // A picture of one colour (placeholder art) under vertex colours
+            // samples that colour everywhere, across its seams too: one spot
+            // inside it throughout.
             cu.u = Bilinear ? 65536 : 0;
             cu.v = Bilinear ? 65536 : 0;
             cu.du = cu.dv = 0;
-            if constexpr (K == kAlpha && !Cut) {
-                if (in.flatColor) {
-                    // The colour the loops would blend, as they work it out; opaque, it is
-                    // simply written.
-                    const uint32_t x = t.texel;
-                    const uint32_t s = white       ? x
-                                       : alphaOnly ? (x & 0x00FFFFFFu) | (Div255((x >> 24) * fc[3]) << 24)
-                                                   : Modulate(x, fc);
-                    if ((s >> 24) == 255) {
-                        std::fill(dst, dst + n, s);
-                        return;
-                    }
-                }
-            }
             inside(0, n, 0, 0);
             return;
         }
