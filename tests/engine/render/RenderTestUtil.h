@@ -2,6 +2,7 @@
 // textures, sprites on objects, and pixel reads.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -80,6 +82,27 @@ inline ::testing::AssertionResult Near(engine::Color32 a, engine::Color32 b, int
     return ::testing::AssertionFailure() << "(" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a)
                                          << ") vs (" << int(b.r) << "," << int(b.g) << "," << int(b.b) << ","
                                          << int(b.a) << ")";
+}
+
+// A textured quad of half size (hw, hh) centred on pixel (cx, cy) and turned by
+// `angleDeg`, drawn through the pass already set: its texture coordinates span
+// (u0, v0) to (u0 + su, v0 + sv), and `corners` colour its four vertices (bottom
+// left, bottom right, top left, top right).
+inline void TurnedQuad(float cx, float cy, float hw, float hh, float angleDeg, float u0, float v0, float su, float sv,
+                       const engine::Color (&corners)[4]) {
+    const float a = angleDeg * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
+    auto corner = [&](float sx, float sy, float tu, float tv, engine::Color col) {
+        engine::Draw::Color(col);
+        engine::Draw::TexCoord(u0 + tu * su, v0 + tv * sv);
+        const float x = sx * hw, y = sy * hh;
+        engine::Draw::Vertex(cx + x * ca - y * sa, cy + x * sa + y * ca);
+    };
+    engine::Draw::Begin(engine::Draw::Primitive::TriangleStrip);
+    corner(-1, -1, 0, 1, corners[0]);
+    corner(1, -1, 1, 1, corners[1]);
+    corner(-1, 1, 0, 0, corners[2]);
+    corner(1, 1, 1, 0, corners[3]);
+    engine::Draw::End();
 }
 
 }  // namespace rtest

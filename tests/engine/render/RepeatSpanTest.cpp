@@ -39,20 +39,10 @@ void DrawCase(const RepeatCase& c, engine::Texture2D* tex, engine::Material* mat
     mat->mainTexture(tex);
     mat->SetColor("_Color", c.tint);
     ASSERT_TRUE(mat->SetPass(0));
-    const float a = c.angle * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
-    auto corner = [&](float sx, float sy, float tu, float tv, engine::Color col) {
-        engine::Draw::Color(col);
-        engine::Draw::TexCoord(c.u0 + tu * c.su, c.v0 + tv * c.sv);
-        const float x = sx * c.hw, y = sy * c.hh;
-        engine::Draw::Vertex(c.cx + x * ca - y * sa, c.cy + x * sa + y * ca);
-    };
     const engine::Color white(1, 1, 1, 1);
-    engine::Draw::Begin(engine::Draw::Primitive::TriangleStrip);
-    corner(-1, -1, 0, 1, white);
-    corner(1, -1, 1, 1, c.gradient ? engine::Color(1, 0.2f, 0.5f, 0.6f) : white);
-    corner(-1, 1, 0, 0, c.gradient ? engine::Color(0.3f, 1, 0.8f, 1) : white);
-    corner(1, 1, 1, 0, white);
-    engine::Draw::End();
+    const engine::Color corners[4] = {white, c.gradient ? engine::Color(1, 0.2f, 0.5f, 0.6f) : white,
+                                      c.gradient ? engine::Color(0.3f, 1, 0.8f, 1) : white, white};
+    rtest::TurnedQuad(c.cx, c.cy, c.hw, c.hh, c.angle, c.u0, c.v0, c.su, c.sv, corners);
     engine::Draw::PopProjection();
     engine::RenderTexture::active(nullptr);
 }

@@ -42,19 +42,8 @@ void DrawCase(const UniformCase& c, engine::Texture2D* tex, engine::Material* ma
     mat->mainTexture(tex);
     mat->SetColor("_Color", c.tint);
     ASSERT_TRUE(mat->SetPass(0));
-    const float a = c.angle * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
-    auto corner = [&](float sx, float sy, float tu, float tv) {
-        engine::Draw::Color(engine::Color(1, 1, 1, 1));
-        engine::Draw::TexCoord(-0.3f + tu * c.su, 0.2f + tv * c.sv);
-        const float x = sx * c.hw, y = sy * c.hh;
-        engine::Draw::Vertex(c.cx + x * ca - y * sa, c.cy + x * sa + y * ca);
-    };
-    engine::Draw::Begin(engine::Draw::Primitive::TriangleStrip);
-    corner(-1, -1, 0, 1);
-    corner(1, -1, 1, 1);
-    corner(-1, 1, 0, 0);
-    corner(1, 1, 1, 0);
-    engine::Draw::End();
+    const engine::Color white(1, 1, 1, 1);
+    rtest::TurnedQuad(c.cx, c.cy, c.hw, c.hh, c.angle, -0.3f, 0.2f, c.su, c.sv, {white, white, white, white});
     engine::Draw::PopProjection();
     engine::RenderTexture::active(nullptr);
 }
