@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -84,12 +85,19 @@ inline ::testing::AssertionResult Near(engine::Color32 a, engine::Color32 b, int
                                          << int(b.a) << ")";
 }
 
-// A textured quad of half size (hw, hh) centred on pixel (cx, cy) and turned by
-// `angleDeg`, drawn through the pass already set: its texture coordinates span
-// (u0, v0) to (u0 + su, v0 + sv), and `corners` colour its four vertices (bottom
-// left, bottom right, top left, top right).
-inline void TurnedQuad(float cx, float cy, float hw, float hh, float angleDeg, float u0, float v0, float su, float sv,
+// A quad of `tex` tinted by `tint` through `mat`, in pixel projection on the
+// active target: half size (hw, hh), centred on pixel (cx, cy), turned by
+// `angleDeg`; its texture coordinates span (u0, v0) to (u0 + su, v0 + sv), and
+// `corners` colour its four vertices (bottom left, bottom right, top left, top
+// right). False when the material's pass cannot be set (nothing is drawn).
+inline bool TurnedQuad(engine::Material* mat, engine::Texture2D* tex, engine::Color tint, float cx, float cy, float hw,
+                       float hh, float angleDeg, float u0, float v0, float su, float sv,
                        const engine::Color (&corners)[4]) {
+    mat->mainTexture(tex);
+    mat->SetColor("_Color", tint);
+    if (!mat->SetPass(0)) return false;
+    engine::Draw::PushProjection();
+    engine::Draw::PixelProjection();
     const float a = angleDeg * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
     auto corner = [&](float sx, float sy, float tu, float tv, engine::Color col) {
         engine::Draw::Color(col);
@@ -103,6 +111,8 @@ inline void TurnedQuad(float cx, float cy, float hw, float hh, float angleDeg, f
     corner(-1, 1, 0, 0, corners[2]);
     corner(1, 1, 1, 0, corners[3]);
     engine::Draw::End();
+    engine::Draw::PopProjection();
+    return true;
 }
 
 }  // namespace rtest

@@ -34,17 +34,13 @@ constexpr int kW = 131, kH = 97;
 void DrawCase(const RepeatCase& c, engine::Texture2D* tex, engine::Material* mat, engine::RenderTexture* rt) {
     engine::RenderTexture::active(rt);
     engine::Draw::Clear(true, true, engine::Color(0.4f, 0.5f, 0.6f, 0.7f));
-    engine::Draw::PushProjection();
-    engine::Draw::PixelProjection();
-    mat->mainTexture(tex);
-    mat->SetColor("_Color", c.tint);
-    ASSERT_TRUE(mat->SetPass(0));
     const engine::Color white(1, 1, 1, 1);
     const engine::Color corners[4] = {white, c.gradient ? engine::Color(1, 0.2f, 0.5f, 0.6f) : white,
                                       c.gradient ? engine::Color(0.3f, 1, 0.8f, 1) : white, white};
-    rtest::TurnedQuad(c.cx, c.cy, c.hw, c.hh, c.angle, c.u0, c.v0, c.su, c.sv, corners);
-    engine::Draw::PopProjection();
+    const bool drawn = rtest::TurnedQuad(mat, tex, c.tint, c.cx, c.cy, c.hw, c.hh, c.angle, c.u0, c.v0, c.su, c.sv,
+                                         corners);
     engine::RenderTexture::active(nullptr);
+    ASSERT_TRUE(drawn);
 }
 
 }  // namespace

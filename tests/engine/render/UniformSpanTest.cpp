@@ -37,15 +37,11 @@ void DrawCase(const UniformCase& c, engine::Texture2D* tex, engine::Material* ma
     engine::RenderTexture::active(rt);
     engine::Draw::Clear(true, true, engine::Color(0, 0, 0, 0));
     std::copy(under.begin(), under.end(), rt->data());
-    engine::Draw::PushProjection();
-    engine::Draw::PixelProjection();
-    mat->mainTexture(tex);
-    mat->SetColor("_Color", c.tint);
-    ASSERT_TRUE(mat->SetPass(0));
     const engine::Color white(1, 1, 1, 1);
-    rtest::TurnedQuad(c.cx, c.cy, c.hw, c.hh, c.angle, -0.3f, 0.2f, c.su, c.sv, {white, white, white, white});
-    engine::Draw::PopProjection();
+    const bool drawn = rtest::TurnedQuad(mat, tex, c.tint, c.cx, c.cy, c.hw, c.hh, c.angle, -0.3f, 0.2f, c.su, c.sv,
+                                         {white, white, white, white});
     engine::RenderTexture::active(nullptr);
+    ASSERT_TRUE(drawn);
 }
 
 }  // namespace
