@@ -34,6 +34,12 @@ game::CollisionTriggerTool* Tool(const Level5Stage& s, const std::string& name) 
     return go ? go->GetComponent<game::CollisionTriggerTool>() : nullptr;
 }
 
+// How bright the screen is at a point (pixels, origin bottom left) in the frame as it stands.
+float Brightness(Level5Stage& s, engine::Vector2 at) {
+    engine::Color c = play::ScreenPixel(s.h, at);
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
 float ArcScaleX(const Level5Stage& s) { return s.Any("/Canvas/ArcClickTip")->transform()->localScale().x; }
 
 TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
@@ -126,11 +132,18 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     game::CollisionTriggerTool* faucet = Tool(s, "FaucetTool");
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/78") > 0; }, 8));
     EXPECT_NEAR(s.Any("Make/CutWater")->transform()->localPosition().x, 0, 1e-3);
+    // Beside the stage: the screen's left and right edges and the belt under it.
+    const engine::Vector2 aside[] = {{20, 150}, {748, 600}, {60, 298}};
+    float before[3];
+    for (int i = 0; i < 3; ++i) before[i] = Brightness(s, aside[i]);
     s.view->OnFaucetToolHover(faucet);
     s.view->OnFaucetToolHover(faucet);
     EXPECT_EQ(s.Heard("common/faucet"), 1);
     EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);
     s.h.RunFor(1.5f);
+    // The dark backdrop behind the stage dims the whole screen, the belts included.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(Brightness(s, aside[i]), 0.7f * before[i]) << aside[i].x << ", " << aside[i].y;
     s.Screenshot("level5_06_faucet");
     ASSERT_TRUE(s.TapNext());
     // The juice machine: runs 2 s from the faucet, filling the gauge.

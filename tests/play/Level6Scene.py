@@ -440,7 +440,7 @@ def build_stage():
                                                                 ""), 23)])])
     dec = obj("Dec", (0, 0, 0), active=False, comps=[box(7.6, 8)], children=[
         cup, sprinkle] + machines + [package,
-                                      obj("BlackBG", (0, 0, 0.5), active=False, comps=[sprite("Level6/black", 19)])])
+                                      obj("BlackBG", (0, 0, 0.5), active=False, scale=[2.2, 2.2, 1], comps=[sprite("Level6/black", 19)])])
     return make, dec
 
 
