@@ -130,7 +130,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
         if (!Still(lid) || CupPlayer::Shown(CupPlayer::Make("Select/Blender/Bowl/Lid"))) return false;
         driver.DragTool(lid, CupPlayer::Make("Select/Blender/Bowl")->transform()->position());
         return true;
-    });
+    }, "lid: it jumps in without a drag hint");
     // The fruit bar only shows which way it scrolls: the child taps the first fruit.
     driver.Tell([&child] {
         auto* bar = CupPlayer::Tool("FruitBar");
@@ -138,7 +138,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
         if (!Still(bar) || !CupPlayer::Shown(icon) || HintDriver::Blocked()) return false;
         child.h.Tap(icon);
         return true;
-    });
+    }, "fruit: the bar shows only which way it scrolls");
     // Only the first scoop of the volume cup has a hint.
     driver.Tell([&driver] {
         auto* tools = CupPlayer::Tool("VolumeTool");
@@ -150,7 +150,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
                 return true;
             }
         return false;
-    });
+    }, "volume scoop: only the first has a drag hint");
     // The eat scene: the tap-to-eat button, then bites over the picture.
     driver.Tell([&child] {
         auto* button = CupPlayer::Obj("Canvas/EatUI/TapToEat");
@@ -158,7 +158,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
         child.h.Tap(button);
         child.h.RunFor(0.5f);
         return true;
-    });
+    }, "eat: the tap-to-eat button shows no hint");
     driver.Tell([&child] {
         auto* tool = CupPlayer::Obj("GameView/EatPic/EatTool");
         if (!CupPlayer::Shown(tool)) return false;
@@ -171,7 +171,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
                     child.h.Step();
                 }
         return true;
-    });
+    }, "eat: the bite picture shows no hint");
 }
 
 }  // namespace playtest
