@@ -154,7 +154,7 @@ def make_art():
     pic("ui3", 520, 520, "#E3F2FD", "roundrect", "")
     for c, col in COLOURS.items():
         nm = COLOUR_NAMES[c]
-        pic("Dec3/cup/2/Atlas_cup/color" + c, 90, 150, col, "roundrect", nm)
+        pic("Dec3/cup/2/Atlas_cup/color" + c, 90, 150, col, "roundrect")  # the colour says what it is
         pic("Dec3/cup/2/Atlas_cup/box" + c, 110, 60, col, "rect", "BOX")
         pic("Dec3/cup/2/Atlas_cup/lid" + c, 110, 30, col, "rect", "LID")
         pic("Make3/Atlas_Bowl/juice" + c, 150, 60, col, "ellipse", "JUICE")
@@ -308,8 +308,8 @@ def build_stage():
             target("On", (0, 0, -0.05), 1.2, 1.2)]),
         obj("IceCube", (0, 0.1, -0.03), active=False, children=heap),
         obj("Fence", (0, -0.3, -0.2), active=False, comps=[sprite(pic("Level6/fence", 320, 240, "#8D6E6380",
-                                                                        "rect", "FENCE"), 14)]),
-        obj("Switch1", (1.5, 2.0, -0.1), comps=[
+                                                                        "rect"), 14)]),
+        obj("Switch1", (2.3, 1.7, -0.1), comps=[
             sprite(pic("Level6/lever0", 80, 200, "#FF8A65", "roundrect", "PULL"), 15),
             frames(["Level6/lever0", pic("Level6/lever1", 80, 200, "#FFD54F", "roundrect", "ICE!")]),
             dict(box(0.8, 2.0), enabled=False), touch()], children=[cube])])
@@ -517,8 +517,10 @@ def progress(name, pos):
                                          ui("Image", (0, 0), (60, 60), comps=[image(pic(
                                              "Level6/bar_mark", 60, 60, "#FFEB3B", "star"), False)]),
                                          ui("Star", (0, 0), (40, 40), active=False)]),
-                                     ui("Text", (0, 0), (200, 50), comps=[{"type": "Text", "text": "",
-                                                                             "raycastTarget": False}])]),
+                                     # Dark figures at the bar's right end, clear of the star at its start.
+                                     ui("Text", (170, 0), (140, 50), comps=[{
+                                         "type": "Text", "text": "", "raycastTarget": False, "fontSize": 30,
+                                         "color": [0.1, 0.1, 0.1, 1], "alignment": "MiddleCenter"}])]),
                         ui("Particle", (0, 0), (10, 10))])
 
 
