@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -162,6 +163,47 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     EXPECT_TRUE(s.Any("Make/Mould/Watermelon")->activeSelf());
     EXPECT_EQ(s.Shown("Make/WaterJuiceAni"), nullptr);
     EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The knife's lines: each shows a dark guide where it is to be cut, and one stroke of
+// the knife along the guide, at the pace the drag hint moves (2 units a second), draws
+// that line whole.
+TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    for (int line = 4; line <= 6; ++line) {
+        engine::GameObject* guide = s.Shown("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
+        ASSERT_NE(guide, nullptr) << "line " << line << " shows no guide";
+        EXPECT_GE(guide->GetComponent<engine::SpriteRenderer>()->color().a, 0.5f) << line;
+        // From the guide's top to its bottom end, 2.2 units, in 1.1 s.
+        const engine::Vector3 mid = guide->transform()->position();
+        const engine::Vector2 top = s.h.WorldToScreen(mid + engine::Vector3(0, 1.1f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(mid - engine::Vector3(0, 1.1f, 0));
+        for (int i = 1; i <= 20; ++i) {  // to the top of the guide
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        for (int i = 1; i <= 66; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, i / 66.0f);
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/" + std::to_string(line)), 1, 1e-4) << "line " << line;
+        if (line == 4) s.Screenshot("level5_04_knife_guides");
+    }
+    s.h.TouchUp(at);
+    s.h.Step();
+    // All three lines drawn: the knife has gone and the cutter comes.
+    EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
 }
 
 }  // namespace
