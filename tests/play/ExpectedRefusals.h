@@ -37,7 +37,6 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         {"Level4", "/Canvas/NextBtn is covered", "Next lies under the decoration tray"},
         // The juice ice pops.
         // The cup ice cream.
-        {"Level6", "/Make/Straw/On is covered", "the straw's tap point lies under the bowls"},
         {"Level6", "/GameView/EatPic is covered", "the food to bite lies under its decorations or the screen wave"},
         // The truck shared by the recipes.
         {"Level1", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},

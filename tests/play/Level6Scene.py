@@ -281,7 +281,7 @@ def build_stage():
                                                          {"time": 1.1, "x": 0, "y": 0}]}}}]})
     straw = obj("Straw", (0, -0.5, -0.2), active=False, comps=[
         {"type": "Armature", "armatureData": {"asset": "Level6/anim/straw"}, "sortingOrder": 15}], children=[
-        target("On", (0, 1.8, -0.05), 0.7, 0.7, "SIP", "#FFF176"), particle("P", (0, -1.2, 0), "#FFFFFF", True)])
+        target("On", (0, 1.8, -0.05), 0.7, 0.7, "SIP", "#FFF176", order=17), particle("P", (0, -1.2, 0), "#FFFFFF", True)])
     # Water, freezing and the ice crusher.
     skel("Level6/anim/pipe", [], ["1standby", "2work"], 1.2, 2.4, "#80DEEA", "PIPE")
     skel("Level6/anim/crusher", [], ["1standby", "2work"], 1.8, 1.6, "#BCAAA4", "CRUSH")
