@@ -234,7 +234,12 @@ def build_stage():
             target("On1", (-0.8, -0.6, -0.1), 0.6, 0.6, "V1", "#F48FB1"),
             target("On2", (0.8, -0.6, -0.1), 0.6, 0.6, "V2", "#CE93D8"),
             target("On3", (0, -1.1, -0.1), 0.6, 0.6, "GO", "#A5D6A7"),
-            particle("P", (0, -1.2, 0), "#FF80AB", True)])])
+            # The spout: a pipe out of the machine's left side that ends over the bowl's
+            # place on the belt, where the machine's stream comes out.
+            obj("Pipe", (-1.8, -0.75, 0.02), comps=[sprite(pic("Level6/mixer_pipe", 130, 24, "#78909C", "rect"), 7)]),
+            obj("Spout", (-2.4, -0.95, 0.01), comps=[sprite(pic("Level6/mixer_spout", 36, 44, "#607D8B",
+                                                                "roundrect"), 7)]),
+            particle("P", (-2.4, -1.1, 0), "#FF80AB", True)])])
     # The cup-colour stage.
     blender = obj("Blender", (0.8, -0.6, 0), active=False, comps=[
         sprite(pic("Level6/blender_off", 200, 260, "#B0BEC5", "roundrect", "BLEND"), 6),
