@@ -100,6 +100,7 @@ TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     // Washing: the valve popup, then the hand rubs while the water runs.
     ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
     ASSERT_TRUE(s.TurnValve());
+    EXPECT_EQ(s.valveCard, "ui3") << "the washing valve pours water";
     ASSERT_TRUE(s.h.RunUntil([&] { return !s.IsShown("/Canvas/WaterRoundPopUp(Clone)"); }, 4));
     s.h.RunFor(0.2f);
     s.Screenshot("level5_12_wash");
@@ -167,6 +168,7 @@ TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
     // Soda through the valve popup.
     ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/SodaAni/On", 10));
     ASSERT_TRUE(s.TurnValve());
+    EXPECT_EQ(s.valveCard, "SodaRound") << "the valve popup shows the soda it pours";
     ASSERT_TRUE(s.TapNext(10));
     EXPECT_NEAR(s.Any("Make/Raspberry/Container/3")->transform()->localScale().x, 1, 1e-3);
     ASSERT_TRUE(s.TapWhenReady("Make/PipeToMouldAni/On", 8));

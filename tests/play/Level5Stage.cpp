@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Scene.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -94,6 +95,10 @@ bool Level5Stage::TurnValve(float maxSeconds) {
     engine::GameObject* shown = Shown(popup);
     auto* valve = shown ? shown->GetComponent<game::SlideRoundPopUp>() : nullptr;
     if (!valve) return false;
+    engine::GameObject* bg = Shown(popup + "/Container/Bg");
+    auto* card = bg ? bg->GetComponent<engine::Image>() : nullptr;
+    valveCard = card && card->sprite() ? card->sprite()->name() : "";
+    Screenshot("level5_valve_" + valveCard);
     if (std::string why = play::HoldValve(h, valve, maxSeconds); !why.empty()) {
         ADD_FAILURE() << why;
         return false;

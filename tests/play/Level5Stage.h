@@ -33,6 +33,8 @@ struct Level5Stage {
     bool PressWhenReady(const std::string& path, float seconds, float maxSeconds = 20);
     // Holds the crank of the valve popup, once it has opened, until the popup closes.
     bool TurnValve(float maxSeconds = 12);
+    // The picture the last valve popup showed on its card ("ui3" for water).
+    std::string valveCard;
     // Writes the screen into the build folder as screens/<name>.png.
     void Screenshot(const std::string& name);
     int Heard(const std::string& sound) const;

@@ -167,8 +167,9 @@ private:
     // ---- stick, wrapping, sealing, decoration ---------------------------------------------
     void RodStart();
 
-    // Opens the valve popup; `then` runs when it has closed.
-    void OpenWaterPopup(Action then);
+    // Opens the valve popup, showing what the valve pours (water, or the soda water with
+    // `soda`); `then` runs when it has closed.
+    void OpenWaterPopup(Action then, bool soda = false);
     void ArcMirror(float x, Action then);
     engine::Transform* Find(engine::Transform* parent, const std::string& path, const char* what) const;
     void ShowFrame(engine::Transform* t, int frame) const { SetFrame(t, frame); }

@@ -204,7 +204,7 @@ void GameViewController::CutCoconutWork() {
 
 // ---- washing --------------------------------------------------------------------------------------
 
-void GameViewController::OpenWaterPopup(Action then) {
+void GameViewController::OpenWaterPopup(Action then, bool soda) {
     auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
     if (!popup) {
         engine::Debug::LogError("Level3.GameViewController: the valve popup \"WaterRoundPopUp\" is missing");
@@ -219,8 +219,8 @@ void GameViewController::OpenWaterPopup(Action then) {
         if (!img) return;
         if (engine::Sprite* s = SpriteLoader::LoadSprite(picture)) img->sprite(s);
     };
-    setSprite("Container/FillImage", "Water");
-    setSprite("Container/Bg", "ui3");
+    setSprite("Container/FillImage", soda ? "Soda" : "Water");
+    setSprite("Container/Bg", soda ? "SodaRound" : "ui3");
 }
 
 void GameViewController::WashCoconutStart() {

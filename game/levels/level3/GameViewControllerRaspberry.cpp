@@ -155,7 +155,7 @@ void GameViewController::BerrySoda() {
                         });
                     });
                 }, false);
-            });
+            }, true);
         }, false);
     }, 0.1f, 2, true);
 }
