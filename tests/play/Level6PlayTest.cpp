@@ -44,7 +44,12 @@ TEST_F(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
         {"03_cup_colour", [&] { return child.PlaySelect("cup_1"); }},
         {"04_bowls_blend", [&] { return child.PlayBowlPass2(); }},
         {"05_straw", [&] { return child.PlayStraw(); }},
-        {"06_water_and_ice", [&] { return child.PlayWater(); }},
+        {"06_water_and_ice", [&] {
+             child.cubeShot = dir + "/06a_ice_cubes.png";
+             if (!child.PlayWater()) return false;
+             EXPECT_EQ(child.cubesOutsideTheBox, 0) << "the lever's ice cubes land in the ice box";
+             return true;
+         }},
         {"07_mat", [&] { return child.PlayPutMat(); }},
         {"08_freezing", [&] { return child.PlayFreezing(); }},
         {"09_topping", [&] { return child.PlayFruit("strawberry"); }},

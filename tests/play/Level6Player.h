@@ -14,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
@@ -166,7 +168,38 @@ struct CupPlayer {
         if (!Next()) return Fail("no Next after crushing");
         for (int i = 0; i < 3; ++i)
             if (!TapWhenArmed(Make("Water/Box/Switch1"), 10)) return Fail("lever not armed");
+        // The last cube has fallen: where the cubes lie, as the screen shows them.
+        h.RunFor(1.5f);
+        cubesOutsideTheBox = CubesOutsideTheBox();
+        if (!cubeShot.empty()) {
+            engine::RenderSystem::RequestFrame();
+            h.Step();
+            engine::RenderSystem::SaveScreenshot(cubeShot);
+        }
         return Next() || Fail("no Next after the lever");
+    }
+    // The lever's ice cubes whose centre lies outside the ice box's drawn frame (-1 when
+    // there are none to look at).
+    int cubesOutsideTheBox = -1;
+    std::string cubeShot;  // where PlayWater saves the screen once the cubes lie still
+    static int CubesOutsideTheBox() {
+        auto* lever = Make("Water/Box/Switch1");
+        auto* frame = Make("Water/Box/Frame");
+        auto* drawn = frame ? frame->GetComponent<engine::SpriteRenderer>() : nullptr;
+        if (!lever || !drawn) return -1;
+        const engine::Bounds box = drawn->bounds();
+        int cubes = 0, outside = 0;
+        for (int i = 0; i < lever->transform()->childCount(); ++i) {
+            engine::Transform* t = lever->transform()->GetChild(i);
+            if (t->gameObject()->name().rfind("Cube", 0) != 0 || !t->gameObject()->activeSelf() ||
+                t->gameObject()->name() == "Cube")
+                continue;
+            ++cubes;
+            engine::Vector3 p = t->position();
+            p.z = box.center.z;
+            if (!box.Contains(p)) ++outside;
+        }
+        return cubes ? outside : -1;
     }
     bool PlayPutMat() {
         if (!DragTool(Tool("MatTool"), Make("PutMat/IceCube"), 0.6f, 0)) return Fail("no mat tool");

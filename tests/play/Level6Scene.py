@@ -292,7 +292,8 @@ def build_stage():
     skel("Level6/anim/crusher", [], ["1standby", "2work"], 1.8, 1.6, "#BCAAA4", "CRUSH")
     heap = [obj("piece%d" % k, (-1 + (k % 6) * 0.4, -0.6 + (k // 6) * 0.3, -0.02), comps=[
         sprite("Make3/ice%d" % (1 + k % 7), 12)]) for k in range(18)]
-    cube = obj("Cube", (0, -0.6, 0), active=False, comps=[sprite("Make3/ice1", 13),
+    # The lever's cubes drop from its chute over the box (the box's own place, not the lever's).
+    cube = obj("Cube", (-2.1, -0.4, 0), active=False, comps=[sprite("Make3/ice1", 13),
                                                            {"type": "BoxCollider2D", "size": [0.35, 0.35]},
                                                            {"type": "Rigidbody2D", "gravityScale": 1}])
     # The freezing valve turns a quarter when it opens (its own authored tween).
@@ -313,8 +314,12 @@ def build_stage():
         obj("Broken", (0, 1.8, -0.1), active=False, comps=[skeleton_comp("Level6/anim/crusher")], children=[
             target("On", (0, 0, -0.05), 1.2, 1.2)]),
         obj("IceCube", (0, 0.1, -0.03), active=False, children=heap),
+        # The fence in front of the box holds its floor and sides, on which the lever's cubes land.
         obj("Fence", (0, -0.3, -0.2), active=False, comps=[sprite(pic("Level6/fence", 320, 240, "#8D6E6380",
-                                                                        "rect"), 14)]),
+                                                                        "rect"), 14)], children=[
+            obj("Floor", (0, -0.8, 0), comps=[box(3.2, 0.4)]),
+            obj("LeftSide", (-1.6, 0.75, 0), comps=[box(0.2, 3.1)]),
+            obj("RightSide", (1.6, 0.75, 0), comps=[box(0.2, 3.1)])]),
         obj("Switch1", (2.3, 1.7, -0.1), comps=[
             sprite(pic("Level6/lever0", 80, 200, "#FF8A65", "roundrect", "PULL"), 15),
             frames(["Level6/lever0", pic("Level6/lever1", 80, 200, "#FFD54F", "roundrect", "ICE!")]),
