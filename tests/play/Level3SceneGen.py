@@ -611,8 +611,6 @@ canvasT = {'name': 'Canvas', 'tag': 'Canvas', 'layer': 'UI',
                ui('MoreBtnInGame', (-90, -90), (110, 110), [img(M + 'UI_btn_more'), {'type': 'UITouchScale'}], anchor=(1, 1)),
                # raycastTarget off: at the scale 0 the controller gives it, the button would catch every touch
                ui('ShareBtn', (-90, -260), (110, 110), [img(M + 'UI_btn_share', False), {'type': 'UITouchScale'}], anchor=(1, 1)),
-               btn('NextBtn', (290, -380), M + 'UI_btn_next'),
-               btn('BeforeBtn', (-290, -380), M + 'UI_btn_before'),
                tools_ui,
                ui('CoinUI', (260, 420), (160, 70), [img(M + 'UI_coin', False)],
                   [ui('Count', (20, 0), (100, 60), [{'type': 'Text', 'text': '0', 'fontSize': 40, 'alignment': 'MiddleCenter',
@@ -626,6 +624,9 @@ canvasT = {'name': 'Canvas', 'tag': 'Canvas', 'layer': 'UI',
                                                           {'type': 'Button'}], [ui('Shine', (0, 0), (200, 100), [img(M + 'UI_ring', False)])],
                       active=False)]),
                opb,
+               # Next and Before stand above the trays and are drawn after them, so a tray never hides them.
+               btn('NextBtn', (290, -230), M + 'UI_btn_next'),
+               btn('BeforeBtn', (-290, -230), M + 'UI_btn_before'),
                ui('HandUITip', (0, 0), (100, 100), [img(M + 'UI_hand', False)], active=False),
                ui('HandClickTip', (0, 0), (100, 100), [img(M + 'UI_hand', False)], [
                    ui('Arrows', (0, 0), (60, 60), [img(M + 'UI_arc', False)]), ui('SpriteArrows', (0, 0), (60, 60)),

@@ -1,0 +1,117 @@
+// The fruit ice pops' and the farm cup's screens as a child sees them: the Next
+// button shows in front of every decoration and packing tray that offers it
+// (the pops' patterns, stickers, box, tape, plate and fruit; the cup's sprinkles,
+// creams, fruit, box and lid), where a finger finds it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level2/GameViewController.h"
+#include "game/levels/level2/GameViewController1.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/PlayHelpers.h"
+#include "tests/play/RecipeTells.h"
+
+namespace {
+
+using engine::GameObject;
+
+game::BaseGameUIController* Ui() {
+    auto* page = game::GamePageManager::gamePageInstance();
+    return page ? page->baseGameUIController.get() : nullptr;
+}
+
+float Diff(engine::Color a, engine::Color b) {
+    return std::fmax(std::fabs(a.r - b.r), std::fmax(std::fabs(a.g - b.g), std::fabs(a.b - b.b)));
+}
+
+// Whether the button is seen where it stands: over most of the middle of its
+// square, the frame changes when it is hidden (neither covered by what is drawn
+// after it nor showing only faintly through a tray).
+bool SeenWhereItStands(engine::testing::Harness& h, engine::RectTransform* button) {
+    engine::Vector3 corners[4];
+    button->GetWorldCorners(corners);
+    const engine::Vector2 lo = h.WorldToScreen(corners[0]), hi = h.WorldToScreen(corners[2]);
+    std::vector<engine::Vector2> points;
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 5; ++j)
+            points.push_back({lo.x + (hi.x - lo.x) * (0.2f + 0.1f * i), lo.y + (hi.y - lo.y) * (0.2f + 0.1f * j)});
+    std::vector<engine::Color> shown;
+    for (auto p : points) shown.push_back(play::ScreenPixel(h, p));
+    button->gameObject()->SetActive(false);
+    int seen = 0;
+    for (size_t k = 0; k < points.size(); ++k) seen += Diff(shown[k], play::ScreenPixel(h, points[k])) > 0.25f;
+    button->gameObject()->SetActive(true);
+    return seen * 2 > int(points.size());
+}
+
+bool TrayOpen(game::BaseGameUIController* ui) {
+    for (engine::RectTransform* bar : {ui->bottomSecondBar.get(), ui->secondBar.get()})
+        if (bar && bar->gameObject()->activeInHierarchy() && std::fabs(bar->anchoredPosition().x) < 1 &&
+            !engine::tween::IsTweening(bar))
+            return true;
+    return false;
+}
+
+struct TrayCase {
+    const char* scene;
+    int trays;  // the trays that offer Next, in order
+};
+
+void PrintTo(const TrayCase& c, std::ostream* os) { *os << c.scene; }
+
+class Level3And4ScreenTest : public ::testing::TestWithParam<TrayCase> {};
+
+TEST_P(Level3And4ScreenTest, NextShowsInFrontOfEveryDecorationAndPackingTray) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene(GetParam().scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    playtest::HintDriver driver(h);
+    if (auto* pops = gv->GetComponent<game::Level2::GameViewController>()) {
+        pops->currentStep = game::Level2::GameViewController::MakeStep::Step11Dec;
+        playtest::TellFinale(driver);
+    } else if (auto* cup = gv->GetComponent<game::Level2::GameViewController1>()) {
+        cup->currentStep = game::Level2::GameViewController1::MakeStep::Step11Dec;
+        playtest::TellFarmCup(driver, nullptr);
+    }
+
+    std::vector<std::string> covered;
+    int trays = 0;
+    for (int n = 0; n < GetParam().trays; ++n) {
+        const bool offered = driver.PlayUntil([&] {
+            game::BaseGameUIController* ui = Ui();
+            auto* next = ui ? ui->btnNext.get() : nullptr;
+            return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f &&
+                   !engine::tween::IsTweening(next) && TrayOpen(ui);
+        }, 120);
+        if (!offered) {
+            game::BaseGameUIController* ui = Ui();
+            std::string seen;
+            for (auto& a : driver.actions()) seen += a + "; ";
+            FAIL() << "tray " << n + 1 << " offered no Next; ui " << (ui != nullptr) << " next "
+                   << (ui && ui->btnNext ? ui->btnNext->gameObject()->activeInHierarchy() : false) << " bar "
+                   << (ui && ui->bottomSecondBar ? ui->bottomSecondBar->anchoredPosition().x : -1) << " actions " << seen
+                   << "\n" << play::Errors(h);
+        }
+        ++trays;
+        if (!SeenWhereItStands(h, Ui()->btnNext.get())) covered.push_back("tray " + std::to_string(n + 1));
+        ASSERT_TRUE(driver.Step());  // the driver taps Next
+    }
+    EXPECT_EQ(trays, GetParam().trays);
+    EXPECT_TRUE(covered.empty()) << "Next is hidden behind " << ::testing::PrintToString(covered);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTwo, Level3And4ScreenTest,
+                         ::testing::Values(TrayCase{"Level3", 6}, TrayCase{"Level4", 5}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
