@@ -25,7 +25,9 @@ import subprocess
 # files others added to main are never rewritten
 OTHERS = set(l[len('content/Resources/'):] for l in subprocess.run(
     ['git', '-C', ROOT, 'ls-tree', '-r', '--name-only', 'main', 'content/Resources'], capture_output=True, text=True).stdout.split())
-MINE_IN_MAIN = set()
+# files of main this generator still writes
+MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
+                   ['Make2/IcePop/Board.pic.json', 'Make2/IcePop/Pop.pic.json'])
 def own(path): mine.add(path); return path
 
 # ---- pictures -------------------------------------------------------------------------
@@ -164,7 +166,7 @@ pic('Make2/BananaCut', [50, 30], '#FFF3A0', '', 'ellipse')
 pic('Water', [80, 360], '#4FB3FF', '', 'rect')
 pic('ui3', [600, 700], '#DFF3FF', 'WATER', 'roundrect', labelColor='#2A6FA8')
 for name, size, col, label, shape in [
-        ('Board', [600, 200], '#FFFFFF', '', 'roundrect'), ('Pop', [600, 200], '#FFD1E8', 'MOULD', 'roundrect'),
+        ('Board', [680, 200], '#FFFFFF', '', 'roundrect'), ('Pop', [680, 200], '#FFD1E8', 'MOULD', 'roundrect'),
         ('Cell', [100, 100], '#FFFFFF', '', 'roundrect'), ('Drop', [30, 30], '#FFFFFF', '', 'circle'),
         ('Truck', [420, 220], '#4A90E2', 'FRUIT TRUCK', 'roundrect'), ('Rail', [380, 40], '#2F5F99', '', 'rect'),
         ('Wheel', [80, 80], '#333333', '', 'circle'), ('Place', [60, 60], '#00000000', '', 'none'),
@@ -192,11 +194,17 @@ for name, size, col, label, shape in [
         ('Sticker', [60, 60], '#FFFFFF', '', 'star'), ('IconD', [100, 100], '#FFFFFF', '', 'circle'),
         ('BasketSpot', [60, 60], '#00000000', '', 'none'), ('Scissors', [120, 80], '#B0B0B0', 'CUT', 'roundrect')]:
     pic(M + name, size, col, label, shape)
+# the colour board is a plain panel: the colours on it are its pictures
+pic(M + 'Board', [680, 200], '#FFFFFF', '', 'roundrect', emoji='')
 for k, col in enumerate(['#FFF4E0', '#E8F6FF', '#FFEAF4', '#F0FFE8', '#FFF8D6']):
     pic(M + 'bg_%d' % k, [768, 1136], col, '', 'rect')
+# The colour cells show the fruit whose colour they hold; the colour bars they flow
+# into are plain bars of that colour, so a child sees each cell's colour move over.
+CELL_FRUIT = ['\U0001F353', '\U0001F34D', '\U0001F95D', '\U0001FAD0', '\U0001F347']
 for k in range(1, 6):
-    pic(M + 'Color%d' % k, [100, 100], list(FRUIT_COL.values())[[0, 4, 2, 1, 3][k - 1]], str(k), 'roundrect',
-        labelColor='#FFFFFF')
+    col = list(FRUIT_COL.values())[[0, 4, 2, 1, 3][k - 1]]
+    pic(M + 'Color%d' % k, [100, 100], col, '', 'roundrect', emoji=CELL_FRUIT[k - 1])
+    pic(M + 'ColorBar%d' % k, [70, 120], col, '', 'roundrect', emoji='')
 pic(M + 'FillColor', [100, 100], '#FF6FA8', '', 'rect')
 for name in ['hand', 'btn_next', 'btn_before', 'btn_home', 'btn_more', 'btn_share', 'icon_bg', 'bar_bg', 'btn_close',
              'ring', 'coin', 'arc']:
@@ -569,9 +577,10 @@ def group(g, n):
 
 tools_ui = ui('Tools', (0, 0), (768, 1136), None, [
     ui('ToolTarget', (0, 0), (10, 10)),
+    # Stands on the board; its bars fill below the cells, where the board leaves room.
     ui('ColorTool', (0, 0), (700, 120), None,
-       [ui(str(k), (-260 + 130 * (k - 1), 0), (100, 100),
-           [img(M + 'Color%d' % k, False, type='Filled', fillMethod='Vertical', fillAmount=0)]) for k in range(1, 6)],
+       [ui(str(k), (-260 + 130 * (k - 1), -190), (70, 120),
+           [img(M + 'ColorBar%d' % k, False, type='Filled', fillMethod='Vertical', fillAmount=0)]) for k in range(1, 6)],
        active=False),
     ui('JuiceTool', (0, 0), (600, 200), None,
        [ui(f, (-200 + 100 * i, 0), (70, 160), [img(M + f + 'Pop', False, type='Filled', fillMethod='Vertical', fillAmount=0)])

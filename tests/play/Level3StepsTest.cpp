@@ -2,6 +2,8 @@
 // its next Next button, with what a child and a parent would notice checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -34,10 +36,19 @@ TEST(Level3ColourBoard, FiveColoursThenFiveFruitsThenPicking) {
     EXPECT_FALSE(s.Armed("GameView/Make/Color/2"));
     for (int n = 1; n <= 5; ++n) {
         const std::string cell = "GameView/Make/Color/" + std::to_string(n);
+        // Where the colour goes, the child sees it arrive: the screen there changes
+        // (a bar over the cell's own place, in its own colour, would show no change).
+        engine::GameObject* bar = Stage::Find("Canvas/Tools/ColorTool/" + std::to_string(n));
+        ASSERT_NE(bar, nullptr);
+        const engine::Vector2 at = s.h.ScreenPointOf(bar);
+        const engine::Color before = play::ScreenPixel(s.h, at);
         ASSERT_TRUE(s.PressWhenArmed(cell)) << n << s.lastWhy;
         EXPECT_TRUE(s.h.Heard("vocal/color_" + std::to_string(n)));
         s.h.RunFor(1.0f);
         EXPECT_FLOAT_EQ(Fill("Canvas/Tools/ColorTool/" + std::to_string(n)), 1.0f);
+        const engine::Color after = play::ScreenPixel(s.h, at);
+        EXPECT_GT(std::fabs(after.r - before.r) + std::fabs(after.g - before.g) + std::fabs(after.b - before.b), 0.3f)
+            << "colour " << n << " arrives where nothing changes on the screen";
     }
     ASSERT_TRUE(s.Next()) << s.lastWhy << " counter " << s.view->counterInt << [&] { std::string o; for (auto& l : s.h.logs()) o += l.text + "\n"; return o; }();
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Color/Pop"); }, 5));
