@@ -115,3 +115,32 @@ INSTANTIATE_TEST_SUITE_P(LevelTwo, Level3And4ScreenTest,
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
+
+namespace {
+
+// The farm cup's milking: when the machine has milked and Next is offered, the
+// machine stands on the screen with its tank full of white milk.
+TEST(Level4ScreenTest, AfterMilkingTheMachineShowsItsMilk) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
+        game::Level2::GameViewController1::MakeStep::Step1Farm;
+    playtest::HintDriver driver(h);
+    playtest::TellFarmCup(driver, nullptr);
+    ASSERT_TRUE(driver.PlayUntil([] {
+        game::BaseGameUIController* ui = Ui();
+        auto* next = ui ? ui->btnNext.get() : nullptr;
+        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f;
+    }, 60)) << play::Errors(h);
+    engine::Transform* machine = gv->transform()->Find("Make/CowWork/Pipe/Pipe");
+    ASSERT_NE(machine, nullptr);
+    // The tank's middle, a little below the machine's centre.
+    const engine::Vector2 at = h.WorldToScreen(machine->position() + engine::Vector3(0, -0.3f, 0));
+    const engine::Color c = play::ScreenPixel(h, at);
+    EXPECT_TRUE(c.a > 0.9f && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f)
+        << "no milk at (" << at.x << ", " << at.y << "): " << c.r << " " << c.g << " " << c.b << " " << c.a;
+}
+
+}  // namespace
