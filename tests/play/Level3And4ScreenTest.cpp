@@ -144,3 +144,29 @@ TEST(Level4ScreenTest, AfterMilkingTheMachineShowsItsMilk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farm cup's soft-serve machine: each swirl it gives grows on top of the
+// cone under the nozzle, not below the cone's tip.
+TEST(Level4ScreenTest, TheSoftServeSwirlStandsOnTopOfTheCone) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
+        game::Level2::GameViewController1::MakeStep::Step10IceCream;
+    playtest::HintDriver driver(h);
+    engine::Transform* cone = gv->transform()->Find("Make/IceCream/IceClip");
+    ASSERT_NE(cone, nullptr);
+    engine::Transform* swirl = cone->Find("IceCream");
+    ASSERT_NE(swirl, nullptr);
+    for (int portion = 1; portion <= 3; ++portion) {
+        ASSERT_TRUE(driver.PlayUntil([&] { return swirl->localScale().x > 1.25f; }, 40))
+            << "portion " << portion << " never grew\n" << play::Errors(h);
+        EXPECT_GT(swirl->position().y, cone->position().y + 0.5f) << "portion " << portion << " grows below the cone";
+        ASSERT_TRUE(driver.PlayUntil([&] { return swirl->localScale().x < 0.01f; }, 20)) << portion;
+    }
+}
+
+}  // namespace
