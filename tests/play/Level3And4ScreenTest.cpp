@@ -170,3 +170,48 @@ TEST(Level4ScreenTest, TheSoftServeSwirlStandsOnTopOfTheCone) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Milky(engine::Color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; }
+bool Cooked(engine::Color c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.7f; }
+
+// The farm cup's milk jar and cooking pot show what goes into them: the jar is
+// empty until the can pours, then full of milk; the pot is empty until the pipe
+// fills it, and its milk turns the colour of cooked milk once it has boiled.
+TEST(Level4ScreenTest, TheJarAndThePotShowTheirMilk) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
+        game::Level2::GameViewController1::MakeStep::Step5AddMilk;
+    playtest::HintDriver driver(h);
+    engine::Transform* jar = gv->transform()->Find("Make/AddMilk/Jar");
+    engine::Transform* pot = gv->transform()->Find("Make/Cook/Pot");
+    ASSERT_TRUE(jar && pot);
+    auto nextOffered = [] {
+        game::BaseGameUIController* ui = Ui();
+        auto* next = ui ? ui->btnNext.get() : nullptr;
+        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f &&
+               !engine::tween::IsTweening(next);
+    };
+    auto colourAt = [&](engine::Transform* t, float dy) {
+        return play::ScreenPixel(h, h.WorldToScreen(t->position() + engine::Vector3(0, dy, 0)));
+    };
+    auto tipShown = [] { return play::Shown("Canvas/HandClickTip") != nullptr; };
+
+    ASSERT_TRUE(driver.PlayUntil([&] { return jar->gameObject()->activeInHierarchy() && tipShown(); }, 30));
+    EXPECT_FALSE(Milky(colourAt(jar, -0.3f))) << "the jar shows milk before any is poured";
+    ASSERT_TRUE(driver.PlayUntil(nextOffered, 60)) << play::Errors(h);
+    EXPECT_TRUE(Milky(colourAt(jar, -0.3f))) << "the jar shows no milk once filled";
+    ASSERT_TRUE(driver.Step());  // Next
+
+    ASSERT_TRUE(driver.PlayUntil([&] { return pot->gameObject()->activeInHierarchy() && tipShown(); }, 30));
+    EXPECT_FALSE(Milky(colourAt(pot, 0))) << "the pot shows milk before any is poured";
+    ASSERT_TRUE(driver.PlayUntil(nextOffered, 90)) << play::Errors(h);
+    const engine::Color cooked = colourAt(pot, 0);
+    EXPECT_TRUE(Cooked(cooked)) << "the pot shows no cooked milk: " << cooked.r << " " << cooked.g << " " << cooked.b;
+}
+
+}  // namespace
