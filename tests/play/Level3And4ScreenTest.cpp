@@ -215,3 +215,41 @@ TEST(Level4ScreenTest, TheJarAndThePotShowTheirMilk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farm cup's flavour mincer: the pieces it drops land in the bowl and stay
+// in it while the bowl hops, so that at Next every piece is drawn inside the bowl.
+TEST(Level4ScreenTest, TheMincedPiecesStayInTheBowl) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
+        game::Level2::GameViewController1::MakeStep::Step8Minced;
+    playtest::HintDriver driver(h);
+    engine::Transform* bowl = gv->transform()->Find("Make/Minced/Bowl");
+    ASSERT_NE(bowl, nullptr);
+    ASSERT_TRUE(driver.PlayUntil([] {
+        game::BaseGameUIController* ui = Ui();
+        auto* next = ui ? ui->btnNext.get() : nullptr;
+        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f &&
+               !engine::tween::IsTweening(next);
+    }, 60)) << play::Errors(h);
+    int pieces = 0;
+    std::vector<std::string> out;
+    const engine::Vector3 c = bowl->position();
+    for (int i = 0; i < bowl->childCount(); ++i) {
+        engine::Transform* p = bowl->GetChild(i);
+        if (p->gameObject()->name().find("(Clone)") == std::string::npos || !p->gameObject()->activeInHierarchy()) continue;
+        ++pieces;
+        // Inside the bowl's picture (an ellipse 2.4 by 1.4 units).
+        const float dx = (p->position().x - c.x) / 1.2f, dy = (p->position().y - c.y) / 0.7f;
+        if (dx * dx + dy * dy > 1) out.push_back(std::to_string(p->position().x) + "," + std::to_string(p->position().y));
+    }
+    EXPECT_EQ(pieces, 7);
+    EXPECT_TRUE(out.empty()) << out.size() << " pieces outside the bowl at " << c.x << "," << c.y << ": "
+                             << ::testing::PrintToString(out);
+}
+
+}  // namespace
