@@ -253,3 +253,44 @@ TEST(Level4ScreenTest, TheMincedPiecesStayInTheBowl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farm cup's delivery: when the truck has arrived and the hint asks for a tap
+// on its door, the door is where the truck is drawn, not on empty ground.
+TEST(Level4ScreenTest, TheArrivedTruckIsDrawnWhereItsDoorIsTapped) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
+        game::Level2::GameViewController1::MakeStep::Step11Dec;
+    playtest::HintDriver driver(h);
+    playtest::TellFarmCup(driver, nullptr);
+    engine::Transform* car = gv->transform()->Find("TransportCar");
+    ASSERT_NE(car, nullptr);
+    engine::Transform* door = car->Find("On");
+    ASSERT_NE(door, nullptr);
+    auto arrival = [&]() -> GameObject* {
+        for (int i = 1; i <= 3; ++i)
+            if (engine::Transform* a = car->Find("CarAni" + std::to_string(i)); a && a->gameObject()->activeInHierarchy())
+                return a->gameObject();
+        return nullptr;
+    };
+    ASSERT_TRUE(driver.PlayUntil([&] { return arrival() && play::Shown("Canvas/HandClickTip"); }, 200))
+        << play::Errors(h);
+    h.RunFor(1.6f);  // the arrival's bounce ends
+    GameObject* truck = arrival();
+    ASSERT_NE(truck, nullptr);
+    const engine::Vector2 at = h.WorldToScreen(door->position());
+    GameObject* tip = play::Shown("Canvas/HandClickTip");
+    tip->SetActive(false);  // the hand lies over the point it shows
+    const engine::Color shown = play::ScreenPixel(h, at);
+    truck->SetActive(false);
+    const engine::Color bare = play::ScreenPixel(h, at);
+    truck->SetActive(true);
+    tip->SetActive(true);
+    EXPECT_GT(Diff(shown, bare), 0.1f) << "the door is tapped where no truck is drawn";
+}
+
+}  // namespace
