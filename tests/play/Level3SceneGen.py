@@ -27,7 +27,7 @@ OTHERS = set(l[len('content/Resources/'):] for l in subprocess.run(
     ['git', '-C', ROOT, 'ls-tree', '-r', '--name-only', 'main', 'content/Resources'], capture_output=True, text=True).stdout.split())
 # files of main this generator still writes
 MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
-                   ['Make2/IcePop/Board.pic.json', 'Make2/IcePop/Pop.pic.json'])
+                   ['Make2/IcePop/Board.pic.json', 'Make2/IcePop/Pop.pic.json', 'Make2/IcePop/MouldMask.pic.json'])
 def own(path): mine.add(path); return path
 
 # ---- pictures -------------------------------------------------------------------------
@@ -196,6 +196,8 @@ for name, size, col, label, shape in [
     pic(M + name, size, col, label, shape)
 # the colour board is a plain panel: the colours on it are its pictures
 pic(M + 'Board', [680, 200], '#FFFFFF', '', 'roundrect', emoji='')
+# the mould turns over as it comes out of the fridge: a word on it would show upside down
+pic(M + 'MouldMask', [300, 200], '#7FC8F8', '', 'roundrect', emoji='')
 for k, col in enumerate(['#FFF4E0', '#E8F6FF', '#FFEAF4', '#F0FFE8', '#FFF8D6']):
     pic(M + 'bg_%d' % k, [768, 1136], col, '', 'rect')
 # The colour cells show the fruit whose colour they hold; the colour bars they flow
