@@ -29,12 +29,9 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         {"Level2", "_tree/slots/", "a fruit the hint points at lies under another fruit on its tree"},
         // The fruit ice pops.
         {"Level3", "its end: the point", "the colour board's slide hint ends off the right edge of the screen"},
-        {"Level3", "/Make/Color/", "the colour board's tap points lie outside the tiles' drawn pixels"},
         {"Level3", "AddStrawberry/Banana: the point", "the banana's slide hint runs outside the banana's drawn pixels"},
         {"Level3", "/Make/Fridge/", "the fridge's door touch areas lie under the fridge's own pictures"},
         {"Level3", "/Make/FridgeJuice/", "the juice fridge's door touch areas lie under the moulds' pictures"},
-        // The farm cup.
-        {"Level4", "/Canvas/NextBtn is covered", "Next lies under the decoration tray"},
         // The juice ice pops.
         {"Level5", "/Make/Fridge/Close is covered", "the fridge's close touch area lies under the fridge's white picture"},
         {"Level5", "CutWater/KnifeWaterAni/On: the point", "the knife's slide hint runs outside the knife's drawn pixels"},
@@ -49,7 +46,6 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         {"Level6", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
         {"Level1", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
         {"Level3", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
-        {"Level4", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
         {"Level5", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
         {"Level6", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
     };

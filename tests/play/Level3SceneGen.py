@@ -197,6 +197,7 @@ for name, size, col, label, shape in [
     pic(M + name, size, col, label, shape)
 # the colour board is a plain panel: the colours on it are its pictures
 pic(M + 'Board', [680, 200], '#FFFFFF', '', 'roundrect', emoji='')
+pic(M + 'Hole', [118, 90], '#F6E3EE', '', 'roundrect', emoji='', border=2, borderColor='#C9A3B8')
 # the mould turns over as it comes out of the fridge: a word on it would show upside down
 pic(M + 'MouldMask', [300, 200], '#7FC8F8', '', 'roundrect', emoji='')
 for k, col in enumerate(['#FFF4E0', '#E8F6FF', '#FFEAF4', '#F0FFE8', '#FFF8D6']):
@@ -301,7 +302,8 @@ def fridge(name, slots, showpos):
     kids += [obj('White', (0, 0), [sprite(M + 'Frost', 11, color=[1, 1, 1, 0])]),
              obj('Black', (0, -0.5, 0.5), [sprite(M + 'Black', 7)], active=False),
              obj('ShowPos', (0, 0), children=[obj(str(k), p) for k, p in enumerate(showpos, 1)]),
-             particle('P', '#CFEFFF', (0, 0), loop=True)]
+             # the cold mist rises from the fridge's top, clear of the door a child taps
+             particle('P', '#CFEFFF', (0, 2.3), loop=True)]
     return obj(name, (0, 0.8), [sprite(M + 'FridgeBody', 4), {'type': 'Fridge'}], kids, active=False)
 
 def extra(name, col, pos):
@@ -318,13 +320,16 @@ cells = []
 for k in range(1, 6):
     # The mould phase's tap hint stands 1 unit left of the turned board's cell: the
     # collider reaches out there (local +x is world -x once the board has turned).
+    # Its hole on the board shows once its colour is taken: the mould's slot, which
+    # reaches out to where the turned board's tap hint points.
     cells.append(obj(str(k), (-2.6 + 1.3 * (k - 1), 0), [sprite(M + 'Color%d' % k, 6),
                                                           dict(box(2.1, 1.1), offset=[0.5, 0]), touch()],
-                     [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1])]))
-colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 4)],
+                     [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1]),
+                      obj('Hole', (0.51, 0, 0.05), [sprite(M + 'Hole', 5)])]))
+colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 3)],
              cells + [particle('P%d' % k, FRUIT_COL[color_fruit[k - 1]], (-2.6 + 1.3 * (k - 1), 0)) for k in range(1, 6)] +
              # drawn upside down: the board turns over before it is seen
-             [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 5)], active=False, rot=180)], active=False)
+             [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 4)], active=False, rot=180)], active=False)
 
 def plant(f, nslots):
     slots = []
