@@ -562,14 +562,14 @@ def base_stage(P, M):
         obj("Fruit", (0, -2, 0), [box(1, 1)])], active=False)
     tboxes = []
     for i in range(1, 4):
-        tboxes.append(obj("Box%d" % i, (-1.2, -3.4 + 0.0 * i, -0.3), [
+        tboxes.append(obj("Box%d" % i, (1.2 * (i - 1), -3.4, -0.3), [
             sprite(P["box_truck"], 6), box(1.2, 0.9),
             {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
              "backDuring": 0.3, "enabled": False},
             {"type": "SpriteDragHoverListener"}], [obj("Tape", (0, 0, -0.1), [sprite(P["fence"], 7)], scale=[0.3, 0.3, 0.3])]))
-    tboxes[1]["pos"] = [0, -3.4, -0.3]
-    tboxes[2]["pos"] = [1.2, -3.4, -0.3]
-    transport = obj("TransportCar", (0, 0, 0), [], tboxes + [
+    # The truck rolls in to local x = 4: with the group at x = -2.5 it stops at world x = 1.5, its door
+    # and drop place inside the screen's right edge (3.84); the boxes wait under it at x = -2.5 .. -0.1.
+    transport = obj("TransportCar", (-2.5, 0, 0), [], tboxes + [
         obj("Car", (-4, 0.6, 0), [sprite(P["truck"], 4)], [
             obj("LunZi1", (-1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
             obj("LunZi2", (1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
@@ -577,8 +577,8 @@ def base_stage(P, M):
             obj("1", (0.9, 0.1, -0.2), [sprite(P["door"], 6), box(1.4, 1.8),
                                        {"type": "SpriteTouch", "layerMask": 1, "enabled": False}]),
             particle("P", (-1.9, -0.6, 0), "#BBBBBB", burst=12)]),
-        obj("CarAni1", (0, 0.5, 0), [spine(M["carani"][0], 5, "1_star")], active=False),
-        tap_target("On", (0, 0.5, -0.3), 3.0, 2.0)], active=False)
+        obj("CarAni1", (2.5, 0.5, 0), [spine(M["carani"][0], 5, "1_star")], active=False),
+        tap_target("On", (2.5, 0.5, -0.3), 3.0, 2.0)], active=False)
     bgframes = [P["bg%d" % i] for i in range(5)]
     return [
         obj("BackGround", (0, 0, 5), [sprite(bgframes[1], -10), frames(bgframes, 1)], [
