@@ -103,14 +103,14 @@ TEST(IcePopBoxTest, AChosenBoxKeepsThePackageAndTheTruckBoxesBoxSized) {
 // unmarked; tapped again once the mould is there, it dresses the mould.
 TEST(IcePopStickIconTest, AnIconTappedTooEarlyIsLeftUnmarkedAndTakesTheNextTap) {
     IcePopStage s(Step::Step6Stick);
-    const std::string icon = "Canvas/Bottom_Anchor/SecondIcons/stick/stick_9";
+    const std::string icon = "stick_9";  // found by name: the open bar holds its icons
+    auto* toggle = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/stick/stick_9")->GetComponent<engine::Toggle>();
     ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 2; }, 60));
     Transform* mould2 = s.Obj("/GameView/Make/Moulds/2")->transform();
     ASSERT_TRUE(s.h.RunUntil([&] { return play::WhyNotTappable(s.h, icon).empty(); }, 5)) << play::WhyNotTappable(s.h, icon);
     ASSERT_GT(std::fabs(mould2->localPosition().x), 0.5f) << "the mould has already arrived";
     ASSERT_EQ(play::TapDrawn(s.h, icon), "");
     s.h.Step(2);
-    auto* toggle = s.Obj("/" + icon)->GetComponent<engine::Toggle>();
     EXPECT_FALSE(toggle->isOn()) << "the ignored tap left its icon marked";
     ASSERT_TRUE(s.h.RunUntil([&] { return std::fabs(mould2->localPosition().x) < 1e-3f; }, 5));
     ASSERT_TRUE(play::WaitUntilTappable(s.h, icon, 5)) << play::WhyNotTappable(s.h, icon);
