@@ -173,6 +173,8 @@ def stage_pictures():
     s("black", 768, 1136, "#000000B0", "rect", "")
     s("bar", 760, 170, "#FFF1C9", "roundrect", "")
     s("icon_frame", 120, 120, "#FFFFFF", "roundrect", "")
+    s("btn_more", 100, 100, "#9B59B6", "roundrect", "")
+    s("btn_share", 110, 110, "#26A69A", "circle", "")
     s("none", 90, 90, "#DDDDDD", "circle", "X")
     return p
 
@@ -682,11 +684,11 @@ def canvas(P):
                 image("Map/btn_home"), {"type": "CommUIButtonController"},
                 {"type": "Button", "onClick": [{"target": ref("/Canvas/HomeBtn", "CommUIButtonController"),
                                                 "method": "OnClickHomeButton"}]}], anchor=(0, 1)),
-            ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["icon_frame"])], anchor=(1, 1)),
+            ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["btn_more"])], anchor=(1, 1)),
             btn("NextBtn", P["btn_next"], (-90, 310), (1, 0)),
             btn("BeforeBtn", P["btn_before"], (90, 310), (0, 0)),
             # Hidden until the eat scene: at scale 0 it would still take the pointer over the stage.
-            btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1), False),
+            btn("ShareBtn", P["btn_share"], (-200, -190), (1, 1), False),
             dict(ui("EatUI", (0, -300), (100, 100), [], [
                 ui("TapToEat", (0, 0), (200, 200), [
                     image("Finale/tap_to_eat"),
