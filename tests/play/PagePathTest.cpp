@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -143,6 +145,41 @@ TEST_P(LevelPathTest, LevelIconOpensItsSceneAndItsHomeButtonLeadsHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPathTest, ::testing::Range(1, 7));
+
+// The loading overlay covers the whole screen while it stands: nothing of the page
+// it leaves (the Home button, the host's buttons) is drawn over it. Every point
+// outside the middle, where its artwork stands, shows the overlay's ground (the
+// bottom row is left to the host's banner, which stands above every page).
+TEST_P(LevelPathTest, TheLoadingOverlayHidesThePageItLeaves) {
+    ToMap();
+    ASSERT_TRUE(play::MapToLevel(h, GetParam())) << Where();
+    ASSERT_TRUE(play::WaitUntilTappable(h, "Canvas/HomeBtn", 3)) << play::WhyNotTappable(h, "Canvas/HomeBtn");
+    ASSERT_EQ(play::TapDrawn(h, "Canvas/HomeBtn"), "");
+    const auto uncovered = [&] {
+        const int w = engine::RenderSystem::framebufferWidth(), ht = engine::RenderSystem::framebufferHeight();
+        std::string seen;
+        for (int gy = 1; gy <= 10; ++gy)
+            for (int gx = 0; gx <= 10; ++gx) {
+                const float x = (w - 1) * gx / 10.0f, y = (ht - 1) * gy / 10.0f;
+                if (std::abs(x - w / 2.0f) < 220 && std::abs(y - ht / 2.0f) < 220) continue;
+                const engine::Color c = play::ScreenPixel(h, {x, y});
+                // the overlay's ground, "UI/loading_bg": #FFE3EE
+                if (std::abs(c.r - 1.0f) > 0.02f || std::abs(c.g - 0xE3 / 255.0f) > 0.02f ||
+                    std::abs(c.b - 0xEE / 255.0f) > 0.02f)
+                    seen += " (" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")";
+            }
+        return seen;
+    };
+    // In the cover animation, while the level still stands behind the overlay.
+    h.RunFor(1.5f);
+    ASSERT_EQ(play::ActiveScene(), "Level" + std::to_string(GetParam()));
+    EXPECT_EQ(uncovered(), "") << "points of the level drawn over the overlay";
+    play::Screenshot(h, "screenshots/LoadingOverlay_Level" + std::to_string(GetParam()) + ".png");
+    // On the loading page itself.
+    ASSERT_TRUE(h.RunUntil([] { return play::ActiveScene() == "LoadingPage"; }, 10));
+    h.RunFor(0.5f);
+    EXPECT_EQ(uncovered(), "") << "points of the loading page drawn over the overlay";
+}
 
 TEST_F(PagePathTest, MapHomeButtonLeadsHomeAndTheBackKeyLeavesTheMapAlone) {
     ToMap();
