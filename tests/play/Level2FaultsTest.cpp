@@ -2,6 +2,7 @@
 // and the delivery truck stands where it can be reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/input/Input.h"
@@ -74,6 +75,37 @@ TEST(CupTruckTest, TheTruckItsDoorAndTheBoxesStandOnTheScreen) {
         Transform* box = gv->transform()->Find("TransportCar/Box" + std::to_string(i));
         onScreen(box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "box " + std::to_string(i));
     }
+}
+
+// The decorated cup is drawn in layers a child expects: the lid over the
+// sprinkles and the sugar that fall on the ice cream, and the packed cup inside
+// its package (the package's front and its closed lid over the whole cup).
+TEST(CupDrawOrderTest, TheLidTopsTheSprinklesAndThePackageCoversTheCup) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    ASSERT_TRUE(dec);
+    auto order = [&](const std::string& path) {
+        Transform* t = dec->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    int cupTop = -1000;
+    for (auto* r : dec->Find("Cup")->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        cupTop = std::max(cupTop, r->sortingOrder());
+    const int sprinkle = order("ShowSprinkle/APiece");
+    EXPECT_GT(order("Cup/Lid"), sprinkle) << "the sprinkles are drawn over the lid";
+    EXPECT_GT(order("Package/PackageMask"), std::max(cupTop, sprinkle)) << "the cup is drawn in front of its package";
+    EXPECT_GT(order("Package/PackageClose"), std::max(cupTop, sprinkle)) << "the closed package does not hide the cup";
+}
+
+// Packed, the cup is shown on the dark backdrop: the decoration root holds both.
+TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
+    CupStage s(Step::Step8Dec);
+    Transform* black = GameObject::Find("GameView")->transform()->Find("Dec/BlackBG");
+    ASSERT_TRUE(black) << "the decoration root has no backdrop";
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return black->gameObject()->activeInHierarchy(); }, 240));
+    EXPECT_FALSE(s.h.HasLog("BoxShowBlack:"));
 }
 
 }  // namespace

@@ -498,7 +498,7 @@ def ice(P, M):
 def cream(P, M):
     return obj("Cream", (0, 0, 0), [], [
         obj("IceCream", (6, -0.6, 0), [spine(M["icecream"][0], 3)], [
-            tap_target("On", (1.2, 2.2, -0.2), 0.9, 1.2, P["handle"]),
+            tap_target("On", (1.2, 2.2, -0.2), picture=P["button_red"]),
             particle("Cream_P", (0, 0.8, -0.3), "#FFE0EC", burst=20)]),
         obj("Box", (-5, -2.3, -0.1), [sprite(P["cupbody"], 5)], [
             obj("IceCream", (0, 0, -0.1), [sprite("Make1/Banana/BananaIce", 6)], scale=[1, 0, 1])]),
@@ -523,7 +523,7 @@ def dec(P, M):
         obj("IceCream", (0, 0.6, -0.05), [sprite("Make1/Banana/BananaIce", 6)], scale=[1, 0.9, 1]),
         obj("CupMask", (0, 0, -0.06), [sprite("Make1/Cup1", 7)]),
         obj("Logo", (0, -0.1, -0.07), [sprite("Make1/Banana/BananaLogo", 8)]),
-        obj("Lid", (0, 0.95, -0.08), [sprite(None, 9)]),
+        obj("Lid", (0, 0.95, -0.08), [sprite(None, 14)]),
         obj("StickersPos", (0, 0.1, -0.09)),
     ])
     # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child. A piece falls
@@ -536,8 +536,8 @@ def dec(P, M):
         particle("Sprinkle_P1", (0, 0.4, -0.1), "#FF7EB6", burst=20, size=0.1)])
     package = obj("Package", (0, 2.4, 0), [sprite(P["package_open"], 4), box(3.0, 1.6)], [
         obj("1Pos", (-0.9, 0.1, -0.1)), obj("2Pos", (0, 0.1, -0.1)), obj("3Pos", (0.9, 0.1, -0.1)),
-        obj("PackageClose", (0, 0.2, -0.3), [sprite(P["package_closed"], 9)], active=False),
-        obj("PackageMask", (0, -0.5, -0.3), [sprite(P["package_front"], 8)])], active=False)
+        obj("PackageClose", (0, 0.2, -0.3), [sprite(P["package_closed"], 16)], active=False),
+        obj("PackageMask", (0, -0.5, -0.3), [sprite(P["package_front"], 15)])], active=False)
     machines = [
         obj("Candy", (-6, 0, 0), [spine(M["candy"][0], 3, "2work")]),
         obj("Sugar", (-6, 0, 0), [spine(M["sugarm"][0], 3, "2work")]),
@@ -545,7 +545,9 @@ def dec(P, M):
         obj("Box", (0, 1, 0), [spine(M["boxm"][0], 3, "2work")]),
         obj("Stickers", (0, 1, 0), [spine(M["stickers"][0], 3, "2work")]),
     ]
-    return obj("Dec", (0, 0, 1), [box(7.0, 6.0)], [cupobj, holder, package] + machines, active=False)
+    # The dark backdrop the packed cup is shown on (BoxShowBlack), behind the package.
+    black = obj("BlackBG", (0, 0, 0.5), [sprite(P["black"], 3)], active=False)
+    return obj("Dec", (0, 0, 1), [box(7.0, 6.0)], [cupobj, holder, package, black] + machines, active=False)
 
 
 def base_stage(P, M):
@@ -678,7 +680,7 @@ def canvas(P):
                     {"type": "CollisionTriggerTool", "colliders": [ref("/GameView/Make/Chip/KnifeTarget", "BoxCollider2D")]}],
                     active=False),
                 ui("FruitBasket", (0, 0), (330, 270), [image("Make1/Banana_basket", raycast=False)], active=False)]),
-            ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (0, 0), (100, 50), [{"type": "Text", "text": "0"}]),
+            ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (40, 0), (100, 50), [{"type": "Text", "text": "0", "color": "#3A2410"}]),
                                                      ui("P", (0, 0), (10, 10))], active=False),
             ui("HomeBtn", (90, -90), (120, 120), [
                 image("Map/btn_home"), {"type": "CommUIButtonController"},
@@ -721,7 +723,9 @@ def canvas(P):
                     ui("Fill", (0, 0), (380, 40), [{"component": "Image", "color": "#36C46B", "raycastTarget": False,
                                                      "type": "Filled", "fillAmount": 0}]),
                     ui("Mark", (0, 0), (40, 40), [], [ui("Star", (0, 0), (30, 30), active=False)]),
-                    ui("Text", (0, 0), (100, 40), [{"type": "Text", "text": ""}])], active=False),
+                    ui("Text", (0, 0), (100, 40), [{"type": "Text", "text": "", "fontSize": 30, "color": "#3A2410",
+                                                    "alignment": "MiddleCenter", "raycastTarget": False}])],
+                   active=False),
                 ui("Particle", (0, 0), (10, 10))]),
         ]}
 
