@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Sprite.h"
@@ -117,6 +118,27 @@ TEST(IcePopStickIconTest, AnIconTappedTooEarlyIsLeftUnmarkedAndTakesTheNextTap) 
     ASSERT_EQ(play::TapDrawn(s.h, icon), "");
     s.h.Step(2);
     EXPECT_EQ(s.view->strStick, "stick_9");
+}
+
+// At the shop the Home button takes a tap where it is drawn (the share button
+// that appears there stands elsewhere), and no decoration arm hangs in view.
+TEST(IcePopShopTest, TheHomeButtonIsFreeAndNoDecorationArmHangsInView) {
+    IcePopStage s(Step::Step8Dec);
+    ASSERT_TRUE(s.PlayUntil([&] {
+        GameObject* coins = s.Obj("/GameView/SellEat/CoinBox");
+        return coins && coins->activeInHierarchy();
+    }, 300));
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(play::WhyNotTappable(s.h, "HomeBtn"), "");
+    // The arms are drawn in the machine grey (#B0BEC5); the top of the screen shows none of it.
+    const float w = float(engine::Screen::width()), top = float(engine::Screen::height());
+    int grey = 0;
+    for (float x = w * 0.3f; x <= w * 0.7f; x += 20)
+        for (float y = top - 150; y < top - 5; y += 20) {
+            const engine::Color px = play::ScreenPixel(s.h, {x, y});
+            if (std::fabs(px.r - 0.69f) < 0.04f && std::fabs(px.g - 0.75f) < 0.04f && std::fabs(px.b - 0.77f) < 0.04f) ++grey;
+        }
+    EXPECT_EQ(grey, 0) << "a decoration arm hangs at the top of the screen";
 }
 
 }  // namespace
