@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/io/Resources.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "game/services/SpriteLoader.h"
 #include "tests/play/Level1Stage.h"
@@ -140,5 +142,54 @@ TEST(IcePopShopTest, TheHomeButtonIsFreeAndNoDecorationArmHangsInView) {
         }
     EXPECT_EQ(grey, 0) << "a decoration arm hangs at the top of the screen";
 }
+
+// Rubbing the machete over the cane visibly works: the first cut leaves a dark
+// notch on the cane, which stood plain before.
+TEST(IcePopCaneTest, TheFirstCutLeavesANotchOnTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    auto notches = [&] {
+        int n = 0;
+        const engine::Vector2 c = s.h.WorldToScreen(cane->position());
+        for (float dx = -60; dx <= 60; dx += 6)
+            for (float dy = -120; dy <= 120; dy += 3) {
+                const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, c.y + dy});
+                if (std::fabs(px.r - 0.306f) < 0.05f && std::fabs(px.g - 0.204f) < 0.05f && std::fabs(px.b - 0.18f) < 0.05f) ++n;
+            }
+        return n;
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return cane->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(notches(), 0);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterHover >= 20; }, 60));
+    s.h.RunFor(1.0f);
+    EXPECT_GT(notches(), 0) << "the first cut shows nothing on the cane";
+}
+
+// The valve popups read as what they are: a crank drawn to turn, a close button,
+// and a framed gauge behind the fill that rises while the crank is held.
+class ValvePopupLookTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ValvePopupLookTest, ShowsACrankAFramedGaugeAndAClose) {
+    engine::testing::Harness h;
+    h.LoadScene("Level1");
+    auto* tmpl = engine::Resources::Load<GameObject>(GetParam());
+    ASSERT_TRUE(tmpl);
+    Transform* box = tmpl->transform()->Find("Container");
+    ASSERT_TRUE(box);
+    auto picture = [&](const char* child) {
+        Transform* t = box->Find(child);
+        auto* img = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+        return img ? img->sprite() : nullptr;
+    };
+    EXPECT_TRUE(picture("Round")) << "the crank is a bare square";
+    EXPECT_TRUE(picture("Why")) << "the close button is a bare square";
+    ASSERT_TRUE(picture("GaugeFrame")) << "the gauge has no frame";
+    EXPECT_LT(box->Find("GaugeFrame")->GetSiblingIndex(), box->Find("FillImage")->GetSiblingIndex())
+        << "the frame is drawn over the fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, ValvePopupLookTest,
+                         ::testing::Values("WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"));
 
 }  // namespace

@@ -174,6 +174,7 @@ def stage_pictures():
     s("bar", 760, 170, "#FFF1C9", "roundrect", "")
     s("icon_frame", 120, 120, "#FFFFFF", "roundrect", "")
     s("btn_more", 100, 100, "#9B59B6", "roundrect", "")
+    s("suds_bubble", 260, 200, "#5DADE2", "roundrect", "")
     s("btn_share", 110, 110, "#26A69A", "circle", "")
     s("none", 90, 90, "#DDDDDD", "circle", "X")
     return p
@@ -402,7 +403,7 @@ def wash(P, M):
         obj("WashMachine", (0, 4, 0), [spine(M["wash"][0], 3)], [
             tap_target("Left", (-1.7, 0.6, -0.2), 1.0, 1.2),
             tap_target("Right", (1.7, 0.6, -0.2), 1.0, 1.2),
-            obj("Water", (0, -0.4, -0.1), [sprite(ST + "m_wash", 4, [0.3, 0.6, 1, 0.5])], scale=[0.8, 0.6, 1])]),
+            obj("Water", (0, -0.4, -0.1), [sprite(P["suds_bubble"], 4, [1, 1, 1, 0.5])], scale=[0.8, 0.6, 1])]),
         particle("Bubble", (0, -1.2, -0.5), "#DFF6FF", loop=True, rate=20),
         particle("Warte_P", (0, 0, -0.5), "#5DADE2", loop=True, rate=15),
         obj("Fruits", (-6, -1.8, 0), [], fruits)], active=False)
