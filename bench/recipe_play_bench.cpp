@@ -24,6 +24,7 @@ bool OnMap() { return play::ActiveScene() == "MapPage"; }
 // Plays the live recipe of `level` to the map; "" when it got there, else what stopped it.
 std::string Play(engine::testing::Harness& h, int level) {
     playtest::HintDriver driver(h);
+    driver.checkPresses = false;  // the play itself is measured, not the drawn check's frames
     switch (level) {
         case 1:
             playtest::TellTheKnife(driver);

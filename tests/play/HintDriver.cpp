@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/PlatformOverlay.h"
+#include "tests/play/ExpectedRefusals.h"
 #include "tests/play/PlayHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Placeholder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/time/Time.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
@@ -21,6 +26,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/flow/BlockLayer.h"
 #include "game/flow/GamePageManager.h"
+#include "game/flow/Loading.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/tools/BaseTool.h"
@@ -54,7 +60,229 @@ float Distance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y); 
 
 }  // namespace
 
-HintDriver::HintDriver(engine::testing::Harness& h) : h_(h) {}
+HintDriver::HintDriver(engine::testing::Harness& h) : h_(h) { scene_ = play::ActiveScene(); }
+
+HintDriver::~HintDriver() {
+    for (const std::string& e : expected_)
+        if (std::find(expectedMet_.begin(), expectedMet_.end(), e) == expectedMet_.end())
+            std::cout << "hint driver: the expected refusal \"" << e << "\" was not met (mended?)\n";
+    for (const ExpectedRefusal& e : ExpectedRefusals())
+        if (scene_ == e.scene && std::find(expectedMet_.begin(), expectedMet_.end(), e.part) == expectedMet_.end())
+            std::cout << "hint driver: the expected refusal \"" << e.scene << ": " << e.part
+                      << "\" was not met in this run (mended, or not reached)\n";
+    if (checkPresses && (reachedMap_ || play::ActiveScene() == "MapPage")) WriteContactSheet();
+}
+
+// ---- the drawn check ----------------------------------------------------------------------
+
+namespace {
+
+std::string PathOf(const GameObject* go) {
+    std::string path;
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
+    return path;
+}
+
+// Beside the test program, in the build folder.
+std::filesystem::path ShotFolder(const std::string& sub) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path dir = (ec ? std::filesystem::current_path() : exe.parent_path()) / "screenshots" / sub;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+}  // namespace
+
+std::string HintDriver::Refuse(const std::string& why, const std::string& what) {
+    const std::string scene = play::ActiveScene();
+    const std::string line = scene + ": " + what + ": " + why;
+    refused_.push_back(line);
+    for (const std::string& e : expected_)
+        if (why.find(e) != std::string::npos) {
+            if (std::find(expectedMet_.begin(), expectedMet_.end(), e) == expectedMet_.end()) expectedMet_.push_back(e);
+            std::cout << "hint driver: expected refusal: " << line << "\n";
+            return why;
+        }
+    for (const ExpectedRefusal& e : ExpectedRefusals())
+        if (scene == e.scene && why.find(e.part) != std::string::npos) {
+            if (std::find(expectedMet_.begin(), expectedMet_.end(), e.part) == expectedMet_.end()) expectedMet_.push_back(e.part);
+            std::cout << "hint driver: expected refusal (" << e.why << "): " << line << "\n";
+            return why;
+        }
+    ++unexpected_;
+    char name[96];
+    std::snprintf(name, sizeof name, "%s_%02d.png", scene.c_str(), unexpected_);
+    const std::string shot = (ShotFolder("refused") / name).string();
+    const bool saved = engine::RenderSystem::SaveScreenshot(shot);
+    if (failOnRefusal)
+        ADD_FAILURE() << "hint driver: a child could not do this: " << line << "\n  screenshot: " << (saved ? shot : "(not written)");
+    else
+        std::cout << "hint driver: refused: " << line << " (screenshot " << shot << ")\n";
+    return why;
+}
+
+std::string HintDriver::Seen(const std::function<std::string()>& check) {
+    if (!checkPresses) return "";
+    // As a child waits for a passing wave or a sliding tray: looked at again for up
+    // to a second before the press counts as refused.
+    // What is off the screen or outside its picture stays so: only what is covered is waited for.
+    auto passing = [](const std::string& w) {
+        return w.find("covered") != std::string::npos || w.find("loading overlay") != std::string::npos;
+    };
+    std::string why = check();
+    for (int i = 0; i < 10 && !why.empty() && passing(why); ++i) {
+        h_.Step(6);
+        why = check();
+    }
+    Snapshot();
+    return why;
+}
+
+std::string HintDriver::CheckPressOn(GameObject* target, Vector2 screen, const std::string& what) {
+    engine::Ref<GameObject> t = target;
+    const std::string why = Seen([&] { return play::WhyNotDrawnAt(h_, t.get(), screen); });
+    return why.empty() ? why : Refuse(why, what);
+}
+
+std::string HintDriver::CheckPress(Vector2 screen, const std::string& what) {
+    const std::string why = Seen([&] {
+        GameObject* target = play::PressedAt(h_, screen);
+        if (target) return play::WhyNotDrawnAt(h_, target, screen);
+        std::string off = play::WhyNotOnScreen(h_, screen);
+        if (!off.empty()) return off;
+        char at[64];
+        std::snprintf(at, sizeof at, "(%.0f, %.0f)", screen.x, screen.y);
+        return std::string("nothing at ") + at + " takes the press";
+    });
+    return why.empty() ? why : Refuse(why, what);
+}
+
+std::string HintDriver::CheckSlide(Vector2 a, Vector2 b, const std::string& what) {
+    if (!checkPresses) return "";
+    if (std::string why = play::WhyNotOnScreen(h_, a); !why.empty()) {
+        Snapshot();
+        return Refuse(why, what);
+    }
+    // A finger slid across a mark may start beside it: the slide is seen when, at
+    // its start or at some point along it, the press reaches an object seen there.
+    const std::string why = Seen([&] {
+        std::string first;
+        constexpr int kSamples = 32;  // a thin mark across the path lies between few of them
+        for (int i = 0; i <= kSamples; ++i) {
+            const Vector2 p = a + (b - a) * (float(i) / kSamples);
+            GameObject* target = play::PressedAt(h_, p);
+            if (!target) continue;
+            const std::string w = play::WhyNotDrawnAt(h_, target, p);
+            if (w.empty()) return w;
+            if (first.empty()) first = w;
+        }
+        return first.empty() ? std::string("nothing along the slide takes the press") : first;
+    });
+    if (!why.empty()) return Refuse(why, what);
+    return CheckEnd(b, what);
+}
+
+std::string HintDriver::CheckEnd(Vector2 screen, const std::string& what) {
+    if (!checkPresses) return "";
+    const std::string why = play::WhyNotOnScreen(h_, screen);
+    return why.empty() ? why : Refuse("its end: " + why, what);
+}
+
+void HintDriver::TapObject(GameObject* go) {
+    const Vector2 at = h_.ScreenPointOf(go);
+    CheckPressOn(go, at, "tap " + PathOf(go));
+    h_.TapScreen(at);
+}
+
+void HintDriver::Bites(const std::vector<Vector3>& points, GameObject* on, int stepsAfter,
+                       const std::function<bool()>& going) {
+    engine::Ref<GameObject> food = on;
+    std::string first;
+    int seen = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3& p = points[i];
+        if (!going()) return;
+        const Vector2 at = h_.WorldToScreen(p);
+        // The first bite waits, as a child does, for what passes over the food.
+        const std::string why = !checkPresses ? std::string()
+                                : i == 0      ? Seen([&] { return play::WhyNotDrawnAt(h_, food.get(), at); })
+                                              : play::WhyNotDrawnAt(h_, food.get(), at);
+        if (!why.empty()) {
+            if (first.empty()) first = why;
+            continue;
+        }
+        ++seen;
+        Snapshot();
+        h_.TapScreen(at);
+        h_.Step(stepsAfter);
+    }
+    if (seen > 0 || !going()) return;
+    // The food is seen at none of the points: bitten all the same, and reported.
+    Refuse(first.empty() ? "no point to bite" : first, "bite");
+    for (const Vector3& p : points) {
+        if (!going()) return;
+        h_.TapScreen(h_.WorldToScreen(p));
+        h_.Step(stepsAfter);
+    }
+}
+
+bool HintDriver::Idle() { return !Blocked() && !game::Loading::current(); }
+
+void HintDriver::TapAt(Vector3 world, GameObject* on) {
+    const Vector2 at = h_.WorldToScreen(world);
+    if (on) CheckPressOn(on, at, "tap " + PathOf(on));
+    else CheckPress(at, "tap");
+    h_.TapScreen(at);
+}
+
+// ---- the contact sheet ---------------------------------------------------------------------
+
+namespace {
+constexpr int kThumbW = 128, kThumbH = 189, kLabelH = 22, kColumns = 10;
+}
+
+void HintDriver::Snapshot() {
+    if (!checkPresses) return;
+    // The frame on the screen now (the check leaves the whole frame drawn).
+    const uint32_t* fb = engine::RenderSystem::framebuffer();
+    const int w = engine::RenderSystem::framebufferWidth(), hgt = engine::RenderSystem::framebufferHeight();
+    if (!fb || w <= 0 || hgt <= 0) return;
+    pending_.assign(size_t(kThumbW) * kThumbH, 0);
+    for (int y = 0; y < kThumbH; ++y)
+        for (int x = 0; x < kThumbW; ++x) pending_[size_t(y) * kThumbW + x] = fb[size_t(y * hgt / kThumbH) * w + x * w / kThumbW];
+}
+
+void HintDriver::WriteContactSheet() {
+    if (thumbs_.empty() || scene_.empty()) return;
+    const int rows = (static_cast<int>(thumbs_.size()) + kColumns - 1) / kColumns;
+    const int cellW = kThumbW + 4, cellH = kThumbH + kLabelH + 4;
+    const int w = kColumns * cellW, hgt = std::min(8192, rows * cellH);
+    auto* sheet = new engine::Texture2D(w, hgt);
+    std::vector<engine::Color> bg(size_t(w) * hgt, engine::Color(0.93f, 0.93f, 0.93f, 1));
+    sheet->SetPixels(bg);
+    for (size_t i = 0; i < thumbs_.size(); ++i) {
+        const int cx = int(i % kColumns) * cellW + 2;
+        const int top = hgt - int(i / kColumns) * cellH - 2;  // rows bottom-up: the first row at the top
+        const int y0 = top - kThumbH;
+        if (y0 - kLabelH < 0) break;
+        const Thumb& t = thumbs_[i];
+        for (int y = 0; y < kThumbH; ++y)
+            for (int x = 0; x < kThumbW; ++x)
+                sheet->SetPixel(cx + x, y0 + y, engine::UnpackRGBA(t.pixels[size_t(y) * kThumbW + x]));
+        // Two lines of 21 characters under the picture.
+        const std::string a = t.label.substr(0, 21), b = t.label.size() > 21 ? t.label.substr(21, 21) : "";
+        engine::DrawLabel(sheet, a, cx + 1, y0 - 10, 1, engine::Color(0, 0, 0, 1));
+        if (!b.empty()) engine::DrawLabel(sheet, b, cx + 1, y0 - 20, 1, engine::Color(0, 0, 0, 1));
+    }
+    sheet->Apply();
+    const std::string path = (ShotFolder("contact") / (scene_ + ".png")).string();
+    std::ofstream out(path, std::ios::binary);
+    const std::string png = sheet->EncodeToPNG();
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    engine::Object::DestroyImmediate(sheet);
+    std::cout << "hint driver: contact sheet of " << thumbs_.size() << " steps: " << path << "\n";
+}
 
 void HintDriver::ShootEachNext(const std::string& dir) {
     std::filesystem::create_directories(dir);
@@ -70,15 +298,27 @@ bool HintDriver::Blocked() { return GameObject::FindObjectOfType<game::BlockLaye
 
 void HintDriver::TapUi(GameObject* go) {
     if (drawnTaps) {
-        std::string path;
-        for (Transform* t = go->transform(); t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
-        if (std::string why = play::WhyNotTappable(h_, path); !why.empty()) unreached_.push_back(why);
+        const std::string path = PathOf(go);
+        std::string why = Seen([&] { return play::WhyNotTappable(h_, path); });
+        if (!why.empty()) {
+            unreached_.push_back(why);
+            Refuse(why, "tap " + path);
+        }
     }
     h_.Tap(go);
 }
 
 void HintDriver::Did(const std::string& what) {
     actions_.push_back(what);
+    if (pending_.empty() && checkPresses) {
+        engine::RenderSystem::RenderFrameNow();
+        Snapshot();
+    }
+    char n[16];
+    std::snprintf(n, sizeof n, "%zu ", actions_.size());
+    thumbs_.push_back({std::move(pending_), n + what});
+    pending_.clear();
+    if (play::ActiveScene() == "MapPage") reachedMap_ = true;
     if (onAction) onAction(what);
 }
 
@@ -126,7 +366,8 @@ bool HintDriver::Popup() {
             continue;  // reported once already
         engine::Ref<game::SlideRoundPopUp> p = popup;
         // Held until the gauge is full; a gauge that is full at once is a fault of the popup.
-        if (std::string why = play::HoldValve(h_, popup, 15); !why.empty()) {
+        auto check = [this](GameObject* valve, Vector2 at) { CheckPressOn(valve, at, "hold the valve"); };
+        if (std::string why = play::HoldValve(h_, popup, 15, check); !why.empty()) {
             ADD_FAILURE() << "hint driver, valve popup: " << why;
             if (p) badValves_.push_back(p);
             Did("valve failed");
@@ -147,10 +388,12 @@ bool HintDriver::TapHint() {
     if (Shown(ring)) {
         // The hand hides at the press; the ring stays until the hold is complete.
         engine::Ref<Transform> rr = ring;
+        CheckPress(screen, "hold " + tip->gameObject()->name());
         HoldWhile(screen, [rr] { return rr && rr->gameObject()->activeSelf(); }, 15);
         Did("hold " + tip->gameObject()->name());
         return true;
     }
+    CheckPress(screen, "tap");
     h_.TapScreen(screen);
     Did("tap");
     return true;
@@ -159,7 +402,9 @@ bool HintDriver::TapHint() {
 bool HintDriver::ArcHint() {
     game::BaseGameUIController* ui = Ui();
     if (!ui || !ShownRect(ui->arcClickTip.get())) return false;
-    h_.TapScreen(h_.WorldToScreen(ui->arcClickTip->position()));
+    const Vector2 at = h_.WorldToScreen(ui->arcClickTip->position());
+    CheckPress(at, "press");
+    h_.TapScreen(at);
     Did("press");
     return true;
 }
@@ -197,6 +442,11 @@ bool HintDriver::MovingHand() {
         end = (fromFirst == isStart) ? rests[1] : rests[0];
         break;
     }
+    // A child starts where the hand starts, once it is there again (its body then
+    // lies beside the start, not on it).
+    for (int i = 0; i < 180 && hand && hand->gameObject()->activeInHierarchy() && Distance(hand->position(), start) > 0.05f; ++i)
+        h_.Step();
+    if (!hand || !hand->gameObject()->activeInHierarchy()) return true;  // the game moved on
     // A tool under the hint's start is carried; otherwise the finger slides.
     GameObject* tool = nullptr;
     const Vector2 s = h_.WorldToScreen(start);
@@ -222,6 +472,7 @@ bool HintDriver::MovingHand() {
 
 void HintDriver::PressDrag(Vector3 from, Vector3 to) {
     const Vector2 a = h_.WorldToScreen(from), b = h_.WorldToScreen(to);
+    CheckSlide(a, b, "slide");
     h_.TouchDown(a);
     h_.Step();
     const int steps = 24;
@@ -243,6 +494,8 @@ void HintDriver::DragTool(GameObject* tool, Vector3 end) {
     auto* drag = tool->GetComponent<game::CanvasDrag>();
     engine::Ref<game::CanvasDrag> rd = drag;
     const Vector2 a = h_.ScreenPointOf(tool), b = h_.WorldToScreen(end);
+    CheckPressOn(tool, a, "drag " + tool->name());
+    CheckEnd(b, "drag " + tool->name());
     h_.TouchDown(a);
     h_.Step();
     const int steps = 20;
@@ -309,10 +562,12 @@ bool HintDriver::IconBar() {
 }
 
 bool HintDriver::ToldStep() {
-    for (auto& [t, what] : told_)
-        if (t && t()) {
+    for (auto& t : told_)
+        if (t.act && t.act()) {
             ++toldSteps_;
-            Did("told " + what);
+            std::cout << "hint driver: told step \"" << t.what << "\" in " << play::ActiveScene() << ": "
+                      << (t.why.empty() ? std::string("the game shows no cue for it") : t.why) << "\n";
+            Did("told " + t.what);
             return true;
         }
     return false;
@@ -338,48 +593,45 @@ void TellFinale(HintDriver& driver) {
             return false;
         driver.PressDrag(box->transform()->position(), door->transform()->position());
         return true;
-    }, "truck box");
+    }, "truck box", "the moving hand points from the first box only; the others go where it went");
 }
 
 void TellEating(HintDriver& driver) {
     driver.Tell([&driver] {
         GameObject* button = GameObject::Find("/Canvas/EatUI/TapToEat");
-        if (!button || !button->activeInHierarchy() || HintDriver::Blocked()) return false;
+        if (!button || !button->activeInHierarchy() || !HintDriver::Idle()) return false;
         auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
         if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
         // Its decoration goes at the tap, while the button shrinks away.
         Transform* shine = button->transform()->childCount() > 0 ? button->transform()->GetChild(0) : nullptr;
         if (shine && !shine->gameObject()->activeSelf()) return false;
-        driver.harness().Tap(button);
+        driver.TapObject(button);
         return true;
-    }, "tap to eat");
+    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
     driver.Tell([&driver] {
         GameObject* pic = GameObject::Find("/GameView/EatPic");
         Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;
         if (!tool || !tool->gameObject()->activeInHierarchy() || HintDriver::Blocked()) return false;
         engine::Ref<Transform> rt = tool;
-        auto bite = [&driver](Vector3 at) {
-            driver.harness().Tap(at);
-            driver.harness().Step(2);
-        };
+        auto going = [rt] { return rt && rt->gameObject()->activeInHierarchy(); };
         // Where its checker counts the bites, when it has points; else all over the picture's quad (its
         // canvas at 100 pixels a unit, centred on the object), row by row.
+        std::vector<Vector3> points;
         auto* checker = pic->GetComponent<game::PaintCompleteChecker>();
         if (auto* data = checker ? checker->checkData.get() : nullptr; data && !data->checkPoints.empty()) {
-            for (const engine::Vector2& p : data->checkPoints)
-                if (rt && rt->gameObject()->activeInHierarchy())
-                    bite(pic->transform()->TransformPoint(Vector3(p.x, p.y, 0)));
-            return true;
+            for (const engine::Vector2& p : data->checkPoints) points.push_back(pic->transform()->TransformPoint(Vector3(p.x, p.y, 0)));
+        } else {
+            auto* painter = pic->GetComponent<game::RenderTexturePainter>();
+            const Vector3 scale = pic->transform()->lossyScale();
+            const float w = (painter ? painter->canvasWidth() : 300) / 100.0f * scale.x;
+            const float hgt = (painter ? painter->canvasHeight() : 300) / 100.0f * scale.y;
+            const Vector3 c = pic->transform()->position();
+            for (int k = 0; k < 49; ++k)
+                points.push_back(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
         }
-        auto* painter = pic->GetComponent<game::RenderTexturePainter>();
-        const Vector3 scale = pic->transform()->lossyScale();
-        const float w = (painter ? painter->canvasWidth() : 300) / 100.0f * scale.x;
-        const float hgt = (painter ? painter->canvasHeight() : 300) / 100.0f * scale.y;
-        const Vector3 c = pic->transform()->position();
-        for (int k = 0; k < 49 && rt && rt->gameObject()->activeInHierarchy(); ++k)
-            bite(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
+        driver.Bites(points, pic, 2, going);
         return true;
-    }, "bites");
+    }, "bites", "the eat scene shows no hint for biting: the food itself is the cue");
 }
 
 }  // namespace playtest

@@ -11,7 +11,20 @@
 //   - the Next button;
 //   - the first real icon of an open icon bar (never a group's none icon).
 // Where the game offers nothing, the recipe test may tell the driver what to do
-// (Tell); each such action counts as a told step.
+// (Tell); each such action counts as a told step, and prints what it did and why
+// the game shows no cue for it.
+//
+// Every press (tap, hold, slide, drag; told steps' too, through TapObject, TapAt,
+// PressDrag and DragTool) is first checked as a child would see it
+// (play::WhyNotDrawnAt): the point on the screen, inside the drawn picture of the
+// object the press reaches, nothing drawn in front of it there (the hint hand
+// included). A refused press fails the test with the reason and a screenshot,
+// unless the scene's refusal is expected (ExpectRefused, or the table of
+// ExpectedRefusals.h); the press is made either way, so the run goes on.
+//
+// Each action's frame, as it was when the action began, goes into a contact sheet
+// of the recipe: screenshots/contact/<scene>.png beside the test program, written
+// when the run has gone back to the map.
 #pragma once
 
 #include <functional>
@@ -40,11 +53,55 @@ namespace playtest {
 class HintDriver {
 public:
     explicit HintDriver(engine::testing::Harness& h);
+    // Writes the contact sheet (when the run reached the map) and prints the
+    // expected refusals met and those no longer met.
+    ~HintDriver();
+    HintDriver(const HintDriver&) = delete;
+    HintDriver& operator=(const HintDriver&) = delete;
 
     // A told step: returns true when it acted (the game offered no hint for it).
-    // Its action is recorded as "told " + what.
+    // Its action is recorded as "told " + what; `why` says why the game shows no
+    // cue for it, printed with each told action.
     using Told = std::function<bool()>;
-    void Tell(Told told, std::string what = "step") { told_.push_back({std::move(told), std::move(what)}); }
+    void Tell(Told told, std::string what = "step", std::string why = "") {
+        told_.push_back({std::move(told), std::move(what), std::move(why)});
+    }
+
+    // A refusal this run expects (a fault of the scene, mended elsewhere): a press
+    // whose reason contains `part` is recorded, not failed.
+    void ExpectRefused(std::string part) { expected_.push_back(std::move(part)); }
+    // The refusals met, expected ones included ("Level2: ... : reason").
+    const std::vector<std::string>& refused() const { return refused_; }
+    // The refusals met that failed the test.
+    int unexpectedRefusals() const { return unexpected_; }
+    // Whether a refused press fails the test (true); false records it only.
+    bool failOnRefusal = true;
+    // Whether presses are checked and frames kept for the contact sheet (true);
+    // off for the benchmark, which measures the game's own work, not the check's
+    // extra frames. The Next and bar taps still follow drawnTaps.
+    bool checkPresses = true;
+
+    // Checks a press at `screen` on the object it reaches as a child would see it
+    // (see above); "" when accepted, else the reason (already reported).
+    std::string CheckPress(engine::Vector2 screen, const std::string& what);
+    // The same for a press on `target` itself.
+    std::string CheckPressOn(engine::GameObject* target, engine::Vector2 screen, const std::string& what);
+    // A slide: its start on the screen, and seen there or somewhere along it; its end on the screen.
+    std::string CheckSlide(engine::Vector2 from, engine::Vector2 to, const std::string& what);
+    // The end of a slide or a drag must lie where the child can see it.
+    std::string CheckEnd(engine::Vector2 screen, const std::string& what);
+
+    // Told taps, checked: on an object where it is drawn, or at a world point (on
+    // the object the press reaches there, or on `on` when given).
+    void TapObject(engine::GameObject* go);
+    void TapAt(engine::Vector3 world, engine::GameObject* on = nullptr);
+    // Told bites at world points on the food `on`, where a child sees it (each
+    // followed by `stepsAfter` frames) while going() holds; where it is seen at none
+    // of them, all are bitten and the refusal is reported.
+    void Bites(const std::vector<engine::Vector3>& points, engine::GameObject* on, int stepsAfter,
+               const std::function<bool()>& going);
+    // No input blocker and no loading overlay: the child can act.
+    static bool Idle();
 
     // One decision: does what the screen offers (several frames for a gesture),
     // or waits one frame. True when it acted.
@@ -58,10 +115,10 @@ public:
     engine::testing::Harness& harness() { return h_; }
     // What the driver did, in order ("tap HandClickTip", "next", "icon cup_1", ...).
     const std::vector<std::string>& actions() const { return actions_; }
-    // With drawnTaps set, the Next button and bar icons it taps must be reachable
-    // where they are drawn (play::WhyNotTappable): each that is not is still
-    // tapped, and the reason is kept in unreached().
-    bool drawnTaps = false;
+    // The Next button and bar icons it taps must be reachable where they are drawn
+    // (play::WhyNotTappable); each that is not is still tapped, its reason kept in
+    // unreached() and reported as a refusal.
+    bool drawnTaps = true;
     const std::vector<std::string>& unreached() const { return unreached_; }
     // Called after each action (for example to take a screenshot).
     std::function<void(const std::string& action)> onAction;
@@ -87,10 +144,31 @@ private:
     bool ToldStep();
     void Did(const std::string& what);
     void TapUi(engine::GameObject* go);
+    std::string Refuse(const std::string& why, const std::string& what);
+    std::string Seen(const std::function<std::string()>& check);
+    void Snapshot();
+    void WriteContactSheet();
     void HoldWhile(engine::Vector2 screen, const std::function<bool()>& holding, float maxSeconds);
 
     engine::testing::Harness& h_;
-    std::vector<std::pair<Told, std::string>> told_;
+    struct ToldKind {
+        Told act;
+        std::string what, why;
+    };
+    std::vector<ToldKind> told_;
+    std::vector<std::string> expected_;
+    std::vector<std::string> expectedMet_;
+    std::vector<std::string> refused_;
+    int unexpected_ = 0;
+    std::string scene_;  // the recipe scene the run began in
+    // The contact sheet: each action's frame, small, and its label.
+    struct Thumb {
+        std::vector<uint32_t> pixels;
+        std::string label;
+    };
+    std::vector<Thumb> thumbs_;
+    std::vector<uint32_t> pending_;  // the frame of the action now beginning
+    bool reachedMap_ = false;
     std::vector<std::string> actions_;
     std::vector<std::string> unreached_;
     int toldSteps_ = 0;

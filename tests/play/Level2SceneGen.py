@@ -13,6 +13,7 @@ import os
 import sys
 
 import EatPicLayout
+import HintHand
 import SceneObjects
 from SceneObjects import box, image, keys_last, obj, ref, touch, ui
 
@@ -771,7 +772,9 @@ def main():
     sounds()
     with open(os.path.join(ROOT, "content", "scenes", "Level2.scene.json"), "w") as f:
         # The eat scene's photo: the cup stands at (0, -0.6) with the stage at twice its size there.
-        json.dump({"objects": EatPicLayout.lay_out(scene(P, M)["objects"], (0, -0.25))}, f, indent=1)
+        objects = EatPicLayout.lay_out(scene(P, M)["objects"], (0, -0.25))
+        HintHand.apply(objects)
+        json.dump({"objects": objects}, f, indent=1)
         f.write("\n")
     print("wrote the scene and %d resource files" % len(written))
 

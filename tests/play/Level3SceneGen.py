@@ -4,6 +4,7 @@
 #   python3 tests/play/Level3SceneGen.py [repository root]
 # Files that others added to main are never rewritten.
 import json, os, struct, zlib, sys
+import HintHand
 import SceneObjects
 from SceneObjects import asset as A, frames, image, keys_last, ref as R, spine, sprite, touch, ui
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -651,6 +652,7 @@ scene = {'objects': [
     pageT]}
 for o in scene['objects']:
     if o['name'] == 'Main Camera': o['tag'] = 'MainCamera'
+HintHand.apply(scene['objects'])
 open(os.path.join(ROOT, 'content/scenes/Level3.scene.json'), 'w').write(json.dumps(scene, indent=1))
 
 # the sticker copies

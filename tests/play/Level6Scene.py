@@ -11,6 +11,7 @@ import json
 import os
 
 import EatPicLayout
+import HintHand
 import SceneObjects
 from SceneObjects import box, frames, keys_last, obj, ref, sprite, touch
 
@@ -646,6 +647,7 @@ def build_scene():
     scene["objects"][0]["tag"] = "MainCamera"
     # The eat scene's photo: the cup stands at (0, -2.1) with the stage at 1.5 times its size there.
     EatPicLayout.lay_out(scene["objects"], (0, -2.1), 1.6)
+    HintHand.apply(scene["objects"])
     with open(SCENE, "w") as f:
         json.dump(scene, f, indent=1)
 

@@ -1,6 +1,8 @@
 #include "tests/play/PlayHelpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -12,8 +14,11 @@
 #include "engine/platform/PlatformOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -63,7 +68,261 @@ engine::Rect ScreenRectOf(engine::RectTransform* rt) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// ---- what is drawn where ---------------------------------------------------------------------
+
+// One component that puts pixels on the screen: a UI graphic, a renderer
+// (sprites, particles, meshes) or a skeleton.
+struct Drawer {
+    GameObject* go = nullptr;
+    engine::Graphic* graphic = nullptr;
+    engine::Renderer* renderer = nullptr;
+    engine::SkeletonComponent* skeleton = nullptr;
+};
+
+void AddDrawers(GameObject* go, std::vector<Drawer>& out) {
+    for (engine::Graphic* g : go->GetComponents<engine::Graphic>())
+        if (g->enabled()) out.push_back({go, g, nullptr, nullptr});
+    for (engine::Renderer* r : go->GetComponents<engine::Renderer>())
+        if (r->enabled()) out.push_back({go, nullptr, r, nullptr});
+    for (engine::SkeletonComponent* k : go->GetComponents<engine::SkeletonComponent>())
+        if (k->enabled() && k->rendererEnabled) out.push_back({go, nullptr, nullptr, k});
+}
+
+// The drawers of `root` and its active children.
+std::vector<Drawer> DrawersOf(GameObject* root) {
+    std::vector<Drawer> out;
+    std::vector<engine::Transform*> todo{root->transform()};
+    while (!todo.empty()) {
+        engine::Transform* t = todo.back();
+        todo.pop_back();
+        if (!t->gameObject()->activeInHierarchy()) continue;
+        AddDrawers(t->gameObject(), out);
+        for (engine::Transform* c : t->children()) todo.push_back(c);
+    }
+    return out;
+}
+
+// Every active drawer of the loaded scenes.
+std::vector<Drawer> AllDrawers() {
+    std::vector<Drawer> out;
+    for (engine::Graphic* g : GameObject::FindObjectsOfType<engine::Graphic>())
+        if (g->isActiveAndEnabled()) out.push_back({g->gameObject(), g, nullptr, nullptr});
+    for (engine::Renderer* r : GameObject::FindObjectsOfType<engine::Renderer>())
+        if (r->enabled() && r->gameObject()->activeInHierarchy()) out.push_back({r->gameObject(), nullptr, r, nullptr});
+    for (engine::SkeletonComponent* k : GameObject::FindObjectsOfType<engine::SkeletonComponent>())
+        if (k->isActiveAndEnabled() && k->rendererEnabled) out.push_back({k->gameObject(), nullptr, nullptr, k});
+    return out;
+}
+
+// The alpha the drawer draws with as a whole (its colour, its canvas groups).
+float WholeAlpha(const Drawer& d) {
+    if (d.graphic) {
+        engine::CanvasRenderer* cr = d.graphic->canvasRenderer();
+        if (!cr || !cr->hasMesh() || cr->cull()) return 0;
+        return d.graphic->color().a * cr->GetAlpha() * engine::CanvasGroup::GroupAlpha(d.go);
+    }
+    if (auto* sr = engine::ComponentCast<engine::SpriteRenderer>(d.renderer))
+        return sr->sprite() && sr->sprite()->texture() ? sr->color().a : 0.0f;
+    if (d.skeleton) return d.skeleton->color().a;
+    return 1;
+}
+
+// Sets whether the drawer draws, as a switch the drawing reads each frame (no
+// enable or disable callbacks run).
+void SetDrawn(const Drawer& d, bool drawn) {
+    if (d.graphic && d.graphic->canvasRenderer()) d.graphic->canvasRenderer()->cull(!drawn);
+    if (d.renderer) d.renderer->enabled(drawn);
+    if (d.skeleton) d.skeleton->rendererEnabled = drawn;
+}
+
+// The alpha of the texture pixel at uv (nearest), 1 where it cannot be read.
+float TextureAlpha(engine::Texture* tex, engine::Vector2 uv) {
+    auto* t2 = dynamic_cast<engine::Texture2D*>(tex);
+    if (!t2 || !t2->isReadable() || t2->width() <= 0 || t2->height() <= 0) return 1;
+    const int x = std::clamp(static_cast<int>(uv.x * t2->width()), 0, t2->width() - 1);
+    const int y = std::clamp(static_cast<int>(uv.y * t2->height()), 0, t2->height() - 1);
+    return t2->GetPixel(x, y).a;
+}
+
+// Where a triangle in screen points covers `p`: the weights of its corners.
+bool Barycentric(engine::Vector2 p, engine::Vector2 a, engine::Vector2 b, engine::Vector2 c, float& wa, float& wb, float& wc) {
+    const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+    if (std::fabs(d) < 1e-6f) return false;
+    wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+    wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+    wc = 1 - wa - wb;
+    constexpr float e = -1e-4f;
+    return wa >= e && wb >= e && wc >= e;
+}
+
+// The alpha a drawer puts at a screen point, from its own triangles and texture,
+// before anything in front of it: 0 outside it. `screenBox` (when given) gets the
+// screen rectangle its triangles span.
+float AlphaAt(const Drawer& d, engine::Vector2 p, engine::Rect* screenBox = nullptr) {
+    std::vector<engine::Vector2> pts, uvs;
+    std::vector<float> alphas;
+    std::vector<int> tris;
+    std::vector<engine::Texture*> texes;  // each vertex's texture
+    engine::Texture* tex = nullptr;
+    float whole = WholeAlpha(d);
+    if (d.graphic) {
+        engine::CanvasRenderer* cr = d.graphic->canvasRenderer();
+        if (!cr || !cr->hasMesh()) return 0;
+        engine::Canvas* canvas = d.graphic->canvas();
+        engine::Camera* cam = canvas ? canvas->rootCanvas()->eventCamera() : nullptr;
+        const engine::Matrix4x4& m = d.graphic->transform()->localToWorldMatrix();
+        for (const engine::UIVertex& v : cr->vertices()) {
+            const engine::Vector3 w = m.MultiplyPoint3x4(v.position);
+            const engine::Vector3 s = cam ? cam->WorldToScreenPoint(w) : w;
+            pts.push_back({s.x, s.y});
+            uvs.push_back(v.uv0);
+            alphas.push_back(v.color.a / 255.0f);
+        }
+        tris = cr->indices();
+        tex = cr->GetTexture();
+    } else {
+        // Renderers and skeletons: the triangles they hand the camera this frame.
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return 0;
+        const engine::CameraView view = cam->View();
+        engine::DrawList list;
+        if (d.renderer) d.renderer->Submit(view, list);
+        else if (d.skeleton) d.skeleton->Submit(view, list);
+        for (const engine::DrawItem& item : list.items()) {
+            const int base = static_cast<int>(pts.size());
+            for (uint32_t i = 0; i < item.vertexCount; ++i) {
+                const engine::DrawVertex& v = list.vertices()[item.firstVertex + i];
+                const engine::Vector3 sp = cam->WorldToScreenPoint(v.position);
+                pts.push_back({sp.x, sp.y});
+                uvs.push_back(v.uv);
+                alphas.push_back(v.color.a / 255.0f);
+                texes.push_back(item.texture);
+            }
+            for (uint32_t i = 0; i < item.indexCount; ++i)
+                tris.push_back(base + static_cast<int>(list.indices()[item.firstIndex + i] - item.firstVertex));
+        }
+        whole = 1;  // the vertex colours carry it
+    }
+    if (screenBox) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (auto& q : pts) {
+            x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        }
+        *screenBox = pts.empty() ? engine::Rect() : engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    float best = 0;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= int(pts.size()) || b >= int(pts.size()) || c >= int(pts.size())) continue;
+        float wa, wb, wc;
+        if (!Barycentric(p, pts[a], pts[b], pts[c], wa, wb, wc)) continue;
+        const engine::Vector2 uv = uvs[a] * wa + uvs[b] * wb + uvs[c] * wc;
+        const float va = alphas[a] * wa + alphas[b] * wb + alphas[c] * wc;
+        best = std::max(best, TextureAlpha(texes.empty() ? tex : texes[a], uv) * va * whole);
+    }
+    return best;
+}
+
+// The colour of the framebuffer pixel at a screen point, the frame drawn now.
+uint32_t DrawnPixel(engine::Vector2 p) {
+    engine::RenderSystem::RenderFrameNow();
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    const int w = engine::RenderSystem::framebufferWidth(), hgt = engine::RenderSystem::framebufferHeight();
+    if (x < 0 || y < 0 || x >= w || y >= hgt) return 0;
+    return engine::RenderSystem::framebuffer()[size_t(y) * w + x];
+}
+
+// The pixel at `p` with the drawers left out.
+uint32_t PixelWithout(const std::vector<Drawer>& ds, engine::Vector2 p) {
+    for (const Drawer& d : ds) SetDrawn(d, false);
+    const uint32_t px = DrawnPixel(p);
+    for (const Drawer& d : ds) SetDrawn(d, true);
+    return px;
+}
+
+std::string Point(engine::Vector2 p) {
+    char s[48];
+    std::snprintf(s, sizeof s, "(%.0f, %.0f)", p.x, p.y);
+    return s;
+}
+
 }  // namespace
+
+GameObject* PressedAt(Harness& h, engine::Vector2 screen) {
+    (void)h;
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::RaycastAllAt(screen, hits);
+    if (!hits.empty()) return hits.front().gameObject.get();
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return nullptr;
+    const engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    auto under = engine::Physics2D::OverlapPointAll({w.x, w.y});
+    return under.empty() ? nullptr : under.front()->gameObject();
+}
+
+std::string WhyNotOnScreen(Harness& h, engine::Vector2 p) {
+    (void)h;
+    auto& overlay = engine::platform::PlatformOverlay::Get();
+    if (overlay.fullScreenShowing()) return "a full-screen advert covers the screen";
+    if (game::Loading::current()) return "the loading overlay covers the screen";
+    if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height())
+        return "the point " + Point(p) + " is off the screen";
+    if (overlay.bannerVisible() &&
+        engine::platform::PlatformOverlay::BannerRect(engine::Screen::width(), engine::Screen::height()).Contains(p))
+        return "the point " + Point(p) + " lies under the advert banner";
+    return "";
+}
+
+std::string WhyNotDrawnAt(Harness& h, GameObject* target, engine::Vector2 p) {
+    if (!target || !target->activeInHierarchy())
+        return (target ? Describe(target) : std::string("the target")) + " is missing or inactive";
+    if (std::string why = WhyNotOnScreen(h, p); !why.empty()) return Describe(target) + ": " + why;
+    // What a child sees of the target: its own pictures and its children's; an
+    // object that draws nothing itself (a touch area) stands for its parent's.
+    GameObject* seen = target;
+    std::vector<Drawer> own = DrawersOf(seen);
+    for (int up = 0; up < 2 && own.empty() && seen->transform()->parent(); ++up) {
+        seen = seen->transform()->parent()->gameObject();
+        own = DrawersOf(seen);
+    }
+    const std::string name = Describe(target) + (seen == target ? "" : " (drawn by " + Describe(seen) + ")");
+    if (own.empty()) return name + " draws nothing";
+    bool anyAlpha = false;
+    bool inCamera = false;
+    float alphaHere = 0;
+    const engine::Rect screenRect(0, 0, float(engine::Screen::width()), float(engine::Screen::height()));
+    for (const Drawer& d : own) {
+        if (WholeAlpha(d) <= 0) continue;
+        anyAlpha = true;
+        engine::Rect box;
+        const float a = AlphaAt(d, p, &box);
+        inCamera = inCamera || box.Overlaps(screenRect);
+        alphaHere = a < 0 ? std::max(alphaHere, 1.0f) : std::max(alphaHere, a);
+    }
+    if (!anyAlpha) return name + " is drawn at alpha 0";
+    if (!inCamera) return name + " is drawn outside the camera";
+    if (alphaHere <= 0) return name + ": the point " + Point(p) + " lies outside its drawn pixels";
+    // Seen at the point when the pixel there changes without the target's pictures.
+    // (Drawn without them first, so that the frame left on the screen is the whole one.)
+    const uint32_t without = PixelWithout(own, p);
+    const uint32_t with = DrawnPixel(p);
+    if (without != with) return "";
+    // Hidden: by the front drawer at the point, the one whose absence shows more.
+    std::vector<GameObject*> ownObjects;
+    for (const Drawer& d : own) ownObjects.push_back(d.go);
+    std::string front;
+    for (const Drawer& d : AllDrawers()) {
+        if (std::find(ownObjects.begin(), ownObjects.end(), d.go) != ownObjects.end()) continue;
+        const float a = AlphaAt(d, p);
+        if (a == 0 || WholeAlpha(d) <= 0) continue;
+        if (PixelWithout({d}, p) != with) {
+            front = Describe(d.go);
+            break;
+        }
+    }
+    DrawnPixel(p);  // the frame as it is, for whoever reads the screen next
+    return name + " is covered at " + Point(p) + " by " + (front.empty() ? std::string("something drawn in front of it") : front);
+}
 
 engine::Color ScreenPixel(Harness& h, engine::Vector2 screen) {
     (void)h;
@@ -101,7 +360,10 @@ GameObject* Shown(const std::string& nameOrPath) {
     return go && go->activeInHierarchy() ? go : nullptr;
 }
 
-std::string WhyNotTappable(Harness& h, const std::string& nameOrPath) {
+namespace {
+
+// WhyNotTappable, with the drawn check (which draws the frame) or without it.
+std::string WhyNotReached(Harness& h, const std::string& nameOrPath, bool drawn) {
     GameObject* go = Shown(nameOrPath);
     if (!go) return "\"" + nameOrPath + "\" is missing or inactive";
     if (engine::platform::PlatformOverlay::Get().fullScreenShowing()) return "a full-screen advert covers the screen";
@@ -126,7 +388,7 @@ std::string WhyNotTappable(Harness& h, const std::string& nameOrPath) {
                                                                     : Describe(hits.front().gameObject.get()));
         if (auto* s = go->GetComponent<engine::Selectable>(); s && (!s->enabled() || !s->IsInteractable()))
             return Describe(go) + " takes no taps now";
-        return "";
+        return drawn ? WhyNotDrawnAt(h, go, p) : "";
     }
     if (!hits.empty()) return Describe(go) + " lies under the UI element " + Describe(hits.front().gameObject.get());
     auto* col = go->GetComponent<engine::Collider2D>();
@@ -138,8 +400,12 @@ std::string WhyNotTappable(Harness& h, const std::string& nameOrPath) {
     if (under.empty() || under.front() != col)
         return Describe(go) + " is covered by " +
                (under.empty() ? std::string("nothing") : Describe(under.front()->gameObject()));
-    return "";
+    return drawn ? WhyNotDrawnAt(h, go, p) : "";
 }
+
+}  // namespace
+
+std::string WhyNotTappable(Harness& h, const std::string& nameOrPath) { return WhyNotReached(h, nameOrPath, true); }
 
 bool WaitUntilTappable(Harness& h, const std::string& nameOrPath, float maxSeconds) {
     // As a child waits for a button to stop moving: tappable in the same place
@@ -149,13 +415,15 @@ bool WaitUntilTappable(Harness& h, const std::string& nameOrPath, float maxSecon
     engine::Vector2 last{-1, -1};
     return h.RunUntil(
         [&] {
-            if (!WhyNotTappable(h, nameOrPath).empty()) {
+            if (!WhyNotReached(h, nameOrPath, false).empty()) {
                 steady = 0;
                 return false;
             }
             engine::Vector2 p = h.ScreenPointOf(Shown(nameOrPath));
             steady = (p - last).magnitude() < 0.5f ? steady + 1 : 1;
             last = p;
+            // Once still, it must also be seen where it is (which draws the frame).
+            if (steady >= kSteadyFrames && !WhyNotReached(h, nameOrPath, true).empty()) steady = 0;
             return steady >= kSteadyFrames;
         },
         maxSeconds);

@@ -9,6 +9,7 @@
 //   ASSERT_EQ(play::TapDrawn(h, "Canvas/btnPlay"), "");
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -44,8 +45,28 @@ engine::GameObject* Shown(const std::string& nameOrPath);
 // Why a tap on the object (by name or slash path) would not reach it where it is
 // drawn: "" when it would. Reasons: missing or inactive, off the screen, a
 // full-screen advert or the loading overlay in front, another UI element on top, a
-// button that takes no taps, a world object under UI or with no enabled collider.
+// button that takes no taps, a world object under UI or with no enabled collider,
+// and where the object is not seen at its centre (WhyNotDrawnAt).
 std::string WhyNotTappable(engine::testing::Harness& h, const std::string& nameOrPath);
+
+// The object a press at a screen point (pixels, origin bottom left) reaches: the
+// front UI element that takes rays there, else the front 2D collider under it;
+// null when nothing takes it.
+engine::GameObject* PressedAt(engine::testing::Harness& h, engine::Vector2 screen);
+
+// Why a child could not see the point to press (pixels, origin bottom left): ""
+// when they could. Reasons: off the screen, under the advert banner, a full-screen
+// advert or the loading overlay in front.
+std::string WhyNotOnScreen(engine::testing::Harness& h, engine::Vector2 screen);
+
+// Why a child could not press `target` at the screen point as it is drawn: "" when
+// they could. Besides WhyNotOnScreen: the target missing or inactive; drawn at
+// alpha 0 (it and its children, or where it draws nothing, its parent); drawn
+// wholly outside the camera; the point outside its drawn pixels (alpha 0 there);
+// another drawn object in front of it at the point (the hint hand included). The
+// frame is drawn to find out: the pixel at the point must change when the
+// target's own pictures are left out.
+std::string WhyNotDrawnAt(engine::testing::Harness& h, engine::GameObject* target, engine::Vector2 screen);
 
 // Runs until WhyNotTappable is "" and the object has stayed in place for a few
 // frames (true: it has stopped moving in), or the time runs out (false).
@@ -72,7 +93,9 @@ engine::Color ScreenPixel(engine::testing::Harness& h, engine::Vector2 screen);
 // valve is held or after a single held frame (it must fill while held, over
 // about 200 frames), a gauge not full within `maxSeconds`, a popup left open.
 // Inline: the game tests' recipe players use it too, without the rest of these helpers.
-inline std::string HoldValve(engine::testing::Harness& h, game::SlideRoundPopUp* popup, float maxSeconds = 10) {
+// `beforePress` (when set) is told the valve and the screen point just before the press.
+inline std::string HoldValve(engine::testing::Harness& h, game::SlideRoundPopUp* popup, float maxSeconds = 10,
+                             const std::function<void(engine::GameObject*, engine::Vector2)>& beforePress = nullptr) {
     engine::Ref<game::SlideRoundPopUp> p = popup;
     if (!p) return "no valve popup";
     const std::string name = p->gameObject()->name();
@@ -98,6 +121,8 @@ inline std::string HoldValve(engine::testing::Harness& h, game::SlideRoundPopUp*
     if (gauge->fillAmount() >= full) return name + ": the gauge is full before the valve is held (fill " + fill() + ")";
     const float before = gauge->fillAmount();
     const engine::Vector2 at = h.ScreenPointOf(p->round->gameObject());
+    if (beforePress) beforePress(p->round->gameObject(), at);
+    if (!p || !p->round || !gauge) return name + ": the valve popup went before its valve was held";
     h.TouchDown(at);
     h.Step();
     int held = 1;

@@ -46,7 +46,7 @@ void TellTheRest(HintDriver& driver, const std::string& parent, const std::strin
                 return true;
             }
         return false;
-    });
+    }, parent, "the moving hand points from the first only; the others go where it went");
 }
 
 // The eat scene shows a tap-to-eat button and then a picture to bite, with no hint.
@@ -54,27 +54,29 @@ void TellTheFarmEating(HintDriver& driver, std::map<std::string, int>* told) {
     driver.Tell([&driver, told] {
         engine::testing::Harness& h = driver.harness();
         engine::GameObject* button = engine::GameObject::Find("/Canvas/EatUI/TapToEat");
-        if (!button || !button->activeInHierarchy() || HintDriver::Blocked()) return false;
+        if (!button || !button->activeInHierarchy() || !HintDriver::Idle()) return false;
         // Once eaten the button offers eating again (frame 1): the Next button is the way on.
         auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
         if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
-        h.Tap(button);
+        driver.TapObject(button);
         if (told) ++(*told)["taptoeat"];
         return true;
-    });
+    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
     driver.Tell([&driver, told] {
         engine::testing::Harness& h = driver.harness();
         engine::Transform* tool = FarmStage("EatPic/EatTool");
+        engine::GameObject* food = tool ? tool->parent()->gameObject() : nullptr;
         if (!tool || HintDriver::Blocked()) return false;
         if (told) ++(*told)["bites"];
         // Bites all over the picture, row by row.
         const engine::Vector3 at = tool->parent()->position(), scale = tool->parent()->lossyScale();
-        for (int k = 0; k < 49; ++k) {
-            h.Tap(at + engine::Vector3(scale.x * (-1.2f + 0.4f * (k % 7)), scale.y * (-1.2f + 0.4f * (k / 7)), 0));
-            h.Step(2);
-        }
+        std::vector<engine::Vector3> points;
+        for (int k = 0; k < 49; ++k)
+            points.push_back(at + engine::Vector3(scale.x * (-1.2f + 0.4f * (k % 7)), scale.y * (-1.2f + 0.4f * (k / 7)), 0));
+        (void)h;
+        driver.Bites(points, food, 2, [] { return true; });
         return true;
-    });
+    }, "bites", "the eat scene shows no hint for biting: the food itself is the cue");
 }
 
 bool Still(engine::GameObject* go) {
@@ -93,7 +95,7 @@ void TellTheKnife(HintDriver& driver) {
         if (!drag || !drag->enabled() || !drag->canDrag()) return false;
         driver.DragTool(knife, r->cutFruit->position());
         return true;
-    });
+    }, "knife", "the knife shows no hint: the cut line on the fruit is the only sign");
 }
 
 void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told) {
@@ -114,12 +116,13 @@ void TellJuiceTruck(HintDriver& driver) {
             auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
             if (!drag || !drag->enabled() || box->transform()->parent()->gameObject() == door) continue;
             if (play::Shown("Canvas/HandUITip")) return false;  // the game shows this one
+            driver.CheckSlide(h.ScreenPointOf(box), h.WorldToScreen(door->transform()->position()), "truck box");
             h.Drag(box, door->transform()->position(), 0.4f);
             h.RunFor(1);
             return true;
         }
         return false;
-    });
+    }, "truck box", "the moving hand points from the first box only; the others go where it went");
 }
 
 void TellCup(HintDriver& driver, level6::CupPlayer& child) {
@@ -130,15 +133,15 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
         if (!Still(lid) || CupPlayer::Shown(CupPlayer::Make("Select/Blender/Bowl/Lid"))) return false;
         driver.DragTool(lid, CupPlayer::Make("Select/Blender/Bowl")->transform()->position());
         return true;
-    });
+    }, "lid", "the lid jumps in with no drag hint");
     // The fruit bar only shows which way it scrolls: the child taps the first fruit.
-    driver.Tell([&child] {
+    driver.Tell([&driver] {
         auto* bar = CupPlayer::Tool("FruitBar");
         auto* icon = CupPlayer::FruitIcon("banana");
         if (!Still(bar) || !CupPlayer::Shown(icon) || HintDriver::Blocked()) return false;
-        child.h.Tap(icon);
+        driver.TapObject(icon);
         return true;
-    });
+    }, "fruit", "the fruit bar shows only which way it scrolls");
     // Only the first scoop of the volume cup has a hint.
     driver.Tell([&driver] {
         auto* tools = CupPlayer::Tool("VolumeTool");
@@ -150,28 +153,27 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
                 return true;
             }
         return false;
-    });
+    }, "scoop", "only the first scoop of the volume cup has a hint");
     // The eat scene: the tap-to-eat button, then bites over the picture.
-    driver.Tell([&child] {
+    driver.Tell([&driver, &child] {
         auto* button = CupPlayer::Obj("Canvas/EatUI/TapToEat");
-        if (!CupPlayer::Shown(button) || HintDriver::Blocked()) return false;
-        child.h.Tap(button);
+        if (!CupPlayer::Shown(button) || !HintDriver::Idle()) return false;
+        driver.TapObject(button);
         child.h.RunFor(0.5f);
         return true;
-    });
-    driver.Tell([&child] {
+    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
+    driver.Tell([&driver] {
         auto* tool = CupPlayer::Obj("GameView/EatPic/EatTool");
         if (!CupPlayer::Shown(tool)) return false;
         engine::Vector3 at = CupPlayer::Obj("GameView/EatPic")->transform()->position();
         const float s = CupPlayer::Obj("GameView/EatPic")->transform()->lossyScale().x;
+        std::vector<engine::Vector3> points;
         for (float x : {-0.9f * s, 0.0f, 0.9f * s})
-            for (float y : {-0.9f * s, 0.0f, 0.9f * s})
-                if (tool->activeSelf()) {
-                    child.h.Tap(at + engine::Vector3(x, y, 0));
-                    child.h.Step();
-                }
+            for (float y : {-0.9f * s, 0.0f, 0.9f * s}) points.push_back(at + engine::Vector3(x, y, 0));
+        engine::Ref<engine::GameObject> t = tool;
+        driver.Bites(points, CupPlayer::Obj("GameView/EatPic"), 1, [t] { return t && t->activeSelf(); });
         return true;
-    });
+    }, "bites", "the eat scene shows no hint for biting: the food itself is the cue");
 }
 
 }  // namespace playtest

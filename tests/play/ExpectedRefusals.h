@@ -1,0 +1,59 @@
+// Presses the recipe scenes still refuse as a child sees them (a target off the
+// screen, under another picture, ...): each a fault of its scene, to be mended
+// there. The hint driver records a refused press whose scene matches and whose
+// reason contains `part`, in place of failing the test; an entry no run meets any
+// more is printed, to be removed.
+#pragma once
+
+#include <vector>
+
+namespace playtest {
+
+struct ExpectedRefusal {
+    const char* scene;  // the active scene at the press ("Level2")
+    const char* part;   // a part of the reason
+    const char* why;    // what a child meets there
+};
+
+inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
+    static const std::vector<ExpectedRefusal> table = {
+        // The ice pops.
+        {"Level1", "/Mark: the point", "the cut swipes' hint runs beside the cane sticks' red cut marks, not across them"},
+        {"Level1", "/Make/Harvest/Pile/", "the cut pieces lie one over another: the piece the hint starts on is under another"},
+        {"Level1", "/AddTo/Milk/On: the point", "the milk can's tap hint shows while the can is still off the screen"},
+        {"Level1", "CutFruit(Clone): the point", "the fruit-cutting slide hint runs where the fruit is not drawn"},
+        // The fruit cup.
+        {"Level2", "its end: the point", "the truck's door, where the boxes go, lies off the right edge of the screen"},
+        {"Level2", "/TransportCar/Car/1: the point", "the truck door's tap hint lies off the screen"},
+        {"Level2", "/Wash/WashMachine/", "the washer's handle touch areas lie where the washer draws nothing"},
+        {"Level2", "_tree/slots/", "a fruit the hint points at lies under another fruit on its tree"},
+        // The fruit ice pops.
+        {"Level3", "its end: the point", "the colour board's slide hint ends off the right edge of the screen"},
+        {"Level3", "/Make/Color/", "the colour board's tap points lie outside the tiles' drawn pixels"},
+        {"Level3", "AddStrawberry/Banana: the point", "the banana's slide hint runs outside the banana's drawn pixels"},
+        {"Level3", "/Make/Fridge/", "the fridge's door touch areas lie under the fridge's own pictures"},
+        {"Level3", "/Make/FridgeJuice/", "the juice fridge's door touch areas lie under the moulds' pictures"},
+        // The farm cup.
+        {"Level4", "/Canvas/NextBtn is covered", "Next lies under the decoration tray"},
+        // The juice ice pops.
+        {"Level5", "/Make/Fridge/Close is covered", "the fridge's close touch area lies under the fridge's white picture"},
+        {"Level5", "CutWater/KnifeWaterAni/On: the point", "the knife's slide hint runs outside the knife's drawn pixels"},
+        // The cup ice cream.
+        {"Level6", "/Make/Straw/On is covered", "the straw's tap point lies under the bowls"},
+        {"Level6", "/GameView/EatPic is covered", "the food to bite lies under its decorations or the screen wave"},
+        // The truck shared by the recipes.
+        {"Level1", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
+        {"Level3", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
+        {"Level4", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
+        {"Level5", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
+        {"Level6", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
+        {"Level1", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
+        {"Level3", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
+        {"Level4", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
+        {"Level5", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
+        {"Level6", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
+    };
+    return table;
+}
+
+}  // namespace playtest

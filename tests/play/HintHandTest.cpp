@@ -1,0 +1,101 @@
+// The hint hand of every recipe scene: one picture for the three hint objects,
+// shown by the UI's shared hint calls with its fingertip at the hint point, its
+// body beside the point (never on it, never below it where a picture's word
+// lies), and the hold ring centred on the point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// The pixels of the frame drawn now.
+std::vector<uint32_t> Frame() {
+    engine::RenderSystem::RenderFrameNow();
+    const uint32_t* fb = engine::RenderSystem::framebuffer();
+    return {fb, fb + size_t(engine::RenderSystem::framebufferWidth()) * engine::RenderSystem::framebufferHeight()};
+}
+
+class HintHandTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HintHandTest, PointsAtTheHintPointFromBesideIt) {
+    engine::testing::Harness h;
+    engine::Screen::SetSize(768, 1136);
+    h.LoadScene(GetParam());
+    game::BaseGameUIController* ui = nullptr;
+    ASSERT_TRUE(h.RunUntil([&] {
+        auto* page = game::GamePageManager::gamePageInstance();
+        ui = page ? page->baseGameUIController.get() : nullptr;
+        return ui && ui->handClickTip && ui->handTip && ui->arcClickTip;
+    }, 10));
+    // One picture for the three hints.
+    engine::Sprite* hand = engine::Resources::Load<engine::Sprite>("UI/HintHand");
+    ASSERT_NE(hand, nullptr);
+    for (engine::RectTransform* tip : {ui->handTip.get(), ui->handClickTip.get(), ui->arcClickTip.get()}) {
+        auto* image = tip->gameObject()->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr) << tip->gameObject()->name();
+        EXPECT_EQ(image->sprite(), hand) << tip->gameObject()->name() << " draws another picture";
+        EXPECT_FALSE(image->raycastTarget()) << tip->gameObject()->name();
+    }
+    // The tapping hand at the middle of the screen, as a level shows it.
+    ui->HideHandClickTip();
+    ui->HideHandTip();
+    ui->HideArcClickTip();
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vector2 p{384, 568};
+    const Vector3 world = cam->ScreenToWorldPoint({p.x, p.y, 0});
+    const std::vector<uint32_t> without = Frame();
+    ui->ShowHandClickTip({world.x, world.y, ui->handClickTip->position().z});
+    h.Step(1);
+    const std::vector<uint32_t> with = Frame();
+    const int w = engine::RenderSystem::framebufferWidth();
+    int near = 0, onPoint = 0, below = 0;
+    float sumX = 0, sumY = 0, drawn = 0;
+    for (int y = 0; y < engine::RenderSystem::framebufferHeight(); ++y)
+        for (int x = 0; x < w; ++x) {
+            if (with[size_t(y) * w + x] == without[size_t(y) * w + x]) continue;
+            const float dx = x - p.x, dy = y - p.y, d = std::hypot(dx, dy);
+            if (d > 160) continue;  // not the hand (the scene's own motion)
+            ++drawn;
+            sumX += dx;
+            sumY += dy;
+            if (d <= 3) ++onPoint;
+            if (d <= 24) ++near;
+            if (dy < -20 && std::fabs(dx) < 60) ++below;
+        }
+    ASSERT_GT(drawn, 500) << "the hand is not drawn near the hint point";
+    EXPECT_EQ(onPoint, 0) << "the hand covers the point it points at";
+    EXPECT_GT(near, 0) << "the fingertip does not reach the point";
+    EXPECT_EQ(below, 0) << "the hand lies below the point, over a picture's word";
+    EXPECT_GT(sumY / drawn, 20) << "the hand's body is not beside the point (above it)";
+    EXPECT_GT(sumX / drawn, 8) << "the hand's body is not beside the point (to its right)";
+    // The hold ring, when shown, is centred on the point.
+    engine::Transform* ring = ui->handClickTip->Find("Quan");
+    ASSERT_NE(ring, nullptr);
+    const Vector2 at = h.WorldToScreen(ring->position());
+    EXPECT_NEAR(at.x, p.x, 1.5f);
+    EXPECT_NEAR(at.y, p.y, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecipeScenes, HintHandTest,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"));
+
+}  // namespace
