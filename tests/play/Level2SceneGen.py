@@ -402,8 +402,8 @@ def wash(P, M):
             obj("Dirty", (0, 0, -0.1), [sprite("Make1/Banana/BananaDirty", 6)])]))
     return obj("Wash", (0, 0, 0), [], [
         obj("WashMachine", (0, 4, 0), [spine(M["wash"][0], 3)], [
-            tap_target("Left", (-1.7, 0.6, -0.2), 1.0, 1.2),
-            tap_target("Right", (1.7, 0.6, -0.2), 1.0, 1.2),
+            tap_target("Left", (-1.7, 0.6, -0.2), 1.0, 1.2, P["button_red"]),
+            tap_target("Right", (1.7, 0.6, -0.2), 1.0, 1.2, P["button_red"]),
             obj("Water", (0, -0.4, -0.1), [sprite(P["suds_bubble"], 4, [1, 1, 1, 0.5])], scale=[0.8, 0.6, 1])]),
         particle("Bubble", (0, -1.2, -0.5), "#DFF6FF", loop=True, rate=20),
         particle("Warte_P", (0, 0, -0.5), "#5DADE2", loop=True, rate=15),
