@@ -164,8 +164,9 @@ void PrepareStandard(const ShaderInput& in, ShaderState& out, BlendFactor src, B
 
 // The widest loops the standard spans may take: the processor's best by default.
 // The plain loop is the reference the vector loops (SSE2, AVX2, the copy of
-// opaque rows) match to the bit; lowering this is for comparing them.
-enum class SpanLoops { Plain = 0, SSE2 = 1, AVX2 = 2 };
+// opaque rows, the screen wave's AVX-512 coordinates) match to the bit;
+// lowering this is for comparing them.
+enum class SpanLoops { Plain = 0, SSE2 = 1, AVX2 = 2, AVX512 = 3 };
 void MaxSpanLoops(SpanLoops loops);
 SpanLoops MaxSpanLoops();
 

@@ -570,7 +570,7 @@ bool HasAVX2() {
 }
 #endif
 
-std::atomic<int> g_spanLoops{static_cast<int>(SpanLoops::AVX2)};
+std::atomic<int> g_spanLoops{static_cast<int>(SpanLoops::AVX512)};
 
 inline int SpanLoopLevel() { return g_spanLoops.load(std::memory_order_relaxed); }
 
@@ -1425,6 +1425,189 @@ struct WaveColours {
 
 thread_local WaveColours t_waveColours;
 
+// A thread's last row of the wave's vector loop: the draw, the row, its
+// columns and their 16.16 sample coordinates by column.
+struct WaveRowMemo {
+    const ShaderState* state = nullptr;
+    int y = 0, x0 = 0, x1 = 0;
+    std::vector<int32_t> u, v;
+};
+
+thread_local WaveRowMemo t_waveRow;
+
+// Pixels a chunk of the wave's vector loop.
+constexpr int kWaveChunk = 128;
+
+// What a row's sample coordinates depend on besides its pixels' u and v.
+struct WaveRowConstants {
+    WaveParams w;
+    float v = 0;                               // the row's v, when upright
+    float scaleU = 0, scaleV = 0, offset = 0;  // to 16.16 texels
+    float rowShift = 0;                        // an upright row's ripple across, outside the swirl
+    // The texture, for the reads asked for ahead: its texels, width, and the
+    // largest 16.16 coordinates a sample clamps to.
+    const uint32_t* pixels = nullptr;
+    int width = 0, uMax = 0, vMax = 0;
+};
+
+// How many rows on the reads asked for ahead look, as a shift: 4.
+constexpr int kWaveAhead = 2;
+using WaveRunFn = void (*)(const WaveRowConstants&, const float*, const float*, int, int32_t*, int32_t*, int, int);
+
+#if defined(ICEPOP_AVX2)
+bool HasAVX512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+
+// The coordinates' passes sixteen lanes at a time, where the processor has
+// AVX-512: the vector loop's operations lane for lane, on twice the lanes
+// (the samples and the blend stay with AVX2). Built for AVX-512, run only
+// where HasAVX512 says so.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+// The compiler's own AVX-512 headers set some registers from themselves on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+ICEPOP_INLINE __m512 SignOf512(__m512 x) {
+    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(x), _mm512_set1_epi32(int(0x80000000u))));
+}
+ICEPOP_INLINE __m512 Abs512(__m512 x) {
+    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(x), _mm512_set1_epi32(0x7FFFFFFF)));
+}
+ICEPOP_INLINE __m512 TurnFraction512(__m512 x) {
+    const __m512 magic = _mm512_set1_ps(kRoundMagic);
+    return _mm512_sub_ps(x, _mm512_sub_ps(_mm512_add_ps(x, magic), magic));
+}
+ICEPOP_INLINE __m512 TurnPoly512(__m512 y) {
+    const __m512 yy = _mm512_mul_ps(y, y);
+    __m512 p = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(kTurn9), yy), _mm512_set1_ps(kTurn7));
+    p = _mm512_add_ps(_mm512_mul_ps(p, yy), _mm512_set1_ps(kTurn5));
+    p = _mm512_add_ps(_mm512_mul_ps(p, yy), _mm512_set1_ps(kTurn3));
+    p = _mm512_add_ps(_mm512_mul_ps(p, yy), _mm512_set1_ps(kTurn1));
+    return _mm512_mul_ps(p, y);
+}
+ICEPOP_INLINE __m512 SinTurn512(__m512 r) {
+    const __m512 a = Abs512(r);
+    const __m512 folded = _mm512_min_ps(a, _mm512_sub_ps(_mm512_set1_ps(0.5f), a));
+    return TurnPoly512(_mm512_castsi512_ps(
+        _mm512_or_si512(_mm512_castps_si512(folded), _mm512_castps_si512(SignOf512(r)))));
+}
+ICEPOP_INLINE __m512 CosTurn512(__m512 r) { return TurnPoly512(_mm512_sub_ps(_mm512_set1_ps(0.25f), Abs512(r))); }
+
+template <int Swirl, bool Ripple, bool Flat>
+struct WaveRun512 {
+    static void Go(const WaveRowConstants& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V,
+                   int guessFrom, int guessTo) {
+        const __m512 half = _mm512_set1_ps(0.5f), quarter = _mm512_set1_ps(0.25f), one = _mm512_set1_ps(1.0f);
+        const __m512 flatDv = _mm512_sub_ps(_mm512_set1_ps(c.v), half);
+        alignas(64) float X[kWaveChunk], UU[kWaveChunk], VV[kWaveChunk];
+        bool turned[kWaveChunk / 16] = {};
+        auto offsets = [&](int i, __m512& du, __m512& dv) __attribute__((always_inline)) {
+            du = _mm512_sub_ps(_mm512_loadu_ps(us + i), half);
+            dv = Flat ? flatDv : _mm512_sub_ps(_mm512_loadu_ps(vs + i), half);
+        };
+        auto insideOf = [&](__m512 du, __m512 dv, __m512& r2) __attribute__((always_inline)) {
+            r2 = _mm512_add_ps(_mm512_mul_ps(du, du), _mm512_mul_ps(dv, dv));
+            return _mm512_cmp_ps_mask(r2, quarter, _CMP_LT_OQ);
+        };
+        if constexpr (Swirl != 0) {
+            const __m512 turns = _mm512_set1_ps(c.w.swirlTurns);
+            for (int i = 0; i < m; i += 16) {
+                __m512 du, dv, r2;
+                offsets(i, du, dv);
+                if (!insideOf(du, dv, r2)) continue;
+                turned[i / 16] = true;
+                const __m512 r = _mm512_sqrt_ps(r2);
+                const __m512 k = _mm512_sub_ps(one, _mm512_add_ps(r, r));
+                _mm512_store_ps(X + i, _mm512_mul_ps(_mm512_mul_ps(turns, k), k));
+            }
+        }
+        for (int i = 0; i < m; i += 16) {
+            __m512 du, dv;
+            offsets(i, du, dv);
+            if constexpr (Swirl != 0) {
+                if (turned[i / 16]) {
+                    __m512 r2;
+                    const __mmask16 inside = insideOf(du, dv, r2);
+                    const __m512 x = _mm512_load_ps(X + i);
+                    __m512 sn, cs;
+                    if constexpr (Swirl == 1) {
+                        sn = TurnPoly512(x);
+                        cs = CosTurn512(x);
+                    } else {
+                        const __m512 f = TurnFraction512(x);
+                        sn = SinTurn512(f);
+                        cs = CosTurn512(f);
+                    }
+                    const __m512 ru = _mm512_sub_ps(_mm512_mul_ps(du, cs), _mm512_mul_ps(dv, sn));
+                    const __m512 rv = _mm512_add_ps(_mm512_mul_ps(du, sn), _mm512_mul_ps(dv, cs));
+                    du = _mm512_mask_blend_ps(inside, du, ru);
+                    dv = _mm512_mask_blend_ps(inside, dv, rv);
+                }
+            }
+            _mm512_store_ps(UU + i, _mm512_add_ps(half, du));
+            _mm512_store_ps(VV + i, _mm512_add_ps(half, dv));
+        }
+        const __m512 amplitude = _mm512_set1_ps(c.w.amplitude), phase = _mm512_set1_ps(c.w.phase);
+        if constexpr (Ripple) {
+            const __m512 rowRipple = _mm512_set1_ps(c.rowShift);
+            for (int i = 0; i < m; i += 16) {
+                const __m512 uu = _mm512_load_ps(UU + i), vv = _mm512_load_ps(VV + i);
+                __m512 shift = rowRipple;
+                if (!Flat || turned[i / 16])
+                    shift = _mm512_mul_ps(amplitude,
+                                          SinTurn512(TurnFraction512(_mm512_add_ps(phase, _mm512_add_ps(vv, vv)))));
+                _mm512_store_ps(UU + i, _mm512_add_ps(uu, shift));
+            }
+        }
+        const __m512 scaleU = _mm512_set1_ps(c.scaleU), scaleV = _mm512_set1_ps(c.scaleV);
+        const __m512 offset = _mm512_set1_ps(c.offset);
+        for (int i = 0; i < m; i += 16) {
+            const __m512 uu = _mm512_load_ps(UU + i);
+            __m512 vv = _mm512_load_ps(VV + i);
+            if constexpr (Ripple) {
+                const __m512 cs = CosTurn512(TurnFraction512(_mm512_add_ps(phase, _mm512_add_ps(uu, uu))));
+                vv = _mm512_add_ps(vv, _mm512_mul_ps(amplitude, cs));
+            }
+            const __m512i u = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(uu, scaleU), offset));
+            const __m512i v = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(vv, scaleV), offset));
+            if (i >= guessFrom && i + 16 <= guessTo) {
+                // Each lane's coordinates a few rows on, guessed from their step since the row
+                // before (still in U and V), clamped as the samples are; those texels asked for.
+                auto ahead = [&](__m512i now, const int32_t* last, __m512i top) __attribute__((always_inline)) {
+                    const __m512i step = _mm512_sub_epi32(now, _mm512_loadu_si512(last));
+                    const __m512i guess = _mm512_add_epi32(now, _mm512_slli_epi32(step, kWaveAhead));
+                    return _mm512_min_epi32(_mm512_max_epi32(guess, _mm512_setzero_si512()), top);
+                };
+                const __m512i gu = ahead(u, U + i, _mm512_set1_epi32(c.uMax));
+                const __m512i gv = ahead(v, V + i, _mm512_set1_epi32(c.vMax));
+                alignas(64) uint32_t at[16];
+                _mm512_store_si512(at, _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(gv, 16),
+                                                                           _mm512_set1_epi32(c.width)),
+                                                        _mm512_srli_epi32(gu, 16)));
+                for (uint32_t a : at) _mm_prefetch(reinterpret_cast<const char*>(c.pixels + a), _MM_HINT_T0);
+            }
+            _mm512_storeu_si512(U + i, u);
+            _mm512_storeu_si512(V + i, v);
+        }
+    }
+};
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+#endif
+
 #if defined(ICEPOP_AVX2)
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -1466,50 +1649,76 @@ ICEPOP_INLINE __m256i FixedAVX2(__m256 x, __m256 scale, __m256 offset) {
 // registers and takes no branch a step beyond the swirl's.
 class WaveCoords {
 public:
-    WaveCoords(const WaveParams& w, const TextureView& t, bool bilinear, float v, bool flat) : w_(w), v_(v) {
-        scaleU_ = float(t.width) * 65536.0f;
-        scaleV_ = float(t.height) * 65536.0f;
-        offset_ = bilinear ? 0.5f - 32768.0f : 0.5f;
+    WaveCoords(const WaveParams& w, const TextureView& t, bool bilinear, float v, bool flat) {
+        k_.w = w;
+        k_.v = v;
+        k_.scaleU = float(t.width) * 65536.0f;
+        k_.scaleV = float(t.height) * 65536.0f;
+        k_.offset = bilinear ? 0.5f - 32768.0f : 0.5f;
+        k_.pixels = t.pixels;
+        k_.width = t.width;
+        k_.uMax = bilinear ? (t.width - 1) << 16 : (t.width << 16) - 1;
+        k_.vMax = bilinear ? (t.height - 1) << 16 : (t.height << 16) - 1;
         // A row of an upright picture outside the swirl ripples by one sine.
-        rowShift_ = flat && w.ripple ? w.amplitude * SinTurn(TurnFraction(w.phase + 2.0f * (0.5f + (v - 0.5f)))) : 0.0f;
-        const bool quarter = std::fabs(w.swirlTurns) <= 0.25f;  // k is at most 1
-        if (w.swirl) {
-            if (quarter) run_ = w.ripple ? (flat ? &Run<1, true, true> : &Run<1, true, false>)
-                                         : (flat ? &Run<1, false, true> : &Run<1, false, false>);
-            else run_ = w.ripple ? (flat ? &Run<2, true, true> : &Run<2, true, false>)
-                                 : (flat ? &Run<2, false, true> : &Run<2, false, false>);
-        } else {
-            run_ = w.ripple ? (flat ? &Run<0, true, true> : &Run<0, true, false>)
-                            : (flat ? &Run<0, false, true> : &Run<0, false, false>);
-        }
+        k_.rowShift = flat && w.ripple ? w.amplitude * SinTurn(TurnFraction(w.phase + 2.0f * (0.5f + (v - 0.5f)))) : 0.0f;
+        const int swirl = !w.swirl ? 0 : (std::fabs(w.swirlTurns) <= 0.25f ? 1 : 2);  // within a quarter turn k is at most 1
+        const bool wide = SpanLoopLevel() >= int(SpanLoops::AVX512) && HasAVX512();
+        run_ = wide ? Pick<WaveRun512>(swirl, w.ripple, flat) : Pick<Run>(swirl, w.ripple, flat);
     }
     // us (and vs unless upright) to U, V for m pixels.
-    void operator()(const float* us, const float* vs, int m, int32_t* U, int32_t* V) const {
-        run_(*this, us, vs, m, U, V);
+    // U and V hold the row before's coordinates, if any, for the lanes [guessFrom, guessTo).
+    void operator()(const float* us, const float* vs, int m, int32_t* U, int32_t* V, int guessFrom,
+                    int guessTo) const {
+        run_(k_, us, vs, m, U, V, guessFrom, guessTo);
     }
 
 private:
-    // Swirl: 0 none, 1 within a quarter turn, 2 any.
+    // Swirl: 0 none, 1 within a quarter turn, 2 any. The work goes in passes
+    // over the chunk, each a short chain of operations: one long chain a step
+    // (root, turn, ripple, ripple) fills the processor's queues with
+    // operations waiting on each other, while short ones let it run many
+    // steps side by side. Each lane's operations are those of the plain loop,
+    // in its order.
     template <int Swirl, bool Ripple, bool Flat>
-    static void Run(const WaveCoords& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V) {
+    static void RunAVX2(const WaveRowConstants& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V,
+                   int guessFrom, int guessTo) {
         const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
-        const __m256 turns = _mm256_set1_ps(c.w_.swirlTurns), amplitude = _mm256_set1_ps(c.w_.amplitude);
-        const __m256 phase = _mm256_set1_ps(c.w_.phase), rowRipple = _mm256_set1_ps(c.rowShift_);
-        const __m256 scaleU = _mm256_set1_ps(c.scaleU_), scaleV = _mm256_set1_ps(c.scaleV_);
-        const __m256 offset = _mm256_set1_ps(c.offset_);
-        const __m256 flatDv = _mm256_sub_ps(_mm256_set1_ps(c.v_), half);
+        const __m256 flatDv = _mm256_sub_ps(_mm256_set1_ps(c.v), half);
+        alignas(32) float X[kWaveChunk], UU[kWaveChunk], VV[kWaveChunk];
+        bool turned[kWaveChunk / 8] = {};
+        auto offsets = [&](int i, __m256& du, __m256& dv) __attribute__((always_inline)) {
+            du = _mm256_sub_ps(_mm256_load_ps(us + i), half);
+            dv = Flat ? flatDv : _mm256_sub_ps(_mm256_load_ps(vs + i), half);
+        };
+        // The squared distance from the centre, and the lanes inside the swirl.
+        auto insideOf = [&](__m256 du, __m256 dv, __m256& r2) __attribute__((always_inline)) {
+            r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
+            return _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
+        };
+        if constexpr (Swirl != 0) {
+            // The turn's angle where any lane lies inside the swirl.
+            const __m256 turns = _mm256_set1_ps(c.w.swirlTurns);
+            for (int i = 0; i < m; i += 8) {
+                __m256 du, dv;
+                offsets(i, du, dv);
+                __m256 r2;
+                const __m256 inside = insideOf(du, dv, r2);
+                if (!_mm256_movemask_ps(inside)) continue;
+                turned[i / 8] = true;
+                const __m256 r = _mm256_sqrt_ps(r2);
+                const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
+                _mm256_store_ps(X + i, _mm256_mul_ps(_mm256_mul_ps(turns, k), k));
+            }
+        }
+        // The turn itself.
         for (int i = 0; i < m; i += 8) {
-            __m256 du = _mm256_sub_ps(_mm256_load_ps(us + i), half);
-            __m256 dv = Flat ? flatDv : _mm256_sub_ps(_mm256_load_ps(vs + i), half);
-            bool turned = false;
+            __m256 du, dv;
+            offsets(i, du, dv);
             if constexpr (Swirl != 0) {
-                const __m256 r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
-                const __m256 inside = _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
-                if (_mm256_movemask_ps(inside)) {
-                    turned = true;
-                    const __m256 r = _mm256_sqrt_ps(r2);
-                    const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
-                    const __m256 x = _mm256_mul_ps(_mm256_mul_ps(turns, k), k);
+                if (turned[i / 8]) {
+                    __m256 r2;
+                    const __m256 inside = insideOf(du, dv, r2);
+                    const __m256 x = _mm256_load_ps(X + i);
                     __m256 sn, cs;
                     if constexpr (Swirl == 1) {
                         // Within a quarter turn the rounding and the fold leave x as it is.
@@ -1526,25 +1735,75 @@ private:
                     dv = _mm256_blendv_ps(dv, rv, inside);
                 }
             }
-            __m256 uu = _mm256_add_ps(half, du), vv = _mm256_add_ps(half, dv);
-            if constexpr (Ripple) {
+            _mm256_store_ps(UU + i, _mm256_add_ps(half, du));
+            _mm256_store_ps(VV + i, _mm256_add_ps(half, dv));
+        }
+        const __m256 amplitude = _mm256_set1_ps(c.w.amplitude), phase = _mm256_set1_ps(c.w.phase);
+        if constexpr (Ripple) {
+            // Across: by the sine of the row, or of each lane's turned row.
+            const __m256 rowRipple = _mm256_set1_ps(c.rowShift);
+            for (int i = 0; i < m; i += 8) {
+                const __m256 uu = _mm256_load_ps(UU + i), vv = _mm256_load_ps(VV + i);
                 __m256 shift = rowRipple;
-                if (!Flat || turned)
+                if (!Flat || turned[i / 8])
                     shift = _mm256_mul_ps(amplitude,
                                           SinTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(vv, vv)))));
-                uu = _mm256_add_ps(uu, shift);
+                _mm256_store_ps(UU + i, _mm256_add_ps(uu, shift));
+            }
+        }
+        // Up and down by the cosine of each lane's column, and to 16.16 texels.
+        const __m256 scaleU = _mm256_set1_ps(c.scaleU), scaleV = _mm256_set1_ps(c.scaleV);
+        const __m256 offset = _mm256_set1_ps(c.offset);
+        for (int i = 0; i < m; i += 8) {
+            const __m256 uu = _mm256_load_ps(UU + i);
+            __m256 vv = _mm256_load_ps(VV + i);
+            if constexpr (Ripple) {
                 const __m256 cs = CosTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(uu, uu))));
                 vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
             }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(U + i), FixedAVX2(uu, scaleU, offset));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(V + i), FixedAVX2(vv, scaleV, offset));
+            const __m256i u = FixedAVX2(uu, scaleU, offset), v = FixedAVX2(vv, scaleV, offset);
+            __m256i* lastU = reinterpret_cast<__m256i*>(U + i);
+            __m256i* lastV = reinterpret_cast<__m256i*>(V + i);
+            if (i >= guessFrom && i + 8 <= guessTo) {
+                // As the sixteen-lane loop does.
+                auto ahead = [&](__m256i now, const __m256i* last, __m256i top) __attribute__((always_inline)) {
+                    const __m256i step = _mm256_sub_epi32(now, _mm256_loadu_si256(last));
+                    const __m256i guess = _mm256_add_epi32(now, _mm256_slli_epi32(step, kWaveAhead));
+                    return _mm256_min_epi32(_mm256_max_epi32(guess, _mm256_setzero_si256()), top);
+                };
+                const __m256i gu = ahead(u, lastU, _mm256_set1_epi32(c.uMax));
+                const __m256i gv = ahead(v, lastV, _mm256_set1_epi32(c.vMax));
+                alignas(32) uint32_t at[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                                   TexelIndices(gu, gv, _mm256_set1_epi32(1 | (c.width << 16))));
+                for (uint32_t a : at) _mm_prefetch(reinterpret_cast<const char*>(c.pixels + a), _MM_HINT_T0);
+            }
+            _mm256_storeu_si256(lastU, u);
+            _mm256_storeu_si256(lastV, v);
         }
     }
 
-    using RunFn = void (*)(const WaveCoords&, const float*, const float*, int, int32_t*, int32_t*);
-    WaveParams w_;
-    float v_, scaleU_ = 0, scaleV_ = 0, offset_ = 0, rowShift_ = 0;
-    RunFn run_ = nullptr;
+    // The loop of F for the case.
+    template <template <int, bool, bool> class F>
+    static WaveRunFn Pick(int swirl, bool ripple, bool flat) {
+        auto of = [&](auto s) -> WaveRunFn {
+            constexpr int S = decltype(s)::value;
+            return ripple ? (flat ? &F<S, true, true>::Go : &F<S, true, false>::Go)
+                          : (flat ? &F<S, false, true>::Go : &F<S, false, false>::Go);
+        };
+        return swirl == 0 ? of(std::integral_constant<int, 0>()) : swirl == 1 ? of(std::integral_constant<int, 1>())
+                                                                             : of(std::integral_constant<int, 2>());
+    }
+    template <int Swirl, bool Ripple, bool Flat>
+    struct Run {
+        static void Go(const WaveRowConstants& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V,
+                   int guessFrom, int guessTo) {
+            RunAVX2<Swirl, Ripple, Flat>(c, us, vs, m, U, V, guessFrom, guessTo);
+        }
+    };
+
+    WaveRowConstants k_;
+    WaveRunFn run_ = nullptr;
 };
 
 // The vector loop: a clamped texture with the spare row, a flat colour, alpha
@@ -1565,18 +1824,36 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
     for (bool same : colours.same) recolour = recolour || !same;
 
     FloatWalk walkU(in.u, in.dudx), walkV(in.v, in.dvdx);
+    const int n = in.count;
+    // The wave's samples wander across the picture's rows, in an order the
+    // processor cannot foresee, and each row of the screen needs a few texels
+    // that the one before did not: left to themselves, those reads wait on
+    // memory. Where the row before was drawn by this thread for this draw,
+    // each pixel's coordinates a few rows on are guessed from how they moved
+    // since that row, and those texels are asked for ahead of time.
+    WaveRowMemo& memo = t_waveRow;
+    const bool follows = memo.state == &st && std::abs(in.y - memo.y) == 1;
+    const int guessFrom = follows ? std::max(in.x, memo.x0) - in.x : 0;
+    const int guessTo = follows ? std::min(in.x + n, memo.x1) - in.x : 0;
+    // By column of the target; lanes past the row's end (up to sixteen) are written too.
+    if (memo.u.size() < size_t(in.x) + n + 16) {
+        memo.u.resize(size_t(in.x) + n + 16);
+        memo.v.resize(size_t(in.x) + n + 16);
+    }
+    int32_t* const rowU = memo.u.data() + in.x;
+    int32_t* const rowV = memo.v.data() + in.x;
     // Chunks in two passes, each with its own constants in registers: the
     // coordinates, then the samples and the blend.
-    constexpr int kChunk = 64;
-    alignas(32) float us[kChunk] = {}, vs[kChunk] = {};
-    alignas(32) int32_t U[kChunk + 8], V[kChunk + 8];
-    const int n = in.count;
+    constexpr int kChunk = kWaveChunk;
+    alignas(64) float us[kChunk] = {}, vs[kChunk] = {};
     for (int i0 = 0; i0 < n; i0 += kChunk) {
         const int m = std::min(kChunk, n - i0);
         walkU.Next(us, m);
         if (!vFlat) walkV.Next(vs, m);
-        coords(us, vs, m, U, V);
-        // Lanes past the chunk's end sample where its last pixel does: they are neither read nor written.
+        int32_t* const U = rowU + i0;
+        int32_t* const V = rowV + i0;
+        coords(us, vs, m, U, V, guessFrom - i0, guessTo - i0);
+        // Lanes past the row's end sample where its last pixel does: they are neither read nor written.
         for (int i = m; i < ((m + 7) & ~7); ++i) {
             U[i] = U[m - 1];
             V[i] = V[m - 1];
@@ -1584,8 +1861,8 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
         uint32_t* d0 = in.dst + i0;
         for (int i = 0; i < m; i += 8) {
             __m256i sLo, sHi;
-            sampler.Sample(_mm256_load_si256(reinterpret_cast<const __m256i*>(U + i)),
-                           _mm256_load_si256(reinterpret_cast<const __m256i*>(V + i)), sLo, sHi);
+            sampler.Sample(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(U + i)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(V + i)), sLo, sHi);
             if (colours.multiply) {
                 sLo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sLo, col), r128), k257);
                 sHi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sHi, col), r128), k257);
@@ -1617,6 +1894,10 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
             }
         }
     }
+    memo.state = &st;
+    memo.y = in.y;
+    memo.x0 = in.x;
+    memo.x1 = in.x + n;
 }
 
 #if defined(__clang__)

@@ -207,16 +207,19 @@ TEST(ScreenWaveTest, SpansMatchTheFirstWaveToOneStepOnNearlyEveryPixel) {
     }
 }
 
-// The vector loop and the plain loop give the same bits.
+// The vector loops (coordinates eight lanes at a time, or sixteen where the
+// processor has AVX-512) and the plain loop give the same bits.
 TEST(ScreenWaveTest, VectorLoopMatchesThePlainLoop) {
     const engine::SpanLoops before = engine::MaxSpanLoops();
     for (const WaveCase& c : kCases) {
         WaveStage stage(c);
         engine::MaxSpanLoops(engine::SpanLoops::Plain);
         const std::vector<uint32_t> plain = stage.Drawn(stage.wave);
-        engine::MaxSpanLoops(engine::SpanLoops::AVX2);
-        const std::vector<uint32_t> vector = stage.Drawn(stage.wave);
-        EXPECT_EQ(Compare(plain, vector).pixels, 0) << "case " << (&c - kCases);
+        for (engine::SpanLoops loops : {engine::SpanLoops::AVX2, engine::SpanLoops::AVX512}) {
+            engine::MaxSpanLoops(loops);
+            const std::vector<uint32_t> vector = stage.Drawn(stage.wave);
+            EXPECT_EQ(Compare(plain, vector).pixels, 0) << "case " << (&c - kCases) << ", loops " << int(loops);
+        }
     }
     engine::MaxSpanLoops(before);
 }
