@@ -168,7 +168,7 @@ TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
     // Soda through the valve popup.
     ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/SodaAni/On", 10));
     ASSERT_TRUE(s.TurnValve());
-    EXPECT_EQ(s.valveCard, "SodaRound") << "the valve popup shows the soda it pours";
+    EXPECT_EQ(s.valveCard, "SodaBg") << "the valve popup shows the soda it pours";
     ASSERT_TRUE(s.TapNext(10));
     EXPECT_NEAR(s.Any("Make/Raspberry/Container/3")->transform()->localScale().x, 1, 1e-3);
     ASSERT_TRUE(s.TapWhenReady("Make/PipeToMouldAni/On", 8));

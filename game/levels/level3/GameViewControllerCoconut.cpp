@@ -220,7 +220,8 @@ void GameViewController::OpenWaterPopup(Action then, bool soda) {
         if (engine::Sprite* s = SpriteLoader::LoadSprite(picture)) img->sprite(s);
     };
     setSprite("Container/FillImage", soda ? "Soda" : "Water");
-    setSprite("Container/Bg", soda ? "SodaRound" : "ui3");
+    setSprite("Container/Bg", soda ? "SodaBg" : "ui3");
+    setSprite("Container/Fruit", soda ? "UI/valve_soda" : "UI/valve_water");
 }
 
 void GameViewController::WashCoconutStart() {
