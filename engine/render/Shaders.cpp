@@ -1450,8 +1450,9 @@ struct WaveRowConstants {
     int width = 0, uMax = 0, vMax = 0;
 };
 
-// How many rows on the reads asked for ahead look, as a shift: 4.
-constexpr int kWaveAhead = 2;
+// How many rows on the reads asked for ahead look, as a shift: 8. Nearer, the texels
+// often come too late for their samples; farther, the guesses stray.
+constexpr int kWaveAhead = 3;
 using WaveRunFn = void (*)(const WaveRowConstants&, const float*, const float*, int, int32_t*, int32_t*, int, int);
 
 // Asks for the texel a sample at (u, v) will read a few rows on, guessed from
