@@ -36,10 +36,7 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         // The farm cup.
         {"Level4", "/Canvas/NextBtn is covered", "Next lies under the decoration tray"},
         // The juice ice pops.
-        {"Level5", "/Make/Fridge/Close is covered", "the fridge's close touch area lies under the fridge's white picture"},
-        {"Level5", "CutWater/KnifeWaterAni/On: the point", "the knife's slide hint runs outside the knife's drawn pixels"},
         // The cup ice cream.
-        {"Level6", "/Make/Straw/On is covered", "the straw's tap point lies under the bowls"},
         {"Level6", "/GameView/EatPic is covered", "the food to bite lies under its decorations or the screen wave"},
         // The truck shared by the recipes.
         {"Level1", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},

@@ -255,6 +255,10 @@ void HintDriver::Snapshot() {
 
 void HintDriver::WriteContactSheet() {
     if (thumbs_.empty() || scene_.empty()) return;
+    // Only a recipe's own play test writes its sheet (other tests start the
+    // recipe part-way and would leave a sheet of part of it).
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test || std::string(test->test_suite_name()).find(scene_) == std::string::npos) return;
     const int rows = (static_cast<int>(thumbs_.size()) + kColumns - 1) / kColumns;
     const int cellW = kThumbW + 4, cellH = kThumbH + kLabelH + 4;
     const int w = kColumns * cellW, hgt = std::min(8192, rows * cellH);

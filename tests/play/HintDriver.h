@@ -24,7 +24,8 @@
 //
 // Each action's frame, as it was when the action began, goes into a contact sheet
 // of the recipe: screenshots/contact/<scene>.png beside the test program, written
-// when the run has gone back to the map.
+// when the run has gone back to the map, by the recipe's own play test (whose
+// suite is named after the scene).
 #pragma once
 
 #include <functional>

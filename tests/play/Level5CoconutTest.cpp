@@ -1,6 +1,8 @@
 // The coconut and raspberry juices on the real scene "Level5".
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -52,7 +54,22 @@ TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/82") > 0; }, 10));
     EXPECT_FALSE(s.Any("Make/Coconut/PeelCoconut")->GetComponent<engine::SpriteRenderer>()->enabled());
     EXPECT_EQ(s.Any("Make/Coconut/PeelCoconut")->GetComponent<game::SpriteTouch>(), nullptr);
-    for (int i = 0; i < 59; ++i) s.view->OnChipToolHover(chip);
+    // The rubbing shows: the piece being chipped works loose, further with each report,
+    // until it jumps off at the sixtieth.
+    engine::Transform* piece = s.Any("Make/Coconut/PeelCoconut/Pi1")->transform();
+    const engine::Vector3 rest = piece->localPosition();
+    auto loosened = [&] {
+        return (piece->localPosition() - rest).magnitude() + std::abs(piece->localEulerAngles().z > 180
+                                                                          ? piece->localEulerAngles().z - 360
+                                                                          : piece->localEulerAngles().z) / 100;
+    };
+    for (int i = 0; i < 20; ++i) s.view->OnChipToolHover(chip);
+    const float early = loosened();
+    EXPECT_GT(early, 0.05f);
+    for (int i = 0; i < 30; ++i) s.view->OnChipToolHover(chip);
+    EXPECT_GT(loosened(), early + 0.05f);
+    s.Screenshot("level5_11_chip_rubbing");
+    for (int i = 0; i < 9; ++i) s.view->OnChipToolHover(chip);
     EXPECT_EQ(s.view->counterInt, 1);
     s.view->OnChipToolHover(chip);
     EXPECT_EQ(s.view->counterInt, 2);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -32,6 +33,12 @@ int PraiseWords(const Level5Stage& s) {
 game::CollisionTriggerTool* Tool(const Level5Stage& s, const std::string& name) {
     engine::GameObject* go = s.Any("/Canvas/Tools/" + name);
     return go ? go->GetComponent<game::CollisionTriggerTool>() : nullptr;
+}
+
+// How bright the screen is at a point (pixels, origin bottom left) in the frame as it stands.
+float Brightness(Level5Stage& s, engine::Vector2 at) {
+    engine::Color c = play::ScreenPixel(s.h, at);
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
 float ArcScaleX(const Level5Stage& s) { return s.Any("/Canvas/ArcClickTip")->transform()->localScale().x; }
@@ -126,11 +133,18 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     game::CollisionTriggerTool* faucet = Tool(s, "FaucetTool");
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/78") > 0; }, 8));
     EXPECT_NEAR(s.Any("Make/CutWater")->transform()->localPosition().x, 0, 1e-3);
+    // Beside the stage: the screen's left and right edges and the belt under it.
+    const engine::Vector2 aside[] = {{20, 150}, {748, 600}, {60, 298}};
+    float before[3];
+    for (int i = 0; i < 3; ++i) before[i] = Brightness(s, aside[i]);
     s.view->OnFaucetToolHover(faucet);
     s.view->OnFaucetToolHover(faucet);
     EXPECT_EQ(s.Heard("common/faucet"), 1);
     EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);
     s.h.RunFor(1.5f);
+    // The dark backdrop behind the stage dims the whole screen, the belts included.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(Brightness(s, aside[i]), 0.7f * before[i]) << aside[i].x << ", " << aside[i].y;
     s.Screenshot("level5_06_faucet");
     ASSERT_TRUE(s.TapNext());
     // The juice machine: runs 2 s from the faucet, filling the gauge.
@@ -149,6 +163,47 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     EXPECT_TRUE(s.Any("Make/Mould/Watermelon")->activeSelf());
     EXPECT_EQ(s.Shown("Make/WaterJuiceAni"), nullptr);
     EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The knife's lines: each shows a dark guide where it is to be cut, and one stroke of
+// the knife along the guide, at the pace the drag hint moves (2 units a second), draws
+// that line whole.
+TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    for (int line = 4; line <= 6; ++line) {
+        engine::GameObject* guide = s.Shown("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
+        ASSERT_NE(guide, nullptr) << "line " << line << " shows no guide";
+        EXPECT_GE(guide->GetComponent<engine::SpriteRenderer>()->color().a, 0.5f) << line;
+        // From the guide's top to its bottom end, 2.2 units, in 1.1 s.
+        const engine::Vector3 mid = guide->transform()->position();
+        const engine::Vector2 top = s.h.WorldToScreen(mid + engine::Vector3(0, 1.1f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(mid - engine::Vector3(0, 1.1f, 0));
+        for (int i = 1; i <= 20; ++i) {  // to the top of the guide
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        for (int i = 1; i <= 66; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, i / 66.0f);
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/" + std::to_string(line)), 1, 1e-4) << "line " << line;
+        if (line == 4) s.Screenshot("level5_04_knife_guides");
+    }
+    s.h.TouchUp(at);
+    s.h.Step();
+    // All three lines drawn: the knife has gone and the cutter comes.
+    EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
 }
 
 }  // namespace

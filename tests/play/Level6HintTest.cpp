@@ -30,6 +30,8 @@ TEST_F(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
     const int toldScoops = 3;
     done = driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 900);
     std::cout << "told steps: " << driver.toldSteps() + toldScoops << ", actions: " << driver.actions().size() << "\n";
+    std::cout << "  " << toldScoops << "x scoop bar: the hint runs along the bar, not from the scoop tool\n";
+    for (auto& [why, n] : driver.toldByKind()) std::cout << "  " << n << "x " << why << "\n";
     if (!done)
         for (size_t i = driver.actions().size() > 15 ? driver.actions().size() - 15 : 0; i < driver.actions().size(); ++i)
             std::cout << "  " << driver.actions()[i] << "\n";

@@ -26,6 +26,18 @@ TEST_F(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
         return (!afterNext || child.Next()) && child.TapBarIcon(group + "_1") &&
                child.h.RunUntil([] { return level6::CupPlayer::NextOffered(); }, 20);
     };
+    // How bright the screen is at a point (pixels, origin bottom left) in the frame as it stands.
+    auto Brightness = [this](engine::Vector2 at) {
+        engine::Color c = play::ScreenPixel(h, at);
+        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    };
+    // The packed box's dark backdrop dims the whole screen, down to its bottom edge.
+    const engine::Vector2 edges[] = {{20, 150}, {748, 150}, {20, 600}};
+    float lit[3] = {};
+    child.onPacked = [&] {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LT(Brightness(edges[i]), 0.8f * lit[i]) << "not dimmed at " << edges[i].x << ", " << edges[i].y;
+    };
     const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
         {"01_mixing_machine", [&] { return child.PlayMix(); }},
         {"02_bowls_syrup", [&] { return child.PlayBowlPass1(); }},
@@ -47,7 +59,11 @@ TEST_F(Level6PlayTest, FromTheMapThroughTheCupRecipeAndBackToTheMap) {
         {"13e_lid", [&] { return bar("lid", true); }},
         {"13f_box", [&] { return bar("box", true); }},
         {"13g_stickers", [&] { return bar("stickers", true); }},
-        {"14_package", [&] { return child.Next() && child.PlayPackage(); }},
+        {"14_package", [&] {
+             if (!child.Next()) return false;
+             for (int i = 0; i < 3; ++i) lit[i] = Brightness(edges[i]);
+             return child.PlayPackage();
+         }},
         {"15_truck_and_eating", [&] { return child.PlayFinale(); }},
     };
     for (auto& [name, play] : steps) {

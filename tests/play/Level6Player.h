@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,8 @@ struct CupPlayer {
         }
         return true;
     }
+    // Called once the cups are packed, before the Next that follows (screen checks).
+    std::function<void()> onPacked;
     bool PlayPackage() {
         for (int k = 1; k <= 3; ++k) {
             auto* copy = Obj("GameView/Dec/" + std::to_string(k));
@@ -290,6 +293,8 @@ struct CupPlayer {
             h.TouchUp(to);
             h.RunFor(1.0f);
         }
+        if (!h.RunUntil([] { return NextOffered(); }, 30)) return Fail("no Next after packing");
+        if (onPacked) onPacked();
         return Next() || Fail("no Next after packing");
     }
 

@@ -155,7 +155,7 @@ def make_art():
     pic("ui3", 520, 520, "#E3F2FD", "roundrect", "")
     for c, col in COLOURS.items():
         nm = COLOUR_NAMES[c]
-        pic("Dec3/cup/2/Atlas_cup/color" + c, 90, 150, col, "roundrect", nm)
+        pic("Dec3/cup/2/Atlas_cup/color" + c, 90, 150, col, "roundrect")  # the colour says what it is
         pic("Dec3/cup/2/Atlas_cup/box" + c, 110, 60, col, "rect", "BOX")
         pic("Dec3/cup/2/Atlas_cup/lid" + c, 110, 30, col, "rect", "LID")
         pic("Make3/Atlas_Bowl/juice" + c, 150, 60, col, "ellipse", "JUICE")
@@ -234,7 +234,12 @@ def build_stage():
             target("On1", (-0.8, -0.6, -0.1), 0.6, 0.6, "V1", "#F48FB1"),
             target("On2", (0.8, -0.6, -0.1), 0.6, 0.6, "V2", "#CE93D8"),
             target("On3", (0, -1.1, -0.1), 0.6, 0.6, "GO", "#A5D6A7"),
-            particle("P", (0, -1.2, 0), "#FF80AB", True)])])
+            # The spout: a pipe out of the machine's left side that ends over the bowl's
+            # place on the belt, where the machine's stream comes out.
+            obj("Pipe", (-1.8, -0.75, 0.02), comps=[sprite(pic("Level6/mixer_pipe", 130, 24, "#78909C", "rect"), 7)]),
+            obj("Spout", (-2.4, -0.95, 0.01), comps=[sprite(pic("Level6/mixer_spout", 36, 44, "#607D8B",
+                                                                "roundrect"), 7)]),
+            particle("P", (-2.4, -1.1, 0), "#FF80AB", True)])])
     # The cup-colour stage.
     blender = obj("Blender", (0.8, -0.6, 0), active=False, comps=[
         sprite(pic("Level6/blender_off", 200, 260, "#B0BEC5", "roundrect", "BLEND"), 6),
@@ -281,7 +286,7 @@ def build_stage():
                                                          {"time": 1.1, "x": 0, "y": 0}]}}}]})
     straw = obj("Straw", (0, -0.5, -0.2), active=False, comps=[
         {"type": "Armature", "armatureData": {"asset": "Level6/anim/straw"}, "sortingOrder": 15}], children=[
-        target("On", (0, 1.8, -0.05), 0.7, 0.7, "SIP", "#FFF176"), particle("P", (0, -1.2, 0), "#FFFFFF", True)])
+        target("On", (0, 1.8, -0.05), 0.7, 0.7, "SIP", "#FFF176", order=17), particle("P", (0, -1.2, 0), "#FFFFFF", True)])
     # Water, freezing and the ice crusher.
     skel("Level6/anim/pipe", [], ["1standby", "2work"], 1.2, 2.4, "#80DEEA", "PIPE")
     skel("Level6/anim/crusher", [], ["1standby", "2work"], 1.8, 1.6, "#BCAAA4", "CRUSH")
@@ -309,8 +314,8 @@ def build_stage():
             target("On", (0, 0, -0.05), 1.2, 1.2)]),
         obj("IceCube", (0, 0.1, -0.03), active=False, children=heap),
         obj("Fence", (0, -0.3, -0.2), active=False, comps=[sprite(pic("Level6/fence", 320, 240, "#8D6E6380",
-                                                                        "rect", "FENCE"), 14)]),
-        obj("Switch1", (1.5, 2.0, -0.1), comps=[
+                                                                        "rect"), 14)]),
+        obj("Switch1", (2.3, 1.7, -0.1), comps=[
             sprite(pic("Level6/lever0", 80, 200, "#FF8A65", "roundrect", "PULL"), 15),
             frames(["Level6/lever0", pic("Level6/lever1", 80, 200, "#FFD54F", "roundrect", "ICE!")]),
             dict(box(0.8, 2.0), enabled=False), touch()], children=[cube])])
@@ -441,7 +446,7 @@ def build_stage():
                                                                 ""), 23)])])
     dec = obj("Dec", (0, 0, 0), active=False, comps=[box(7.6, 8)], children=[
         cup, sprinkle] + machines + [package,
-                                      obj("BlackBG", (0, 0, 0.5), active=False, comps=[sprite("Level6/black", 19)])])
+                                      obj("BlackBG", (0, 0, 0.5), active=False, scale=[2.2, 2.2, 1], comps=[sprite("Level6/black", 19)])])
     return make, dec
 
 
@@ -518,8 +523,10 @@ def progress(name, pos):
                                          ui("Image", (0, 0), (60, 60), comps=[image(pic(
                                              "Level6/bar_mark", 60, 60, "#FFEB3B", "star"), False)]),
                                          ui("Star", (0, 0), (40, 40), active=False)]),
-                                     ui("Text", (0, 0), (200, 50), comps=[{"type": "Text", "text": "",
-                                                                             "raycastTarget": False}])]),
+                                     # Dark figures at the bar's right end, clear of the star at its start.
+                                     ui("Text", (170, 0), (140, 50), comps=[{
+                                         "type": "Text", "text": "", "raycastTarget": False, "fontSize": 30,
+                                         "color": [0.1, 0.1, 0.1, 1], "alignment": "MiddleCenter"}])]),
                         ui("Particle", (0, 0), (10, 10))])
 
 

@@ -46,7 +46,8 @@ engine::GameObject* Shown(const std::string& nameOrPath);
 // drawn: "" when it would. Reasons: missing or inactive, off the screen, a
 // full-screen advert or the loading overlay in front, another UI element on top, a
 // button that takes no taps, a world object under UI or with no enabled collider,
-// and where the object is not seen at its centre (WhyNotDrawnAt).
+// and where the object is not seen at its centre (WhyNotDrawnAt; a refusal the
+// scene's table of expected refusals names is let through, and printed).
 std::string WhyNotTappable(engine::testing::Harness& h, const std::string& nameOrPath);
 
 // The object a press at a screen point (pixels, origin bottom left) reaches: the

@@ -95,6 +95,9 @@ protected:
 private:
     friend struct GameViewControllerAccess;  // the tests' window onto the steps
 
+    // Where the shell piece being chipped rests, to work it loose from there.
+    engine::Vector3 chipPieceRest;
+
     // ---- frame ----------------------------------------------------------------------
     engine::Routine PlayCharacterAniDelay(std::string num, float delay);
     void StartAni();

@@ -115,6 +115,21 @@ void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
     if (counterHover >= 182 || !peelCoconut) return;
     ++counterHover;
     HideMoveHand();
+    // The piece under the tool works loose as the child rubs: it turns and lifts
+    // away from the coconut a little more with each report, so that rubbing reads
+    // as the way long before the piece jumps off.
+    if (Transform* piece = counterInt <= 3 ? peelCoconut->Find("Pi" + std::to_string(counterInt)) : nullptr) {
+        const int n = counterHover % 60;
+        if (n == 1) chipPieceRest = piece->localPosition();
+        if (n != 0) {
+            const float loose = n / 60.0f;
+            Vector3 out = chipPieceRest;
+            out.z = 0;
+            out = out.magnitude() > 1e-3f ? out.normalized() : Vector3(0, 1, 0);
+            piece->localPosition(chipPieceRest + out * (0.35f * loose));
+            piece->localEulerAngles(Vector3(0, 0, (chipPieceRest.x < 0 ? 1 : -1) * 30 * loose));
+        }
+    }
     if (counterHover % 60 == 0) {
         if (Transform* piece = peelCoconut->Find("Pi" + std::to_string(counterInt))) ToolJumpAway(piece, nullptr, 0);
         ++counterInt;
