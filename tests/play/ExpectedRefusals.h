@@ -23,18 +23,12 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         {"Level1", "/AddTo/Milk/On: the point", "the milk can's tap hint shows while the can is still off the screen"},
         {"Level1", "CutFruit(Clone): the point", "the fruit-cutting slide hint runs where the fruit is not drawn"},
         // The fruit cup.
-        {"Level2", "its end: the point", "the truck's door, where the boxes go, lies off the right edge of the screen"},
-        {"Level2", "/TransportCar/Car/1: the point", "the truck door's tap hint lies off the screen"},
-        {"Level2", "/Wash/WashMachine/", "the washer's handle touch areas lie where the washer draws nothing"},
         {"Level2", "_tree/slots/", "a fruit the hint points at lies under another fruit on its tree"},
         // The fruit ice pops.
         {"Level3", "its end: the point", "the colour board's slide hint ends off the right edge of the screen"},
-        {"Level3", "/Make/Color/", "the colour board's tap points lie outside the tiles' drawn pixels"},
         {"Level3", "AddStrawberry/Banana: the point", "the banana's slide hint runs outside the banana's drawn pixels"},
         {"Level3", "/Make/Fridge/", "the fridge's door touch areas lie under the fridge's own pictures"},
         {"Level3", "/Make/FridgeJuice/", "the juice fridge's door touch areas lie under the moulds' pictures"},
-        // The farm cup.
-        {"Level4", "/Canvas/NextBtn is covered", "Next lies under the decoration tray"},
         // The juice ice pops.
         // The cup ice cream.
         {"Level6", "/GameView/EatPic is covered", "the food to bite lies under its decorations or the screen wave"},
@@ -44,9 +38,7 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         {"Level4", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
         {"Level5", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
         {"Level6", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
-        {"Level1", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
         {"Level3", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
-        {"Level4", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
         {"Level5", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
         {"Level6", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
     };

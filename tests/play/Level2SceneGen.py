@@ -174,6 +174,9 @@ def stage_pictures():
     s("black", 768, 1136, "#000000B0", "rect", "")
     s("bar", 760, 170, "#FFF1C9", "roundrect", "")
     s("icon_frame", 120, 120, "#FFFFFF", "roundrect", "")
+    s("btn_more", 100, 100, "#9B59B6", "roundrect", "")
+    s("suds_bubble", 260, 200, "#5DADE2", "roundrect", "")
+    s("btn_share", 110, 110, "#26A69A", "circle", "")
     s("none", 90, 90, "#DDDDDD", "circle", "X")
     return p
 
@@ -399,9 +402,9 @@ def wash(P, M):
             obj("Dirty", (0, 0, -0.1), [sprite("Make1/Banana/BananaDirty", 6)])]))
     return obj("Wash", (0, 0, 0), [], [
         obj("WashMachine", (0, 4, 0), [spine(M["wash"][0], 3)], [
-            tap_target("Left", (-1.7, 0.6, -0.2), 1.0, 1.2),
-            tap_target("Right", (1.7, 0.6, -0.2), 1.0, 1.2),
-            obj("Water", (0, -0.4, -0.1), [sprite(ST + "m_wash", 4, [0.3, 0.6, 1, 0.5])], scale=[0.8, 0.6, 1])]),
+            tap_target("Left", (-1.7, 0.6, -0.2), 1.0, 1.2, P["button_red"]),
+            tap_target("Right", (1.7, 0.6, -0.2), 1.0, 1.2, P["button_red"]),
+            obj("Water", (0, -0.4, -0.1), [sprite(P["suds_bubble"], 4, [1, 1, 1, 0.5])], scale=[0.8, 0.6, 1])]),
         particle("Bubble", (0, -1.2, -0.5), "#DFF6FF", loop=True, rate=20),
         particle("Warte_P", (0, 0, -0.5), "#5DADE2", loop=True, rate=15),
         obj("Fruits", (-6, -1.8, 0), [], fruits)], active=False)
@@ -497,7 +500,7 @@ def ice(P, M):
 def cream(P, M):
     return obj("Cream", (0, 0, 0), [], [
         obj("IceCream", (6, -0.6, 0), [spine(M["icecream"][0], 3)], [
-            tap_target("On", (1.2, 2.2, -0.2), 0.9, 1.2, P["handle"]),
+            tap_target("On", (1.2, 2.2, -0.2), picture=P["button_red"]),
             particle("Cream_P", (0, 0.8, -0.3), "#FFE0EC", burst=20)]),
         obj("Box", (-5, -2.3, -0.1), [sprite(P["cupbody"], 5)], [
             obj("IceCream", (0, 0, -0.1), [sprite("Make1/Banana/BananaIce", 6)], scale=[1, 0, 1])]),
@@ -522,7 +525,7 @@ def dec(P, M):
         obj("IceCream", (0, 0.6, -0.05), [sprite("Make1/Banana/BananaIce", 6)], scale=[1, 0.9, 1]),
         obj("CupMask", (0, 0, -0.06), [sprite("Make1/Cup1", 7)]),
         obj("Logo", (0, -0.1, -0.07), [sprite("Make1/Banana/BananaLogo", 8)]),
-        obj("Lid", (0, 0.95, -0.08), [sprite(None, 9)]),
+        obj("Lid", (0, 0.95, -0.08), [sprite(None, 14)]),
         obj("StickersPos", (0, 0.1, -0.09)),
     ])
     # Where the cup is decorated (it rides in to x = 0); packing makes it the cup's child. A piece falls
@@ -535,8 +538,8 @@ def dec(P, M):
         particle("Sprinkle_P1", (0, 0.4, -0.1), "#FF7EB6", burst=20, size=0.1)])
     package = obj("Package", (0, 2.4, 0), [sprite(P["package_open"], 4), box(3.0, 1.6)], [
         obj("1Pos", (-0.9, 0.1, -0.1)), obj("2Pos", (0, 0.1, -0.1)), obj("3Pos", (0.9, 0.1, -0.1)),
-        obj("PackageClose", (0, 0.2, -0.3), [sprite(P["package_closed"], 9)], active=False),
-        obj("PackageMask", (0, -0.5, -0.3), [sprite(P["package_front"], 8)])], active=False)
+        obj("PackageClose", (0, 0.2, -0.3), [sprite(P["package_closed"], 16)], active=False),
+        obj("PackageMask", (0, -0.5, -0.3), [sprite(P["package_front"], 15)])], active=False)
     machines = [
         obj("Candy", (-6, 0, 0), [spine(M["candy"][0], 3, "2work")]),
         obj("Sugar", (-6, 0, 0), [spine(M["sugarm"][0], 3, "2work")]),
@@ -544,7 +547,9 @@ def dec(P, M):
         obj("Box", (0, 1, 0), [spine(M["boxm"][0], 3, "2work")]),
         obj("Stickers", (0, 1, 0), [spine(M["stickers"][0], 3, "2work")]),
     ]
-    return obj("Dec", (0, 0, 1), [box(7.0, 6.0)], [cupobj, holder, package] + machines, active=False)
+    # The dark backdrop the packed cup is shown on (BoxShowBlack), behind the package.
+    black = obj("BlackBG", (0, 0, 0.5), [sprite(P["black"], 3)], active=False)
+    return obj("Dec", (0, 0, 1), [box(7.0, 6.0)], [cupobj, holder, package, black] + machines, active=False)
 
 
 def base_stage(P, M):
@@ -563,14 +568,14 @@ def base_stage(P, M):
         obj("Fruit", (0, -2, 0), [box(1, 1)])], active=False)
     tboxes = []
     for i in range(1, 4):
-        tboxes.append(obj("Box%d" % i, (-1.2, -3.4 + 0.0 * i, -0.3), [
+        tboxes.append(obj("Box%d" % i, (1.2 * (i - 1), -3.4, -0.3), [
             sprite(P["box_truck"], 6), box(1.2, 0.9),
             {"type": "SpriteDrag", "sendHoverEvent": True, "releaseAutoBack": True, "backEffect": "TweenPosition",
              "backDuring": 0.3, "enabled": False},
             {"type": "SpriteDragHoverListener"}], [obj("Tape", (0, 0, -0.1), [sprite(P["fence"], 7)], scale=[0.3, 0.3, 0.3])]))
-    tboxes[1]["pos"] = [0, -3.4, -0.3]
-    tboxes[2]["pos"] = [1.2, -3.4, -0.3]
-    transport = obj("TransportCar", (0, 0, 0), [], tboxes + [
+    # The truck rolls in to local x = 4: with the group at x = -2.5 it stops at world x = 1.5, its door
+    # and drop place inside the screen's right edge (3.84); the boxes wait under it at x = -2.5 .. -0.1.
+    transport = obj("TransportCar", (-2.5, 0, 0), [], tboxes + [
         obj("Car", (-4, 0.6, 0), [sprite(P["truck"], 4)], [
             obj("LunZi1", (-1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
             obj("LunZi2", (1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
@@ -578,8 +583,8 @@ def base_stage(P, M):
             obj("1", (0.9, 0.1, -0.2), [sprite(P["door"], 6), box(1.4, 1.8),
                                        {"type": "SpriteTouch", "layerMask": 1, "enabled": False}]),
             particle("P", (-1.9, -0.6, 0), "#BBBBBB", burst=12)]),
-        obj("CarAni1", (0, 0.5, 0), [spine(M["carani"][0], 5, "1_star")], active=False),
-        tap_target("On", (0, 0.5, -0.3), 3.0, 2.0)], active=False)
+        obj("CarAni1", (2.5, 0.5, 0), [spine(M["carani"][0], 5, "1_star")], active=False),
+        tap_target("On", (2.5, 0.5, -0.3), 3.0, 2.0)], active=False)
     bgframes = [P["bg%d" % i] for i in range(5)]
     return [
         obj("BackGround", (0, 0, 5), [sprite(bgframes[1], -10), frames(bgframes, 1)], [
@@ -677,17 +682,17 @@ def canvas(P):
                     {"type": "CollisionTriggerTool", "colliders": [ref("/GameView/Make/Chip/KnifeTarget", "BoxCollider2D")]}],
                     active=False),
                 ui("FruitBasket", (0, 0), (330, 270), [image("Make1/Banana_basket", raycast=False)], active=False)]),
-            ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (0, 0), (100, 50), [{"type": "Text", "text": "0"}]),
+            ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (40, 0), (100, 50), [{"type": "Text", "text": "0", "color": "#3A2410"}]),
                                                      ui("P", (0, 0), (10, 10))], active=False),
             ui("HomeBtn", (90, -90), (120, 120), [
                 image("Map/btn_home"), {"type": "CommUIButtonController"},
                 {"type": "Button", "onClick": [{"target": ref("/Canvas/HomeBtn", "CommUIButtonController"),
                                                 "method": "OnClickHomeButton"}]}], anchor=(0, 1)),
-            ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["icon_frame"])], anchor=(1, 1)),
+            ui("MoreBtnInGame", (-70, -70), (100, 100), [image(P["btn_more"])], anchor=(1, 1)),
             btn("NextBtn", P["btn_next"], (-90, 310), (1, 0)),
             btn("BeforeBtn", P["btn_before"], (90, 310), (0, 0)),
             # Hidden until the eat scene: at scale 0 it would still take the pointer over the stage.
-            btn("ShareBtn", P["btn_home"], (-70, -190), (1, 1), False),
+            btn("ShareBtn", P["btn_share"], (-200, -190), (1, 1), False),
             dict(ui("EatUI", (0, -300), (100, 100), [], [
                 ui("TapToEat", (0, 0), (200, 200), [
                     image("Finale/tap_to_eat"),
@@ -720,7 +725,9 @@ def canvas(P):
                     ui("Fill", (0, 0), (380, 40), [{"component": "Image", "color": "#36C46B", "raycastTarget": False,
                                                      "type": "Filled", "fillAmount": 0}]),
                     ui("Mark", (0, 0), (40, 40), [], [ui("Star", (0, 0), (30, 30), active=False)]),
-                    ui("Text", (0, 0), (100, 40), [{"type": "Text", "text": ""}])], active=False),
+                    ui("Text", (0, 0), (100, 40), [{"type": "Text", "text": "", "fontSize": 30, "color": "#3A2410",
+                                                    "alignment": "MiddleCenter", "raycastTarget": False}])],
+                   active=False),
                 ui("Particle", (0, 0), (10, 10))]),
         ]}
 

@@ -1,7 +1,8 @@
 // The fruit ice pops from the map and back: the map's icon 3 opens "Level3", the
 // hint driver plays the whole recipe and the finale as a child who does what the
-// game shows, and the last Next returns to the map with the play counted. A picture
-// of the screen at each Next goes to the build folder (screenshots/Level3/).
+// game shows, and the last Next returns to the map with the play counted. The Next
+// button and the tray icons are tapped where they are drawn. A picture of the
+// screen after each action goes to the build folder (screenshots/Level3/).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,9 @@ TEST(Level3Play, FromTheMapTheDriverPlaysTheFruitIcePopsBackToTheMap) {
 
     playtest::HintDriver driver(h);
     playtest::TellFinale(driver);
+    driver.drawnTaps = true;
     const std::string dir = "screenshots/Level3";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int shot = 0;
     // Machines still shown when the plate group opens (they should all have left).
@@ -31,9 +34,10 @@ TEST(Level3Play, FromTheMapTheDriverPlaysTheFruitIcePopsBackToTheMap) {
             for (const char* m : {"PatternAni", "StickerAni", "Box", "Tape"})
                 if (play::Shown(std::string("GameView/Dec/") + m)) machinesAtSelling += std::string(m) + " ";
         }
-        if (a != "next") return;
-        char name[64];
-        std::snprintf(name, sizeof name, "/%02d.png", ++shot);
+        char name[160];
+        std::snprintf(name, sizeof name, "/%03d-%.60s.png", ++shot, a.c_str());
+        for (char* c = name + 1; *c; ++c)
+            if (*c == '/' || *c == ' ' || *c == '>') *c = '_';
         engine::RenderSystem::SaveScreenshot(dir + name);
     };
     const bool back = driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 900);
@@ -48,6 +52,7 @@ TEST(Level3Play, FromTheMapTheDriverPlaysTheFruitIcePopsBackToTheMap) {
     EXPECT_EQ(play::Errors(h), "");
     EXPECT_EQ(h.CountLogs("no cached picture"), 0);
     EXPECT_EQ(machinesAtSelling, "");
+    for (const std::string& why : driver.unreached()) ADD_FAILURE() << why;
     // The finale reads level 2's entries: the truck's line and the customers' voice.
     EXPECT_TRUE(h.Heard("vocal/65"));
     EXPECT_TRUE(h.Heard("vocal/67"));

@@ -26,7 +26,9 @@ import subprocess
 # files others added to main are never rewritten
 OTHERS = set(l[len('content/Resources/'):] for l in subprocess.run(
     ['git', '-C', ROOT, 'ls-tree', '-r', '--name-only', 'main', 'content/Resources'], capture_output=True, text=True).stdout.split())
-MINE_IN_MAIN = set()
+# files of main this generator still writes
+MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
+                   ['Make2/IcePop/Board.pic.json', 'Make2/IcePop/Pop.pic.json', 'Make2/IcePop/MouldMask.pic.json'])
 def own(path): mine.add(path); return path
 
 # ---- pictures -------------------------------------------------------------------------
@@ -165,7 +167,7 @@ pic('Make2/BananaCut', [50, 30], '#FFF3A0', '', 'ellipse')
 pic('Water', [80, 360], '#4FB3FF', '', 'rect')
 pic('ui3', [600, 700], '#DFF3FF', 'WATER', 'roundrect', labelColor='#2A6FA8')
 for name, size, col, label, shape in [
-        ('Board', [600, 200], '#FFFFFF', '', 'roundrect'), ('Pop', [600, 200], '#FFD1E8', 'MOULD', 'roundrect'),
+        ('Board', [680, 200], '#FFFFFF', '', 'roundrect'), ('Pop', [680, 200], '#FFD1E8', 'MOULD', 'roundrect'),
         ('Cell', [100, 100], '#FFFFFF', '', 'roundrect'), ('Drop', [30, 30], '#FFFFFF', '', 'circle'),
         ('Truck', [420, 220], '#4A90E2', 'FRUIT TRUCK', 'roundrect'), ('Rail', [380, 40], '#2F5F99', '', 'rect'),
         ('Wheel', [80, 80], '#333333', '', 'circle'), ('Place', [60, 60], '#00000000', '', 'none'),
@@ -193,11 +195,20 @@ for name, size, col, label, shape in [
         ('Sticker', [60, 60], '#FFFFFF', '', 'star'), ('IconD', [100, 100], '#FFFFFF', '', 'circle'),
         ('BasketSpot', [60, 60], '#00000000', '', 'none'), ('Scissors', [120, 80], '#B0B0B0', 'CUT', 'roundrect')]:
     pic(M + name, size, col, label, shape)
+# the colour board is a plain panel: the colours on it are its pictures
+pic(M + 'Board', [680, 200], '#FFFFFF', '', 'roundrect', emoji='')
+pic(M + 'Hole', [118, 90], '#F6E3EE', '', 'roundrect', emoji='', border=2, borderColor='#C9A3B8')
+# the mould turns over as it comes out of the fridge: a word on it would show upside down
+pic(M + 'MouldMask', [300, 200], '#7FC8F8', '', 'roundrect', emoji='')
 for k, col in enumerate(['#FFF4E0', '#E8F6FF', '#FFEAF4', '#F0FFE8', '#FFF8D6']):
     pic(M + 'bg_%d' % k, [768, 1136], col, '', 'rect')
+# The colour cells show the fruit whose colour they hold; the colour bars they flow
+# into are plain bars of that colour, so a child sees each cell's colour move over.
+CELL_FRUIT = ['\U0001F353', '\U0001F34D', '\U0001F95D', '\U0001FAD0', '\U0001F347']
 for k in range(1, 6):
-    pic(M + 'Color%d' % k, [100, 100], list(FRUIT_COL.values())[[0, 4, 2, 1, 3][k - 1]], str(k), 'roundrect',
-        labelColor='#FFFFFF')
+    col = list(FRUIT_COL.values())[[0, 4, 2, 1, 3][k - 1]]
+    pic(M + 'Color%d' % k, [100, 100], col, '', 'roundrect', emoji=CELL_FRUIT[k - 1])
+    pic(M + 'ColorBar%d' % k, [70, 120], col, '', 'roundrect', emoji='')
 pic(M + 'FillColor', [100, 100], '#FF6FA8', '', 'rect')
 for name in ['hand', 'btn_next', 'btn_before', 'btn_home', 'btn_more', 'btn_share', 'icon_bg', 'bar_bg', 'btn_close',
              'ring', 'coin', 'arc']:
@@ -291,7 +302,8 @@ def fridge(name, slots, showpos):
     kids += [obj('White', (0, 0), [sprite(M + 'Frost', 11, color=[1, 1, 1, 0])]),
              obj('Black', (0, -0.5, 0.5), [sprite(M + 'Black', 7)], active=False),
              obj('ShowPos', (0, 0), children=[obj(str(k), p) for k, p in enumerate(showpos, 1)]),
-             particle('P', '#CFEFFF', (0, 0), loop=True)]
+             # the cold mist rises from the fridge's top, clear of the door a child taps
+             particle('P', '#CFEFFF', (0, 2.3), loop=True)]
     return obj(name, (0, 0.8), [sprite(M + 'FridgeBody', 4), {'type': 'Fridge'}], kids, active=False)
 
 def extra(name, col, pos):
@@ -308,13 +320,16 @@ cells = []
 for k in range(1, 6):
     # The mould phase's tap hint stands 1 unit left of the turned board's cell: the
     # collider reaches out there (local +x is world -x once the board has turned).
+    # Its hole on the board shows once its colour is taken: the mould's slot, which
+    # reaches out to where the turned board's tap hint points.
     cells.append(obj(str(k), (-2.6 + 1.3 * (k - 1), 0), [sprite(M + 'Color%d' % k, 6),
                                                           dict(box(2.1, 1.1), offset=[0.5, 0]), touch()],
-                     [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1])]))
-colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 4)],
+                     [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1]),
+                      obj('Hole', (0.51, 0, 0.05), [sprite(M + 'Hole', 5)])]))
+colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 3)],
              cells + [particle('P%d' % k, FRUIT_COL[color_fruit[k - 1]], (-2.6 + 1.3 * (k - 1), 0)) for k in range(1, 6)] +
              # drawn upside down: the board turns over before it is seen
-             [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 5)], active=False, rot=180)], active=False)
+             [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 4)], active=False, rot=180)], active=False)
 
 def plant(f, nslots):
     slots = []
@@ -570,9 +585,10 @@ def group(g, n):
 
 tools_ui = ui('Tools', (0, 0), (768, 1136), None, [
     ui('ToolTarget', (0, 0), (10, 10)),
+    # Stands on the board; its bars fill below the cells, where the board leaves room.
     ui('ColorTool', (0, 0), (700, 120), None,
-       [ui(str(k), (-260 + 130 * (k - 1), 0), (100, 100),
-           [img(M + 'Color%d' % k, False, type='Filled', fillMethod='Vertical', fillAmount=0)]) for k in range(1, 6)],
+       [ui(str(k), (-260 + 130 * (k - 1), -190), (70, 120),
+           [img(M + 'ColorBar%d' % k, False, type='Filled', fillMethod='Vertical', fillAmount=0)]) for k in range(1, 6)],
        active=False),
     ui('JuiceTool', (0, 0), (600, 200), None,
        [ui(f, (-200 + 100 * i, 0), (70, 160), [img(M + f + 'Pop', False, type='Filled', fillMethod='Vertical', fillAmount=0)])
@@ -612,8 +628,6 @@ canvasT = {'name': 'Canvas', 'tag': 'Canvas', 'layer': 'UI',
                ui('MoreBtnInGame', (-90, -90), (110, 110), [img(M + 'UI_btn_more'), {'type': 'UITouchScale'}], anchor=(1, 1)),
                # raycastTarget off: at the scale 0 the controller gives it, the button would catch every touch
                ui('ShareBtn', (-90, -260), (110, 110), [img(M + 'UI_btn_share', False), {'type': 'UITouchScale'}], anchor=(1, 1)),
-               btn('NextBtn', (290, -380), M + 'UI_btn_next'),
-               btn('BeforeBtn', (-290, -380), M + 'UI_btn_before'),
                tools_ui,
                ui('CoinUI', (260, 420), (160, 70), [img(M + 'UI_coin', False)],
                   [ui('Count', (20, 0), (100, 60), [{'type': 'Text', 'text': '0', 'fontSize': 40, 'alignment': 'MiddleCenter',
@@ -627,6 +641,9 @@ canvasT = {'name': 'Canvas', 'tag': 'Canvas', 'layer': 'UI',
                                                           {'type': 'Button'}], [ui('Shine', (0, 0), (200, 100), [img(M + 'UI_ring', False)])],
                       active=False)]),
                opb,
+               # Next and Before stand above the trays and are drawn after them, so a tray never hides them.
+               btn('NextBtn', (290, -230), M + 'UI_btn_next'),
+               btn('BeforeBtn', (-290, -230), M + 'UI_btn_before'),
                ui('HandUITip', (0, 0), (100, 100), [img(M + 'UI_hand', False)], active=False),
                ui('HandClickTip', (0, 0), (100, 100), [img(M + 'UI_hand', False)], [
                    ui('Arrows', (0, 0), (60, 60), [img(M + 'UI_arc', False)]), ui('SpriteArrows', (0, 0), (60, 60)),

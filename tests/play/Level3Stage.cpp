@@ -60,6 +60,28 @@ bool Stage::TapWhenArmed(const std::string& path, float maxSeconds) {
     return true;
 }
 
+bool Stage::TapWhenArmedAt(const std::string& path, engine::Vector3 offset, float maxSeconds) {
+    auto ready = [&] {
+        play::CloseAdvertIfShown(h, 0);
+        engine::GameObject* go = Find(path);
+        if (Blocked() || !go) {
+            lastWhy = go ? "input is blocked" : path + " is missing";
+            return false;
+        }
+        auto* c = go->GetComponent<engine::Collider2D>();
+        if (!c || !c->enabled()) {
+            lastWhy = path + " takes no taps";
+            return false;
+        }
+        lastWhy = play::WhyNotDrawnAt(h, go, h.WorldToScreen(go->transform()->position() + offset));
+        return lastWhy.empty();
+    };
+    if (!h.RunUntil(ready, maxSeconds)) return false;
+    h.Tap(Find(path)->transform()->position() + offset);
+    h.Step(2);
+    return true;
+}
+
 bool Stage::PressWhenArmed(const std::string& path, float hold, float maxSeconds) {
     if (!h.RunUntil([&] { return Armed(path); }, maxSeconds)) return false;
     h.Hold(Find(path), hold);

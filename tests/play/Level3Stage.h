@@ -32,6 +32,9 @@ struct Stage {
 
     // Runs until `path` is armed and taps it (press and release). False on time-out.
     bool TapWhenArmed(const std::string& path, float maxSeconds = 20);
+    // The same at a point `offset` (world units) from its centre, where it is seen
+    // there (a hint hand may lie over its centre).
+    bool TapWhenArmedAt(const std::string& path, engine::Vector3 offset, float maxSeconds = 20);
     // Runs until `path` is armed and presses it down, then releases after `hold`.
     bool PressWhenArmed(const std::string& path, float hold = 0.1f, float maxSeconds = 20);
     // Runs until the Next button takes taps, and taps it.

@@ -2,6 +2,8 @@
 // its next Next button, with what a child and a parent would notice checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -9,6 +11,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
+#include "tests/play/HintDriver.h"
 #include "tests/play/PlayHelpers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/BasePageManager.h"
@@ -34,15 +37,29 @@ TEST(Level3ColourBoard, FiveColoursThenFiveFruitsThenPicking) {
     EXPECT_FALSE(s.Armed("GameView/Make/Color/2"));
     for (int n = 1; n <= 5; ++n) {
         const std::string cell = "GameView/Make/Color/" + std::to_string(n);
+        // Where the colour goes, the child sees it arrive: the screen there changes
+        // (a bar over the cell's own place, in its own colour, would show no change).
+        engine::GameObject* bar = Stage::Find("Canvas/Tools/ColorTool/" + std::to_string(n));
+        ASSERT_NE(bar, nullptr);
+        const engine::Vector2 at = s.h.ScreenPointOf(bar);
+        const engine::Color before = play::ScreenPixel(s.h, at);
         ASSERT_TRUE(s.PressWhenArmed(cell)) << n << s.lastWhy;
         EXPECT_TRUE(s.h.Heard("vocal/color_" + std::to_string(n)));
         s.h.RunFor(1.0f);
         EXPECT_FLOAT_EQ(Fill("Canvas/Tools/ColorTool/" + std::to_string(n)), 1.0f);
+        const engine::Color after = play::ScreenPixel(s.h, at);
+        EXPECT_GT(std::fabs(after.r - before.r) + std::fabs(after.g - before.g) + std::fabs(after.b - before.b), 0.3f)
+            << "colour " << n << " arrives where nothing changes on the screen";
     }
     ASSERT_TRUE(s.Next()) << s.lastWhy << " counter " << s.view->counterInt << [&] { std::string o; for (auto& l : s.h.logs()) o += l.text + "\n"; return o; }();
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Color/Pop"); }, 5));
     EXPECT_FALSE(Stage::Active("Canvas/Tools/ColorTool"));
-    for (int n = 1; n <= 5; ++n) ASSERT_TRUE(s.PressWhenArmed("GameView/Make/Color/" + std::to_string(n))) << n;
+    // Each fruit is tapped where the hint points, at the mould's slot beside its cell.
+    playtest::HintDriver child(s.h);
+    for (int n = 1; n <= 5; ++n) {
+        engine::Transform* fruit = Stage::Find("GameView/Make/Color/" + std::to_string(n) + "/Fruit")->transform();
+        ASSERT_TRUE(child.PlayUntil([&] { return fruit->localScale().x > 0.99f; }, 20)) << n;
+    }
     s.h.RunFor(1);
     s.Shot("01_mould");
     EXPECT_TRUE(s.h.Heard("vocal/38"));
@@ -55,6 +72,8 @@ TEST(Level3ColourBoard, FiveColoursThenFiveFruitsThenPicking) {
 namespace {
 const char* kPick = "GameView/Make/Pick/";
 std::string SlotFruit(const std::string& plant, int k) { return kPick + plant + "/slots/s_" + std::to_string(k) + "/Fruit"; }
+// The fridges' doors are tapped low down: the hint hand stands over their middle.
+const engine::Vector3 kDoorLow(0, -1.4f, 0);
 int CountHeard(const Stage& s, const std::string& sound) {
     int n = 0;
     for (auto& r : s.h.sounds()) n += r.name == sound;
@@ -222,7 +241,7 @@ TEST(Level3Kiwi, PeelingEntryRunsWithoutTheWashing) {
 TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     Stage s(Step::Step8IceFruit);
     const std::string f = "GameView/Make/Fridge/";
-    ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmedAt(f + "Close", kDoorLow)) << s.lastWhy;
     for (int n = 1; n <= 5; ++n) {
         // Only the pop that has just arrived takes a touch.
         if (n < 5) {
@@ -230,11 +249,11 @@ TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
         }
         ASSERT_TRUE(s.PressWhenArmed("GameView/Make/IceFruit/" + std::to_string(n))) << n << s.lastWhy;
     }
-    ASSERT_TRUE(s.TapWhenArmed(f + "Open")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmedAt(f + "Open", kDoorLow)) << s.lastWhy;
     ASSERT_TRUE(s.TapWhenArmed(f + "On")) << s.lastWhy;
     EXPECT_TRUE(s.h.Heard("vocal/16"));
     const float started = engine::Time::time();
-    ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmedAt(f + "Close", kDoorLow)) << s.lastWhy;
     EXPECT_GE(engine::Time::time() - started, 2.9f);
     // The frost overlay of the fridge itself is never seen here.
     EXPECT_FALSE(Stage::Active(f + "White"));
@@ -358,12 +377,12 @@ TEST(Level3Stick, TheLastStickChosenGoesOnEveryPopThenTheJuiceFridgeAndTheUnmoul
     s.Shot("10_stick");
     ASSERT_TRUE(s.Next()) << s.lastWhy;
     const std::string f = "GameView/Make/FridgeJuice/";
-    ASSERT_TRUE(s.TapWhenArmed(f + "Close", 15)) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmedAt(f + "Close", kDoorLow, 15)) << s.lastWhy;
     EXPECT_TRUE(s.h.Heard("vocal/61"));
     ASSERT_TRUE(s.PressWhenArmed("GameView/Make/Juice/RodIce")) << s.lastWhy;
-    ASSERT_TRUE(s.TapWhenArmed(f + "Open")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmedAt(f + "Open", kDoorLow)) << s.lastWhy;
     ASSERT_TRUE(s.TapWhenArmed(f + "On")) << s.lastWhy;
-    ASSERT_TRUE(s.TapWhenArmed(f + "Close")) << s.lastWhy;
+    ASSERT_TRUE(s.TapWhenArmedAt(f + "Close", kDoorLow)) << s.lastWhy;
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/62"); }, 5));
     // No Next between the freezing and the unmoulding: the mould comes off by a touch.
     EXPECT_FALSE(Stage::Active("Canvas/NextBtn"));

@@ -1,5 +1,7 @@
 // The farm cup played by the hint driver: from the map's level icon 4 through the
-// whole recipe in "Level4", the truck and the eat scene, back to the map.
+// whole recipe in "Level4", the truck and the eat scene, back to the map, with the
+// Next button and the tray icons tapped where they are drawn. A picture of the
+// screen after each action goes to the build folder (screenshots/Level4/).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +32,18 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
     ASSERT_EQ(start.failed, "") << play::Errors(h);
     playtest::HintDriver driver(h);
     playtest::TellFarmCup(driver, &g_told);
-    const std::string dir = "screenshots/Level4Hints";
-    driver.ShootEachNext(dir);
+    driver.drawnTaps = true;
+    const std::string dir = "screenshots/Level4";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int shot = 0;
+    driver.onAction = [&](const std::string& a) {
+        char name[160];
+        std::snprintf(name, sizeof name, "/%03d-%.60s.png", ++shot, a.c_str());
+        for (char* c = name + 1; *c; ++c)
+            if (*c == '/' || *c == ' ' || *c == '>') *c = '_';
+        engine::RenderSystem::SaveScreenshot(dir + name);
+    };
     const bool reached = driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 600);
     if (!reached)
         for (auto& a : driver.actions()) std::cerr << a << "\n";
@@ -40,6 +52,7 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+    for (const std::string& why : driver.unreached()) ADD_FAILURE() << why;
     std::cout << "told steps: " << driver.toldSteps() << "\n";
     for (auto& [k, v] : g_told) std::cout << k << " " << v << "\n";
 }

@@ -94,6 +94,13 @@ void GameViewController1::LeavesWork() {
                     }
                     NextFruitOrNext(n, Guard([this] { PickStart(); }), Guard([this] {
                         if (Transform* fruits = Kid(pick, "Fruits")) {
+                            // The washing finds its row by name: the row the stage holds for
+                            // a washing started on its own gives way to the fruits just picked.
+                            if (Transform* standIn = Kid(wash, "Fruits")) {
+                                standIn->gameObject()->name("FruitsStandIn");
+                                standIn->gameObject()->SetActive(false);
+                                engine::Object::Destroy(standIn->gameObject());
+                            }
                             tween::Kill(fruits->gameObject());
                             fruits->SetParent(wash.get());
                             fruits->localPosition(Vector3(-2, -1, 0));

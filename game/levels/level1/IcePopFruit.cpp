@@ -1,7 +1,12 @@
 // Fruit pieces: three fruits are picked from the bottom bar, cut with the knife
 // and placed on plates that ride away; then each plate comes back and its fruit
 // goes into the matching mould, which the child slides away.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/io/Resources.h"
 #include "game/levels/level1/IcePopShared.h"
 #include "game/tools/CanvasDrag.h"
@@ -22,6 +27,30 @@ Transform* CutLine(Transform* cut, const char* piece) { return FirstChild(Child(
 void SetChildrenSprite(Transform* group, engine::Sprite* s) {
     if (!group) return;
     for (int i = 0; i < group->childCount(); ++i) SetSprite(group->GetChild(i), s);
+}
+
+// The cut pieces fall below the whole fruit: the touch area that carries the cut
+// fruit to its plate grows to take in every piece as it is drawn.
+void FitTouchToPieces(Transform* cut) {
+    auto* box = cut ? cut->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+    if (!box) return;
+    const Vector3 scale = cut->lossyScale();
+    if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return;
+    using engine::Vector2;
+    const Vector2 half = box->size() * 0.5f;
+    Vector2 lo = box->offset() - half, hi = box->offset() + half;
+    for (int i = 0; i < cut->childCount(); ++i) {
+        auto* sr = cut->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>();
+        if (!sr || !sr->sprite() || !sr->gameObject()->activeInHierarchy()) continue;
+        const engine::Bounds b = sr->bounds();
+        for (Vector3 corner : {b.min(), b.max()}) {
+            const Vector3 local = cut->InverseTransformPoint(corner);
+            lo = {std::min(lo.x, local.x), std::min(lo.y, local.y)};
+            hi = {std::max(hi.x, local.x), std::max(hi.y, local.y)};
+        }
+    }
+    box->offset((lo + hi) * 0.5f);
+    box->size(hi - lo);
 }
 
 void OpenFruitBar(GameViewController* v, float up) {
@@ -147,6 +176,7 @@ void GameViewController::PutFruitToPlate() {
         if (!self || !rplate || !self->cutFruit) return;
         self->BgTransportStop();
         self->ShowMoveHand(self->cutFruit.get(), TransformOf(self->bgTransportAni.get()), 0.5f);
+        FitTouchToPieces(self->cutFruit.get());
         self->SpriteDownMethod(self->cutFruit.get(), [self, rplate, n] {
             if (!self || !rplate || !self->cutFruit) return;
             self->HideMoveHand();

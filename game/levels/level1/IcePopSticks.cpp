@@ -1,6 +1,7 @@
 // Sticks: each filled mould comes in on the conveyor, the child picks a stick
 // from the bottom bar, the stick flies into the mould, and the mould slides away.
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/flow/GamePageManager.h"
 #include "game/levels/level1/IcePopShared.h"
 
@@ -37,7 +38,13 @@ void GameViewController::StickStart() {
 void GameViewController::OnChangestick(Transform* t) {
     // The bar stays open while the next mould rides in: a tap before it has
     // arrived would dress a mould that is not there yet.
-    if (!t || !m_stickMouldArrived) return;
+    if (!t) return;
+    if (!m_stickMouldArrived) {
+        // The ignored tap leaves its icon unmarked, so that the same icon takes
+        // the child's next tap once the mould is there.
+        if (auto* toggle = t->gameObject()->GetComponent<engine::Toggle>()) toggle->isOn(false);
+        return;
+    }
     m_stickMouldArrived = false;
     const int n = counterInt;
     strStick = t->gameObject()->name();

@@ -1,0 +1,195 @@
+// The ice-pop scene as a child meets it: what a touch on a drawn thing does, and
+// where the hints point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "game/services/SpriteLoader.h"
+#include "tests/play/Level1Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+using engine::GameObject;
+using engine::Transform;
+using icepoptest::IcePopStage;
+using icepoptest::Step;
+
+namespace {
+
+// A point a fifth of the way up from the bottom of what the renderer draws.
+engine::Vector3 LowPart(const engine::SpriteRenderer* r) {
+    const engine::Bounds b = r->bounds();
+    return {b.center.x, b.min().y + 0.2f * b.size().y, b.center.z};
+}
+
+// Each turn's cut fruit is carried to its plate by a touch on any of its fallen
+// pieces where it is drawn: turn n touches the low part of piece n.
+TEST(IcePopFruitTouchTest, AnyFallenPieceCarriesTheCutFruitToItsPlate) {
+    IcePopStage s(Step::Step5Fruit);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("turn " + std::to_string(n));
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterInt == n && s.view->counterHover == 80; }, 90));
+        engine::Ref<Transform> cut = s.view->cutFruit.get();
+        ASSERT_TRUE(cut);
+        auto* area = cut->gameObject()->GetComponent<engine::Collider2D>();
+        // The plate rides in; then the cut fruit waits for its touch.
+        Transform* plate = s.Obj("/GameView/Make/Plates/" + std::to_string(n))->transform();
+        ASSERT_TRUE(s.h.RunUntil([&] {
+            return std::fabs(plate->localPosition().x) < 1e-3f && !engine::tween::IsTweening(plate) && area->enabled();
+        }, 10));
+        s.h.Step(2);
+        auto* piece = cut->Find(std::to_string(n))->gameObject()->GetComponent<engine::SpriteRenderer>();
+        const engine::Vector2 at = s.h.WorldToScreen(LowPart(piece));
+        s.h.TouchDown(at);
+        s.h.Step(2);
+        s.h.TouchUp(at);
+        s.h.Step();
+        EXPECT_TRUE(!cut || engine::tween::IsTweening(cut.get())) << "the touch on piece " << n << " moved nothing";
+        ASSERT_TRUE(s.h.RunUntil([&] { return !s.view->cutFruit; }, 3));
+    }
+}
+
+// After the ride the tap that ends it is shown on the truck that has arrived
+// (drawn blue): the tap place is on the truck, not on the empty backdrop.
+TEST(IcePopTruckTest, TheTapAfterTheRideIsOnTheArrivedTruck) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* on = s.Obj("/GameView/TransportCar/On");
+    ASSERT_TRUE(on);
+    auto* tap = on->GetComponent<engine::Collider2D>();
+    ASSERT_TRUE(s.PlayUntil([&] { return on->activeInHierarchy() && tap->enabled(); }, 300));
+    s.h.RunFor(0.5f);
+    const engine::Vector3 c = tap->bounds().center;
+    int onTruck = 0;
+    for (engine::Vector3 d : {engine::Vector3(-0.6f, -0.4f, 0), engine::Vector3(0.6f, -0.4f, 0),
+                              engine::Vector3(-0.6f, 0.4f, 0), engine::Vector3(0.6f, 0.4f, 0)}) {
+        const engine::Color px = play::ScreenPixel(s.h, s.h.WorldToScreen(c + d));
+        if (px.b > 0.9f && px.r < 0.5f) ++onTruck;
+    }
+    EXPECT_GE(onTruck, 2) << "the tap place (" << c.x << ", " << c.y << ") is not on the arrived truck";
+}
+
+// A box chosen in the decoration dresses the closed package and the three truck
+// boxes as boxes: each is drawn at least as large as the plain box it replaces.
+TEST(IcePopBoxTest, AChosenBoxKeepsThePackageAndTheTruckBoxesBoxSized) {
+    IcePopStage s(Step::Step8Dec);
+    s.h.RunFor(2);
+    engine::Sprite* plain = game::SpriteLoader::LoadSprite("Make1/box1");
+    ASSERT_TRUE(plain);
+    const engine::Vector3 plainSize = plain->bounds().size();
+    for (const char* icon : {"box_1", "box_2", "box_3"}) {
+        SCOPED_TRACE(icon);
+        GameObject* choice = s.Obj(std::string("/Canvas/Bottom_Anchor/SecondIcons/box/") + icon);
+        ASSERT_TRUE(choice);
+        s.view->OnChangebox(choice->transform());
+        s.h.RunFor(3);
+        for (const char* path : {"/GameView/Package/PackageClose", "/GameView/TransportCar/Box1",
+                                 "/GameView/TransportCar/Box2", "/GameView/TransportCar/Box3"}) {
+            auto* r = s.Obj(path)->GetComponent<engine::SpriteRenderer>();
+            ASSERT_TRUE(r->sprite()) << path;
+            const engine::Vector3 size = r->sprite()->bounds().size();
+            EXPECT_GE(size.x, 0.95f * plainSize.x) << path << " is drawn " << size.x << " wide";
+            EXPECT_GE(size.y, 0.95f * plainSize.y) << path << " is drawn " << size.y << " high";
+        }
+    }
+}
+
+// A stick icon tapped while its mould still rides in is not taken and is left
+// unmarked; tapped again once the mould is there, it dresses the mould.
+TEST(IcePopStickIconTest, AnIconTappedTooEarlyIsLeftUnmarkedAndTakesTheNextTap) {
+    IcePopStage s(Step::Step6Stick);
+    const std::string icon = "stick_9";  // found by name: the open bar holds its icons
+    auto* toggle = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/stick/stick_9")->GetComponent<engine::Toggle>();
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 2; }, 60));
+    Transform* mould2 = s.Obj("/GameView/Make/Moulds/2")->transform();
+    ASSERT_TRUE(s.h.RunUntil([&] { return play::WhyNotTappable(s.h, icon).empty(); }, 5)) << play::WhyNotTappable(s.h, icon);
+    ASSERT_GT(std::fabs(mould2->localPosition().x), 0.5f) << "the mould has already arrived";
+    ASSERT_EQ(play::TapDrawn(s.h, icon), "");
+    s.h.Step(2);
+    EXPECT_FALSE(toggle->isOn()) << "the ignored tap left its icon marked";
+    ASSERT_TRUE(s.h.RunUntil([&] { return std::fabs(mould2->localPosition().x) < 1e-3f; }, 5));
+    ASSERT_TRUE(play::WaitUntilTappable(s.h, icon, 5)) << play::WhyNotTappable(s.h, icon);
+    ASSERT_EQ(play::TapDrawn(s.h, icon), "");
+    s.h.Step(2);
+    EXPECT_EQ(s.view->strStick, "stick_9");
+}
+
+// At the shop the Home button takes a tap where it is drawn (the share button
+// that appears there stands elsewhere), and no decoration arm hangs in view.
+TEST(IcePopShopTest, TheHomeButtonIsFreeAndNoDecorationArmHangsInView) {
+    IcePopStage s(Step::Step8Dec);
+    ASSERT_TRUE(s.PlayUntil([&] {
+        GameObject* coins = s.Obj("/GameView/SellEat/CoinBox");
+        return coins && coins->activeInHierarchy();
+    }, 300));
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(play::WhyNotTappable(s.h, "HomeBtn"), "");
+    // The arms are drawn in the machine grey (#B0BEC5); the top of the screen shows none of it.
+    const float w = float(engine::Screen::width()), top = float(engine::Screen::height());
+    int grey = 0;
+    for (float x = w * 0.3f; x <= w * 0.7f; x += 20)
+        for (float y = top - 150; y < top - 5; y += 20) {
+            const engine::Color px = play::ScreenPixel(s.h, {x, y});
+            if (std::fabs(px.r - 0.69f) < 0.04f && std::fabs(px.g - 0.75f) < 0.04f && std::fabs(px.b - 0.77f) < 0.04f) ++grey;
+        }
+    EXPECT_EQ(grey, 0) << "a decoration arm hangs at the top of the screen";
+}
+
+// Rubbing the machete over the cane visibly works: the first cut leaves a dark
+// notch on the cane, which stood plain before.
+TEST(IcePopCaneTest, TheFirstCutLeavesANotchOnTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    auto notches = [&] {
+        int n = 0;
+        const engine::Vector2 c = s.h.WorldToScreen(cane->position());
+        for (float dx = -60; dx <= 60; dx += 6)
+            for (float dy = -120; dy <= 120; dy += 3) {
+                const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, c.y + dy});
+                if (std::fabs(px.r - 0.306f) < 0.05f && std::fabs(px.g - 0.204f) < 0.05f && std::fabs(px.b - 0.18f) < 0.05f) ++n;
+            }
+        return n;
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return cane->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(notches(), 0);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterHover >= 20; }, 60));
+    s.h.RunFor(1.0f);
+    EXPECT_GT(notches(), 0) << "the first cut shows nothing on the cane";
+}
+
+// The valve popups read as what they are: a crank drawn to turn, a close button,
+// and a framed gauge behind the fill that rises while the crank is held.
+class ValvePopupLookTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ValvePopupLookTest, ShowsACrankAFramedGaugeAndAClose) {
+    engine::testing::Harness h;
+    h.LoadScene("Level1");
+    auto* tmpl = engine::Resources::Load<GameObject>(GetParam());
+    ASSERT_TRUE(tmpl);
+    Transform* box = tmpl->transform()->Find("Container");
+    ASSERT_TRUE(box);
+    auto picture = [&](const char* child) {
+        Transform* t = box->Find(child);
+        auto* img = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+        return img ? img->sprite() : nullptr;
+    };
+    EXPECT_TRUE(picture("Round")) << "the crank is a bare square";
+    EXPECT_TRUE(picture("Why")) << "the close button is a bare square";
+    ASSERT_TRUE(picture("GaugeFrame")) << "the gauge has no frame";
+    EXPECT_LT(box->Find("GaugeFrame")->GetSiblingIndex(), box->Find("FillImage")->GetSiblingIndex())
+        << "the frame is drawn over the fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, ValvePopupLookTest,
+                         ::testing::Values("WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"));
+
+}  // namespace

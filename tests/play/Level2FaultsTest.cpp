@@ -1,0 +1,111 @@
+// The fruit-cup scene as a child meets it: the chosen fruit is the one washed,
+// and the delivery truck stands where it can be reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "tests/play/Level2Stage.h"
+
+namespace {
+
+using cuptest::CupStage;
+using cuptest::Step;
+using engine::GameObject;
+using engine::Transform;
+
+class CupWashTest : public ::testing::TestWithParam<const char*> {};
+
+// The fruits that had their leaves pulled ride into the washing machine and come
+// out clean; no other row is washed in their place.
+TEST_P(CupWashTest, TheChosenFruitIsWashed) {
+    const std::string fruit = GetParam();
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = fruit;
+    Transform* make = GameObject::Find("GameView")->transform()->Find("Make");
+    Transform* wash = make->Find("Wash");
+    Transform* picked = make->Find("Pick/Fruits");
+    ASSERT_TRUE(picked);
+    engine::Ref<Transform> row = picked;
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return row && row->parent() == wash; }, 120));
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return s.NextShown(); }, 60));
+    EXPECT_EQ(wash->Find("Fruits"), row.get()) << "the washing found another row";
+    for (int i = 1; i <= 3; ++i) {
+        auto* fruitPic = row->Find(std::to_string(i))->gameObject()->GetComponent<engine::SpriteRenderer>();
+        auto* dirt = row->Find(std::to_string(i) + "/Dirty")->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(fruitPic->sprite());
+        EXPECT_NE(fruitPic->sprite()->name().find(fruit), std::string::npos) << fruitPic->sprite()->name();
+        EXPECT_LT(dirt->color().a, 0.01f) << fruit << " " << i << " is still dirty";
+    }
+    EXPECT_EQ(s.h.ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fruits, CupWashTest, ::testing::Values("Orange", "Banana", "StrawBerry"));
+
+// Once the truck has rolled up, it, its door and the drop place of the boxes lie
+// inside the screen, and so does the first box the hint carries there.
+TEST(CupTruckTest, TheTruckItsDoorAndTheBoxesStandOnTheScreen) {
+    CupStage s(Step::Step8Dec);
+    GameObject* gv = GameObject::Find("GameView");
+    Transform* box1 = gv->transform()->Find("TransportCar/Box1");
+    ASSERT_TRUE(box1);
+    auto* boxDrag = box1->gameObject()->GetComponent<engine::Collider2D>();
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        auto* car = gv->transform()->Find("TransportCar/Car");
+        return car && car->gameObject()->activeInHierarchy() && !engine::tween::IsTweening(car) &&
+               box1->gameObject()->activeInHierarchy() && boxDrag->enabled() && !engine::tween::IsTweening(box1);
+    }, 240));
+    s.h.RunFor(0.5f);
+    const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    auto onScreen = [&](const engine::Bounds& b, const std::string& what) {
+        const engine::Vector2 lo = s.h.WorldToScreen(b.min()), hi = s.h.WorldToScreen(b.max());
+        EXPECT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= w && hi.y <= h)
+            << what << " spans screen x " << lo.x << ".." << hi.x << ", y " << lo.y << ".." << hi.y;
+    };
+    Transform* car = gv->transform()->Find("TransportCar/Car");
+    onScreen(car->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "the truck");
+    Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    onScreen(door->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "the door");
+    onScreen(door->gameObject()->GetComponent<engine::Collider2D>()->bounds(), "the drop place");
+    for (int i = 1; i <= 3; ++i) {
+        Transform* box = gv->transform()->Find("TransportCar/Box" + std::to_string(i));
+        onScreen(box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "box " + std::to_string(i));
+    }
+}
+
+// The decorated cup is drawn in layers a child expects: the lid over the
+// sprinkles and the sugar that fall on the ice cream, and the packed cup inside
+// its package (the package's front and its closed lid over the whole cup).
+TEST(CupDrawOrderTest, TheLidTopsTheSprinklesAndThePackageCoversTheCup) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    ASSERT_TRUE(dec);
+    auto order = [&](const std::string& path) {
+        Transform* t = dec->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    int cupTop = -1000;
+    for (auto* r : dec->Find("Cup")->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        cupTop = std::max(cupTop, r->sortingOrder());
+    const int sprinkle = order("ShowSprinkle/APiece");
+    EXPECT_GT(order("Cup/Lid"), sprinkle) << "the sprinkles are drawn over the lid";
+    EXPECT_GT(order("Package/PackageMask"), std::max(cupTop, sprinkle)) << "the cup is drawn in front of its package";
+    EXPECT_GT(order("Package/PackageClose"), std::max(cupTop, sprinkle)) << "the closed package does not hide the cup";
+}
+
+// Packed, the cup is shown on the dark backdrop: the decoration root holds both.
+TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
+    CupStage s(Step::Step8Dec);
+    Transform* black = GameObject::Find("GameView")->transform()->Find("Dec/BlackBG");
+    ASSERT_TRUE(black) << "the decoration root has no backdrop";
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return black->gameObject()->activeInHierarchy(); }, 240));
+    EXPECT_FALSE(s.h.HasLog("BoxShowBlack:"));
+}
+
+}  // namespace
