@@ -1450,9 +1450,23 @@ struct WaveRowConstants {
     int width = 0, uMax = 0, vMax = 0;
 };
 
-// How many rows on the reads asked for ahead look, as a shift: 4.
-constexpr int kWaveAhead = 2;
+// How many rows on the reads asked for ahead look, as a shift: 8. Nearer, the texels
+// often come too late for their samples; farther, the guesses stray.
+constexpr int kWaveAhead = 3;
 using WaveRunFn = void (*)(const WaveRowConstants&, const float*, const float*, int, int32_t*, int32_t*, int, int);
+
+// Asks for the texel a sample at (u, v) will read a few rows on, guessed from
+// its step since the row before (at lastU, lastV), clamped as samples are.
+ICEPOP_INLINE void WaveAskAhead(const WaveRowConstants& c, int32_t u, int32_t lastU, int32_t v, int32_t lastV) {
+    auto ahead = [](int32_t now, int32_t last, int32_t top) {
+        // Wrapping as the vector lanes do; the clamp brings any guess back inside.
+        const int32_t guess = static_cast<int32_t>(uint32_t(now) + ((uint32_t(now) - uint32_t(last)) << kWaveAhead));
+        return std::min(std::max(guess, 0), top);
+    };
+    const uint32_t at = uint32_t(ahead(v, lastV, c.vMax) >> 16) * uint32_t(c.width) + uint32_t(ahead(u, lastU, c.uMax) >> 16);
+    _mm_prefetch(reinterpret_cast<const char*>(c.pixels + at), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(c.pixels + at + c.width), _MM_HINT_T0);
+}
 
 #if defined(ICEPOP_AVX2)
 bool HasAVX512() {
@@ -1579,26 +1593,130 @@ struct WaveRun512 {
             const __m512i u = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(uu, scaleU), offset));
             const __m512i v = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(vv, scaleV), offset));
             if (i >= guessFrom && i + 16 <= guessTo) {
-                // Each lane's coordinates a few rows on, guessed from their step since the row
-                // before (still in U and V), clamped as the samples are; those texels asked for.
-                auto ahead = [&](__m512i now, const int32_t* last, __m512i top) __attribute__((always_inline)) {
-                    const __m512i step = _mm512_sub_epi32(now, _mm512_loadu_si512(last));
-                    const __m512i guess = _mm512_add_epi32(now, _mm512_slli_epi32(step, kWaveAhead));
-                    return _mm512_min_epi32(_mm512_max_epi32(guess, _mm512_setzero_si512()), top);
-                };
-                const __m512i gu = ahead(u, U + i, _mm512_set1_epi32(c.uMax));
-                const __m512i gv = ahead(v, V + i, _mm512_set1_epi32(c.vMax));
-                alignas(64) uint32_t at[16];
-                _mm512_store_si512(at, _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(gv, 16),
-                                                                           _mm512_set1_epi32(c.width)),
-                                                        _mm512_srli_epi32(gu, 16)));
-                for (uint32_t a : at) _mm_prefetch(reinterpret_cast<const char*>(c.pixels + a), _MM_HINT_T0);
+                // The first lane's coordinates a few rows on, guessed from their step since the
+                // row before (still in U and V), clamped as the samples are; that texel asked for.
+                // Sixteen pixels' samples lie close together: one read ahead brings in what
+                // the others need as well, for much less work than one a lane.
+                WaveAskAhead(c, _mm_cvtsi128_si32(_mm512_castsi512_si128(u)), U[i],
+                             _mm_cvtsi128_si32(_mm512_castsi512_si128(v)), V[i]);
             }
             _mm512_storeu_si512(U + i, u);
             _mm512_storeu_si512(V + i, v);
         }
     }
 };
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+#endif
+
+#if defined(ICEPOP_AVX2)
+bool HasAVX512BW() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+// The wave's bilinear samples and their blend sixteen pixels a step, where
+// the processor has AVX-512 with byte and word operations: SamplerAVX2's and
+// the AVX2 blend's operations lane for lane, each 128 bits doing what they do
+// in the eight-pixel loop, so the numbers are the same. Built for AVX-512,
+// run only where HasAVX512BW says so.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+ICEPOP_INLINE __m512i EachLane512(__m128i x) { return _mm512_broadcast_i32x4(x); }
+
+// Four 128-bit parts, the first lowest.
+ICEPOP_INLINE __m512i Quad512(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_set_m128i(b, a)), _mm256_set_m128i(d, c), 1);
+}
+
+ICEPOP_INLINE __m128i Pairs512(const uint32_t* pixels, uint32_t a, uint32_t b) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + a));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(pixels + b)));
+}
+
+ICEPOP_INLINE __m512i LerpRow512(__m512i pairs, __m512i w) {
+    const __m512i pairUp = EachLane512(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    const __m512i h = _mm512_maddubs_epi16(_mm512_shuffle_epi8(pairs, pairUp), w);
+    return _mm512_srli_epi16(_mm512_add_epi16(h, _mm512_set1_epi16(32)), 6);
+}
+
+ICEPOP_INLINE __m512i Blend512(__m512i s, __m512i d) {
+    const __m512i alphas = EachLane512(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m512i a = _mm512_shuffle_epi8(s, alphas);
+    const __m512i x =
+        _mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, _mm512_sub_epi16(_mm512_set1_epi16(255), a)));
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// m pixels at d blended with the clamped texture's bilinear samples at the
+// 16.16 coordinates U, V (half a texel off already; lanes up to the next
+// sixteen readable), each times factor / 255 a channel where modulated.
+void WaveBlend512(const TextureView& t, bool modulated, const uint32_t factor[4], const int32_t* U, const int32_t* V,
+                  int m, uint32_t* d) {
+    const uint32_t* px = t.pixels;
+    const uint32_t* below = px + t.width;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i uMax = _mm512_set1_epi32((t.width - 1) << 16), vMax = _mm512_set1_epi32((t.height - 1) << 16);
+    const __m512i oneW = _mm512_set1_epi32(1 | (t.width << 16));
+    const __m512i k255 = _mm512_set1_epi16(255), k64 = _mm512_set1_epi16(64), r32 = _mm512_set1_epi16(32);
+    const __m512i r128 = _mm512_set1_epi16(128), k257 = _mm512_set1_epi16(257);
+    const __m512i col = _mm512_set1_epi64(static_cast<long long>(uint64_t(factor[0]) | uint64_t(factor[1]) << 16 |
+                                                                 uint64_t(factor[2]) << 32 | uint64_t(factor[3]) << 48));
+    const __m512i xLo = EachLane512(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i xHi = EachLane512(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i yLo = EachLane512(_mm_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7));
+    const __m512i yHi = EachLane512(_mm_setr_epi8(10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15));
+    constexpr __mmask32 kOdd = 0xAAAAAAAAu;
+    for (int i = 0; i < m; i += 16) {
+        const __m512i uu = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(U + i), zero), uMax);
+        const __m512i vv = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(V + i), zero), vMax);
+        const __m512i f = _mm512_srli_epi16(_mm512_mask_blend_epi16(kOdd, uu, _mm512_slli_epi32(vv, 16)), 10);
+        const __m512i gf = _mm512_add_epi16(_mm512_mullo_epi16(f, k255), k64);
+        const __m512i wxLo = _mm512_shuffle_epi8(gf, xLo), wxHi = _mm512_shuffle_epi8(gf, xHi);
+        const __m512i wyLo = _mm512_shuffle_epi8(gf, yLo), wyHi = _mm512_shuffle_epi8(gf, yHi);
+        alignas(64) uint32_t at[16];
+        _mm512_store_si512(at, _mm512_madd_epi16(_mm512_mask_blend_epi16(kOdd, _mm512_srli_epi32(uu, 16), vv), oneW));
+        const __m512i tLo = Quad512(Pairs512(px, at[0], at[1]), Pairs512(px, at[4], at[5]), Pairs512(px, at[8], at[9]),
+                                    Pairs512(px, at[12], at[13]));
+        const __m512i tHi = Quad512(Pairs512(px, at[2], at[3]), Pairs512(px, at[6], at[7]),
+                                    Pairs512(px, at[10], at[11]), Pairs512(px, at[14], at[15]));
+        const __m512i bLo = Quad512(Pairs512(below, at[0], at[1]), Pairs512(below, at[4], at[5]),
+                                    Pairs512(below, at[8], at[9]), Pairs512(below, at[12], at[13]));
+        const __m512i bHi = Quad512(Pairs512(below, at[2], at[3]), Pairs512(below, at[6], at[7]),
+                                    Pairs512(below, at[10], at[11]), Pairs512(below, at[14], at[15]));
+        const __m512i vLo = _mm512_or_si512(LerpRow512(tLo, wxLo), _mm512_slli_epi16(LerpRow512(bLo, wxLo), 8));
+        const __m512i vHi = _mm512_or_si512(LerpRow512(tHi, wxHi), _mm512_slli_epi16(LerpRow512(bHi, wxHi), 8));
+        __m512i sLo = _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(vLo, wyLo), r32), 6);
+        __m512i sHi = _mm512_srli_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(vHi, wyHi), r32), 6);
+        if (modulated) {
+            sLo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(sLo, col), r128), k257);
+            sHi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(sHi, col), r128), k257);
+        }
+        auto blend = [&](__m512i dp) __attribute__((always_inline)) {
+            return _mm512_packus_epi16(Blend512(sLo, _mm512_unpacklo_epi8(dp, zero)),
+                                       Blend512(sHi, _mm512_unpackhi_epi8(dp, zero)));
+        };
+        if (m - i >= 16) {
+            _mm512_storeu_si512(d + i, blend(_mm512_loadu_si512(d + i)));
+        } else {
+            const __mmask16 keep = __mmask16((1u << (m - i)) - 1);
+            _mm512_mask_storeu_epi32(d + i, keep, blend(_mm512_maskz_loadu_epi32(keep, d + i)));
+        }
+    }
+}
 
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -1764,19 +1882,10 @@ private:
             const __m256i u = FixedAVX2(uu, scaleU, offset), v = FixedAVX2(vv, scaleV, offset);
             __m256i* lastU = reinterpret_cast<__m256i*>(U + i);
             __m256i* lastV = reinterpret_cast<__m256i*>(V + i);
-            if (i >= guessFrom && i + 8 <= guessTo) {
-                // As the sixteen-lane loop does.
-                auto ahead = [&](__m256i now, const __m256i* last, __m256i top) __attribute__((always_inline)) {
-                    const __m256i step = _mm256_sub_epi32(now, _mm256_loadu_si256(last));
-                    const __m256i guess = _mm256_add_epi32(now, _mm256_slli_epi32(step, kWaveAhead));
-                    return _mm256_min_epi32(_mm256_max_epi32(guess, _mm256_setzero_si256()), top);
-                };
-                const __m256i gu = ahead(u, lastU, _mm256_set1_epi32(c.uMax));
-                const __m256i gv = ahead(v, lastV, _mm256_set1_epi32(c.vMax));
-                alignas(32) uint32_t at[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                                   TexelIndices(gu, gv, _mm256_set1_epi32(1 | (c.width << 16))));
-                for (uint32_t a : at) _mm_prefetch(reinterpret_cast<const char*>(c.pixels + a), _MM_HINT_T0);
+            if ((i & 15) == 0 && i >= guessFrom && i + 16 <= guessTo) {
+                // As the sixteen-lane loop does: one lane in sixteen.
+                WaveAskAhead(c, _mm_cvtsi128_si32(_mm256_castsi256_si128(u)), U[i],
+                             _mm_cvtsi128_si32(_mm256_castsi256_si128(v)), V[i]);
             }
             _mm256_storeu_si256(lastU, u);
             _mm256_storeu_si256(lastV, v);
@@ -1822,6 +1931,9 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
     const WaveCoords coords(w, t, Bilinear, in.v, vFlat);
     bool recolour = false;
     for (bool same : colours.same) recolour = recolour || !same;
+    // Sixteen pixels a step for bilinear samples whose colour is a multiply (or none).
+    const bool wideBlend = Bilinear && (colours.multiply || !recolour) &&
+                           SpanLoopLevel() >= int(SpanLoops::AVX512) && HasAVX512BW();
 
     FloatWalk walkU(in.u, in.dudx), walkV(in.v, in.dvdx);
     const int n = in.count;
@@ -1854,11 +1966,15 @@ void WaveSpanAVX2(const ShaderState& st, const SpanInput& in, const WaveParams& 
         int32_t* const V = rowV + i0;
         coords(us, vs, m, U, V, guessFrom - i0, guessTo - i0);
         // Lanes past the row's end sample where its last pixel does: they are neither read nor written.
-        for (int i = m; i < ((m + 7) & ~7); ++i) {
+        for (int i = m; i < ((m + 15) & ~15); ++i) {
             U[i] = U[m - 1];
             V[i] = V[m - 1];
         }
         uint32_t* d0 = in.dst + i0;
+        if (wideBlend) {
+            WaveBlend512(t, colours.multiply, colours.factor, U, V, m, d0);
+            continue;
+        }
         for (int i = 0; i < m; i += 8) {
             __m256i sLo, sHi;
             sampler.Sample(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(U + i)),
