@@ -198,6 +198,15 @@ TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
     engine::Vector2 at = s.h.ScreenPointOf(knife);
     s.h.TouchDown(at);
     s.h.Step();
+    {
+        // With the knife held the hint strokes down over the melon: the first line the
+        // knife draws lies where it strokes.
+        engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+        ASSERT_TRUE(s.h.RunUntil([&] { return hand->activeInHierarchy(); }, 2));
+        s.h.RunFor(0.4f);
+        const float first = s.Any("Make/CutWater/Line/4")->transform()->position().x;
+        EXPECT_NEAR(hand->transform()->position().x, first, 0.3f) << "the hint strokes where the first line is not";
+    }
     for (int line = 4; line <= 6; ++line) {
         engine::GameObject* guide = s.Shown("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
         ASSERT_NE(guide, nullptr) << "line " << line << " shows no guide";
