@@ -30,7 +30,8 @@ OTHERS = set(l[len('content/Resources/'):] for l in subprocess.run(
 MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
                    ['Make2/IcePop/ColorBar%d.pic.json' % k for k in range(1, 6)] +
                    ['Make2/IcePop/%s.pic.json' % k for k in ['Board', 'Pop', 'MouldMask', 'MachineOff', 'MachineOn', 'Banana',
-                                                             'Banana1', 'Banana2', 'Banana3', 'FridgeBody', 'FridgeOpen']] +
+                                                             'Banana1', 'Banana2', 'Banana3', 'FridgeBody', 'FridgeOpen',
+                                                             'Paper1', 'Paper2', 'Wrapped', 'Sealed', 'PackIce']] +
                    ['Make2/IcePop/%s.skel.json' % k for k in ['BerryAni', 'Pipe', 'Character', 'CutPineappleAni', 'Pullleave',
                                                               'WaterPipeAni', 'AddPipeAni', 'KnifeLemon', 'Squeeze', 'Yogurt',
                                                               'Cream', 'JuicePipe', 'SealAni', 'PatternAni', 'StickerAni',
@@ -225,11 +226,16 @@ for name, size, col, label, shape in [
 # The fridge: a plain cabinet; its closed door shows the ice, its open door is a door.
 pic(M + 'FridgeBody', [360, 480], '#DDEEFF', '', 'roundrect', emoji='')
 pic(M + 'FridgeOpen', [100, 460], '#F4FAFF', '', 'roundrect', emoji='\U0001F6AA')
+# The wrapping: an open sheet of paper, then the ice pop wrapped like a sweet (not a box).
+pic(M + 'Paper1', [320, 220], '#FFFFFF', 'paper', 'roundrect', emoji='')
+pic(M + 'PackIce', [120, 200], '#FFC0E0', '', 'roundrect', emoji='\U0001F367')
+for name, col, word in [('Paper2', '#FFB6D5', ''), ('Wrapped', '#FFB6D5', ''), ('Sealed', '#FF8FC0', 'sealed')]:
+    pic(M + name, [300, 200] if name == 'Paper2' else [140, 260], col, word, 'roundrect', emoji='\U0001F36C')
 # A machine's button takes one tap: it shows a finger pressing it once.
 pic(M + 'MachineOff', [90, 90], '#E74C3C', 'tap', 'circle', emoji='\U0001F446')
 pic(M + 'MachineOn', [90, 90], '#2ECC71', 'tap', 'circle', emoji='\U0001F446')
 # The stage's bunting, hung over the sealing and decorating: a garland, nothing to touch.
-pic(M + 'FangDing', [300, 70], '#00000000', '', 'none', emoji='\U0001F38F', background=[0, 0, 0, 0])
+pic(M + 'FangDing', [70, 70], '#00000000', '', 'none', emoji='\U0001F38F', background=[0, 0, 0, 0])
 # The guide who tells the recipe: a child, who walks in, talks and walks off again.
 pic(M + 'Guide', [160, 300], '#FFD1E8', '', 'roundrect', emoji='\U0001F9D2')
 # the colour board is a plain panel: the colours on it are its pictures; so is the mould it turns into
@@ -651,7 +657,7 @@ tools_ui = ui('Tools', (0, 0), (768, 1136), None, [
        [img(M + 'PineappleBig'), {'type': 'CanvasDrag'},
         {'type': 'CollisionTriggerTool', 'colliders': [R('/GameView/Make/CutPineapple/CutPineappleAni/DropZone', 'BoxCollider2D')]}],
        active=False),
-    ui('FangDing', (0, 480), (300, 70), [img(M + 'FangDing', False)], active=False)])
+    ui('FangDing', (-200, 490), (70, 70), [img(M + 'FangDing', False)], active=False)])
 
 secondBar = ui('SecondBar', (800, -420), (700, 200), None, [
     ui('Bg', (0, 0), (700, 200), [img(M + 'UI_bar_bg', False)], active=False),
