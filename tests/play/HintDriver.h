@@ -10,6 +10,8 @@
 //     the path and moved to and fro over the end until the tool is done;
 //   - the Next button;
 //   - the first real icon of an open icon bar (never a group's none icon).
+// Each hint hand it acts on must be seen whole: a hand with anything drawn over
+// it is refused as "see the hint".
 // Where the game offers nothing, the recipe test may tell the driver what to do
 // (Tell); each such action counts as a told step, and prints what it did and why
 // the game shows no cue for it.
@@ -91,6 +93,10 @@ public:
     std::string CheckSlide(engine::Vector2 from, engine::Vector2 to, const std::string& what);
     // The end of a slide or a drag must lie where the child can see it.
     std::string CheckEnd(engine::Vector2 screen, const std::string& what);
+    // The hint hand shown must be seen whole (play::WhyHintHandHidden): nothing
+    // drawn over it, its own ring and arrows included. A covered hand is refused
+    // as "see the hint".
+    void CheckHand(engine::GameObject* hand);
 
     // Told taps, checked: on an object where it is drawn, or at a world point (on
     // the object the press reaches there, or on `on` when given).

@@ -325,6 +325,64 @@ std::string WhyNotDrawnAt(Harness& h, GameObject* target, engine::Vector2 p) {
     return name + " is covered at " + Point(p) + " by " + (front.empty() ? std::string("something drawn in front of it") : front);
 }
 
+std::string WhyHintHandHidden(Harness& h, GameObject* hand) {
+    (void)h;
+    if (!hand || !hand->activeInHierarchy()) return "";
+    engine::Graphic* g = hand->GetComponent<engine::Graphic>();
+    if (!g || !g->isActiveAndEnabled()) return "";
+    const Drawer self{hand, g, nullptr, nullptr};
+    // A hand still fading in (or out) is looked at once it is plainly drawn.
+    if (WholeAlpha(self) < 0.5f) return "";
+    engine::Rect box;
+    AlphaAt(self, {-1e6f, -1e6f}, &box);
+    const int x0 = std::max(0, int(std::floor(box.x))), y0 = std::max(0, int(std::floor(box.y)));
+    const int x1 = std::min(engine::Screen::width() - 1, int(std::ceil(box.xMax())));
+    const int y1 = std::min(engine::Screen::height() - 1, int(std::ceil(box.yMax())));
+    // The hand's solid pixels, every second one.
+    std::vector<engine::Vector2> solid;
+    for (int y = y0; y <= y1; y += 2)
+        for (int x = x0; x <= x1; x += 2) {
+            const engine::Vector2 p{x + 0.5f, y + 0.5f};
+            if (AlphaAt(self, p) >= 0.6f) solid.push_back(p);
+        }
+    if (solid.empty()) return "";
+    // Where the hand is seen, the pixel changes when it is left out.
+    engine::RenderSystem::RenderFrameNow();
+    const int w = engine::RenderSystem::framebufferWidth();
+    const std::vector<uint32_t> with(engine::RenderSystem::framebuffer(),
+                                     engine::RenderSystem::framebuffer() + size_t(w) * engine::RenderSystem::framebufferHeight());
+    SetDrawn(self, false);
+    engine::RenderSystem::RenderFrameNow();
+    const uint32_t* without = engine::RenderSystem::framebuffer();
+    std::vector<engine::Vector2> hidden;
+    for (const engine::Vector2& p : solid) {
+        const size_t i = size_t(p.y) * w + size_t(p.x);
+        if (with[i] == without[i]) hidden.push_back(p);
+    }
+    SetDrawn(self, true);
+    // A few pixels the same colour as what lies under them are not a cover.
+    if (hidden.size() * 25 <= solid.size()) {
+        engine::RenderSystem::RenderFrameNow();
+        return "";
+    }
+    // The front drawer over the middle of the hidden part: the one whose absence shows more.
+    const engine::Vector2 at = hidden[hidden.size() / 2];
+    const uint32_t here = DrawnPixel(at);
+    std::string front;
+    for (const Drawer& d : AllDrawers()) {
+        if (d.graphic == g || AlphaAt(d, at) == 0 || WholeAlpha(d) <= 0) continue;
+        if (PixelWithout({d}, at) != here) {
+            front = Describe(d.go);
+            break;
+        }
+    }
+    DrawnPixel(at);
+    char part[64];
+    std::snprintf(part, sizeof part, "%zu of %zu of its pixels", hidden.size(), solid.size());
+    return "the hint hand " + Describe(hand) + " is covered (" + part + ", at " + Point(at) + ") by " +
+           (front.empty() ? std::string("something drawn in front of it") : front);
+}
+
 engine::Color ScreenPixel(Harness& h, engine::Vector2 screen) {
     (void)h;
     engine::RenderSystem::RenderFrameNow();

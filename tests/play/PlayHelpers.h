@@ -69,6 +69,13 @@ std::string WhyNotOnScreen(engine::testing::Harness& h, engine::Vector2 screen);
 // target's own pictures are left out.
 std::string WhyNotDrawnAt(engine::testing::Harness& h, engine::GameObject* target, engine::Vector2 screen);
 
+// Why a child could not see the hint hand `hand` whole: "" when every solid pixel
+// of its own picture is seen (a hand fading in or out, at alpha below one half, is
+// not looked at). Else which drawn object covers it (its own hold ring included)
+// and how much of it: a few pixels that happen to match what lies under them
+// (one in twenty-five) are not counted.
+std::string WhyHintHandHidden(engine::testing::Harness& h, engine::GameObject* hand);
+
 // Runs until WhyNotTappable is "" and the object has stayed in place for a few
 // frames (true: it has stopped moving in), or the time runs out (false).
 bool WaitUntilTappable(engine::testing::Harness& h, const std::string& nameOrPath, float maxSeconds = 15);
