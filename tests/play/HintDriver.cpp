@@ -334,6 +334,14 @@ void HintDriver::Did(const std::string& what) {
     std::snprintf(n, sizeof n, "%zu ", actions_.size());
     thumbs_.push_back({std::move(pending_), n + what});
     pending_.clear();
+    // A veil shown over the screen must reach all its edges (each veil reported once).
+    if (checkPresses)
+        for (const std::string& why : play::VeilsShortOfTheScreen(h_, false)) {
+            const std::string veil = why.substr(0, why.find(" stops short"));
+            if (std::find(veilsReported_.begin(), veilsReported_.end(), veil) != veilsReported_.end()) continue;
+            veilsReported_.push_back(veil);
+            Refuse(why, "see the screen");
+        }
     if (play::ActiveScene() == "MapPage") reachedMap_ = true;
     if (onAction) onAction(what);
 }

@@ -11,7 +11,8 @@
 //   - the Next button;
 //   - the first real icon of an open icon bar (never a group's none icon).
 // Each hint hand it acts on must be seen whole: a hand with anything drawn over
-// it is refused as "see the hint".
+// it is refused as "see the hint"; a dark veil shown over the screen that stops
+// short of an edge, as "see the screen".
 // Where the game offers nothing, the recipe test may tell the driver what to do
 // (Tell); each such action counts as a told step, and prints what it did and why
 // the game shows no cue for it.
@@ -178,6 +179,7 @@ private:
     bool reachedMap_ = false;
     std::vector<std::string> actions_;
     std::vector<std::string> unreached_;
+    std::vector<std::string> veilsReported_;
     int toldSteps_ = 0;
     int barStill_ = 0;
     engine::Ref<engine::GameObject> lastGroup_;

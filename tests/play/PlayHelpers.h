@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/testing/Harness.h"
@@ -75,6 +76,12 @@ std::string WhyNotDrawnAt(engine::testing::Harness& h, engine::GameObject* targe
 // and how much of it: a few pixels that happen to match what lies under them
 // (one in twenty-five) are not counted.
 std::string WhyHintHandHidden(engine::testing::Harness& h, engine::GameObject* hand);
+
+// The dark veils laid over the whole screen (a picture of one dark colour spanning
+// most of the screen's height) that stop short of one of its edges, each as a
+// line saying where it reaches; the shown ones only, or every one of the loaded
+// scenes, shown or not. `veils` (when given) gets how many veils there are.
+std::vector<std::string> VeilsShortOfTheScreen(engine::testing::Harness& h, bool includeInactive, int* veils = nullptr);
 
 // Runs until WhyNotTappable is "" and the object has stayed in place for a few
 // frames (true: it has stopped moving in), or the time runs out (false).
