@@ -31,7 +31,7 @@ MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
                    ['Make2/IcePop/ColorBar%d.pic.json' % k for k in range(1, 6)] +
                    ['Make2/IcePop/%s.pic.json' % k for k in ['Board', 'Pop', 'MouldMask', 'MachineOff', 'MachineOn', 'Banana',
                                                              'Banana1', 'Banana2', 'Banana3', 'FridgeBody', 'FridgeOpen',
-                                                             'Paper1', 'Paper2', 'Wrapped', 'Sealed', 'PackIce']] +
+                                                             'Paper1', 'Paper2', 'Wrapped', 'Sealed', 'PackIce', 'Machine']] +
                    ['Make2/IcePop/%s.skel.json' % k for k in ['BerryAni', 'Pipe', 'Character', 'CutPineappleAni', 'Pullleave',
                                                               'WaterPipeAni', 'AddPipeAni', 'KnifeLemon', 'Squeeze', 'Yogurt',
                                                               'Cream', 'JuicePipe', 'SealAni', 'PatternAni', 'StickerAni',
@@ -273,6 +273,8 @@ pic(M + 'Paper1', [320, 220], '#FFFFFF', 'paper', 'roundrect', emoji='')
 pic(M + 'PackIce', [120, 200], '#FFC0E0', '', 'roundrect', emoji='\U0001F367')
 for name, col, word in [('Paper2', '#FFB6D5', ''), ('Wrapped', '#FFB6D5', ''), ('Sealed', '#FF8FC0', 'sealed')]:
     pic(M + name, [300, 200] if name == 'Paper2' else [140, 260], col, word, 'roundrect', emoji='\U0001F36C')
+# The juice machine shows the juice it makes (a gear would read as a knob to hold).
+pic(M + 'Machine', [300, 300], '#D0D0D8', '', 'roundrect', emoji='\U0001F9C3')
 # A machine's button takes one tap: it shows a finger pressing it once.
 pic(M + 'MachineOff', [90, 90], '#E74C3C', 'tap', 'circle', emoji='\U0001F446')
 pic(M + 'MachineOn', [90, 90], '#2ECC71', 'tap', 'circle', emoji='\U0001F446')
