@@ -1489,122 +1489,40 @@ bool HasAVX512() {
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
-ICEPOP_INLINE __m512 SignOf512(__m512 x) {
-    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(x), _mm512_set1_epi32(int(0x80000000u))));
-}
-ICEPOP_INLINE __m512 Abs512(__m512 x) {
-    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(x), _mm512_set1_epi32(0x7FFFFFFF)));
-}
-ICEPOP_INLINE __m512 TurnFraction512(__m512 x) {
-    const __m512 magic = _mm512_set1_ps(kRoundMagic);
-    return _mm512_sub_ps(x, _mm512_sub_ps(_mm512_add_ps(x, magic), magic));
-}
-ICEPOP_INLINE __m512 TurnPoly512(__m512 y) {
-    const __m512 yy = _mm512_mul_ps(y, y);
-    __m512 p = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(kTurn9), yy), _mm512_set1_ps(kTurn7));
-    p = _mm512_add_ps(_mm512_mul_ps(p, yy), _mm512_set1_ps(kTurn5));
-    p = _mm512_add_ps(_mm512_mul_ps(p, yy), _mm512_set1_ps(kTurn3));
-    p = _mm512_add_ps(_mm512_mul_ps(p, yy), _mm512_set1_ps(kTurn1));
-    return _mm512_mul_ps(p, y);
-}
-ICEPOP_INLINE __m512 SinTurn512(__m512 r) {
-    const __m512 a = Abs512(r);
-    const __m512 folded = _mm512_min_ps(a, _mm512_sub_ps(_mm512_set1_ps(0.5f), a));
-    return TurnPoly512(_mm512_castsi512_ps(
-        _mm512_or_si512(_mm512_castps_si512(folded), _mm512_castps_si512(SignOf512(r)))));
-}
-ICEPOP_INLINE __m512 CosTurn512(__m512 r) { return TurnPoly512(_mm512_sub_ps(_mm512_set1_ps(0.25f), Abs512(r))); }
-
-template <int Swirl, bool Ripple, bool Flat>
-struct WaveRun512 {
-    static void Go(const WaveRowConstants& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V,
-                   int guessFrom, int guessTo) {
-        const __m512 half = _mm512_set1_ps(0.5f), quarter = _mm512_set1_ps(0.25f), one = _mm512_set1_ps(1.0f);
-        const __m512 flatDv = _mm512_sub_ps(_mm512_set1_ps(c.v), half);
-        alignas(64) float X[kWaveChunk], UU[kWaveChunk], VV[kWaveChunk];
-        bool turned[kWaveChunk / 16] = {};
-        auto offsets = [&](int i, __m512& du, __m512& dv) __attribute__((always_inline)) {
-            du = _mm512_sub_ps(_mm512_loadu_ps(us + i), half);
-            dv = Flat ? flatDv : _mm512_sub_ps(_mm512_loadu_ps(vs + i), half);
-        };
-        auto insideOf = [&](__m512 du, __m512 dv, __m512& r2) __attribute__((always_inline)) {
-            r2 = _mm512_add_ps(_mm512_mul_ps(du, du), _mm512_mul_ps(dv, dv));
-            return _mm512_cmp_ps_mask(r2, quarter, _CMP_LT_OQ);
-        };
-        if constexpr (Swirl != 0) {
-            const __m512 turns = _mm512_set1_ps(c.w.swirlTurns);
-            for (int i = 0; i < m; i += 16) {
-                __m512 du, dv, r2;
-                offsets(i, du, dv);
-                if (!insideOf(du, dv, r2)) continue;
-                turned[i / 16] = true;
-                const __m512 r = _mm512_sqrt_ps(r2);
-                const __m512 k = _mm512_sub_ps(one, _mm512_add_ps(r, r));
-                _mm512_store_ps(X + i, _mm512_mul_ps(_mm512_mul_ps(turns, k), k));
-            }
-        }
-        for (int i = 0; i < m; i += 16) {
-            __m512 du, dv;
-            offsets(i, du, dv);
-            if constexpr (Swirl != 0) {
-                if (turned[i / 16]) {
-                    __m512 r2;
-                    const __mmask16 inside = insideOf(du, dv, r2);
-                    const __m512 x = _mm512_load_ps(X + i);
-                    __m512 sn, cs;
-                    if constexpr (Swirl == 1) {
-                        sn = TurnPoly512(x);
-                        cs = CosTurn512(x);
-                    } else {
-                        const __m512 f = TurnFraction512(x);
-                        sn = SinTurn512(f);
-                        cs = CosTurn512(f);
-                    }
-                    const __m512 ru = _mm512_sub_ps(_mm512_mul_ps(du, cs), _mm512_mul_ps(dv, sn));
-                    const __m512 rv = _mm512_add_ps(_mm512_mul_ps(du, sn), _mm512_mul_ps(dv, cs));
-                    du = _mm512_mask_blend_ps(inside, du, ru);
-                    dv = _mm512_mask_blend_ps(inside, dv, rv);
-                }
-            }
-            _mm512_store_ps(UU + i, _mm512_add_ps(half, du));
-            _mm512_store_ps(VV + i, _mm512_add_ps(half, dv));
-        }
-        const __m512 amplitude = _mm512_set1_ps(c.w.amplitude), phase = _mm512_set1_ps(c.w.phase);
-        if constexpr (Ripple) {
-            const __m512 rowRipple = _mm512_set1_ps(c.rowShift);
-            for (int i = 0; i < m; i += 16) {
-                const __m512 uu = _mm512_load_ps(UU + i), vv = _mm512_load_ps(VV + i);
-                __m512 shift = rowRipple;
-                if (!Flat || turned[i / 16])
-                    shift = _mm512_mul_ps(amplitude,
-                                          SinTurn512(TurnFraction512(_mm512_add_ps(phase, _mm512_add_ps(vv, vv)))));
-                _mm512_store_ps(UU + i, _mm512_add_ps(uu, shift));
-            }
-        }
-        const __m512 scaleU = _mm512_set1_ps(c.scaleU), scaleV = _mm512_set1_ps(c.scaleV);
-        const __m512 offset = _mm512_set1_ps(c.offset);
-        for (int i = 0; i < m; i += 16) {
-            const __m512 uu = _mm512_load_ps(UU + i);
-            __m512 vv = _mm512_load_ps(VV + i);
-            if constexpr (Ripple) {
-                const __m512 cs = CosTurn512(TurnFraction512(_mm512_add_ps(phase, _mm512_add_ps(uu, uu))));
-                vv = _mm512_add_ps(vv, _mm512_mul_ps(amplitude, cs));
-            }
-            const __m512i u = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(uu, scaleU), offset));
-            const __m512i v = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(vv, scaleV), offset));
-            if (i >= guessFrom && i + 16 <= guessTo) {
-                // The first lane's coordinates a few rows on, guessed from their step since the
-                // row before (still in U and V), clamped as the samples are; that texel asked for.
-                // Sixteen pixels' samples lie close together: one read ahead brings in what
-                // the others need as well, for much less work than one a lane.
-                WaveAskAhead(c, _mm_cvtsi128_si32(_mm512_castsi512_si128(u)), U[i],
-                             _mm_cvtsi128_si32(_mm512_castsi512_si128(v)), V[i]);
-            }
-            _mm512_storeu_si512(U + i, u);
-            _mm512_storeu_si512(V + i, v);
-        }
+// Sixteen lanes for the coordinates' loop.
+struct WaveLanes16 {
+    static constexpr int kCount = 16;
+    using F = __m512;
+    using I = __m512i;
+    using Mask = __mmask16;
+    static ICEPOP_INLINE F Set(float x) { return _mm512_set1_ps(x); }
+    static ICEPOP_INLINE F Load(const float* p) { return _mm512_load_ps(p); }
+    static ICEPOP_INLINE void Store(float* p, F x) { _mm512_store_ps(p, x); }
+    static ICEPOP_INLINE F Add(F a, F b) { return _mm512_add_ps(a, b); }
+    static ICEPOP_INLINE F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    static ICEPOP_INLINE F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static ICEPOP_INLINE F Min(F a, F b) { return _mm512_min_ps(a, b); }
+    static ICEPOP_INLINE F Sqrt(F x) { return _mm512_sqrt_ps(x); }
+    static ICEPOP_INLINE F Bits(F x, int mask) {
+        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(x), _mm512_set1_epi32(mask)));
     }
+    static ICEPOP_INLINE F Abs(F x) { return Bits(x, 0x7FFFFFFF); }
+    static ICEPOP_INLINE F SignOf(F x) { return Bits(x, int(0x80000000u)); }
+    static ICEPOP_INLINE F Or(F a, F b) {
+        return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+    }
+    static ICEPOP_INLINE Mask Less(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+    static ICEPOP_INLINE bool Any(Mask m) { return m != 0; }
+    static ICEPOP_INLINE F Select(Mask m, F a, F b) { return _mm512_mask_blend_ps(m, a, b); }
+    static ICEPOP_INLINE I Truncate(F x) { return _mm512_cvttps_epi32(x); }
+    static ICEPOP_INLINE void StoreInts(int32_t* p, I x) { _mm512_storeu_si512(p, x); }
+    static ICEPOP_INLINE int32_t First(I x) { return _mm_cvtsi128_si32(_mm512_castsi512_si128(x)); }
 };
+
+namespace wave16 {
+using Lanes = WaveLanes16;
+#include "engine/render/WaveRun.inl"
+}  // namespace wave16
 
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -1734,33 +1652,35 @@ void WaveBlend512(const TextureView& t, bool modulated, const uint32_t factor[4]
 #pragma GCC target("avx2")
 #endif
 
-// TurnFraction, SinTurn and CosTurn on eight lanes, step for step.
-ICEPOP_INLINE __m256 TurnFractionAVX2(__m256 x) {
-    const __m256 magic = _mm256_set1_ps(kRoundMagic);
-    return _mm256_sub_ps(x, _mm256_sub_ps(_mm256_add_ps(x, magic), magic));
-}
-ICEPOP_INLINE __m256 TurnPolyAVX2(__m256 y) {
-    const __m256 yy = _mm256_mul_ps(y, y);
-    __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kTurn9), yy), _mm256_set1_ps(kTurn7));
-    p = _mm256_add_ps(_mm256_mul_ps(p, yy), _mm256_set1_ps(kTurn5));
-    p = _mm256_add_ps(_mm256_mul_ps(p, yy), _mm256_set1_ps(kTurn3));
-    p = _mm256_add_ps(_mm256_mul_ps(p, yy), _mm256_set1_ps(kTurn1));
-    return _mm256_mul_ps(p, y);
-}
-ICEPOP_INLINE __m256 SinTurnAVX2(__m256 r) {
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    const __m256 a = _mm256_andnot_ps(sign, r);
-    const __m256 folded = _mm256_min_ps(a, _mm256_sub_ps(_mm256_set1_ps(0.5f), a));
-    return TurnPolyAVX2(_mm256_or_ps(folded, _mm256_and_ps(sign, r)));
-}
-ICEPOP_INLINE __m256 CosTurnAVX2(__m256 r) {
-    return TurnPolyAVX2(_mm256_sub_ps(_mm256_set1_ps(0.25f), _mm256_andnot_ps(_mm256_set1_ps(-0.0f), r)));
-}
+// Eight lanes for the coordinates' loop.
+struct WaveLanes8 {
+    static constexpr int kCount = 8;
+    using F = __m256;
+    using I = __m256i;
+    using Mask = __m256;
+    static ICEPOP_INLINE F Set(float x) { return _mm256_set1_ps(x); }
+    static ICEPOP_INLINE F Load(const float* p) { return _mm256_load_ps(p); }
+    static ICEPOP_INLINE void Store(float* p, F x) { _mm256_store_ps(p, x); }
+    static ICEPOP_INLINE F Add(F a, F b) { return _mm256_add_ps(a, b); }
+    static ICEPOP_INLINE F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static ICEPOP_INLINE F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static ICEPOP_INLINE F Min(F a, F b) { return _mm256_min_ps(a, b); }
+    static ICEPOP_INLINE F Sqrt(F x) { return _mm256_sqrt_ps(x); }
+    static ICEPOP_INLINE F Abs(F x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
+    static ICEPOP_INLINE F SignOf(F x) { return _mm256_and_ps(_mm256_set1_ps(-0.0f), x); }
+    static ICEPOP_INLINE F Or(F a, F b) { return _mm256_or_ps(a, b); }
+    static ICEPOP_INLINE Mask Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    static ICEPOP_INLINE bool Any(Mask m) { return _mm256_movemask_ps(m) != 0; }
+    static ICEPOP_INLINE F Select(Mask m, F a, F b) { return _mm256_blendv_ps(a, b, m); }
+    static ICEPOP_INLINE I Truncate(F x) { return _mm256_cvttps_epi32(x); }
+    static ICEPOP_INLINE void StoreInts(int32_t* p, I x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x); }
+    static ICEPOP_INLINE int32_t First(I x) { return _mm_cvtsi128_si32(_mm256_castsi256_si128(x)); }
+};
 
-// WaveFixed on eight lanes; the caller keeps the coordinates well inside 32 bits.
-ICEPOP_INLINE __m256i FixedAVX2(__m256 x, __m256 scale, __m256 offset) {
-    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(x, scale), offset));
-}
+namespace wave8 {
+using Lanes = WaveLanes8;
+#include "engine/render/WaveRun.inl"
+}  // namespace wave8
 
 // A chunk's sample coordinates, with the loop made for the case at hand
 // (swirl, ripple, an upright row) so that it keeps its constants in
@@ -1781,7 +1701,7 @@ public:
         k_.rowShift = flat && w.ripple ? w.amplitude * SinTurn(TurnFraction(w.phase + 2.0f * (0.5f + (v - 0.5f)))) : 0.0f;
         const int swirl = !w.swirl ? 0 : (std::fabs(w.swirlTurns) <= 0.25f ? 1 : 2);  // within a quarter turn k is at most 1
         const bool wide = SpanLoopLevel() >= int(SpanLoops::AVX512) && HasAVX512();
-        run_ = wide ? Pick<WaveRun512>(swirl, w.ripple, flat) : Pick<Run>(swirl, w.ripple, flat);
+        run_ = wide ? Pick<wave16::WaveRun>(swirl, w.ripple, flat) : Pick<wave8::WaveRun>(swirl, w.ripple, flat);
     }
     // us (and vs unless upright) to U, V for m pixels.
     // U and V hold the row before's coordinates, if any, for the lanes [guessFrom, guessTo).
@@ -1791,108 +1711,7 @@ public:
     }
 
 private:
-    // Swirl: 0 none, 1 within a quarter turn, 2 any. The work goes in passes
-    // over the chunk, each a short chain of operations: one long chain a step
-    // (root, turn, ripple, ripple) fills the processor's queues with
-    // operations waiting on each other, while short ones let it run many
-    // steps side by side. Each lane's operations are those of the plain loop,
-    // in its order.
-    template <int Swirl, bool Ripple, bool Flat>
-    static void RunAVX2(const WaveRowConstants& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V,
-                   int guessFrom, int guessTo) {
-        const __m256 half = _mm256_set1_ps(0.5f), quarter = _mm256_set1_ps(0.25f), one = _mm256_set1_ps(1.0f);
-        const __m256 flatDv = _mm256_sub_ps(_mm256_set1_ps(c.v), half);
-        alignas(32) float X[kWaveChunk], UU[kWaveChunk], VV[kWaveChunk];
-        bool turned[kWaveChunk / 8] = {};
-        auto offsets = [&](int i, __m256& du, __m256& dv) __attribute__((always_inline)) {
-            du = _mm256_sub_ps(_mm256_load_ps(us + i), half);
-            dv = Flat ? flatDv : _mm256_sub_ps(_mm256_load_ps(vs + i), half);
-        };
-        // The squared distance from the centre, and the lanes inside the swirl.
-        auto insideOf = [&](__m256 du, __m256 dv, __m256& r2) __attribute__((always_inline)) {
-            r2 = _mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv));
-            return _mm256_cmp_ps(r2, quarter, _CMP_LT_OQ);
-        };
-        if constexpr (Swirl != 0) {
-            // The turn's angle where any lane lies inside the swirl.
-            const __m256 turns = _mm256_set1_ps(c.w.swirlTurns);
-            for (int i = 0; i < m; i += 8) {
-                __m256 du, dv;
-                offsets(i, du, dv);
-                __m256 r2;
-                const __m256 inside = insideOf(du, dv, r2);
-                if (!_mm256_movemask_ps(inside)) continue;
-                turned[i / 8] = true;
-                const __m256 r = _mm256_sqrt_ps(r2);
-                const __m256 k = _mm256_sub_ps(one, _mm256_add_ps(r, r));
-                _mm256_store_ps(X + i, _mm256_mul_ps(_mm256_mul_ps(turns, k), k));
-            }
-        }
-        // The turn itself.
-        for (int i = 0; i < m; i += 8) {
-            __m256 du, dv;
-            offsets(i, du, dv);
-            if constexpr (Swirl != 0) {
-                if (turned[i / 8]) {
-                    __m256 r2;
-                    const __m256 inside = insideOf(du, dv, r2);
-                    const __m256 x = _mm256_load_ps(X + i);
-                    __m256 sn, cs;
-                    if constexpr (Swirl == 1) {
-                        // Within a quarter turn the rounding and the fold leave x as it is.
-                        sn = TurnPolyAVX2(x);
-                        cs = CosTurnAVX2(x);
-                    } else {
-                        const __m256 f = TurnFractionAVX2(x);
-                        sn = SinTurnAVX2(f);
-                        cs = CosTurnAVX2(f);
-                    }
-                    const __m256 ru = _mm256_sub_ps(_mm256_mul_ps(du, cs), _mm256_mul_ps(dv, sn));
-                    const __m256 rv = _mm256_add_ps(_mm256_mul_ps(du, sn), _mm256_mul_ps(dv, cs));
-                    du = _mm256_blendv_ps(du, ru, inside);
-                    dv = _mm256_blendv_ps(dv, rv, inside);
-                }
-            }
-            _mm256_store_ps(UU + i, _mm256_add_ps(half, du));
-            _mm256_store_ps(VV + i, _mm256_add_ps(half, dv));
-        }
-        const __m256 amplitude = _mm256_set1_ps(c.w.amplitude), phase = _mm256_set1_ps(c.w.phase);
-        if constexpr (Ripple) {
-            // Across: by the sine of the row, or of each lane's turned row.
-            const __m256 rowRipple = _mm256_set1_ps(c.rowShift);
-            for (int i = 0; i < m; i += 8) {
-                const __m256 uu = _mm256_load_ps(UU + i), vv = _mm256_load_ps(VV + i);
-                __m256 shift = rowRipple;
-                if (!Flat || turned[i / 8])
-                    shift = _mm256_mul_ps(amplitude,
-                                          SinTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(vv, vv)))));
-                _mm256_store_ps(UU + i, _mm256_add_ps(uu, shift));
-            }
-        }
-        // Up and down by the cosine of each lane's column, and to 16.16 texels.
-        const __m256 scaleU = _mm256_set1_ps(c.scaleU), scaleV = _mm256_set1_ps(c.scaleV);
-        const __m256 offset = _mm256_set1_ps(c.offset);
-        for (int i = 0; i < m; i += 8) {
-            const __m256 uu = _mm256_load_ps(UU + i);
-            __m256 vv = _mm256_load_ps(VV + i);
-            if constexpr (Ripple) {
-                const __m256 cs = CosTurnAVX2(TurnFractionAVX2(_mm256_add_ps(phase, _mm256_add_ps(uu, uu))));
-                vv = _mm256_add_ps(vv, _mm256_mul_ps(amplitude, cs));
-            }
-            const __m256i u = FixedAVX2(uu, scaleU, offset), v = FixedAVX2(vv, scaleV, offset);
-            __m256i* lastU = reinterpret_cast<__m256i*>(U + i);
-            __m256i* lastV = reinterpret_cast<__m256i*>(V + i);
-            if ((i & 15) == 0 && i >= guessFrom && i + 16 <= guessTo) {
-                // As the sixteen-lane loop does: one lane in sixteen.
-                WaveAskAhead(c, _mm_cvtsi128_si32(_mm256_castsi256_si128(u)), U[i],
-                             _mm_cvtsi128_si32(_mm256_castsi256_si128(v)), V[i]);
-            }
-            _mm256_storeu_si256(lastU, u);
-            _mm256_storeu_si256(lastV, v);
-        }
-    }
-
-    // The loop of F for the case.
+    // The loop of F (one width's WaveRun) for the case.
     template <template <int, bool, bool> class F>
     static WaveRunFn Pick(int swirl, bool ripple, bool flat) {
         auto of = [&](auto s) -> WaveRunFn {
@@ -1903,14 +1722,6 @@ private:
         return swirl == 0 ? of(std::integral_constant<int, 0>()) : swirl == 1 ? of(std::integral_constant<int, 1>())
                                                                              : of(std::integral_constant<int, 2>());
     }
-    template <int Swirl, bool Ripple, bool Flat>
-    struct Run {
-        static void Go(const WaveRowConstants& c, const float* us, const float* vs, int m, int32_t* U, int32_t* V,
-                   int guessFrom, int guessTo) {
-            RunAVX2<Swirl, Ripple, Flat>(c, us, vs, m, U, V, guessFrom, guessTo);
-        }
-    };
-
     WaveRowConstants k_;
     WaveRunFn run_ = nullptr;
 };
