@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Armature.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
@@ -327,6 +330,106 @@ TEST(Level4ScreenTest, TheBatterDroppedUnderTheSpoutIsTakenAndEachTapShowsOneMor
         ASSERT_TRUE(driver.PlayUntil([&] { return cones() >= k; }, 20)) << "cone " << k << " never showed";
         EXPECT_EQ(cones(), k);
     }
+}
+
+}  // namespace
+
+namespace {
+
+game::Level2::GameViewController1* FarmCupAt(game::Level2::GameViewController1::MakeStep step) {
+    GameObject* gv = GameObject::Find("GameView");
+    auto* vc = gv ? gv->GetComponent<game::Level2::GameViewController1>() : nullptr;
+    if (vc) vc->currentStep = step;
+    return vc;
+}
+
+// How many of the points show a change on the screen while `hide` is in force.
+int ChangedBy(engine::testing::Harness& h, const std::vector<engine::Vector2>& points, const std::function<void(bool)>& hide) {
+    std::vector<engine::Color> shown;
+    for (auto p : points) shown.push_back(play::ScreenPixel(h, p));
+    hide(true);
+    int changed = 0;
+    for (size_t k = 0; k < points.size(); ++k) changed += Diff(shown[k], play::ScreenPixel(h, points[k])) > 0.1f;
+    hide(false);
+    return changed;
+}
+
+std::vector<engine::Vector2> Grid(engine::testing::Harness& h, engine::Vector3 lo, engine::Vector3 hi, int n) {
+    std::vector<engine::Vector2> points;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            points.push_back(h.WorldToScreen(lo + engine::Vector3((hi.x - lo.x) * i / n, (hi.y - lo.y) * j / n, 0)));
+    return points;
+}
+
+// The farm cup's milking: each of the three tubes, once dragged onto the cow,
+// is drawn reaching the cow's udder (the place the tubes are dragged to), not
+// floating beside it.
+TEST(Level4ScreenTest, EachAttachedMilkingTubeReachesTheUdder) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    auto* vc = FarmCupAt(game::Level2::GameViewController1::MakeStep::Step1Farm);
+    ASSERT_NE(vc, nullptr);
+    playtest::HintDriver driver(h);
+    playtest::TellFarmCup(driver, nullptr);
+    auto attached = [&] {
+        if (!vc->pipe) return false;
+        for (const char* n : {"1", "2", "3"})
+            if (auto* s = vc->pipe->GetSlot(n); !s || s->displayIndex() != 0) return false;
+        return !engine::tween::IsTweening(vc->pipe->transform()->parent());
+    };
+    ASSERT_TRUE(driver.PlayUntil(attached, 60)) << play::Errors(h);
+    GameObject* hover = GameObject::Find("GameView/Make/CowWork/Cow/Hover");
+    auto* box = hover ? hover->GetComponent<engine::BoxCollider2D>() : nullptr;
+    ASSERT_NE(box, nullptr);
+    const engine::Bounds b = box->bounds();
+    const std::vector<engine::Vector2> udder = Grid(h, b.min(), b.max(), 24);
+    // Each tube alone, so the others lying alongside do not hide it.
+    for (const char* n : {"1", "2", "3"}) {
+        for (const char* other : {"1", "2", "3"}) vc->pipe->GetSlot(other)->displayIndex(other == n ? 0 : -1);
+        engine::ArmatureSlot* slot = vc->pipe->GetSlot(n);
+        EXPECT_GT(ChangedBy(h, udder, [slot](bool hide) { slot->displayIndex(hide ? -1 : 0); }), 0)
+            << "tube " << n << " is drawn nowhere on the udder";
+    }
+}
+
+// The farm cup's stirring tank: the stirred mix shows in the tank while the
+// valve waits, and once the valve is opened the mix leaves the tank into a bowl
+// under the valve, which stays in sight while Next is offered.
+TEST(Level4ScreenTest, TheStirringTankShowsItsMixAndWhereThePumpPutsIt) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    auto* vc = FarmCupAt(game::Level2::GameViewController1::MakeStep::Step7MilkStir);
+    ASSERT_NE(vc, nullptr);
+    playtest::HintDriver driver(h);
+    engine::Transform* tank = GameObject::Find("GameView")->transform()->Find("Make/MilkStir/Stir");
+    ASSERT_NE(tank, nullptr);
+    engine::Transform* valve = tank->Find("On2");
+    ASSERT_NE(valve, nullptr);
+    auto* valveCollider = valve->gameObject()->GetComponent<engine::BoxCollider2D>();
+    ASSERT_TRUE(driver.PlayUntil([&] { return valveCollider->enabled() && play::Shown("Canvas/HandClickTip"); }, 60))
+        << play::Errors(h);
+    const engine::Vector3 middle = tank->position() + engine::Vector3(0, -0.3f, 0);
+    const std::vector<engine::Vector2> inTank = Grid(h, middle - engine::Vector3(0.5f, 0.3f, 0), middle + engine::Vector3(0.5f, 0.3f, 0), 4);
+    const std::vector<engine::Vector2> underValve =
+        Grid(h, valve->position() + engine::Vector3(-0.3f, -1.9f, 0), valve->position() + engine::Vector3(0.3f, -1.3f, 0), 4);
+    // Shrinking the tank away (its animation state kept) shows what it covers.
+    auto hideTank = [tank](bool hide) { tank->localScale(hide ? engine::Vector3(0.001f, 0.001f, 1) : engine::Vector3::one()); };
+    const engine::Color steel{0xAA / 255.f, 0xB7 / 255.f, 0xB8 / 255.f, 1};
+    auto bare = [&] {
+        int n = 0;
+        for (auto p : inTank) n += Diff(play::ScreenPixel(h, p), steel) < 0.05f;
+        return n;
+    };
+    EXPECT_LT(bare() * 2, int(inTank.size())) << "the tank shows no mix while the valve waits";
+    EXPECT_EQ(ChangedBy(h, underValve, hideTank), 0) << "something stands under the valve before it is opened";
+    ASSERT_TRUE(driver.PlayUntil([] {
+        game::BaseGameUIController* ui = Ui();
+        auto* next = ui ? ui->btnNext.get() : nullptr;
+        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f;
+    }, 30)) << play::Errors(h);
+    EXPECT_GT(bare() * 2, int(inTank.size())) << "the mix never leaves the tank";
+    EXPECT_GT(ChangedBy(h, underValve, hideTank) * 2, int(underValve.size())) << "nothing under the valve shows the pumped mix";
 }
 
 }  // namespace
