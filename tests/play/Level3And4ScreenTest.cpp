@@ -15,6 +15,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level2/GameViewController.h"
@@ -431,5 +432,59 @@ TEST(Level4ScreenTest, TheStirringTankShowsItsMixAndWhereThePumpPutsIt) {
     EXPECT_GT(bare() * 2, int(inTank.size())) << "the mix never leaves the tank";
     EXPECT_GT(ChangedBy(h, underValve, hideTank) * 2, int(underValve.size())) << "nothing under the valve shows the pumped mix";
 }
+
+}  // namespace
+
+namespace {
+
+float Luminance(engine::Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(engine::Color a, engine::Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::fmax(la, lb) + 0.05f) / (std::fmin(la, lb) + 0.05f);
+}
+
+struct BarTextCase {
+    game::Level2::GameViewController1::MakeStep step;
+    const char* text;  // the bar's percent text
+};
+
+void PrintTo(const BarTextCase& c, std::ostream* os) { *os << c.text; }
+
+class Level4BarTextTest : public ::testing::TestWithParam<BarTextCase> {};
+
+// The farm cup's progress bars: the percent text reads against what is drawn
+// behind it (the bar or the scene), not white on a pale ground.
+TEST_P(Level4BarTextTest, ThePercentTextReadsOnWhatIsBehindIt) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    ASSERT_NE(FarmCupAt(GetParam().step), nullptr);
+    playtest::HintDriver driver(h);
+    engine::Text* text = nullptr;
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        GameObject* go = play::Shown(GetParam().text);
+        text = go ? go->GetComponent<engine::Text>() : nullptr;
+        return text && !text->text().empty();
+    }, 90)) << play::Errors(h);
+    engine::Vector3 corners[4];
+    engine::ComponentCast<engine::RectTransform>(text->transform())->GetWorldCorners(corners);
+    const engine::Vector2 lo = h.WorldToScreen(corners[0]), hi = h.WorldToScreen(corners[2]);
+    text->enabled(false);
+    float worst = 100;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 2; ++j)
+            worst = std::fmin(worst, Contrast(text->color(), play::ScreenPixel(h, {lo.x + (hi.x - lo.x) * i / 4, lo.y + (hi.y - lo.y) * j / 2})));
+    text->enabled(true);
+    EXPECT_GE(worst, 3.0f) << "\"" << text->text() << "\" hardly reads on what is behind it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level4, Level4BarTextTest,
+                         ::testing::Values(BarTextCase{game::Level2::GameViewController1::MakeStep::Step9Stir2,
+                                                       "Canvas/OPBMachine/BG/Text"},
+                                           BarTextCase{game::Level2::GameViewController1::MakeStep::Step11Dec,
+                                                       "Canvas/OPB/BG/Text"}));
 
 }  // namespace
