@@ -488,3 +488,37 @@ INSTANTIATE_TEST_SUITE_P(Level4, Level4BarTextTest,
                                                        "Canvas/OPB/BG/Text"}));
 
 }  // namespace
+
+namespace {
+
+// The farm cup's soft-serve machine: each portion carried away from the nozzle
+// stays in sight, a cone that keeps its swirl, so after three portions three
+// filled cones stand on the table.
+TEST(Level4ScreenTest, EachFinishedSoftServePortionStaysInSightWithItsSwirl) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    ASSERT_NE(FarmCupAt(game::Level2::GameViewController1::MakeStep::Step10IceCream), nullptr);
+    playtest::HintDriver driver(h);
+    engine::Transform* swirl = GameObject::Find("GameView")->transform()->Find("Make/IceCream/IceClip/IceCream");
+    ASSERT_NE(swirl, nullptr);
+    auto swirlsInSight = [&] {
+        int n = 0;
+        for (int k = 1; k <= 3; ++k) {
+            GameObject* made = play::Shown("GameView/Make/IceCream/Made/" + std::to_string(k) + "/IceCream");
+            if (!made) continue;
+            const engine::Vector3 at = made->transform()->position();
+            const std::vector<engine::Vector2> points =
+                Grid(h, at - engine::Vector3(0.15f, 0.15f, 0), at + engine::Vector3(0.15f, 0.15f, 0), 2);
+            n += ChangedBy(h, points, [made](bool hide) { made->SetActive(!hide); }) * 2 > int(points.size());
+        }
+        return n;
+    };
+    EXPECT_EQ(swirlsInSight(), 0);
+    for (int portion = 1; portion <= 3; ++portion) {
+        ASSERT_TRUE(driver.PlayUntil([&] { return swirl->localScale().x > 1.25f; }, 40)) << portion;
+        ASSERT_TRUE(driver.PlayUntil([&] { return swirl->localScale().x < 0.01f; }, 20)) << portion;
+        EXPECT_EQ(swirlsInSight(), portion) << "after portion " << portion;
+    }
+}
+
+}  // namespace
