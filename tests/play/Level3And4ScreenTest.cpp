@@ -522,3 +522,60 @@ TEST(Level4ScreenTest, EachFinishedSoftServePortionStaysInSightWithItsSwirl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farm cup's drags: a milking tube or an egg picked up follows the finger
+// on its way, and is taken only once it reaches where it goes.
+struct FollowCase {
+    game::Level2::GameViewController1::MakeStep step;
+    const char* item;    // the first draggable item
+    const char* target;  // where it is dragged to
+    const char* tapFirst;  // what opens the step, if anything
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.item; }
+
+class Level4DragTest : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(Level4DragTest, TheDraggedItemFollowsTheFingerUntilItArrives) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    ASSERT_NE(FarmCupAt(GetParam().step), nullptr);
+    if (GetParam().tapFirst) {
+        ASSERT_TRUE(h.RunUntil([] { return play::Shown("Canvas/HandClickTip") && !playtest::HintDriver::Blocked(); }, 30));
+        ASSERT_EQ(play::TapDrawn(h, GetParam().tapFirst), "");
+    }
+    ASSERT_TRUE(h.RunUntil([] { return play::Shown("Canvas/HandUITip") && !playtest::HintDriver::Blocked(); }, 30));
+    GameObject* item = play::Shown(GetParam().item);
+    GameObject* target = play::Shown(GetParam().target);
+    ASSERT_TRUE(item && target);
+    const engine::Vector3 from = item->transform()->position(), to = target->transform()->position();
+    h.TouchDown(h.WorldToScreen(from));
+    h.Step(2);
+    const engine::Vector3 halfway = from + (to - from) * 0.5f;
+    for (int k = 1; k <= 20; ++k) {
+        h.TouchMove(h.WorldToScreen(from + (halfway - from) * (k / 20.0f)));
+        h.Step(1);
+    }
+    h.Step(30);
+    ASSERT_TRUE(item->activeInHierarchy()) << "taken before it arrived";
+    EXPECT_LT((item->transform()->position() - halfway).magnitude(), 0.2f) << "it did not follow the finger";
+    for (int k = 1; k <= 20; ++k) {
+        h.TouchMove(h.WorldToScreen(halfway + (to - halfway) * (k / 20.0f)));
+        h.Step(1);
+    }
+    h.Step(30);
+    h.TouchUp(h.WorldToScreen(to));
+    h.Step(2);
+    EXPECT_EQ(GameObject::Find(std::string("GameView/") + GetParam().item), nullptr) << "not taken where it goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level4, Level4DragTest,
+                         ::testing::Values(FollowCase{game::Level2::GameViewController1::MakeStep::Step1Farm,
+                                                      "GameView/Make/CowWork/Pipe/PipeSmall/1", "GameView/Make/CowWork/Cow/Hover",
+                                                      "GameView/Make/Farm/Click"},
+                                           FollowCase{game::Level2::GameViewController1::MakeStep::Step2CowWork,
+                                                      "GameView/Make/Egg/HenHouse/Eggs/1", "GameView/Make/Egg/BoxEgg", nullptr}));
+
+}  // namespace
