@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Armature.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level2/GameViewController.h"
@@ -328,5 +332,250 @@ TEST(Level4ScreenTest, TheBatterDroppedUnderTheSpoutIsTakenAndEachTapShowsOneMor
         EXPECT_EQ(cones(), k);
     }
 }
+
+}  // namespace
+
+namespace {
+
+game::Level2::GameViewController1* FarmCupAt(game::Level2::GameViewController1::MakeStep step) {
+    GameObject* gv = GameObject::Find("GameView");
+    auto* vc = gv ? gv->GetComponent<game::Level2::GameViewController1>() : nullptr;
+    if (vc) vc->currentStep = step;
+    return vc;
+}
+
+// How many of the points show a change on the screen while `hide` is in force.
+int ChangedBy(engine::testing::Harness& h, const std::vector<engine::Vector2>& points, const std::function<void(bool)>& hide) {
+    std::vector<engine::Color> shown;
+    for (auto p : points) shown.push_back(play::ScreenPixel(h, p));
+    hide(true);
+    int changed = 0;
+    for (size_t k = 0; k < points.size(); ++k) changed += Diff(shown[k], play::ScreenPixel(h, points[k])) > 0.1f;
+    hide(false);
+    return changed;
+}
+
+std::vector<engine::Vector2> Grid(engine::testing::Harness& h, engine::Vector3 lo, engine::Vector3 hi, int n) {
+    std::vector<engine::Vector2> points;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            points.push_back(h.WorldToScreen(lo + engine::Vector3((hi.x - lo.x) * i / n, (hi.y - lo.y) * j / n, 0)));
+    return points;
+}
+
+// The farm cup's milking: each of the three tubes, once dragged onto the cow,
+// is drawn reaching the cow's udder (the place the tubes are dragged to), not
+// floating beside it.
+TEST(Level4ScreenTest, EachAttachedMilkingTubeReachesTheUdder) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    auto* vc = FarmCupAt(game::Level2::GameViewController1::MakeStep::Step1Farm);
+    ASSERT_NE(vc, nullptr);
+    playtest::HintDriver driver(h);
+    playtest::TellFarmCup(driver, nullptr);
+    auto attached = [&] {
+        if (!vc->pipe) return false;
+        for (const char* n : {"1", "2", "3"})
+            if (auto* s = vc->pipe->GetSlot(n); !s || s->displayIndex() != 0) return false;
+        return !engine::tween::IsTweening(vc->pipe->transform()->parent());
+    };
+    ASSERT_TRUE(driver.PlayUntil(attached, 60)) << play::Errors(h);
+    GameObject* hover = GameObject::Find("GameView/Make/CowWork/Cow/Hover");
+    auto* box = hover ? hover->GetComponent<engine::BoxCollider2D>() : nullptr;
+    ASSERT_NE(box, nullptr);
+    const engine::Bounds b = box->bounds();
+    const std::vector<engine::Vector2> udder = Grid(h, b.min(), b.max(), 24);
+    // Each tube alone, so the others lying alongside do not hide it.
+    for (const char* n : {"1", "2", "3"}) {
+        for (const char* other : {"1", "2", "3"}) vc->pipe->GetSlot(other)->displayIndex(other == n ? 0 : -1);
+        engine::ArmatureSlot* slot = vc->pipe->GetSlot(n);
+        EXPECT_GT(ChangedBy(h, udder, [slot](bool hide) { slot->displayIndex(hide ? -1 : 0); }), 0)
+            << "tube " << n << " is drawn nowhere on the udder";
+    }
+}
+
+// The farm cup's stirring tank: the stirred mix shows in the tank while the
+// valve waits, and once the valve is opened the mix leaves the tank into a bowl
+// under the valve, which stays in sight while Next is offered.
+TEST(Level4ScreenTest, TheStirringTankShowsItsMixAndWhereThePumpPutsIt) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    auto* vc = FarmCupAt(game::Level2::GameViewController1::MakeStep::Step7MilkStir);
+    ASSERT_NE(vc, nullptr);
+    playtest::HintDriver driver(h);
+    engine::Transform* tank = GameObject::Find("GameView")->transform()->Find("Make/MilkStir/Stir");
+    ASSERT_NE(tank, nullptr);
+    engine::Transform* valve = tank->Find("On2");
+    ASSERT_NE(valve, nullptr);
+    auto* valveCollider = valve->gameObject()->GetComponent<engine::BoxCollider2D>();
+    ASSERT_TRUE(driver.PlayUntil([&] { return valveCollider->enabled() && play::Shown("Canvas/HandClickTip"); }, 60))
+        << play::Errors(h);
+    const engine::Vector3 middle = tank->position() + engine::Vector3(0, -0.3f, 0);
+    const std::vector<engine::Vector2> inTank = Grid(h, middle - engine::Vector3(0.5f, 0.3f, 0), middle + engine::Vector3(0.5f, 0.3f, 0), 4);
+    const std::vector<engine::Vector2> underValve =
+        Grid(h, valve->position() + engine::Vector3(-0.3f, -1.9f, 0), valve->position() + engine::Vector3(0.3f, -1.3f, 0), 4);
+    // Shrinking the tank away (its animation state kept) shows what it covers.
+    auto hideTank = [tank](bool hide) { tank->localScale(hide ? engine::Vector3(0.001f, 0.001f, 1) : engine::Vector3::one()); };
+    const engine::Color steel{0xAA / 255.f, 0xB7 / 255.f, 0xB8 / 255.f, 1};
+    auto bare = [&] {
+        int n = 0;
+        for (auto p : inTank) n += Diff(play::ScreenPixel(h, p), steel) < 0.05f;
+        return n;
+    };
+    EXPECT_LT(bare() * 2, int(inTank.size())) << "the tank shows no mix while the valve waits";
+    EXPECT_EQ(ChangedBy(h, underValve, hideTank), 0) << "something stands under the valve before it is opened";
+    ASSERT_TRUE(driver.PlayUntil([] {
+        game::BaseGameUIController* ui = Ui();
+        auto* next = ui ? ui->btnNext.get() : nullptr;
+        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f;
+    }, 30)) << play::Errors(h);
+    EXPECT_GT(bare() * 2, int(inTank.size())) << "the mix never leaves the tank";
+    EXPECT_GT(ChangedBy(h, underValve, hideTank) * 2, int(underValve.size())) << "nothing under the valve shows the pumped mix";
+}
+
+}  // namespace
+
+namespace {
+
+float Luminance(engine::Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(engine::Color a, engine::Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::fmax(la, lb) + 0.05f) / (std::fmin(la, lb) + 0.05f);
+}
+
+struct BarTextCase {
+    game::Level2::GameViewController1::MakeStep step;
+    const char* text;  // the bar's percent text
+};
+
+void PrintTo(const BarTextCase& c, std::ostream* os) { *os << c.text; }
+
+class Level4BarTextTest : public ::testing::TestWithParam<BarTextCase> {};
+
+// The farm cup's progress bars: the percent text reads against what is drawn
+// behind it (the bar or the scene), not white on a pale ground.
+TEST_P(Level4BarTextTest, ThePercentTextReadsOnWhatIsBehindIt) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    ASSERT_NE(FarmCupAt(GetParam().step), nullptr);
+    playtest::HintDriver driver(h);
+    engine::Text* text = nullptr;
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        GameObject* go = play::Shown(GetParam().text);
+        text = go ? go->GetComponent<engine::Text>() : nullptr;
+        return text && !text->text().empty();
+    }, 90)) << play::Errors(h);
+    engine::Vector3 corners[4];
+    engine::ComponentCast<engine::RectTransform>(text->transform())->GetWorldCorners(corners);
+    const engine::Vector2 lo = h.WorldToScreen(corners[0]), hi = h.WorldToScreen(corners[2]);
+    text->enabled(false);
+    float worst = 100;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 2; ++j)
+            worst = std::fmin(worst, Contrast(text->color(), play::ScreenPixel(h, {lo.x + (hi.x - lo.x) * i / 4, lo.y + (hi.y - lo.y) * j / 2})));
+    text->enabled(true);
+    EXPECT_GE(worst, 3.0f) << "\"" << text->text() << "\" hardly reads on what is behind it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level4, Level4BarTextTest,
+                         ::testing::Values(BarTextCase{game::Level2::GameViewController1::MakeStep::Step9Stir2,
+                                                       "Canvas/OPBMachine/BG/Text"},
+                                           BarTextCase{game::Level2::GameViewController1::MakeStep::Step11Dec,
+                                                       "Canvas/OPB/BG/Text"}));
+
+}  // namespace
+
+namespace {
+
+// The farm cup's soft-serve machine: each portion carried away from the nozzle
+// stays in sight, a cone that keeps its swirl, so after three portions three
+// filled cones stand on the table.
+TEST(Level4ScreenTest, EachFinishedSoftServePortionStaysInSightWithItsSwirl) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    ASSERT_NE(FarmCupAt(game::Level2::GameViewController1::MakeStep::Step10IceCream), nullptr);
+    playtest::HintDriver driver(h);
+    engine::Transform* swirl = GameObject::Find("GameView")->transform()->Find("Make/IceCream/IceClip/IceCream");
+    ASSERT_NE(swirl, nullptr);
+    auto swirlsInSight = [&] {
+        int n = 0;
+        for (int k = 1; k <= 3; ++k) {
+            GameObject* made = play::Shown("GameView/Make/IceCream/Made/" + std::to_string(k) + "/IceCream");
+            if (!made) continue;
+            const engine::Vector3 at = made->transform()->position();
+            const std::vector<engine::Vector2> points =
+                Grid(h, at - engine::Vector3(0.15f, 0.15f, 0), at + engine::Vector3(0.15f, 0.15f, 0), 2);
+            n += ChangedBy(h, points, [made](bool hide) { made->SetActive(!hide); }) * 2 > int(points.size());
+        }
+        return n;
+    };
+    EXPECT_EQ(swirlsInSight(), 0);
+    for (int portion = 1; portion <= 3; ++portion) {
+        ASSERT_TRUE(driver.PlayUntil([&] { return swirl->localScale().x > 1.25f; }, 40)) << portion;
+        ASSERT_TRUE(driver.PlayUntil([&] { return swirl->localScale().x < 0.01f; }, 20)) << portion;
+        EXPECT_EQ(swirlsInSight(), portion) << "after portion " << portion;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The farm cup's drags: a milking tube or an egg picked up follows the finger
+// on its way, and is taken only once it reaches where it goes.
+struct FollowCase {
+    game::Level2::GameViewController1::MakeStep step;
+    const char* item;    // the first draggable item
+    const char* target;  // where it is dragged to
+    const char* tapFirst;  // what opens the step, if anything
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.item; }
+
+class Level4DragTest : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(Level4DragTest, TheDraggedItemFollowsTheFingerUntilItArrives) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    ASSERT_NE(FarmCupAt(GetParam().step), nullptr);
+    if (GetParam().tapFirst) {
+        ASSERT_TRUE(h.RunUntil([] { return play::Shown("Canvas/HandClickTip") && !playtest::HintDriver::Blocked(); }, 30));
+        ASSERT_EQ(play::TapDrawn(h, GetParam().tapFirst), "");
+    }
+    ASSERT_TRUE(h.RunUntil([] { return play::Shown("Canvas/HandUITip") && !playtest::HintDriver::Blocked(); }, 30));
+    GameObject* item = play::Shown(GetParam().item);
+    GameObject* target = play::Shown(GetParam().target);
+    ASSERT_TRUE(item && target);
+    const engine::Vector3 from = item->transform()->position(), to = target->transform()->position();
+    h.TouchDown(h.WorldToScreen(from));
+    h.Step(2);
+    const engine::Vector3 halfway = from + (to - from) * 0.5f;
+    for (int k = 1; k <= 20; ++k) {
+        h.TouchMove(h.WorldToScreen(from + (halfway - from) * (k / 20.0f)));
+        h.Step(1);
+    }
+    h.Step(30);
+    ASSERT_TRUE(item->activeInHierarchy()) << "taken before it arrived";
+    EXPECT_LT((item->transform()->position() - halfway).magnitude(), 0.2f) << "it did not follow the finger";
+    for (int k = 1; k <= 20; ++k) {
+        h.TouchMove(h.WorldToScreen(halfway + (to - halfway) * (k / 20.0f)));
+        h.Step(1);
+    }
+    h.Step(30);
+    h.TouchUp(h.WorldToScreen(to));
+    h.Step(2);
+    EXPECT_EQ(GameObject::Find(std::string("GameView/") + GetParam().item), nullptr) << "not taken where it goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level4, Level4DragTest,
+                         ::testing::Values(FollowCase{game::Level2::GameViewController1::MakeStep::Step1Farm,
+                                                      "GameView/Make/CowWork/Pipe/PipeSmall/1", "GameView/Make/CowWork/Cow/Hover",
+                                                      "GameView/Make/Farm/Click"},
+                                           FollowCase{game::Level2::GameViewController1::MakeStep::Step2CowWork,
+                                                      "GameView/Make/Egg/HenHouse/Eggs/1", "GameView/Make/Egg/BoxEgg", nullptr}));
 
 }  // namespace

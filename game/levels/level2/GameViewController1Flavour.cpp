@@ -284,6 +284,10 @@ void GameViewController1::IceCreamStart() {
     const std::string picture = "Make2/ice_cream" + std::to_string(foodAniNum);
     SetPicture(Child(iceClip, "IceCream"), picture);
     SetPicture(Child(cup, "IceCream"), picture);
+    // The portions already made stand in a row on the table ("Made/1".."3", where
+    // the stage has them), each cone keeping its swirl.
+    if (Transform* made = Child(iceCream.get(), "Made"))
+        for (int i = 0; i < made->childCount(); ++i) SetPicture(Child(made->GetChild(i), "IceCream"), picture);
 }
 
 void GameViewController1::IceMachine() {
@@ -312,6 +316,8 @@ void GameViewController1::IceMachine() {
                     StopLoop("sound/frosting");
                     tween::LocalMoveX(self->iceClip.get(), 9, 1).SetEase(Ease::InBack).OnComplete([self, rswirl] {
                         if (!self) return;
+                        if (Transform* made = Child(self->iceCream.get(), "Made"))
+                            Show(Child(made, std::to_string(self->iceCreamCount)));
                         if (rswirl) {
                             Vector3 p = rswirl->localPosition();
                             rswirl->localPosition(Vector3(p.x, 0, p.z));
