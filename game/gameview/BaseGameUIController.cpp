@@ -343,6 +343,36 @@ void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3
     m_HandTipQue.Play();
 }
 
+void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
+                                          engine::Vector3 stroke) {
+    if (!handTip || handTip->gameObject()->activeSelf()) return;
+    m_HandTipQue.Kill();
+    engine::tween::Kill(handTip->gameObject());
+    handTip->gameObject()->SetActive(true);
+    engine::Image* image = FirstImage(handTip.get());
+    if (image) image->color(engine::Color(1, 1, 1, 1));
+    handTip->position(startPos);
+    handTip->SetAsLastSibling();
+
+    constexpr int kStrokes = 3;         // to-and-fro strokes after the travel
+    constexpr float kStrokeSeconds = 0.18f;
+    m_HandTipQue = engine::tween::NewSequence();
+    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0.2f));
+    else m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
+    // Never resting between strokes: the hand rests only at its start and its end.
+    for (int i = 0; i < kStrokes; ++i) {
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + stroke, kStrokeSeconds).SetEase(engine::Ease::Linear));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos - stroke, 2 * kStrokeSeconds).SetEase(engine::Ease::Linear));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kStrokeSeconds).SetEase(engine::Ease::Linear));
+    }
+    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
+    else m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
+    m_HandTipQue.Play();
+}
+
 void BaseGameUIController::HideHandTip() {
     m_HandTipQue.Kill();
     if (!handTip) return;

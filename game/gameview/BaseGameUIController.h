@@ -84,6 +84,10 @@ public:
 
     // ---- hand tips -----------------------------------------------------------------
     void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during);
+    // The moving hand for a tool that works by rubbing: it travels from the tool to
+    // `endPos` in `during` s, like the plain hand, then strokes to and fro there
+    // (±`stroke`) before it fades, so the child sees the gesture that works.
+    void ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during, engine::Vector3 stroke);
     void HideHandTip();
     void ShowHandClickTip(engine::Vector3 pos);
     void HideHandClickTip();

@@ -151,6 +151,10 @@ void BaseGameViewController::ShowMoveHand(Vector3 startPos, Vector3 endPos, floa
 void BaseGameViewController::ShowMoveHand(Transform* startob, Transform* endob, float during) {
     ShowMoveHand(startob->position(), endob->position(), during);
 }
+void BaseGameViewController::ShowRubHand(Transform* tool, Vector3 place, float during, Vector3 stroke) {
+    if (!tool) return;
+    if (auto* ui = UI()) ui->ShowHandRubTip(tool->position(), place, during, stroke);
+}
 void BaseGameViewController::HideMoveHand() {
     if (auto* ui = UI()) ui->HideHandTip();
 }

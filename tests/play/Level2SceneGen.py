@@ -677,10 +677,14 @@ def canvas(P):
                 ui("Photo", (0, 0), (400, 600), [{"type": "RawImage", "raycastTarget": False}])], active=False),
             ui("ADBG", (0, 0), (768, 1136), [image(P["black"], [1, 1, 1, 0.3], raycast=False)], active=False),
             ui("Tools", (0, 0), (768, 1136), [], [
+                # Carried by its blade's tip: the knife stands above the finger, so
+                # the orange and its peel stay in view while the child rubs.
                 ui("KnefeTool", (250, -150), (60, 150), [
-                    image(P["knife"]), {"type": "CanvasDrag", "isDragOriginPoint": True},
+                    image(P["knife"]),
+                    {"type": "CanvasDrag", "isDragOriginPoint": True, "dragOffset": [0, 80],
+                     "triggerPos": ref("/Canvas/Tools/KnefeTool/Tip")},
                     {"type": "CollisionTriggerTool", "colliders": [ref("/GameView/Make/Chip/KnifeTarget", "BoxCollider2D")]}],
-                    active=False),
+                    [ui("Tip", (0, -70), (10, 10))], active=False),
                 ui("FruitBasket", (0, 0), (330, 270), [image("Make1/Banana_basket", raycast=False)], active=False)]),
             ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (40, 0), (100, 50), [{"type": "Text", "text": "0", "color": "#3A2410"}]),
                                                      ui("P", (0, 0), (10, 10))], active=False),
