@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -179,6 +181,10 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
     float lastX = hand->position().x, dir = 0;
     for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
         s.h.Step();
+        if (i == 60) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_hint.png");
+        }
         const engine::Vector3 p = hand->position();
         const float dx = p.x - lastX;
         lastX = p.x;

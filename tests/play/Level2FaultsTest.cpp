@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "tests/play/Level2Stage.h"
@@ -155,6 +157,8 @@ TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
     }
     s.h.TouchMove(at);
     s.h.Step();
+    std::filesystem::create_directories("screenshots/Level2");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level2/peeling.png");
     EXPECT_GT(s.view->knefeNum, 0) << "rubbing over the orange counts nothing";
     EXPECT_EQ(play::WhyNotDrawnAt(s.h, orange->gameObject(), at), "") << "the knife hides the orange it peels";
     const engine::Vector2 pieceAfter = s.h.WorldToScreen(piece->position());
