@@ -18,7 +18,6 @@ struct ExpectedRefusal {
 inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
     static const std::vector<ExpectedRefusal> table = {
         // The ice pops.
-        {"Level1", "/Make/Harvest/Pile/", "the cut pieces lie one over another: the piece the hint starts on is under another"},
         // The fruit cup.
         {"Level2", "_tree/slots/", "a fruit the hint points at lies under another fruit on its tree"},
         // The fruit ice pops.
