@@ -213,6 +213,18 @@ TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
     }
 }
 
+// Each cane stick is carried to the middle to be cut there: the place it goes is
+// drawn, not bare backdrop.
+TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
+    IcePopStage s(Step::Step2Harvest);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy(); }, 90));
+    s.h.RunFor(1.5f);  // the screen wave has passed
+    const engine::Vector2 middle = s.h.WorldToScreen({0, 0, 0});
+    const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
+    EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
+        << "the sticks are carried onto bare backdrop";
+}
+
 // The valve popups read as what they are: a crank drawn to turn, a close button,
 // and a framed gauge behind the fill that rises while the crank is held.
 class ValvePopupLookTest : public ::testing::TestWithParam<const char*> {};
