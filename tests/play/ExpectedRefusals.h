@@ -20,10 +20,6 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         // The ice pops.
         // The fruit cup.
         // The fruit ice pops.
-        {"Level3", "its end: the point", "the colour board's slide hint ends off the right edge of the screen"},
-        {"Level3", "AddStrawberry/Banana: the point", "the banana's slide hint runs outside the banana's drawn pixels"},
-        {"Level3", "/Make/Fridge/", "the fridge's door touch areas lie under the fridge's own pictures"},
-        {"Level3", "/Make/FridgeJuice/", "the juice fridge's door touch areas lie under the moulds' pictures"},
         // The juice ice pops.
         // The cup ice cream.
         {"Level6", "/GameView/EatPic is covered", "the food to bite lies under its decorations or the screen wave"},
