@@ -323,10 +323,11 @@ void BaseGameUIController::ShowShareBtn() {
 // ---- hand tips ---------------------------------------------------------------------------------
 
 void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during) {
-    ShowHandTipRub(startPos, endPos, during, 0);
+    ShowHandRubTip(startPos, endPos, during, engine::Vector3(0, 0, 0), 0);
 }
 
-void BaseGameUIController::ShowHandTipRub(engine::Vector3 startPos, engine::Vector3 endPos, float during, int rubs) {
+void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
+                                          engine::Vector3 stroke, int strokes) {
     if (!handTip || handTip->gameObject()->activeSelf()) return;
     m_HandTipQue.Kill();
     engine::tween::Kill(handTip->gameObject());
@@ -336,18 +337,16 @@ void BaseGameUIController::ShowHandTipRub(engine::Vector3 startPos, engine::Vect
     handTip->position(startPos);
     handTip->SetAsLastSibling();
 
+    constexpr float kStrokeSeconds = 0.18f;
     m_HandTipQue = engine::tween::NewSequence();
     if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0.2f));
     else m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
-    // The rub: out to one side, across to the other and back to the end point.
-    constexpr float kRubReach = 0.45f, kRubSeconds = 0.18f;
-    for (int i = 0; i < rubs; ++i) {
-        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + engine::Vector3(kRubReach, 0, 0), kRubSeconds)
-                                .SetEase(engine::Ease::InOutSine));
-        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos - engine::Vector3(kRubReach, 0, 0), 2 * kRubSeconds)
-                                .SetEase(engine::Ease::InOutSine));
-        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kRubSeconds).SetEase(engine::Ease::InOutSine));
+    // Never resting between strokes: the hand rests only at its start and its end.
+    for (int i = 0; i < strokes; ++i) {
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + stroke, kStrokeSeconds).SetEase(engine::Ease::Linear));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos - stroke, 2 * kStrokeSeconds).SetEase(engine::Ease::Linear));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kStrokeSeconds).SetEase(engine::Ease::Linear));
     }
     if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
     else m_HandTipQue.AppendInterval(0.2f);

@@ -84,9 +84,12 @@ public:
 
     // ---- hand tips -----------------------------------------------------------------
     void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during);
-    // The same pass, but at its end the hand rubs to and fro across the end point
-    // `rubs` times before it fades: the hint of a tool that works by rubbing.
-    void ShowHandTipRub(engine::Vector3 startPos, engine::Vector3 endPos, float during, int rubs = 2);
+    // The moving hand for a tool that works by rubbing: it travels from the tool to
+    // `endPos` in `during` s, like the plain hand, then strokes to and fro there
+    // (±`stroke`, `strokes` times) before it fades, so the child sees the gesture
+    // that works. ShowHandTip is the same pass with no strokes.
+    void ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during, engine::Vector3 stroke,
+                        int strokes = 3);
     void HideHandTip();
     void ShowHandClickTip(engine::Vector3 pos);
     void HideHandClickTip();

@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "game/services/SpriteLoader.h"
+#include "game/tools/CollisionTriggerTool.h"
 #include "tests/play/Level1Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -164,6 +167,62 @@ TEST(IcePopCaneTest, TheFirstCutLeavesANotchOnTheCane) {
     ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterHover >= 20; }, 60));
     s.h.RunFor(1.0f);
     EXPECT_GT(notches(), 0) << "the first cut shows nothing on the cane";
+}
+
+// The machete works only when sawn to and fro across the cane: its hint, once
+// at the cane, strokes to and fro there; and each cut of the fruit's knife shows
+// as it goes, the piece beyond the cut line parting stroke by stroke.
+TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    int turns = 0;
+    float lastX = hand->position().x, dir = 0;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (i == 60) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_hint.png");
+        }
+        const engine::Vector3 p = hand->position();
+        const float dx = p.x - lastX;
+        lastX = p.x;
+        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || engine::Vector3::Distance(p, target->position()) > 1.0f) continue;
+        if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
+        dir = dx;
+    }
+    EXPECT_GE(turns, 3) << "the hint only travels to the cane";
+}
+
+TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 &&
+                                         s.Obj("/Canvas/Tools/KnifeTool")->activeInHierarchy(); }, 60));
+    auto* knife = s.Obj("/Canvas/Tools/KnifeTool")->GetComponent<game::CollisionTriggerTool>();
+    struct Case { const char* piece; int from, strokes; };
+    for (const Case& c : {Case{"1", 0, 20}, Case{"3", 40, 20}}) {
+        SCOPED_TRACE(c.piece);
+        while (s.view->counterHover < c.from) s.view->OnKnifeToolHover(knife);
+        Transform* piece = s.view->cutFruit->Find(c.piece);
+        const engine::Vector2 before = s.h.WorldToScreen(piece->position());
+        for (int i = 0; i < c.strokes; ++i) s.view->OnKnifeToolHover(knife);
+        const engine::Vector2 after = s.h.WorldToScreen(piece->position());
+        EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y), 8.0f)
+            << "half the strokes of a cut show nothing";
+    }
+}
+
+// Each cane stick is carried to the middle to be cut there: the place it goes is
+// drawn, not bare backdrop.
+TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
+    IcePopStage s(Step::Step2Harvest);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy(); }, 90));
+    s.h.RunFor(1.5f);  // the screen wave has passed
+    const engine::Vector2 middle = s.h.WorldToScreen({0, 0, 0});
+    const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
+    EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
+        << "the sticks are carried onto bare backdrop";
 }
 
 // The valve popups read as what they are: a crank drawn to turn, a close button,

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/time/Time.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "game/levels/level1/GameViewController.h"
@@ -26,13 +27,14 @@ TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
     TellTheKnife(driver);
     playtest::TellFinale(driver);
     driver.ShootEachNext(dir);
-    const bool reached = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage"; }, 400);
+    const bool reached = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage"; }, 520);
     if (!reached) {
         for (auto& a : driver.actions()) std::cerr << a << "\n";
+        std::cerr << "stopped in " << play::ActiveScene() << "\n";
     }
     EXPECT_TRUE(reached);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
-    std::cout << "told steps: " << driver.toldSteps() << "\n";
+    std::cout << "told steps: " << driver.toldSteps() << ", game time " << engine::Time::time() << " s\n";
 }
 
 
@@ -45,7 +47,7 @@ TEST(Level1PlayTest, FromTheMapThroughTheRecipeBackToTheMap) {
     playtest::HintDriver driver(h);
     TellTheKnife(driver);
     playtest::TellFinale(driver);
-    ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 400)) << play::Errors(h);
+    ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 520)) << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage"));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), start.plays + 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);

@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "tests/play/Level2Stage.h"
+#include "tests/play/PlayHelpers.h"
 
 namespace {
 
 using cuptest::CupStage;
 using cuptest::Step;
+using cuptest::HandShown;
+using cuptest::Stage;
+using cuptest::Still;
 using engine::GameObject;
 using engine::Transform;
 
@@ -106,6 +113,58 @@ TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
     ASSERT_TRUE(black) << "the decoration root has no backdrop";
     ASSERT_TRUE(s.driver.PlayUntil([&] { return black->gameObject()->activeInHierarchy(); }, 240));
     EXPECT_FALSE(s.h.HasLog("BoxShowBlack:"));
+}
+
+// Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
+// there, the knife is carried by its tip so the orange stays in view under the
+// finger, and each stroke shows, the next peel piece coming loose.
+TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
+    CupStage s(Step::Step5Chip);
+    s.view->useFruit = "Orange";
+    GameObject* knife = GameObject::Find("Canvas")->transform()->Find("Tools/KnefeTool")->gameObject();
+    Transform* hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handTip.get();
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return knife->activeInHierarchy() && Still(knife) && HandShown(); }, 60));
+    GameObject* first = Stage("Make/Chip/Fruit/Orange1");
+    ASSERT_TRUE(first) << s.view->useFruit;
+    Transform* orange = first->transform();
+    int turns = 0;
+    float lastX = hand->position().x, dir = 0;
+    for (int i = 0; i < 240 && HandShown(); ++i) {
+        s.h.Step();
+        const engine::Vector3 p = hand->position();
+        const float dx = p.x - lastX;
+        lastX = p.x;
+        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || engine::Vector3::Distance(p, orange->position()) > 1.0f)
+            continue;
+        if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
+        dir = dx;
+    }
+    EXPECT_GE(turns, 3) << "the hint only brings the knife to the orange";
+
+    // A child's rub: the knife carried onto the orange and stroked to and fro.
+    Transform* piece = orange->Find("1");
+    const engine::Vector2 pieceBefore = s.h.WorldToScreen(piece->position());
+    const engine::Vector2 at = s.h.WorldToScreen(orange->position());
+    s.h.TouchDown(s.h.WorldToScreen(knife->transform()->position()));
+    s.h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        s.h.TouchMove(s.h.WorldToScreen(knife->transform()->position()) + (at - s.h.WorldToScreen(knife->transform()->position())) * (float(i) / 20));
+        s.h.Step();
+    }
+    for (int i = 0; i < 20 && s.view->knefeNum < 15; ++i) {
+        s.h.TouchMove(at + engine::Vector2{(i % 2 ? -1.0f : 1.0f) * 30, 0});
+        s.h.Step();
+    }
+    s.h.TouchMove(at);
+    s.h.Step();
+    std::filesystem::create_directories("screenshots/Level2");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level2/peeling.png");
+    EXPECT_GT(s.view->knefeNum, 0) << "rubbing over the orange counts nothing";
+    EXPECT_EQ(play::WhyNotDrawnAt(s.h, orange->gameObject(), at), "") << "the knife hides the orange it peels";
+    const engine::Vector2 pieceAfter = s.h.WorldToScreen(piece->position());
+    EXPECT_GT(std::fabs(pieceAfter.x - pieceBefore.x) + std::fabs(pieceAfter.y - pieceBefore.y), 8.0f)
+        << "the strokes before a piece falls show nothing";
+    s.h.TouchUp(at);
 }
 
 }  // namespace

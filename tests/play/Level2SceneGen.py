@@ -124,8 +124,10 @@ def stage_pictures():
     s("table", 700, 120, "#C89B6D", "rect", "")
     s("choice_bg", 680, 300, "#FFFFFFCC", "roundrect", "")
     for f in FRUITS:
-        s("tree_" + f, 600 if f == "Orange" else 420, 520, "#5FBF55" if f != "StrawBerry" else "#8ED16F",
-          "ellipse" if f != "StrawBerry" else "roundrect", "")
+        # a crown of leaves, no fruit drawn into it: the fruits to pick hang on it
+        p["tree_" + f] = pic(ST + "tree_" + f, 600 if f == "Orange" else 420, 520,
+                             "#5FBF55" if f != "StrawBerry" else "#8ED16F",
+                             "ellipse" if f != "StrawBerry" else "roundrect", "", emoji="")
     s("trunk", 80, 300, "#8B5A2B", "rect", "")
     s("ground", 800, 60, "#7CC36B", "rect", "")
     s("cloud", 160, 70, "#FFFFFF", "ellipse", "")
@@ -324,7 +326,8 @@ def select_fruit(P, M):
         for i, (x, y) in enumerate(spots[f]):
             kids = [obj("x_leaf", (0, 0.35, 0), [sprite(P["leaf_small"], 6)])]
             if f != "Banana":
-                kids.append(particle("x_p", (0, 0, 0), FRUIT_COLOUR[f], burst=10, size=0.12))
+                # a slow burst that stays about its own fruit, clear of the next one the child taps
+                kids.append(particle("x_p", (0, 0, 0), FRUIT_COLOUR[f], burst=10, size=0.12, speed=0.6))
             fruits.append(obj("%s%d" % (f[:1].lower(), i + 1), (x, y, -0.1), [sprite("Make1/%s/%s" % (f, f), 5)], kids))
         tree_pic = P["tree_" + f]
         base_y = 1.6 if f != "StrawBerry" else -1.0
@@ -677,10 +680,14 @@ def canvas(P):
                 ui("Photo", (0, 0), (400, 600), [{"type": "RawImage", "raycastTarget": False}])], active=False),
             veil(ui("ADBG", (0, 0), (0, 0), [image(P["black"], [1, 1, 1, 0.3], raycast=False)], active=False)),
             ui("Tools", (0, 0), (768, 1136), [], [
+                # Carried by its blade's tip: the knife stands above the finger, so
+                # the orange and its peel stay in view while the child rubs.
                 ui("KnefeTool", (250, -150), (60, 150), [
-                    image(P["knife"]), {"type": "CanvasDrag", "isDragOriginPoint": True},
+                    image(P["knife"]),
+                    {"type": "CanvasDrag", "isDragOriginPoint": True, "dragOffset": [0, 80],
+                     "triggerPos": ref("/Canvas/Tools/KnefeTool/Tip")},
                     {"type": "CollisionTriggerTool", "colliders": [ref("/GameView/Make/Chip/KnifeTarget", "BoxCollider2D")]}],
-                    active=False),
+                    [ui("Tip", (0, -70), (10, 10))], active=False),
                 ui("FruitBasket", (0, 0), (330, 270), [image("Make1/Banana_basket", raycast=False)], active=False)]),
             ui("CoinUI", (250, 480), (160, 60), [], [ui("Count", (40, 0), (100, 50), [{"type": "Text", "text": "0", "color": "#3A2410"}]),
                                                      ui("P", (0, 0), (10, 10))], active=False),

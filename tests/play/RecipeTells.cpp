@@ -93,6 +93,13 @@ void TellTheKnife(HintDriver& driver) {
             return false;
         auto* drag = knife->GetComponent<game::CanvasDrag>();
         if (!drag || !drag->enabled() || !drag->canDrag()) return false;
+        // The fruit is ready for the knife once a cut line shows on it.
+        bool lineShown = false;
+        for (const char* piece : {"1", "2"}) {
+            engine::Transform* p = r->cutFruit->Find(piece);
+            lineShown = lineShown || (p && p->childCount() > 0 && p->GetChild(0)->gameObject()->activeInHierarchy());
+        }
+        if (!lineShown) return false;
         driver.DragTool(knife, r->cutFruit->position());
         return true;
     }, "knife", "the knife shows no hint: the cut line on the fruit is the only sign");

@@ -1,5 +1,6 @@
 // The belt steps of the cup recipe: the leaves machine, washing, peeling (knife
 // for oranges, skinning machine for bananas) and the cutting machine.
+#include "game/levels/level1/RubProgress.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/levels/level1/GameViewController1.h"
 #include "game/levels/level1/GameViewController1Helpers.h"
@@ -14,6 +15,8 @@ using namespace game;
 using namespace cup;
 
 namespace {
+// The knife peels by rubbing over the lifted orange: its hint rubs to and fro.
+const Vector3 kPeelStroke{0.5f, 0, 0};
 
 // A falling piece: a capsule collider and a dynamic body.
 void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = {}) {
@@ -227,7 +230,7 @@ void GameViewController1::PrickOrange() {
             tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).OnComplete(Guard([this, ro, n] {
                 if (n == 1) Sfx("vocal/11");
                 ToolJumpIn(KnefeTool.get(), Guard([this, ro] {
-                    if (ro && KnefeTool) ShowMoveHand(KnefeTool.get(), ro.get(), 0.5f);
+                    if (ro && KnefeTool) ShowRubHand(KnefeTool.get(), ro->position(), 0.5f, kPeelStroke);
                 }), 0.1f);
             }));
         }));
@@ -239,6 +242,9 @@ void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
     ++knefeNum;
     HideMoveHand();
     Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
+    // The piece the knife is working on loosens with every stroke, so the child
+    // sees the rubbing work before the piece falls.
+    if (knefeNum % 30 != 0 && knefeNum < 90) LoosenPiece(Kid(orange, N(knefeNum / 30 + 1)), 30);
     if (knefeNum % 30 == 0) {
         if (Transform* piece = Kid(orange, N(knefeNum / 30))) {
             MakeFall(piece);

@@ -56,8 +56,17 @@ void GameViewController::SugarWork() {
             Skeletons::PlayAnimation(self->sugarAni.get(), "1standby", false);
             PlayChildParticle(TransformOf(self->sugarAni.get()), false);
             self->ToolDownTopAway(TransformOf(self->sugarAni.get()), nullptr, 0.1f, true);
-            self->ObsDomoveInAndWait(TransformOf(self->milkAni.get()), nullptr, 0.2f, true);
+            // The can's tap hint would stand where the can sets off, off the
+            // screen: it waits, hidden, and is shown on the can's tap point once
+            // the can stands in view (unless the can was tapped on its way).
+            self->ObsDomoveInAndWait(TransformOf(self->milkAni.get()), [self] {
+                if (!self) return;
+                Transform* on = Child(TransformOf(self->milkAni.get()), "On");
+                auto* col = on ? on->gameObject()->GetComponent<engine::Collider2D>() : nullptr;
+                if (col && col->enabled()) self->ShowClickHand(on);
+            }, 0.2f, true);
             self->MilkWork();
+            self->HideClickHand();
         });
     }, true, false);
 }

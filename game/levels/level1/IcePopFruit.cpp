@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/io/Resources.h"
 #include "game/levels/level1/IcePopShared.h"
+#include "game/levels/level1/RubProgress.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 
@@ -127,6 +128,10 @@ void GameViewController::SetEatIcepop(const std::string& name) {
 void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
     ++counterHover;
     if (!c || !cutFruit) return;
+    // The piece beyond the cut line parts from the fruit stroke by stroke: piece
+    // "1" until the 40th, then piece "3" until the 80th, when "2" and "3" fall.
+    if (counterHover < 40) LoosenPiece(Child(cutFruit.get(), "1"), 40);
+    else if (counterHover > 40 && counterHover < 80) LoosenPiece(Child(cutFruit.get(), "3"), 40);
     if (counterHover == 40) {
         FruitAddRigidbody2D("1");
         Hide(CutLine(cutFruit.get(), "1"));

@@ -13,6 +13,8 @@ using namespace icepop;
 
 namespace {
 Transform* CutMark(Transform* piece) { return piece && piece->childCount() > 0 ? piece->GetChild(0) : nullptr; }
+// The machete cuts by sawing across the standing cane: its hint saws to and fro.
+const Vector3 kSawStroke{0.6f, 0, 0};
 }  // namespace
 
 void GameViewController::HarvestStart() {
@@ -24,8 +26,8 @@ void GameViewController::HarvestStart() {
     engine::Ref<GameViewController> self = this;
     ToolJumpIn(macheteTool.get(), [self] {
         if (!self) return;
-        self->ShowMoveHand(self->macheteTool.get(),
-                           Child(TransformOf(self->sugarcaneAni.get()), std::to_string(self->counterInt)), 0.5f);
+        if (Transform* target = Child(TransformOf(self->sugarcaneAni.get()), std::to_string(self->counterInt)))
+            self->ShowRubHand(self->macheteTool.get(), target->position(), 0.5f, kSawStroke);
     }, 0.1f);
     engine::Ref<Transform> machete = macheteTool.get();
     CanvasToolAddListenerStartAndEnd(
@@ -81,7 +83,7 @@ void GameViewController::MacheteToolHover(game::CollisionTriggerTool* c) {
     Transform* next = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt));
     if (!next) return;
     if (auto* col = next->gameObject()->GetComponent<engine::Collider2D>()) c->AddCollider(col);
-    ShowMoveHand(macheteTool.get(), next, 0.5f);
+    ShowRubHand(macheteTool.get(), next->position(), 0.5f, kSawStroke);
 }
 
 void GameViewController::CarryMacheteStart() {

@@ -56,7 +56,7 @@ void GameViewController1::StirIceCream1() {
     Sfx("vocal/49");
     ToolJumpIn(shovelTool.get(), [self] {
         // The hand carries the spoon onto the ice cream and stirs to and fro there.
-        if (self) self->ShowRubHand(self->shovelTool->position(), self->iceCream2->position(), 0.5f);
+        if (self) self->ShowRubHand(self->shovelTool->position(), self->iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
     }, 0.1f);
 }
 

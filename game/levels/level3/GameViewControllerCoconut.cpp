@@ -104,7 +104,7 @@ void GameViewController::ChipCoconutWhite() {
                 ToolJumpIn(chip.get(), [this, chip] {
                     Audio()->PlaySoundEffect("vocal/82", 1, 0);
                     // The hand carries the tool onto the shell and rubs to and fro there.
-                    if (chip && peelCoconut) ShowRubHand(chip->position(), peelCoconut->position(), 0.5f);
+                    if (chip && peelCoconut) ShowRubHand(chip->position(), peelCoconut->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
                 }, 0.1f);
             });
         }, 0.1f, 2, true);
