@@ -100,6 +100,7 @@ TABLE = [
     (r"scissors", "\u2702\ufe0f", None),
     (r"hammer", "\U0001F528", None),
     (r"peeler|skinning", "\U0001F954", None),
+    (r"^boxtruck$", "\U0001F4E6", None),  # the boxes loaded onto the truck
     (r"truck|car$|delivery", "\U0001F69A", None),
     (r"^icepop|^pop\d|^ice\d|icepopsealed|rodice|^pop$|poptool|^iconrod|^rod|stick\d|sticks|rodbg", "\U0001F367", None),
     (r"mould", "\U0001F9CA", None),

@@ -167,6 +167,37 @@ TEST_P(EatPictureTest, ShowsTheEatenPartsWhereTheyStoodAndTheBitesTakeThemAway) 
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
 }
 
+// The first tap of a child on the food, where it is seen, takes a bite there at
+// once, and the bite stays: a few seconds later, with no further tap, the food
+// there is still gone.
+TEST_P(EatPictureTest, TheFirstBiteTakesAPieceWhereItIsSeenAndThePieceStaysGone) {
+    h.Tap(button);
+    Transform* tool = pic->transform()->Find("EatTool");
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(h.RunUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 5));
+    h.RunFor(0.3f);
+    auto* checker = pic->GetComponent<game::PaintCompleteChecker>();
+    ASSERT_TRUE(checker && checker->checkData && !checker->checkData->checkPoints.empty());
+    // The middle of the food: the check point nearest the picture's centre.
+    Vector3 at = pic->transform()->position();
+    float best = 1e9f;
+    for (const engine::Vector2& p : checker->checkData->checkPoints) {
+        const Vector3 w = pic->transform()->TransformPoint(Vector3(p.x, p.y, 0));
+        const float d = (w - pic->transform()->position()).magnitude();
+        if (d < best) best = d, at = w;
+    }
+    const engine::Vector2 screen = h.WorldToScreen(at);
+    ASSERT_EQ(play::WhyNotDrawnAt(h, pic, screen), "") << "the food a child bites is not seen there";
+    const Color before = play::ScreenPixel(h, screen);
+    h.TapScreen(screen);
+    h.Step(2);
+    const Color bitten = play::ScreenPixel(h, screen);
+    EXPECT_GT(Diff(bitten, before), 0.1f) << "the first bite took nothing at (" << screen.x << ", " << screen.y << ")";
+    h.RunFor(3);
+    EXPECT_LT(Diff(play::ScreenPixel(h, screen), bitten), 0.05f) << "the bitten place is drawn whole again";
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+}
+
 // The frame as drawn now.
 std::vector<uint32_t> Frame() {
     engine::RenderSystem::RenderFrameNow();
