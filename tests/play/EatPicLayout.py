@@ -76,11 +76,8 @@ def lay_out(objects, centre, scale=1.0):
     for c in pic["components"]:
         if c["type"] == "RenderTexturePainter":
             c["paintType"] = "Scribble"
-            # Drawn over the cup and its parts, as the parts were, and over the
-            # packed box's dark backdrop, which is still up when the eating starts.
-            dec = _path(objects, "GameView/Dec")
-            backdrop = [o for o in dec.get("children", []) if o["name"] == "BlackBG"]
-            c["m_SortingOrder"] = max(list(_orders(cup)) + [o for b in backdrop for o in _orders(b)], default=0) + 1
+            # Drawn over the cup and its parts, as the parts were.
+            c["m_SortingOrder"] = max(_orders(cup), default=0) + 1
 
     camera = _path(objects, "PhotoCamera")
     camera["pos"] = [cx, cy, -10]

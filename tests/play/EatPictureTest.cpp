@@ -58,12 +58,13 @@ float Diff(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
 
-// The pictures HideNonCupParts switched off: the parts the photo stands in for.
+// The pictures the eat scene switched off: the parts the photo stands in for,
+// with the pieces placed on them.
 std::vector<engine::SpriteRenderer*> HiddenParts(Transform* cup) {
     std::vector<engine::SpriteRenderer*> parts;
-    for (int i = 0; cup && i < cup->childCount(); ++i)
-        if (auto* sr = cup->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>(); sr && !sr->enabled())
-            parts.push_back(sr);
+    if (cup)
+        for (auto* sr : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+            if (!sr->enabled() && sr->sprite()) parts.push_back(sr);
     return parts;
 }
 

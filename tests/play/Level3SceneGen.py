@@ -29,7 +29,7 @@ OTHERS = set(l[len('content/Resources/'):] for l in subprocess.run(
 # files of main this generator still writes
 MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
                    ['Make2/IcePop/Board.pic.json', 'Make2/IcePop/Pop.pic.json', 'Make2/IcePop/MouldMask.pic.json'] +
-                   ['Make2/IcePop/CarAni%d.skel.json' % k for k in range(1, 4)])
+                   ['Make2/IcePop/CarAni%d.skel.json' % k for k in range(1, 4)] + ['Make2/IcePop/Car.pic.json'])
 def own(path): mine.add(path); return path
 
 # ---- pictures -------------------------------------------------------------------------
@@ -218,7 +218,7 @@ for name in ['hand', 'btn_next', 'btn_before', 'btn_home', 'btn_more', 'btn_shar
         {'btn_next': '>', 'btn_before': '<', 'btn_home': 'HOME', 'btn_more': '+', 'btn_share': 'SHARE'}.get(name, ''),
         'circle' if name in ('hand', 'ring', 'coin', 'arc') else 'roundrect')
 pic(M + 'Box', [200, 160], '#C8A070', 'BOX', 'roundrect')
-pic(M + 'Car', [420, 220], '#F39C12', 'DELIVERY', 'roundrect')
+pic(M + 'Car', [420, 220], '#F39C12', '', 'none', border=0, emoji='\U0001F69A')  # the delivery truck: its picture alone
 pic(M + 'Customer', [160, 300], '#FFDAB9', 'HI', 'roundrect')
 pic('Make1/box1', [200, 160], '#C8A070', 'BOX', 'roundrect')
 
@@ -531,8 +531,8 @@ transportCarT = obj('TransportCar', (-2.5, 0), None, [
     obj('Car', (12, 0.6), [sprite(M + 'Car', 4)], [
         obj('1', (0.5, 0, -0.1), [sprite('Finale/truck_door', 5), box(2, 2, True), {'type': 'SpriteTouch', 'layerMask': 1, 'enabled': False}]),
         particle('P', '#FFF6A0', (1.8, -0.6)),
-        obj('LunZi1', (-0.8, -1.0, -0.1), [sprite(M + 'Wheel', 6)]),
-        obj('LunZi2', (0.8, -1.0, -0.1), [sprite(M + 'Wheel', 6)]),
+        obj('LunZi1', (-0.48, -0.74, -0.1), [sprite('Finale/wheel', 6)]),
+        obj('LunZi2', (0.56, -0.74, -0.1), [sprite('Finale/wheel', 6)]),
         particle('Yan', '#BBBBBB', (-1.6, -0.6))]),
     *[obj('CarAni%d' % k, (2.5, 0.6), [sk(M + 'CarAni%d' % k, 8, '1_star')], active=False) for k in (1, 2, 3)],
     obj('On', (2.5, 0.6), tap(1.5, 1.5))], active=False)
