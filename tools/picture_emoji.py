@@ -10,6 +10,11 @@ enough. Labels left without an emoji are cleaned: no internal names (letters
 followed by digits, cut-off words, two-letter abbreviations). Every label gets a
 colour with a contrast of at least 4.5:1 on its fill. Run it again after adding
 pictures; it leaves files alone that already have an "emoji".
+
+A dark veil laid over the whole screen (a dark rectangle at least the size of the
+reference screen, 768 x 1136 pixels at 100 a unit) is drawn twice that size in the
+world, by its pixels per unit: placed a little off the middle, or on a screen of
+another shape than the reference one, it still reaches every edge.
 """
 import glob
 import json
@@ -25,7 +30,8 @@ TABLE = [
     # not pictures of things: backgrounds, masks, bars, bits too small to draw into
     (r"^bg\d|background|^black$|mask|^ground$|^table$|eattable|^kitchen$|^bar(bg|fill|line)|progress|slider(bg|fill)"
      r"|shine|^light$|^ring$|^quan$|bubble|^icon(bg)?$|choicebg|popuppanel|menubg|^tray$|^belt$|cutline|cutmark"
-     r"|^bg|bg$|^fangding|fridgeblack|sticker_?copy|^atlas|boxbg|^fence$|^wheel$|packagefront|tapearea|taparea|tapring", None, None),
+     r"|^bg|bg$|^fangding|fridgeblack|sticker_?copy|^atlas|boxbg|^fence$|^wheel$|packagefront|tapearea|taparea|tapring"
+     r"|crankwheel|^frost$", None, None),
     # colour choices: the colour is the picture
     (r"^colou?r\d|^colou?r_?\d|^colou?r\d_\d|^iconcup\d|^pen\d|^stick\d|^iconstick\d|^logo$|studiologo|^panel$"
      r"|^item$|^bar$", None, None),
@@ -35,10 +41,10 @@ TABLE = [
     (r"^cone$|^coneholder$", None, None),  # the pink blob under the cow is the udder
     (r"plantcoconut", "\U0001F334", None),
     (r"btnpour", "\U0001FAD7", None),
-    (r"btnbreak", "\U0001F528", "break"),
-    (r"btndrop", "\U0001F4A7", "drop"),
-    (r"btnpeel", "\U0001F52A", "peel"),
-    (r"btnrub", "\U0001F9FD", "rub"),
+    (r"btnbreak", "\U0001F528", None),
+    (r"btndrop", "\U0001F4A7", None),
+    (r"btnpeel", "\U0001F52A", None),
+    (r"btnrub", "\U0001F9FD", None),
     (r"btnsip", "\U0001F964", None),
     (r"buttonhold", "\u270B", "hold"),
     (r"buttonblue", "\U0001F300", "mix"),
@@ -54,8 +60,12 @@ TABLE = [
     (r"headsend", "\U0001F600", None),
     (r"headrecieve", "\U0001F9D2", None),
     (r"cutboard|^board$", "\U0001FAB5", None),
-    (r"(?<!s)lid", "", "lid"),
+    # a lid's card or choice shows a closed jar; a flat lid is its own shape
+    (r"^lid_?\d$|lidtool|^mlid$", "\U0001FAD9", None),
+    (r"(?<!s)lid", "", None),
     (r"^stick$|^rail$|^cell$|^drop$|^peel$|^skin$", None, None),
+    (r"^mat$", "\U0001F9FD", None),
+    (r"^valvewheel$", "\U0001F6DE", None),  # turned while held: a wheel, no word
     (r"watermelon", "\U0001F349", None),
     (r"pineapple|^pine", "\U0001F34D", None),
     (r"strawberr|^straw(?!$)|^berr|boxesstraw|icestraw", "\U0001F353", None),
@@ -67,7 +77,7 @@ TABLE = [
     (r"orange(?!juice)|^oran", "\U0001F34A", None),
     (r"grape", "\U0001F347", None),
     (r"hami|melon", "\U0001F348", None),
-    (r"pitaya", "\U0001F409", None),
+    (r"pitaya", None, None),  # no emoji: a pink fruit with green tips
     (r"coco", "\U0001F965", None),
     (r"whitechoc", "\U0001F36B", "white"),
     (r"choc", "\U0001F36B", None),
@@ -76,8 +86,8 @@ TABLE = [
     (r"honey|^hone", "\U0001F36F", None),
     (r"maple|^mapl", "\U0001F341", None),
     (r"yogurt|^yogu", "\U0001F95B", None),
-    (r"seasalt|^seas|salt", "\U0001F9C2", "salt"),
-    (r"sugar|^suga", "\U0001F9C2", "sugar"),
+    (r"seasalt|^seas|salt", "\U0001F9C2", None),
+    (r"sugar|^suga", "\U0001F36C", None),
     (r"flour", "\U0001F33E", None),
     (r"butter(?!fly)", "\U0001F9C8", None),
     (r"eggbox|egg_box", "\U0001F95A", None),
@@ -99,7 +109,9 @@ TABLE = [
     (r"knife|cutter|^cut$|cutboard|^board$|chiptool|cutmachine|breaker", "\U0001F52A", None),
     (r"scissors", "\u2702\ufe0f", None),
     (r"hammer", "\U0001F528", None),
-    (r"peeler|skinning", "\U0001F954", None),
+    (r"furpeeler", "\U0001F965", None),
+    (r"peeler", "\U0001F349", None),
+    (r"skinning", "\U0001F954", None),
     (r"^boxtruck$", "\U0001F4E6", None),  # the boxes loaded onto the truck
     (r"truck|car$|delivery", "\U0001F69A", None),
     (r"^icepop|^pop\d|^ice\d|icepopsealed|rodice|^pop$|poptool|^iconrod|^rod|stick\d|sticks|rodbg", "\U0001F367", None),
@@ -117,6 +129,7 @@ TABLE = [
     (r"lamp", "\U0001F4A1", None),
     (r"switch|button$|^mat(on|off)|^btnon\d?$|^btnswitch", "\U0001F518", None),
     (r"crank|^turn|btnturn|lever|handle", "\U0001F527", None),
+    (r"^press$", "\U0001F9C3", None),  # the cane press gives juice; a hand would read as a hint
     (r"press|arc(click)?tip|handarc|^arc$", "\U0001F447", None),
     (r"handclicktip|tapfinger|finger|btntap$|^tap$|buttonred", "\U0001F446", None),
     (r"handuitip|drag", "\U0001F449", None),
@@ -166,7 +179,7 @@ TABLE = [
     (r"cloud", "\u2601\ufe0f", None),
     (r"straw$", "\U0001F964", None),
     (r"dig|dug", "\U0001F331", None),
-    (r"shell", "\U0001F95A", None),
+    (r"shell", None, None),  # a coconut's shell pieces: brown chips
 ]
 
 # Labels that are words a child's helper reads out, kept as they are (lower-cased).
@@ -265,6 +278,26 @@ def colour(v):
     return [1, 1, 1, 1]
 
 
+# The reference screen in world units (768 x 1136 pixels at 100 a unit).
+SCREEN = (7.68, 11.36)
+
+
+def widen_veil(j):
+    """A screen-sized dark rectangle drawn twice the screen's size (see above); True when changed."""
+    size = j.get("size")
+    if j.get("shape") != "rect" or not isinstance(size, list) or len(size) < 2 or j.get("emoji") or j.get("label"):
+        return False
+    r, g, b, _ = colour(j.get("color", "#FFFFFF"))
+    if max(r, g, b) > 0.2:
+        return False
+    ppu = float(j.get("pixelsPerUnit", 100))
+    w, h = size[0] / ppu, size[1] / ppu
+    if w < SCREEN[0] * 0.99 or h < SCREEN[1] * 0.99 or (w >= 2 * SCREEN[0] - 0.01 and h >= 2 * SCREEN[1] - 0.01):
+        return False
+    j["pixelsPerUnit"] = round(min(size[0] / (2 * SCREEN[0]), size[1] / (2 * SCREEN[1])), 4)
+    return True
+
+
 def main():
     dry = "--dry" in sys.argv
     changed = 0
@@ -275,6 +308,7 @@ def main():
         j = json.loads(text)
         before = json.dumps(j, ensure_ascii=False)
         label = j.get("label", "")
+        widen_veil(j)
         size = j.get("size", [64, 64])
         w, h = (size, size) if isinstance(size, (int, float)) else size[:2]
         if "emoji" not in j and j.get("shape") != "none" and min(w, h) >= 20 and "sprites" not in j:

@@ -183,6 +183,18 @@ std::string HintDriver::CheckSlide(Vector2 a, Vector2 b, const std::string& what
     return CheckEnd(b, what);
 }
 
+void HintDriver::CheckHand(GameObject* hand) {
+    if (!checkPresses || !hand) return;
+    // A cover passing over the hand (a wave, a card sliding by) is waited for a moment.
+    engine::Ref<GameObject> rh = hand;
+    std::string why = play::WhyHintHandHidden(h_, hand);
+    for (int i = 0; i < 5 && !why.empty() && rh && rh->activeInHierarchy(); ++i) {
+        h_.Step(6);
+        why = rh && rh->activeInHierarchy() ? play::WhyHintHandHidden(h_, rh.get()) : "";
+    }
+    if (!why.empty()) Refuse(why, "see the hint");
+}
+
 std::string HintDriver::CheckEnd(Vector2 screen, const std::string& what) {
     if (!checkPresses) return "";
     const std::string why = play::WhyNotOnScreen(h_, screen);
@@ -322,6 +334,14 @@ void HintDriver::Did(const std::string& what) {
     std::snprintf(n, sizeof n, "%zu ", actions_.size());
     thumbs_.push_back({std::move(pending_), n + what});
     pending_.clear();
+    // A veil shown over the screen must reach all its edges (each veil reported once).
+    if (checkPresses)
+        for (const std::string& why : play::VeilsShortOfTheScreen(h_, false)) {
+            const std::string veil = why.substr(0, why.find(" stops short"));
+            if (std::find(veilsReported_.begin(), veilsReported_.end(), veil) != veilsReported_.end()) continue;
+            veilsReported_.push_back(veil);
+            Refuse(why, "see the screen");
+        }
     if (play::ActiveScene() == "MapPage") reachedMap_ = true;
     if (onAction) onAction(what);
 }
@@ -386,7 +406,10 @@ bool HintDriver::Popup() {
 bool HintDriver::TapHint() {
     game::BaseGameUIController* ui = Ui();
     if (!ui || !ShownRect(ui->handClickTip.get())) return false;
-    Transform* tip = ui->handClickTip.get();
+    engine::Ref<engine::RectTransform> shown = ui->handClickTip.get();
+    CheckHand(shown->gameObject());
+    if (!ShownRect(shown.get())) return true;  // the game moved on
+    Transform* tip = shown.get();
     const Vector2 screen = h_.WorldToScreen(tip->position());
     Transform* ring = tip->Find("Quan");
     if (Shown(ring)) {
@@ -406,6 +429,9 @@ bool HintDriver::TapHint() {
 bool HintDriver::ArcHint() {
     game::BaseGameUIController* ui = Ui();
     if (!ui || !ShownRect(ui->arcClickTip.get())) return false;
+    engine::Ref<engine::RectTransform> shown = ui->arcClickTip.get();
+    CheckHand(shown->gameObject());
+    if (!ShownRect(shown.get())) return true;  // the game moved on
     const Vector2 at = h_.WorldToScreen(ui->arcClickTip->position());
     CheckPress(at, "press");
     h_.TapScreen(at);
@@ -420,10 +446,22 @@ bool HintDriver::MovingHand() {
     // Watch more than one pass: the hand rests at its start while it fades in,
     // moves, rests at its end while it fades out, and jumps back to the start.
     std::vector<Vector3> trace{hand->position()};
+    bool looked = false;  // at the hand, once it has faded in
     for (int i = 0; i < 90; ++i) {
         h_.Step();
         if (!hand || !hand->gameObject()->activeInHierarchy()) return true;  // the game moved on
         trace.push_back(hand->position());
+        auto* image = hand->gameObject()->GetComponent<engine::Image>();
+        if (!looked && image && image->color().a >= 0.9f) {
+            looked = true;
+            const Vector3 at = hand->position();
+            CheckHand(hand->gameObject());
+            if (!hand || !hand->gameObject()->activeInHierarchy()) return true;
+            if (Distance(at, hand->position()) > 1e-4f) {  // the look took frames: trace anew
+                trace.assign(1, hand->position());
+                i = 0;
+            }
+        }
     }
     std::vector<Vector3> rests;
     for (size_t i = 1; i < trace.size(); ++i) {

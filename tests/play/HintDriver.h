@@ -10,6 +10,9 @@
 //     the path and moved to and fro over the end until the tool is done;
 //   - the Next button;
 //   - the first real icon of an open icon bar (never a group's none icon).
+// Each hint hand it acts on must be seen whole: a hand with anything drawn over
+// it is refused as "see the hint"; a dark veil shown over the screen that stops
+// short of an edge, as "see the screen".
 // Where the game offers nothing, the recipe test may tell the driver what to do
 // (Tell); each such action counts as a told step, and prints what it did and why
 // the game shows no cue for it.
@@ -91,6 +94,10 @@ public:
     std::string CheckSlide(engine::Vector2 from, engine::Vector2 to, const std::string& what);
     // The end of a slide or a drag must lie where the child can see it.
     std::string CheckEnd(engine::Vector2 screen, const std::string& what);
+    // The hint hand shown must be seen whole (play::WhyHintHandHidden): nothing
+    // drawn over it, its own ring and arrows included. A covered hand is refused
+    // as "see the hint".
+    void CheckHand(engine::GameObject* hand);
 
     // Told taps, checked: on an object where it is drawn, or at a world point (on
     // the object the press reaches there, or on `on` when given).
@@ -172,6 +179,7 @@ private:
     bool reachedMap_ = false;
     std::vector<std::string> actions_;
     std::vector<std::string> unreached_;
+    std::vector<std::string> veilsReported_;
     int toldSteps_ = 0;
     int barStill_ = 0;
     engine::Ref<engine::GameObject> lastGroup_;

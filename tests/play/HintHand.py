@@ -13,6 +13,12 @@ left, with its rect's pivot just beyond the fingertip. Placing a hint at a point
 puts the fingertip there and the hand above and to the right of it, clear of the
 target's middle and of the word beneath its picture; no pixel of the hand lies
 on the point itself. The hold ring is an open ring centred on the fingertip.
+
+The hand is drawn over everything else of the UI and over its own ring and
+arrows: each hint object sorts on its own (a canvas of its own, above the rest of
+the UI), its ring and arrows just beneath it. An arrows picture laid over the
+hand's own middle would hide the hand: it is left off (the scene's code shows the
+arrows it needs, placed beside the hand).
 """
 import json
 import sys
@@ -26,6 +32,10 @@ PIVOT = [0.03, 0.5625]
 TURN = [0, 0, 40]  # degrees: the finger points down and to the left
 RING_SIZE = [110, 110]
 TIPS = ("HandUITip", "HandClickTip", "ArcClickTip")
+# The sorting of the hand and of the pictures it carries: above the UI's own (0).
+HAND_ORDER = 30
+CARRIED_ORDER = HAND_ORDER - 1
+ARROWS = ("Arrows", "SpriteArrows")
 
 
 def _image(obj, asset):
@@ -34,13 +44,35 @@ def _image(obj, asset):
     obj["components"] = [{"type": "Image", "raycastTarget": False, "sprite": {"asset": asset}}] + comps
 
 
+def _sorted(obj, order):
+    """Makes the object draw at `order` of the UI's sorting layer, above the rest of the UI."""
+    comps = [c for c in obj.get("components", []) if c.get("type") != "Canvas"]
+    obj["components"] = comps + [{"type": "Canvas", "overrideSorting": True, "sortingLayerName": "UI",
+                                  "sortingOrder": order}]
+
+
+def _over_hand(child):
+    """Whether a carried picture lies over the hand's middle (its rect centred on the hand's)."""
+    rect = child.get("rect", {})
+    if rect.get("anchorMin", [0.5, 0.5]) != [0.5, 0.5]:
+        return False
+    x, y = rect.get("anchoredPosition", [0, 0])
+    w, h = rect.get("sizeDelta", [0, 0])
+    return abs(x) < (SIZE[0] + w) / 2 - 8 and abs(y) < (SIZE[1] + h) / 2 - 8
+
+
 def _tip(obj):
     rect = obj.setdefault("rect", {})
     rect["sizeDelta"] = list(SIZE)
     rect["pivot"] = list(PIVOT)
     obj["rot"] = list(TURN)
     _image(obj, HAND)
+    _sorted(obj, HAND_ORDER)
     for child in obj.get("children", []):
+        if child.get("name") in ARROWS:
+            if _over_hand(child):
+                child["active"] = False
+            _sorted(child, CARRIED_ORDER)
         if child.get("name") == "Quan":
             r = child.setdefault("rect", {})
             r["anchorMin"] = list(PIVOT)
@@ -48,6 +80,7 @@ def _tip(obj):
             r["anchoredPosition"] = [0, 0]
             r["sizeDelta"] = list(RING_SIZE)
             _image(child, RING)
+            _sorted(child, CARRIED_ORDER)
 
 
 def apply(objects):

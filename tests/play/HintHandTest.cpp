@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,60 @@ TEST_P(HintHandTest, PointsAtTheHintPointFromBesideIt) {
     const Vector2 at = h.WorldToScreen(ring->position());
     EXPECT_NEAR(at.x, p.x, 1.5f);
     EXPECT_NEAR(at.y, p.y, 1.5f);
+}
+
+// Each hint, shown as the level shows it (the tapping hand with its hold ring on),
+// is drawn whole: over the scene's pictures and UI and over its own ring and arrows.
+TEST_P(HintHandTest, EachHintIsDrawnOverEverythingElse) {
+    engine::testing::Harness h;
+    engine::Screen::SetSize(768, 1136);
+    h.LoadScene(GetParam());
+    game::BaseGameUIController* ui = nullptr;
+    ASSERT_TRUE(h.RunUntil([&] {
+        auto* page = game::GamePageManager::gamePageInstance();
+        ui = page ? page->baseGameUIController.get() : nullptr;
+        return ui && ui->handClickTip && ui->handTip && ui->arcClickTip;
+    }, 10));
+    h.Step(30);  // the first step's pictures in place
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vector2 points[] = {{384, 568}, {200, 300}, {560, 820}};
+    for (const Vector2 p : points) {
+        const Vector3 at = cam->ScreenToWorldPoint({p.x, p.y, 0});
+        struct Hint {
+            engine::RectTransform* tip;
+            std::function<void()> show, hide;
+        };
+        const Hint hints[] = {
+            {ui->handClickTip.get(),
+             [&] {
+                 ui->ShowHandClickTip({at.x, at.y, ui->handClickTip->position().z});
+                 if (engine::Transform* ring = ui->handClickTip->Find("Quan")) ring->gameObject()->SetActive(true);
+             },
+             [&] {
+                 if (engine::Transform* ring = ui->handClickTip->Find("Quan")) ring->gameObject()->SetActive(false);
+                 ui->HideHandClickTip();
+             }},
+            {ui->arcClickTip.get(), [&] { ui->ShowArcClickTip({at.x, at.y, ui->arcClickTip->position().z}); },
+             [&] { ui->HideArcClickTip(); }},
+            {ui->handTip.get(),
+             [&] {
+                 const Vector3 from{at.x, at.y, ui->handTip->position().z};
+                 ui->ShowHandTip(from, from, 1);
+             },
+             [&] { ui->HideHandTip(); }},
+        };
+        for (const Hint& hint : hints) {
+            ui->HideHandClickTip();
+            ui->HideArcClickTip();
+            ui->HideHandTip();
+            hint.show();
+            h.Step(20);  // the moving hand faded in
+            EXPECT_EQ(play::WhyHintHandHidden(h, hint.tip->gameObject()), "")
+                << GetParam() << " at (" << p.x << ", " << p.y << ")";
+            hint.hide();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RecipeScenes, HintHandTest,

@@ -15,7 +15,7 @@ import sys
 import EatPicLayout
 import HintHand
 import SceneObjects
-from SceneObjects import box, image, keys_last, obj, ref, touch, ui
+from SceneObjects import box, image, keys_last, obj, ref, touch, ui, veil
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "content", "Resources")
@@ -671,12 +671,12 @@ def canvas(P):
             {"type": "GraphicRaycaster"},
             {"type": "Level1.GameUIController"}],
         "children": [
-            ui("BlackBG", (0, 0), (768, 1136), [image(P["black"], raycast=False)], active=False),
+            veil(ui("BlackBG", (0, 0), (0, 0), [image(P["black"], raycast=False)], active=False)),
             ui("EatPicPop", (0, 0), (768, 1136), [
                 {"type": "Captrue", "pic": ref("/Canvas/EatPicPop/Photo", "RawImage"), "eatPic": ref("/GameView/EatPic"),
                  "captruCamers": ref("/PhotoCamera", "Camera"), "canvas": ref("/Canvas", "Canvas")}], [
                 ui("Photo", (0, 0), (400, 600), [{"type": "RawImage", "raycastTarget": False}])], active=False),
-            ui("ADBG", (0, 0), (768, 1136), [image(P["black"], [1, 1, 1, 0.3], raycast=False)], active=False),
+            veil(ui("ADBG", (0, 0), (0, 0), [image(P["black"], [1, 1, 1, 0.3], raycast=False)], active=False)),
             ui("Tools", (0, 0), (768, 1136), [], [
                 ui("KnefeTool", (250, -150), (60, 150), [
                     image(P["knife"]), {"type": "CanvasDrag", "isDragOriginPoint": True},

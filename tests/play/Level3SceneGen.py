@@ -50,6 +50,10 @@ def png(path, w, h, cells):
             for xx in range(cx, cx + cw):
                 i = ((h - 1 - yy) * w + xx) * 4
                 buf[i:i + 4] = bytes(col)
+    png_pixels(path, w, h, buf)
+
+def png_pixels(path, w, h, buf):
+    """Writes RGBA rows (top row first) as a PNG."""
     raw = b''.join(b'\x00' + bytes(buf[y * w * 4:(y + 1) * w * 4]) for y in range(h))
     def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
     data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + \
@@ -62,19 +66,57 @@ PALETTE = [(240, 80, 80), (80, 160, 240), (250, 200, 60), (120, 200, 90), (190, 
            (60, 200, 200), (240, 120, 180), (150, 150, 150), (90, 90, 200), (200, 160, 110)]
 
 def sheet(path, prefix, n, size=100):
-    """A sprite sheet of n pictures named prefix_1..prefix_n, each its own colour
-    with a stripe count equal to its number, so a child can tell them apart."""
+    """A sprite sheet of n pictures named prefix_1..prefix_n, each its own colour,
+    drawn as what it puts on the pop: a stick for the sticks, a flower for the
+    patterns, a star for the stickers; any other a tile with as many stripes as
+    its number."""
+    import math
     w = size * n
-    cells = []
+    if prefix not in ('rod', 'pattern', 'sticker'):
+        cells = []
+        sprites = []
+        for k in range(1, n + 1):
+            col = PALETTE[(k - 1) % len(PALETTE)] + (255,)
+            x0 = (k - 1) * size
+            cells.append((x0 + 6, 6, size - 12, size - 12, col))
+            for s in range(k):
+                cells.append((x0 + 14 + s * 12, 20, 6, size - 40, (255, 255, 255, 255)))
+            sprites.append({'name': f'{prefix}_{k}', 'rect': [x0, 0, size, size]})
+        png(path, w, size, cells)
+        write(own(path + '.pic.json'), {'size': [w, size], 'color': '#FFFFFF', 'sprites': sprites})
+        return
+    buf = bytearray(w * size * 4)
     sprites = []
+
+    def inside(kind, u, v):
+        """Whether (u, v), from -1 to 1 across a picture, lies on its shape."""
+        if kind == 'rod':  # a flat stick with round ends, upright
+            return abs(u) <= 0.2 and abs(v) <= 0.85 and (abs(v) <= 0.65 or u * u + (abs(v) - 0.65) ** 2 <= 0.04)
+        if kind == 'pattern':  # five round petals about a round middle
+            if u * u + v * v <= 0.09:
+                return True
+            return any((u - 0.5 * math.cos(a)) ** 2 + (v - 0.5 * math.sin(a)) ** 2 <= 0.16
+                       for a in (math.pi / 2 + k * 2 * math.pi / 5 for k in range(5)))
+        if kind == 'sticker':  # a five-pointed star
+            ang = math.atan2(v, u) - math.pi / 2
+            r = math.hypot(u, v)
+            sector = (ang % (2 * math.pi / 5)) / (2 * math.pi / 5)
+            edge = 0.4 + 0.55 * abs(2 * sector - 1)
+            return r <= edge
+
     for k in range(1, n + 1):
         col = PALETTE[(k - 1) % len(PALETTE)] + (255,)
+        middle = (255, 240, 120, 255)
         x0 = (k - 1) * size
-        cells.append((x0 + 6, 6, size - 12, size - 12, col))
-        for s in range(k):
-            cells.append((x0 + 14 + s * 12, 20, 6, size - 40, (255, 255, 255, 255)))
+        for yy in range(size):
+            for xx in range(size):
+                u, v = (xx + 0.5) / size * 2 - 1, (yy + 0.5) / size * 2 - 1
+                if not inside(prefix, u, v):
+                    continue
+                i = ((size - 1 - yy) * w + x0 + xx) * 4
+                buf[i:i + 4] = bytes(middle if prefix == 'pattern' and u * u + v * v <= 0.09 else col)
         sprites.append({'name': f'{prefix}_{k}', 'rect': [x0, 0, size, size]})
-    png(path, w, size, cells)
+    png_pixels(path, w, size, buf)
     write(own(path + '.pic.json'), {'size': [w, size], 'color': '#FFFFFF', 'sprites': sprites})
 
 def snd(path, length=0.5, tone=440):

@@ -14,7 +14,9 @@
 #include "engine/platform/PlatformOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
@@ -323,6 +325,125 @@ std::string WhyNotDrawnAt(Harness& h, GameObject* target, engine::Vector2 p) {
     }
     DrawnPixel(p);  // the frame as it is, for whoever reads the screen next
     return name + " is covered at " + Point(p) + " by " + (front.empty() ? std::string("something drawn in front of it") : front);
+}
+
+std::string WhyHintHandHidden(Harness& h, GameObject* hand) {
+    (void)h;
+    if (!hand || !hand->activeInHierarchy()) return "";
+    engine::Graphic* g = hand->GetComponent<engine::Graphic>();
+    if (!g || !g->isActiveAndEnabled()) return "";
+    const Drawer self{hand, g, nullptr, nullptr};
+    // A hand still fading in (or out) is looked at once it is plainly drawn.
+    if (WholeAlpha(self) < 0.5f) return "";
+    engine::Rect box;
+    AlphaAt(self, {-1e6f, -1e6f}, &box);
+    const int x0 = std::max(0, int(std::floor(box.x))), y0 = std::max(0, int(std::floor(box.y)));
+    const int x1 = std::min(engine::Screen::width() - 1, int(std::ceil(box.xMax())));
+    const int y1 = std::min(engine::Screen::height() - 1, int(std::ceil(box.yMax())));
+    // The hand's solid pixels, every second one.
+    std::vector<engine::Vector2> solid;
+    for (int y = y0; y <= y1; y += 2)
+        for (int x = x0; x <= x1; x += 2) {
+            const engine::Vector2 p{x + 0.5f, y + 0.5f};
+            if (AlphaAt(self, p) >= 0.6f) solid.push_back(p);
+        }
+    if (solid.empty()) return "";
+    // Where the hand is seen, the pixel changes when it is left out.
+    engine::RenderSystem::RenderFrameNow();
+    const int w = engine::RenderSystem::framebufferWidth();
+    const std::vector<uint32_t> with(engine::RenderSystem::framebuffer(),
+                                     engine::RenderSystem::framebuffer() + size_t(w) * engine::RenderSystem::framebufferHeight());
+    SetDrawn(self, false);
+    engine::RenderSystem::RenderFrameNow();
+    const uint32_t* without = engine::RenderSystem::framebuffer();
+    std::vector<engine::Vector2> hidden;
+    for (const engine::Vector2& p : solid) {
+        const size_t i = size_t(p.y) * w + size_t(p.x);
+        if (with[i] == without[i]) hidden.push_back(p);
+    }
+    SetDrawn(self, true);
+    // A few pixels the same colour as what lies under them are not a cover.
+    if (hidden.size() * 25 <= solid.size()) {
+        engine::RenderSystem::RenderFrameNow();
+        return "";
+    }
+    // The front drawer over the middle of the hidden part: the one whose absence shows more.
+    const engine::Vector2 at = hidden[hidden.size() / 2];
+    const uint32_t here = DrawnPixel(at);
+    std::string front;
+    for (const Drawer& d : AllDrawers()) {
+        if (d.graphic == g || AlphaAt(d, at) == 0 || WholeAlpha(d) <= 0) continue;
+        if (PixelWithout({d}, at) != here) {
+            front = Describe(d.go);
+            break;
+        }
+    }
+    DrawnPixel(at);
+    char part[64];
+    std::snprintf(part, sizeof part, "%zu of %zu of its pixels", hidden.size(), solid.size());
+    return "the hint hand " + Describe(hand) + " is covered (" + part + ", at " + Point(at) + ") by " +
+           (front.empty() ? std::string("something drawn in front of it") : front);
+}
+
+namespace {
+
+// A veil: a picture of one dark colour (a fridge's dark inside is not so dark).
+bool IsVeil(engine::Sprite* s) {
+    if (!s || !s->texture() || !s->texture()->isReadable()) return false;
+    const engine::Rect r = s->rect();
+    const engine::Color c = s->texture()->GetPixel(int(r.x + r.width / 2), int(r.y + r.height / 2));
+    return std::max({c.r, c.g, c.b}) < 0.2f && c.a > 0.25f;
+}
+
+// The screen rectangle a world box covers (pixels, origin bottom left).
+engine::Rect BoxOnScreen(engine::Camera* cam, engine::Vector3 mn, engine::Vector3 mx) {
+    const engine::Vector3 a = cam->WorldToScreenPoint(mn), b = cam->WorldToScreenPoint(mx);
+    return engine::Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+}  // namespace
+
+std::vector<std::string> VeilsShortOfTheScreen(Harness& h, bool includeInactive, int* veils) {
+    (void)h;
+    std::vector<std::string> out;
+    if (veils) *veils = 0;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return out;
+    const float w = float(engine::Screen::width()), hgt = float(engine::Screen::height());
+    auto check = [&](GameObject* go, engine::Rect r) {
+        // Those that span most of the screen's height are the screen's veils.
+        if (r.height < 0.6f * hgt) return;
+        if (veils) ++*veils;
+        if (r.xMin() <= 0.5f && r.yMin() <= 0.5f && r.xMax() >= w - 0.5f && r.yMax() >= hgt - 0.5f) return;
+        char span[128];
+        std::snprintf(span, sizeof span, "covers x %.0f..%.0f, y %.0f..%.0f of %.0fx%.0f", r.xMin(), r.xMax(), r.yMin(),
+                      r.yMax(), w, hgt);
+        out.push_back("the veil " + Describe(go) + " stops short of the screen's edge: it " + span);
+    };
+    for (auto* sr : GameObject::FindObjectsOfType<engine::SpriteRenderer>(includeInactive)) {
+        if (!IsVeil(sr->sprite())) continue;
+        if (!includeInactive && (!sr->enabled() || !sr->gameObject()->activeInHierarchy() || sr->color().a <= 0.05f)) continue;
+        const engine::Bounds b = sr->bounds();
+        check(sr->gameObject(), BoxOnScreen(cam, b.min(), b.max()));
+    }
+    engine::Canvas::ForceUpdateCanvases();
+    for (auto* img : GameObject::FindObjectsOfType<engine::Image>(includeInactive)) {
+        if (!IsVeil(img->sprite())) continue;
+        if (!includeInactive && (!img->isActiveAndEnabled() || WholeAlpha({img->gameObject(), img, nullptr, nullptr}) <= 0.05f))
+            continue;
+        auto* rt = engine::ComponentCast<engine::RectTransform>(img->transform());
+        engine::Canvas* canvas = nullptr;  // its objects may be inactive yet
+        for (engine::Transform* t = img->transform(); t && !canvas; t = t->parent())
+            canvas = t->gameObject()->GetComponent<engine::Canvas>();
+        engine::Camera* ec = canvas ? canvas->rootCanvas()->eventCamera() : nullptr;
+        if (!rt || !ec) continue;
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        engine::Vector3 mn = c[0], mx = c[0];
+        for (auto& p : c) mn = engine::Vector3::Min(mn, p), mx = engine::Vector3::Max(mx, p);
+        check(img->gameObject(), BoxOnScreen(ec, mn, mx));
+    }
+    return out;
 }
 
 engine::Color ScreenPixel(Harness& h, engine::Vector2 screen) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/testing/Harness.h"
@@ -68,6 +69,19 @@ std::string WhyNotOnScreen(engine::testing::Harness& h, engine::Vector2 screen);
 // frame is drawn to find out: the pixel at the point must change when the
 // target's own pictures are left out.
 std::string WhyNotDrawnAt(engine::testing::Harness& h, engine::GameObject* target, engine::Vector2 screen);
+
+// Why a child could not see the hint hand `hand` whole: "" when every solid pixel
+// of its own picture is seen (a hand fading in or out, at alpha below one half, is
+// not looked at). Else which drawn object covers it (its own hold ring included)
+// and how much of it: a few pixels that happen to match what lies under them
+// (one in twenty-five) are not counted.
+std::string WhyHintHandHidden(engine::testing::Harness& h, engine::GameObject* hand);
+
+// The dark veils laid over the whole screen (a picture of one dark colour spanning
+// most of the screen's height) that stop short of one of its edges, each as a
+// line saying where it reaches; the shown ones only, or every one of the loaded
+// scenes, shown or not. `veils` (when given) gets how many veils there are.
+std::vector<std::string> VeilsShortOfTheScreen(engine::testing::Harness& h, bool includeInactive, int* veils = nullptr);
 
 // Runs until WhyNotTappable is "" and the object has stayed in place for a few
 // frames (true: it has stopped moving in), or the time runs out (false).

@@ -62,6 +62,13 @@ def ui(name, pos=(0, 0), size=(100, 100), comps=None, children=None, active=True
     return o
 
 
+def veil(o):
+    """Stretches a UI object over its whole parent: a veil over the screen covers it
+    on every shape of screen, not only on the canvas's reference size."""
+    o["rect"].update({"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]})
+    return o
+
+
 def sprite(path, order=5, color=None, enabled=True):
     c = {"type": "SpriteRenderer"}
     if path is not None:
