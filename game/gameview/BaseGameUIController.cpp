@@ -323,6 +323,10 @@ void BaseGameUIController::ShowShareBtn() {
 // ---- hand tips ---------------------------------------------------------------------------------
 
 void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during) {
+    ShowHandTipRub(startPos, endPos, during, 0);
+}
+
+void BaseGameUIController::ShowHandTipRub(engine::Vector3 startPos, engine::Vector3 endPos, float during, int rubs) {
     if (!handTip || handTip->gameObject()->activeSelf()) return;
     m_HandTipQue.Kill();
     engine::tween::Kill(handTip->gameObject());
@@ -336,6 +340,15 @@ void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3
     if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0.2f));
     else m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
+    // The rub: out to one side, across to the other and back to the end point.
+    constexpr float kRubReach = 0.45f, kRubSeconds = 0.18f;
+    for (int i = 0; i < rubs; ++i) {
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + engine::Vector3(kRubReach, 0, 0), kRubSeconds)
+                                .SetEase(engine::Ease::InOutSine));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos - engine::Vector3(kRubReach, 0, 0), 2 * kRubSeconds)
+                                .SetEase(engine::Ease::InOutSine));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kRubSeconds).SetEase(engine::Ease::InOutSine));
+    }
     if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
     else m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.AppendInterval(0.2f);

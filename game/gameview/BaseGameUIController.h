@@ -84,6 +84,9 @@ public:
 
     // ---- hand tips -----------------------------------------------------------------
     void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during);
+    // The same pass, but at its end the hand rubs to and fro across the end point
+    // `rubs` times before it fades: the hint of a tool that works by rubbing.
+    void ShowHandTipRub(engine::Vector3 startPos, engine::Vector3 endPos, float during, int rubs = 2);
     void HideHandTip();
     void ShowHandClickTip(engine::Vector3 pos);
     void HideHandClickTip();

@@ -195,6 +195,8 @@ public:
     virtual void ToolRotateAway(engine::Transform* t, Action callback, float delay = 0.1f);
     virtual void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
     virtual void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during);
+    // The moving hand that rubs to and fro at its end (a tool that works by rubbing).
+    virtual void ShowRubHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
     virtual void HideMoveHand();
     virtual void ShowClickHand(engine::Vector3 pos);
     virtual void ShowClickHand(engine::Transform* trans);

@@ -151,6 +151,9 @@ void BaseGameViewController::ShowMoveHand(Vector3 startPos, Vector3 endPos, floa
 void BaseGameViewController::ShowMoveHand(Transform* startob, Transform* endob, float during) {
     ShowMoveHand(startob->position(), endob->position(), during);
 }
+void BaseGameViewController::ShowRubHand(Vector3 startPos, Vector3 endPos, float during) {
+    if (auto* ui = UI()) ui->ShowHandTipRub(startPos, endPos, during);
+}
 void BaseGameViewController::HideMoveHand() {
     if (auto* ui = UI()) ui->HideHandTip();
 }

@@ -25,10 +25,6 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         // The fruit cup.
         {"Level2", "_tree/slots/", "a fruit the hint points at lies under another fruit on its tree"},
         // The fruit ice pops.
-        {"Level3", "its end: the point", "the colour board's slide hint ends off the right edge of the screen"},
-        {"Level3", "AddStrawberry/Banana: the point", "the banana's slide hint runs outside the banana's drawn pixels"},
-        {"Level3", "/Make/Fridge/", "the fridge's door touch areas lie under the fridge's own pictures"},
-        {"Level3", "/Make/FridgeJuice/", "the juice fridge's door touch areas lie under the moulds' pictures"},
         // The juice ice pops.
         // The cup ice cream.
     };

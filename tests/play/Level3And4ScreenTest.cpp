@@ -294,3 +294,39 @@ TEST(Level4ScreenTest, TheArrivedTruckIsDrawnWhereItsDoorIsTapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farm cup's cone machine: the batter cup is taken where a child drops it,
+// under the machine's spout above the cone clamp, and each tap on the handle adds
+// one baked cone to the row beside the machine, so the taps' progress shows.
+TEST(Level4ScreenTest, TheBatterDroppedUnderTheSpoutIsTakenAndEachTapShowsOneMoreCone) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
+        game::Level2::GameViewController1::MakeStep::Step4EggTube;
+    playtest::HintDriver driver(h);
+    ASSERT_TRUE(h.RunUntil([] { return play::Shown("Canvas/HandUITip") && !playtest::HintDriver::Blocked(); }, 20));
+    GameObject* tool = play::Shown("Canvas/Tools/CreamTool");
+    engine::Transform* machine = gv->transform()->Find("Make/EggTube/ConeMachine");
+    engine::Transform* made = gv->transform()->Find("Make/EggTube/Made");
+    ASSERT_TRUE(tool && machine && made);
+    // Under the machine, halfway down to the clamp.
+    driver.PressDrag(tool->transform()->position(), machine->position() + engine::Vector3(0, -2.8f, 0));
+    h.RunFor(6);
+    ASSERT_TRUE(h.Heard("sound/machine")) << "the batter cup dropped under the spout went back";
+    auto cones = [&] {
+        int n = 0;
+        for (int i = 0; i < made->childCount(); ++i) n += made->GetChild(i)->gameObject()->activeSelf();
+        return n;
+    };
+    EXPECT_EQ(cones(), 0);
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_TRUE(driver.PlayUntil([&] { return cones() >= k; }, 20)) << "cone " << k << " never showed";
+        EXPECT_EQ(cones(), k);
+    }
+}
+
+}  // namespace

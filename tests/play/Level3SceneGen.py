@@ -28,7 +28,14 @@ OTHERS = set(l[len('content/Resources/'):] for l in subprocess.run(
     ['git', '-C', ROOT, 'ls-tree', '-r', '--name-only', 'main', 'content/Resources'], capture_output=True, text=True).stdout.split())
 # files of main this generator still writes
 MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
-                   ['Make2/IcePop/Board.pic.json', 'Make2/IcePop/Pop.pic.json', 'Make2/IcePop/MouldMask.pic.json'] +
+                   ['Make2/IcePop/ColorBar%d.pic.json' % k for k in range(1, 6)] +
+                   ['Make2/IcePop/%s.pic.json' % k for k in ['Board', 'Pop', 'MouldMask', 'MachineOff', 'MachineOn', 'Banana',
+                                                             'Banana1', 'Banana2', 'Banana3', 'FridgeBody', 'FridgeOpen',
+                                                             'Paper1', 'Paper2', 'Wrapped', 'Sealed', 'PackIce', 'Machine']] +
+                   ['Make2/IcePop/%s.skel.json' % k for k in ['BerryAni', 'Pipe', 'Character', 'CutPineappleAni', 'Pullleave',
+                                                              'WaterPipeAni', 'AddPipeAni', 'KnifeLemon', 'Squeeze', 'Yogurt',
+                                                              'Cream', 'JuicePipe', 'SealAni', 'PatternAni', 'StickerAni',
+                                                              'Box', 'Tape', 'Scissors']] +
                    ['Make2/IcePop/CarAni%d.skel.json' % k for k in range(1, 4)] + ['Make2/IcePop/Car.pic.json'])
 def own(path): mine.add(path); return path
 
@@ -145,14 +152,35 @@ def skel(path, slots, anims, bones=None):
     write(own(path + '.skel.json'), d)
     return path
 
+# The machines and tools a child works, drawn as what they are: (emoji, word or '').
+MACHINE_LOOK = {'BerryAni': ('\U0001F52A', ''), 'Pipe': ('\U0001F6B0', ''), 'CutPineappleAni': ('\U0001F52A', ''),
+                'Pullleave': ('\U0001F33F', ''), 'WaterPipeAni': ('\U0001F6BF', ''), 'AddPipeAni': ('\U0001F6B0', ''),
+                'KnifeLemon': ('\U0001F52A', ''), 'Squeeze': ('\U0001F34B', ''), 'Yogurt': ('\U0001F95B', ''),
+                'Cream': ('\U0001F366', ''), 'JuicePipe': ('\U0001F6B0', ''), 'SealAni': ('\U0001F3F7\ufe0f', ''),
+                'PatternAni': ('\U0001F3A8', ''), 'StickerAni': ('\u2B50', ''), 'Box': ('\U0001F4E6', ''),
+                'Tape': ('\U0001F380', ''), 'Scissors': ('\u2702\ufe0f', '')}
+
 def body_skel(path, w, h, color, anims, extra_slots=()):
-    slots = [('body', {'body': rect_att(w, h, color)}, 'body')] + list(extra_slots)
+    body = rect_att(w, h, color)
+    look = MACHINE_LOOK.get(os.path.basename(path))
+    if look:
+        face = pic(M + 'Look' + os.path.basename(path), [int(w * 100), int(h * 100)], color, look[1], 'roundrect',
+                   emoji=look[0])
+        body = {'sprite': face, 'x': 0, 'y': 0}
+    slots = [('body', {'body': body}, 'body')] + list(extra_slots)
     return skel(path, slots, anims)
 
-def five(prefix, w=0.5, h=0.5, y=0):
-    """Five attachments in fruit-colour order for a slot, named prefix + index."""
-    cols = ['#3B4CC0', '#7B2D8E', '#7CC242', '#F2C230', '#E8383D']
-    return {f'{prefix}{i}': rect_att(w, h, cols[i], y=y) for i in range(5)}
+# The juice colours' order (the juice machine's and the mould pipe's slots) and
+# the bowls' order (the cutting machine's and the pouring pipe's slots): an
+# attachment's index is the fruit's place in its list.
+JUICE_ORDER = ['Blueberry', 'Grape', 'KiwiFruit', 'Pineapple', 'Strawberry']
+BOWL_ORDER = ['Blueberry', 'Grape', 'KiwiFruit', 'Strawberry', 'Pineapple']
+
+def five(prefix, w=0.5, h=0.5, y=0, order=JUICE_ORDER):
+    """Five attachments in the fruits' colours for a slot, named prefix + index."""
+    cols = {'Strawberry': '#E8383D', 'Blueberry': '#3B4CC0', 'KiwiFruit': '#7CC242', 'Grape': '#7B2D8E',
+            'Pineapple': '#F2C230'}
+    return {f'{prefix}{i}': rect_att(w, h, cols[f], y=y) for i, f in enumerate(order)}
 
 def arm(path, w, h, color, anims, default=None):
     d = {'bones': [{'name': 'root'}, {'name': 'body', 'parent': 'root'}],
@@ -210,7 +238,7 @@ pic('Make2/BananaCut', [50, 30], '#FFF3A0', '', 'ellipse')
 pic('Water', [80, 360], '#4FB3FF', '', 'rect')
 pic('ui3', [600, 700], '#DFF3FF', 'WATER', 'roundrect', labelColor='#2A6FA8')
 for name, size, col, label, shape in [
-        ('Board', [680, 200], '#FFFFFF', '', 'roundrect'), ('Pop', [680, 200], '#FFD1E8', 'MOULD', 'roundrect'),
+        ('Board', [640, 700], '#FFFFFF', '', 'roundrect'), ('Pop', [640, 700], '#FFD1E8', 'MOULD', 'roundrect'),
         ('Cell', [100, 100], '#FFFFFF', '', 'roundrect'), ('Drop', [30, 30], '#FFFFFF', '', 'circle'),
         ('Truck', [420, 220], '#4A90E2', 'FRUIT TRUCK', 'roundrect'), ('Rail', [380, 40], '#2F5F99', '', 'rect'),
         ('Wheel', [80, 80], '#333333', '', 'circle'), ('Place', [60, 60], '#00000000', '', 'none'),
@@ -221,11 +249,11 @@ for name, size, col, label, shape in [
         ('LampOff', [70, 70], '#666666', 'OFF', 'circle'), ('LampOn', [70, 70], '#4CD964', 'ON', 'circle'),
         ('Frost', [340, 460], '#FFFFFF', '', 'roundrect'), ('Black', [768, 1136], '#000000B0', '', 'rect'),
         ('Ice', [90, 180], '#E6F7FF90', '', 'roundrect'), ('Machine', [300, 300], '#D0D0D8', 'JUICER', 'roundrect'),
-        ('MachineOff', [80, 80], '#E74C3C', 'GO', 'circle'), ('MachineOn', [80, 80], '#2ECC71', 'GO', 'circle'),
+        ('MachineOff', [80, 80], '#E74C3C', '', 'circle'), ('MachineOn', [80, 80], '#2ECC71', '', 'circle'),
         ('Target', [40, 40], '#00000000', '', 'none'), ('Lemon', [110, 110], '#FFE45C', 'LEMON', 'ellipse'),
-        ('LemonCut', [110, 110], '#FFF5A8', 'HALF', 'circle'), ('Banana', [200, 80], '#FFE066', 'BANANA', 'ellipse'),
-        ('Banana1', [200, 80], '#FFF0A0', 'PEEL 1', 'ellipse'), ('Banana2', [200, 80], '#FFF5C0', 'PEEL 2', 'ellipse'),
-        ('Banana3', [200, 80], '#FFFBE0', 'PEELED', 'ellipse'), ('BananaWhole', [60, 40], '#FFF0A0', '', 'ellipse'),
+        ('LemonCut', [110, 110], '#FFF5A8', 'HALF', 'circle'), ('Banana', [300, 120], '#FFE066', 'BANANA', 'ellipse'),
+        ('Banana1', [300, 120], '#FFF0A0', 'PEEL 1', 'ellipse'), ('Banana2', [300, 120], '#FFF5C0', 'PEEL 2', 'ellipse'),
+        ('Banana3', [300, 120], '#FFFBE0', 'PEELED', 'ellipse'), ('BananaWhole', [60, 40], '#FFF0A0', '', 'ellipse'),
         ('Plate', [220, 60], '#FFFFFF', 'PLATE', 'ellipse'), ('Coconut', [120, 120], '#7A4E2D', 'COCO', 'circle'),
         ('CoconutOpen', [120, 120], '#F5F5F5', 'OPEN', 'circle'), ('Holder', [160, 40], '#999999', '', 'rect'),
         ('Extra', [80, 80], '#FFFFFF', '', 'circle'), ('Moulds', [520, 220], '#B0E0FF', 'MOULDS', 'roundrect'),
@@ -238,8 +266,26 @@ for name, size, col, label, shape in [
         ('Sticker', [60, 60], '#FFFFFF', '', 'star'), ('IconD', [100, 100], '#FFFFFF', '', 'circle'),
         ('BasketSpot', [60, 60], '#00000000', '', 'none'), ('Scissors', [120, 80], '#B0B0B0', 'CUT', 'roundrect')]:
     pic(M + name, size, col, label, shape)
-# the colour board is a plain panel: the colours on it are its pictures
-pic(M + 'Board', [680, 200], '#FFFFFF', '', 'roundrect', emoji='')
+# The fridge: a plain cabinet; its closed door shows the ice, its open door is a door.
+pic(M + 'FridgeBody', [360, 480], '#DDEEFF', '', 'roundrect', emoji='')
+pic(M + 'FridgeOpen', [100, 460], '#F4FAFF', '', 'roundrect', emoji='\U0001F6AA')
+# The wrapping: an open sheet of paper, then the ice pop wrapped like a sweet (not a box).
+pic(M + 'Paper1', [320, 220], '#FFFFFF', 'paper', 'roundrect', emoji='')
+pic(M + 'PackIce', [120, 200], '#FFC0E0', '', 'roundrect', emoji='\U0001F367')
+for name, col, word in [('Paper2', '#FFB6D5', ''), ('Wrapped', '#FFB6D5', ''), ('Sealed', '#FF8FC0', 'sealed')]:
+    pic(M + name, [300, 200] if name == 'Paper2' else [140, 260], col, word, 'roundrect', emoji='\U0001F36C')
+# The juice machine shows the juice it makes (a gear would read as a knob to hold).
+pic(M + 'Machine', [300, 300], '#D0D0D8', '', 'roundrect', emoji='\U0001F9C3')
+# A machine's button takes one tap: it shows a finger pressing it once.
+pic(M + 'MachineOff', [90, 90], '#E74C3C', 'tap', 'circle', emoji='\U0001F446')
+pic(M + 'MachineOn', [90, 90], '#2ECC71', 'tap', 'circle', emoji='\U0001F446')
+# The stage's bunting, hung over the sealing and decorating: a garland, nothing to touch.
+pic(M + 'FangDing', [70, 70], '#00000000', '', 'none', emoji='\U0001F38F', background=[0, 0, 0, 0])
+# The guide who tells the recipe: a child, who walks in, talks and walks off again.
+pic(M + 'Guide', [160, 300], '#FFD1E8', '', 'roundrect', emoji='\U0001F9D2')
+# the colour board is a plain panel: the colours on it are its pictures; so is the mould it turns into
+pic(M + 'Board', [640, 700], '#FFFFFF', '', 'roundrect', emoji='')
+pic(M + 'Pop', [640, 700], '#FFD1E8', '', 'roundrect', emoji='')
 pic(M + 'Hole', [118, 90], '#F6E3EE', '', 'roundrect', emoji='', border=2, borderColor='#C9A3B8')
 # the mould turns over as it comes out of the fridge: a word on it would show upside down
 pic(M + 'MouldMask', [300, 200], '#7FC8F8', '', 'roundrect', emoji='')
@@ -251,7 +297,7 @@ CELL_FRUIT = ['\U0001F353', '\U0001F34D', '\U0001F95D', '\U0001FAD0', '\U0001F34
 for k in range(1, 6):
     col = list(FRUIT_COL.values())[[0, 4, 2, 1, 3][k - 1]]
     pic(M + 'Color%d' % k, [100, 100], col, '', 'roundrect', emoji=CELL_FRUIT[k - 1])
-    pic(M + 'ColorBar%d' % k, [70, 120], col, '', 'roundrect', emoji='')
+    pic(M + 'ColorBar%d' % k, [360, 80], col, '', 'roundrect', emoji='')
 pic(M + 'FillColor', [100, 100], '#FF6FA8', '', 'rect')
 for name in ['hand', 'btn_next', 'btn_before', 'btn_home', 'btn_more', 'btn_share', 'icon_bg', 'bar_bg', 'btn_close',
              'ring', 'coin', 'arc']:
@@ -284,14 +330,24 @@ for g, n in ICONS.items():
 ST = {'1standby': 1.0}
 body_skel(M + 'Conveyor', 7.6, 0.5, '#555555', {'1standby': 1, '2work': 0.5})
 body_skel(M + 'Transport', 7.6, 0.5, '#6B5B4B', {'1standby': 1, '2work': 0.5})
-skel(M + 'Character', [('body', {'body': rect_att(1.6, 3.0, '#FF9EC4', y=1.5)}, 'body'),
-                        ('face', {'face': rect_att(1.0, 1.0, '#FFE0C8', y=2.4)}, 'face')],
-     {'1standby': 1, '35': 6.0, '45': 3.6, 'walk': 1})
+# The guide walks in from the right, talks, and walks off again; at rest it stands
+# off the screen, so it never stays over the stage.
+OFF = 9.0
+guide = {'bones': [{'name': 'root'}, {'name': 'body', 'parent': 'root'}],
+         'slots': [{'name': 'body', 'bone': 'body', 'attachment': 'body'}],
+         'skins': {'default': {'body': {'body': {'sprite': M + 'Guide', 'x': 0, 'y': 1.5}}}}, 'animations': {}}
+for name, dur in {'35': 6.0, '45': 3.6, 'walk': 1.0}.items():
+    guide['animations'][name] = {'duration': dur, 'bones': {'body': {'translate': [
+        {'time': 0, 'x': OFF, 'y': 0}, {'time': 0.8, 'x': 0, 'y': 0}, {'time': dur - 0.6, 'x': 0, 'y': 0},
+        {'time': dur, 'x': OFF, 'y': 0}]}}}
+guide['animations']['1standby'] = {'duration': 1.0, 'bones': {'body': {'translate': [{'time': 0, 'x': OFF, 'y': 0}]}}}
+write(own(M + 'Character.skel.json'), guide)
 body_skel(M + 'Scissors', 1.2, 0.8, '#B0B0B0', {'1standby': 1, '2work': 0.5})
 body_skel(M + 'BerryAni', 2.6, 2.4, '#D0D0D8', {'1standby': 1, '2work': 0.5, '3work': 0.6, '4work': 1.0},
-          [('fruits', five('fruits', 1.0, 0.6, 0.6), None), ('fruits cut', five('cut', 0.8, 0.4, -0.6), None)])
+          [('fruits', five('fruits', 1.0, 0.6, 0.6, BOWL_ORDER), None),
+           ('fruits cut', five('cut', 0.8, 0.4, -0.6, BOWL_ORDER), None)])
 body_skel(M + 'Pipe', 1.2, 2.0, '#A0A0B0', {'1standby': 1, '2work': 0.6},
-          [(s, five(s, 0.3, 0.3, -1.2 - 0.15 * i), None) for i, s in
+          [(s, five(s, 0.3, 0.3, -1.2 - 0.15 * i, BOWL_ORDER), None) for i, s in
            enumerate(['blueberry', 'blueberry1', 'blueberry2', 'blueberry3', 'blueberry4'])])
 body_skel(M + 'CutPineappleAni', 2.6, 1.6, '#C0C0C8', {'1standby': 1, '2work': 0.8})
 body_skel(M + 'Pullleave', 1.0, 1.6, '#58A55C', {'1standby': 1, '2work': 1.2})
@@ -339,7 +395,8 @@ write(own(M + 'ScreenWave.mat.json'), {'shader': 'ScreenWave', 'colors': {'_Colo
 def fridge(name, slots, showpos):
     kids = [
         obj('Close', (0, 0, -0.1), [sprite(M + 'FridgeClosed', 9)] + tap(3.4, 4.6)),
-        obj('Open', (0, 0), [sprite(M + 'FridgeOpen', 5)] + tap(3.4, 4.6), active=False),
+        # the open door stands swung out at the side, clear of what is put inside
+        obj('Open', (-2.25, 0), [sprite(M + 'FridgeOpen', 5)] + tap(1.1, 4.6), active=False),
         obj('On', (1.3, 2.6, -0.2), [sprite(M + 'LampOff', 10), frames([M + 'LampOff', M + 'LampOn'])] + tap(0.8, 0.8)),
     ]
     for k, p in enumerate(slots, 1): kids.append(obj(str(k), p))
@@ -360,18 +417,22 @@ def shaker(name, pos):
 def bowl_pos(): return obj('BowlPos', (-2.0, -2.6))
 
 color_fruit = ['Strawberry', 'Pineapple', 'KiwiFruit', 'Blueberry', 'Grape']
+CELL_POS = [(-2.4, 2.6 - 1.3 * (k - 1)) for k in range(1, 6)]
 cells = []
 for k in range(1, 6):
     # The mould phase's tap hint stands 1 unit left of the turned board's cell: the
     # collider reaches out there (local +x is world -x once the board has turned).
     # Its hole on the board shows once its colour is taken: the mould's slot, which
     # reaches out to where the turned board's tap hint points.
-    cells.append(obj(str(k), (-2.6 + 1.3 * (k - 1), 0), [sprite(M + 'Color%d' % k, 6),
-                                                          dict(box(2.1, 1.1), offset=[0.5, 0]), touch()],
-                     [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1]),
+    # The cells stand in a column at the board's left, so that each colour's slide
+    # (3 units to the right) and its bar stay on the board.
+    # The fruit is drawn turned over: it shows once the board has turned.
+    cells.append(obj(str(k), CELL_POS[k - 1], [sprite(M + 'Color%d' % k, 6),
+                                               dict(box(2.1, 1.1), offset=[0.5, 0]), touch()],
+                     [obj('Fruit', (0, 0, -0.1), [sprite(M + color_fruit[k - 1] + 'Fruit', 8)], scale=[0, 0, 1], rot=180),
                       obj('Hole', (0.51, 0, 0.05), [sprite(M + 'Hole', 5)])]))
-colorT = obj('Color', (0, 1.5), [sprite(M + 'Board', 3)],
-             cells + [particle('P%d' % k, FRUIT_COL[color_fruit[k - 1]], (-2.6 + 1.3 * (k - 1), 0)) for k in range(1, 6)] +
+colorT = obj('Color', (0, 0.6), [sprite(M + 'Board', 3)],
+             cells + [particle('P%d' % k, FRUIT_COL[color_fruit[k - 1]], CELL_POS[k - 1]) for k in range(1, 6)] +
              # drawn upside down: the board turns over before it is seen
              [obj('Pop', (0, 0, 0.1), [sprite(M + 'Pop', 4)], active=False, rot=180)], active=False)
 
@@ -484,8 +545,9 @@ addStrawberryT = obj('AddStrawberry', (0, 0), None, [
     obj('KnifeLemon', (1.6, -2.0, -0.3), [sk(M + 'KnifeLemon', 10)], active=False),
     obj('Squeeze', (0, 3.0, -0.2), [sk(M + 'Squeeze', 9)], [obj('On', (0, 0, -0.1), tap(1.2, 1.6))], active=False),
     obj('Banana', (0, -0.8, -0.2), [sprite(M + 'Banana', 8), frames([M + 'Banana', M + 'Banana1', M + 'Banana2', M + 'Banana3']),
-                                    dict(box(2.6, 1.6), offset=[0, 0.4]), touch()], active=False),
-    obj('Arrows', (0, -0.1, -0.3), [sk(M + 'Arrows', 10)], active=False),
+                                    box(3.0, 1.3), touch()], active=False),
+    # the peeling arrows lie along the banana's middle: the slide that peels it runs over them
+    obj('Arrows', (0, -0.8, -0.3), [sk(M + 'Arrows', 10)], active=False),
     obj('BananaCut', (0, -2.6, -0.2), tap(2.6, 0.8),
         [obj(str(k), (-0.7 + 0.7 * (k - 1), 0, -0.05), [sprite(M + 'BananaWhole', 8)]) for k in (1, 2, 3)], active=False),
     obj('KnifeBanana', (-1.8, -2.2, -0.3), [sk(M + 'KnifeLemon', 10)], active=False),
@@ -629,10 +691,10 @@ def group(g, n):
 
 tools_ui = ui('Tools', (0, 0), (768, 1136), None, [
     ui('ToolTarget', (0, 0), (10, 10)),
-    # Stands on the board; its bars fill below the cells, where the board leaves room.
+    # Stands on the board; each bar fills to the right of its cell, where the colour slides.
     ui('ColorTool', (0, 0), (700, 120), None,
-       [ui(str(k), (-260 + 130 * (k - 1), -190), (70, 120),
-           [img(M + 'ColorBar%d' % k, False, type='Filled', fillMethod='Vertical', fillAmount=0)]) for k in range(1, 6)],
+       [ui(str(k), (60, 260 - 130 * (k - 1)), (360, 80),
+           [img(M + 'ColorBar%d' % k, False, type='Filled', fillMethod='Horizontal', fillAmount=0)]) for k in range(1, 6)],
        active=False),
     ui('JuiceTool', (0, 0), (600, 200), None,
        [ui(f, (-200 + 100 * i, 0), (70, 160), [img(M + f + 'Pop', False, type='Filled', fillMethod='Vertical', fillAmount=0)])
@@ -641,7 +703,7 @@ tools_ui = ui('Tools', (0, 0), (768, 1136), None, [
        [img(M + 'PineappleBig'), {'type': 'CanvasDrag'},
         {'type': 'CollisionTriggerTool', 'colliders': [R('/GameView/Make/CutPineapple/CutPineappleAni/DropZone', 'BoxCollider2D')]}],
        active=False),
-    ui('FangDing', (300, 300), (100, 100), [img(M + 'UI_ring', False)], active=False)])
+    ui('FangDing', (-200, 490), (70, 70), [img(M + 'FangDing', False)], active=False)])
 
 secondBar = ui('SecondBar', (800, -420), (700, 200), None, [
     ui('Bg', (0, 0), (700, 200), [img(M + 'UI_bar_bg', False)], active=False),

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -41,6 +42,7 @@ TEST(Level3ColourBoard, FiveColoursThenFiveFruitsThenPicking) {
         // (a bar over the cell's own place, in its own colour, would show no change).
         engine::GameObject* bar = Stage::Find("Canvas/Tools/ColorTool/" + std::to_string(n));
         ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(s.RunUntil([&] { return s.Armed(cell); }, 20)) << n << s.lastWhy;  // the bars stand on the board now
         const engine::Vector2 at = s.h.ScreenPointOf(bar);
         const engine::Color before = play::ScreenPixel(s.h, at);
         ASSERT_TRUE(s.PressWhenArmed(cell)) << n << s.lastWhy;
@@ -143,12 +145,36 @@ TEST(Level3FruitTruck, FourBasketsDraggedOntoTheTruckThenItDrivesOff) {
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 
+namespace {
+// The colour each fruit's pieces and juice are drawn in.
+engine::Color FruitColour(const std::string& fruit) {
+    if (fruit == "Blueberry") return {0.23f, 0.30f, 0.75f};
+    if (fruit == "Grape") return {0.48f, 0.18f, 0.56f};
+    if (fruit == "KiwiFruit") return {0.49f, 0.76f, 0.26f};
+    if (fruit == "Strawberry") return {0.91f, 0.22f, 0.24f};
+    return {0.95f, 0.76f, 0.19f};  // the pineapple
+}
+// "" when the machine's slot shows the fruit's own colour, else what it shows.
+std::string SlotShows(engine::SkeletonComponent* machine, const std::string& slot, const std::string& fruit) {
+    engine::SkeletonSlot* sl = machine ? machine->skeleton().FindSlot(slot) : nullptr;
+    if (!sl || !sl->attachment()) return slot + " shows nothing";
+    const engine::Color c = sl->attachment()->color, want = FruitColour(fruit);
+    if (std::fabs(c.r - want.r) + std::fabs(c.g - want.g) + std::fabs(c.b - want.b) < 0.2f) return "";
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "%s shows (%.2f, %.2f, %.2f) for the %s", slot.c_str(), c.r, c.g, c.b, fruit.c_str());
+    return buf;
+}
+}  // namespace
+
 TEST(Level3BerryCutting, ThreeBasketsTippedAndCutThenTheBowls) {
     Stage s(Step::Step4CutBerry);
     const char* fruits[] = {"Blueberry", "Grape", "Strawberry"};
     for (int n = 0; n < 3; ++n) {
         ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutBerry/" + std::string(fruits[n]), 0.1f, 25)) << n << s.lastWhy;
         ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutBerry/BerryAni/On")) << n << s.lastWhy;
+        // The machine holds and cuts the fruit of the basket, in that fruit's colour.
+        EXPECT_EQ(SlotShows(s.view->berryAni.get(), "fruits", fruits[n]), "");
+        EXPECT_EQ(SlotShows(s.view->berryAni.get(), "fruits cut", fruits[n]), "");
         // The machine cuts at five times its speed while the basket leaves.
         ASSERT_TRUE(s.RunUntil([&] { return s.view->berryAni->timeScale == 5; }, 3));
     }
@@ -165,6 +191,10 @@ TEST(Level3Bowls, BlueberryGrapeAndStrawberryBowlsFilledTenPiecesEach) {
     for (int n = 0; n < 3; ++n) {
         ASSERT_TRUE(s.TapWhenArmed("GameView/Make/AddToBowl/Pipe/On")) << n << s.lastWhy;
         bowls.push_back(s.view->counterInt);
+        // The pipe pours the pieces of this bowl's fruit, in its colour.
+        const std::string fruit = s.view->fruitsArray[s.view->counterInt];
+        for (const char* slot : {"blueberry", "blueberry1", "blueberry4"})
+            EXPECT_EQ(SlotShows(s.view->pipeAni.get(), slot, fruit), "") << n;
         ASSERT_TRUE(s.Crank()) << n;
         ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Bowl/10"); }, 6)) << n;
         if (n == 0) s.Shot("05_bowl");
@@ -302,7 +332,9 @@ TEST(Level3JuiceMachine, FiveFruitsWithTheirExtrasThenTheMoulds) {
         ASSERT_TRUE(s.PressWhenArmed(st + "Squeeze/On", 1.2f, 15)) << s.lastWhy;
         ASSERT_TRUE(s.PressWhenArmed(st + "Squeeze/On", 1.2f, 5)) << s.lastWhy;
         ASSERT_TRUE(s.Next()) << s.lastWhy;
-        for (int pass = 1; pass <= 3; ++pass) ASSERT_TRUE(s.PressWhenArmed(st + "Banana", 0.1f, 15)) << pass << s.lastWhy;
+        // Each peel is pressed where its slide starts, beside the arrows on the banana.
+        for (int pass = 1; pass <= 3; ++pass)
+            ASSERT_TRUE(s.TapWhenArmedAt(st + "Banana", engine::Vector3(-1.1f, 0, 0), 15)) << pass << s.lastWhy;
         ASSERT_TRUE(s.PressWhenArmed(st + "BananaCut", 0.1f, 15)) << s.lastWhy;
         ASSERT_TRUE(s.Next()) << s.lastWhy;
         ASSERT_TRUE(s.PressWhenArmed(st + "BananaPlate", 0.1f, 15)) << s.lastWhy;

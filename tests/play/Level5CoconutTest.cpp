@@ -52,6 +52,25 @@ TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
     // Chipping: 182 hover reports; the pieces go at 60, 120 and 180.
     game::CollisionTriggerTool* chip = s.Any("/Canvas/Tools/ChipTool")->GetComponent<game::CollisionTriggerTool>();
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/82") > 0; }, 10));
+    {
+        // The hint shows the rub: over two passes, the hand turns to and fro over the coconut.
+        engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+        const engine::Vector3 end = s.Any("Make/Coconut/PeelCoconut")->transform()->position();
+        int turns = 0;
+        float lastDx = 0;
+        engine::Vector3 last = hand->position();
+        for (int i = 0; i < 360 && hand->gameObject()->activeInHierarchy(); ++i) {
+            s.h.Step();
+            const engine::Vector3 now = hand->position();
+            const float dx = now.x - last.x;
+            if ((now - end).magnitude() < 0.8f && (last - end).magnitude() < 0.8f && std::abs(dx) > 1e-4f) {
+                if (lastDx * dx < 0) ++turns;
+                lastDx = dx;
+            }
+            last = now;
+        }
+        EXPECT_GE(turns, 4) << "the chipping hint carries the tool to the coconut but does not rub there";
+    }
     EXPECT_FALSE(s.Any("Make/Coconut/PeelCoconut")->GetComponent<engine::SpriteRenderer>()->enabled());
     EXPECT_EQ(s.Any("Make/Coconut/PeelCoconut")->GetComponent<game::SpriteTouch>(), nullptr);
     // The rubbing shows: the piece being chipped works loose, further with each report,

@@ -2,6 +2,8 @@
 // knife, cutter, stirrer, faucet and the juice machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -133,6 +135,22 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     game::CollisionTriggerTool* faucet = Tool(s, "FaucetTool");
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/78") > 0; }, 8));
     EXPECT_NEAR(s.Any("Make/CutWater")->transform()->localPosition().x, 0, 1e-3);
+    {
+        // The faucet's hint is a drag a child reads as one: the hand travels from the
+        // faucet well across to the melon, not a short hop that looks like a tap on it.
+        engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+        const engine::Vector2 melon = s.h.ScreenPointOf(s.Any("Make/CutWater"));
+        float nearest = 1e9f, farthest = 0;
+        for (int i = 0; i < 90; ++i) {
+            s.h.Step();
+            const float d = (s.h.WorldToScreen(hand->position()) - melon).magnitude();
+            nearest = std::min(nearest, d);
+            farthest = std::max(farthest, d);
+            if (i == 30) s.Screenshot("level5_06_faucet_hint");
+        }
+        // Screen pixels: the melon's board is about 170 wide.
+        EXPECT_GT(farthest - nearest, 250.0f) << "the faucet waits so near the melon that its drag hint reads as a tap";
+    }
     // Beside the stage: the screen's left and right edges and the belt under it.
     const engine::Vector2 aside[] = {{20, 150}, {748, 600}, {60, 298}};
     float before[3];
@@ -180,6 +198,15 @@ TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
     engine::Vector2 at = s.h.ScreenPointOf(knife);
     s.h.TouchDown(at);
     s.h.Step();
+    {
+        // With the knife held the hint strokes down over the melon: the first line the
+        // knife draws lies where it strokes.
+        engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+        ASSERT_TRUE(s.h.RunUntil([&] { return hand->activeInHierarchy(); }, 2));
+        s.h.RunFor(0.4f);
+        const float first = s.Any("Make/CutWater/Line/4")->transform()->position().x;
+        EXPECT_NEAR(hand->transform()->position().x, first, 0.3f) << "the hint strokes where the first line is not";
+    }
     for (int line = 4; line <= 6; ++line) {
         engine::GameObject* guide = s.Shown("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
         ASSERT_NE(guide, nullptr) << "line " << line << " shows no guide";

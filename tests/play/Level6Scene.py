@@ -355,8 +355,10 @@ def build_stage():
         obj("IceCream1", (0, -0.4, -0.1), scale=0.0001, comps=[sprite("Make3/Atlas_IceCream/1_5", 10),
                                                                dict(box(2.6, 1.2), enabled=False)],
             children=[obj("Fruit", (0, 0.3, -0.01), children=fruit_pieces)]),
+        # Its stirring target spans the whole ice cream as drawn, the first layer below it included,
+        # and the spoon's reach below that: the spoon stirs wherever it is held over the ice cream.
         obj("IceCream2", (0, 0.2, -0.2), active=False, comps=[sprite("Make3/Atlas_IceCream/2_5", 13, [1, 1, 1, 0]),
-                                                              dict(box(2.4, 1.2), enabled=False)],
+                                                              dict(box(3.0, 3.2), offset=[0, -0.4], enabled=False)],
             children=[obj("Fruit", (0, 0.3, -0.01), comps=[sprite("Make3/banana/bananaChip", 14, [1, 1, 1, 0])])]),
         obj("IceCream3", (0, 0.8, -0.3), comps=[sprite("Make3/Atlas_IceCream/3_5", 15, [1, 1, 1, 0])]),
         particle("Snow", (0, 1.5, 0), "#FFFFFF", True),
@@ -501,6 +503,18 @@ def tool(name, asset, pos, targets, size=(150, 150), children=None, active=False
          "colliders": [ref(t, "BoxCollider2D") for t in targets]}])
 
 
+def stir_spoon():
+    """The stirring spoon: a slim handle whose bowl, at its lower end, is the point that
+    stirs, so the ice cream under it stays in view while the child holds the handle."""
+    o = tool("ShovelTool", pic("Level6/shovel", 60, 220, "#FFCC80", "roundrect", "STIR"), (250, -350),
+             ["/GameView/Make/Stir/IceCream2"], (60, 220),
+             children=[ui("Tip", (0, -75), (10, 10))])
+    for c in o["components"]:
+        if c["type"] == "CanvasDrag":
+            c["triggerPos"] = ref("/Canvas/Tools/ShovelTool/Tip", "RectTransform")
+    return o
+
+
 def icon(group, name, asset):
     return ui(name, (0, 0), (110, 110), comps=[image(asset), {"type": "ToolIconButton"}],
               children=[ui("icon", (0, 0), (90, 90), comps=[image(asset, False)])])
@@ -571,8 +585,7 @@ def build_canvas():
         tool("SpoonTool", pic("Level6/spoon", 90, 200, "#E0E0E0", "roundrect", "SPOON"), (250, -350),
              ["/GameView/Make/DigFruit"], (90, 200), children=[
                 ui("1", (0, 70), (50, 50), active=False, comps=[image(None, False)])]),
-        tool("ShovelTool", pic("Level6/shovel", 110, 260, "#FFCC80", "roundrect", "STIR"), (250, -350),
-             ["/GameView/Make/Stir/IceCream2"], (110, 260)),
+        stir_spoon(),
         tool("ShovelTool2", pic("Level6/shovel2", 110, 200, "#FFB74D", "roundrect", "SCOOP"), (280, -380),
              ["/GameView/Make/Shovel/BarCollder%d" % k for k in (1, 2, 3)], (110, 200)),
         ui("ShovelBar", (0, 0), (500, 400), active=False, children=shovel_bars),

@@ -248,6 +248,10 @@ void GameViewController1::EggTubeConeMachine() {
             Transform* cone = Child(self->coneClip, "Cone");
             if (!cone) return;
             Show(cone);
+            // The cones baked so far stand in a row beside the machine ("Made/1".."3",
+            // where the stage has them): each tap on the handle shows one more.
+            if (Transform* made = Child(self->eggTube.get(), "Made"))
+                Show(Child(made, std::to_string(self->eggTubeCount)));
             self->PlayRandomPosSmallParticle(cone->position());
             self->PlayAwardVo2Count();
             Sfx("sound/cone" + std::to_string(self->eggTubeCount));

@@ -55,7 +55,8 @@ void GameViewController1::StirIceCream1() {
                                      [self] { if (self) self->ShovelToolEnd(); });
     Sfx("vocal/49");
     ToolJumpIn(shovelTool.get(), [self] {
-        if (self) self->ShowMoveHand(self->shovelTool.get(), self->iceCream2.get(), 0.5f);
+        // The hand carries the spoon onto the ice cream and stirs to and fro there.
+        if (self) self->ShowRubHand(self->shovelTool->position(), self->iceCream2->position(), 0.5f);
     }, 0.1f);
 }
 

@@ -103,7 +103,8 @@ void GameViewController::ChipCoconutWhite() {
                 if (!chip) return;
                 ToolJumpIn(chip.get(), [this, chip] {
                     Audio()->PlaySoundEffect("vocal/82", 1, 0);
-                    if (chip && peelCoconut) ShowMoveHand(chip->position(), peelCoconut->position(), 0.5f);
+                    // The hand carries the tool onto the shell and rubs to and fro there.
+                    if (chip && peelCoconut) ShowRubHand(chip->position(), peelCoconut->position(), 0.5f);
                 }, 0.1f);
             });
         }, 0.1f, 2, true);

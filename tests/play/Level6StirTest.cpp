@@ -1,0 +1,114 @@
+// The cup ice cream's stirring, after the strawberry topping: the hint shows the
+// spoon carried onto the ice cream and stirred to and fro there, and a child who
+// rubs the spoon over the ice cream as it is drawn finishes the stirring, however
+// the spoon is held.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/testing/Harness.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level3/GameViewController1.h"
+#include "tests/play/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using level6::CupPlayer;
+using View = game::Level3::GameViewController1;
+
+class Level6Stir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.LoadScene("Level6");
+        auto* gv = engine::GameObject::Find("GameView");
+        ASSERT_NE(gv, nullptr);
+        gv->GetComponent<View>()->currentStep = View::MakeStep::Step7Stir;
+        ASSERT_TRUE(child.PlayFreezing() && child.PlayFruit("strawberry")) << play::Errors(h);
+        spoon = CupPlayer::Tool("ShovelTool");
+        ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(spoon) && !engine::tween::IsTweening(spoon->transform()) &&
+                                               HandShown(); }, 15))
+            << "the stirring spoon and its hint never came";
+    }
+    static engine::RectTransform* Hand() {
+        auto* canvas = engine::GameObject::Find("Canvas");
+        auto* ui = canvas ? canvas->GetComponent<game::BaseGameUIController>() : nullptr;
+        return ui ? ui->handTip.get() : nullptr;
+    }
+    static View* view() { return engine::GameObject::Find("GameView")->GetComponent<View>(); }
+    static bool HandShown() { return Hand() && Hand()->gameObject()->activeInHierarchy(); }
+
+    engine::testing::Harness h{play::GameOptions()};
+    CupPlayer child{h};
+    engine::GameObject* spoon = nullptr;
+};
+
+TEST_F(Level6Stir, TheHintStirsToAndFroOverTheIceCream) {
+    const engine::Vector3 end = CupPlayer::Make("Stir/IceCream2")->transform()->position();
+    // Over two passes of the hint, the turns the hand makes while it is over the ice cream.
+    int turns = 0;
+    float lastDx = 0;
+    engine::Vector3 last = Hand()->position();
+    for (int i = 0; i < 360 && HandShown(); ++i) {
+        h.Step();
+        const engine::Vector3 now = Hand()->position();
+        const float dx = now.x - last.x;
+        const bool near = (now - end).magnitude() < 0.8f && (last - end).magnitude() < 0.8f;
+        if (near && std::fabs(dx) > 1e-4f) {
+            if (lastDx * dx < 0) ++turns;
+            lastDx = dx;
+        }
+        last = now;
+    }
+    EXPECT_GE(turns, 4) << "the hint carries the spoon to the ice cream but does not stir there";
+}
+
+// The child rubs to and fro across the first layer's drawn picture (all of the
+// ice cream there is to see when the stirring begins), holding the spoon at a
+// share of its drawn height from its centre (up positive).
+TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHeld) {
+    struct Grip {
+        const char* name;
+        float share;
+    };
+    for (const Grip grip : {Grip{"by its middle", 0.0f}, Grip{"by its bowl", -0.35f}}) {
+        SCOPED_TRACE(grip.name);
+        if (grip.share != 0.0f) SetUp();  // a fresh stirring for each grip
+        auto* layer = CupPlayer::Make("Stir/IceCream1");
+        const engine::Vector2 centre = h.ScreenPointOf(layer);
+        const engine::Vector3 size = layer->transform()->lossyScale();
+        // The first layer's picture: 260 x 120 pixels at scale 1.
+        const float halfW = 110 * size.x, halfH = 45 * size.y;
+        auto* rt = engine::ComponentCast<engine::RectTransform>(spoon->transform());
+        const engine::Vector2 at = h.ScreenPointOf(spoon) + engine::Vector2(0, grip.share * rt->rect().height);
+        h.TouchDown(at);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
+            h.Step();
+        }
+        // A zigzag over the picture: fast strokes side to side, slowly down and up.
+        bool done = false;
+        for (int f = 0; f < 12 * 60 && !done; ++f) {
+            const float x = centre.x + halfW * std::sin(f * 0.35f);
+            const float y = centre.y + halfH * std::sin(f * 0.021f);
+            h.TouchMove(engine::Vector2(x, y));
+            h.Step();
+            done = view()->shovelNum >= 500;
+            if (f == 150 && grip.share == 0.0f) {  // a picture of the stirring under way, to be looked at
+                const std::string dir = (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                         "screenshots" / "Level6").string();
+                std::filesystem::create_directories(dir);
+                play::Screenshot(h, dir + "/10a_stirring_under_way.png");
+            }
+        }
+        h.TouchUp(centre);
+        EXPECT_TRUE(done) << "twelve seconds of rubbing the ice cream did not finish the stirring";
+        EXPECT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 10)) << "no Next after the stirring";
+    }
+}
+
+}  // namespace
