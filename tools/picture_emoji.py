@@ -112,6 +112,7 @@ TABLE = [
     (r"furpeeler", "\U0001F965", None),
     (r"peeler", "\U0001F349", None),
     (r"skinning", "\U0001F954", None),
+    (r"^boxtruck$", "\U0001F4E6", None),  # the boxes loaded onto the truck
     (r"truck|car$|delivery", "\U0001F69A", None),
     (r"^icepop|^pop\d|^ice\d|icepopsealed|rodice|^pop$|poptool|^iconrod|^rod|stick\d|sticks|rodbg", "\U0001F367", None),
     (r"mould", "\U0001F9CA", None),

@@ -1,10 +1,12 @@
 // The eat scene: a photo of the product becomes the bite picture, a pulsing
 // tap-to-eat button brings out the bite tool, and once nine tenths are eaten the
-// Next button (to the map) is offered while the picture comes back whole for
-// eating again. The cup's way in (OpenLidEat) opens its lid on a tap first.
+// Next button (to the map) is offered with the eat-again button, whose tap brings
+// the picture back whole. The cup's way in (OpenLidEat) opens its lid on a tap first.
 //
 // Scene bindings reach the entry points by name: "EatingScence" (no callback),
 // "tapToEatButton", "OpenLidEat" and "IceCraemEat" are messages of the view.
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -49,6 +51,43 @@ void PulseIn(Transform* button, float half) {
     });
 }
 
+constexpr int kPhotoLayer = 8;  // the only layer the photo camera sees
+
+// The pieces placed on the product's eaten parts (stickers on their holder,
+// ...) that would be drawn over the bite picture: the pictures below a child of
+// "Cup" not tagged "Cup", drawn in front of `front`.
+std::vector<engine::SpriteRenderer*> PiecesOverTheFood(Transform* cup, int front) {
+    std::vector<engine::SpriteRenderer*> pieces;
+    for (int i = 0; cup && i < cup->childCount(); ++i) {
+        Transform* c = cup->GetChild(i);
+        if (c->gameObject()->CompareTag("Cup") || c->name() == "ShowSprinkle") continue;
+        for (auto* sr : c->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+            if (sr->gameObject() != c->gameObject() && sr->sortingOrder() > front) pieces.push_back(sr);
+    }
+    return pieces;
+}
+
+int BiteOrder(GameObject* pic) {
+    auto* painter = pic ? pic->GetComponent<RenderTexturePainter>() : nullptr;
+    return painter ? painter->sortingOrder() : 0;
+}
+
+// Those pieces go into the photo with the parts they sit on and are switched
+// off with them, so that they are eaten with the food rather than cover it.
+std::vector<engine::Ref<engine::SpriteRenderer>> PutPiecesInPhoto(Transform* cup, GameObject* pic) {
+    std::vector<engine::Ref<engine::SpriteRenderer>> taken;
+    for (auto* sr : PiecesOverTheFood(cup, BiteOrder(pic))) {
+        sr->gameObject()->layer(kPhotoLayer);
+        taken.emplace_back(sr);
+    }
+    return taken;
+}
+
+void HidePieces(const std::vector<engine::Ref<engine::SpriteRenderer>>& pieces) {
+    for (const auto& sr : pieces)
+        if (sr) sr->enabled(false);
+}
+
 // Switches off the pictures of the product's parts that do not belong to the
 // eaten cup (children not tagged "Cup"), and its sprinkles.
 void HideNonCupParts(Transform* cup) {
@@ -59,6 +98,12 @@ void HideNonCupParts(Transform* cup) {
         if (auto* sr = c->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->enabled(false);
     }
     SetActive(cup->Find("ShowSprinkle"), false);
+}
+
+// The packed box's dark backdrop goes with the package: the food is eaten in
+// full colour, as its photo shows it.
+void HidePackedBackdrop(Transform* dec) {
+    if (Transform* backdrop = dec ? dec->Find("BlackBG") : nullptr) backdrop->gameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -113,7 +158,13 @@ void BaseGameViewController::tapToEatButton() {
         tween::Kill(self->tapToEat->transform());
         self->tapToEat->SetActive(false);
         Sfx("UI/button_close");
-        if (self->eatPic) SetActive(self->eatPic->transform()->Find("EatTool"), true);
+        if (GameObject* pic = self->eatPic.get()) {
+            // The food eaten last time comes back whole only now, as the child
+            // asks to eat again: until then the bites stay.
+            if (auto* checker = pic->GetComponent<PaintCompleteChecker>()) checker->Reset();
+            if (auto* painter = pic->GetComponent<RenderTexturePainter>()) painter->ResetCanvas();
+            SetActive(pic->transform()->Find("EatTool"), true);
+        }
     });
 }
 
@@ -131,13 +182,9 @@ void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
     BlockLayer::Show("BlockLayer2");
     StartCoroutine(DelayCallBack(0.5f, [self] {
         if (!self) return;
+        // The eaten picture stays eaten; the eat-again tap brings it back whole.
         self->StartCoroutine(self->DelayCallBack(0.5f, [self] {
-            if (!self) return;
-            if (GameObject* pic = self->eatPic.get()) {
-                if (auto* checker = pic->GetComponent<PaintCompleteChecker>()) checker->Reset();
-                if (auto* painter = pic->GetComponent<RenderTexturePainter>()) painter->ResetCanvas();
-            }
-            BlockLayer::Remove(0);
+            if (self) BlockLayer::Remove(0);
         }));
         if (GameObject* button = self->tapToEat.get()) {
             button->SetActive(true);
@@ -184,9 +231,12 @@ void BaseGameViewController::IceCraemEat(Action action) {
     Transform* cup = dec ? dec->Find("Cup") : nullptr;
     SetActive(cup, true);
     SetActive(dec ? dec->Find("Package") : nullptr, false);
+    HidePackedBackdrop(dec.get());
+    auto pieces = PutPiecesInPhoto(cup, eatPic.get());
     engine::Ref<Transform> rcup = cup;
-    StartCoroutine(EatingScence([rcup, action] {
+    StartCoroutine(EatingScence([rcup, action, pieces] {
         HideNonCupParts(rcup.get());
+        HidePieces(pieces);
         if (action) action();
     }));
 }
@@ -198,17 +248,20 @@ void BaseGameViewController::IceCraemEat() {
     SetActive(dec.get(), true);
     SetActive(dec ? dec->Find("Cup") : nullptr, true);
     SetActive(dec ? dec->Find("Package") : nullptr, false);
+    HidePackedBackdrop(dec.get());
 }
 
 void BaseGameViewController::OpenLidEat() {
     IceCraemEat();
     Transform* cup = dec ? dec->Find("Cup") : nullptr;
+    auto pieces = PutPiecesInPhoto(cup, eatPic.get());
     engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rcup = cup;
-    Action present = [self, rcup] {
+    Action present = [self, rcup, pieces] {
         if (!self) return;
         Transform* c = rcup.get();
         HideNonCupParts(c);
+        HidePieces(pieces);
         Transform* pic = self->eatPic ? self->eatPic->transform() : nullptr;
         if (c && c->Find("Box")) {
             if (pic) {

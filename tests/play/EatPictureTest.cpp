@@ -58,12 +58,13 @@ float Diff(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
 
-// The pictures HideNonCupParts switched off: the parts the photo stands in for.
+// The pictures the eat scene switched off: the parts the photo stands in for,
+// with the pieces placed on them.
 std::vector<engine::SpriteRenderer*> HiddenParts(Transform* cup) {
     std::vector<engine::SpriteRenderer*> parts;
-    for (int i = 0; cup && i < cup->childCount(); ++i)
-        if (auto* sr = cup->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>(); sr && !sr->enabled())
-            parts.push_back(sr);
+    if (cup)
+        for (auto* sr : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+            if (!sr->enabled() && sr->sprite()) parts.push_back(sr);
     return parts;
 }
 
@@ -164,6 +165,37 @@ TEST_P(EatPictureTest, ShowsTheEatenPartsWhereTheyStoodAndTheBitesTakeThemAway) 
             EXPECT_GT(Diff(eaten[i], shown[i]), 0.1f) << "the product still shows at " << i;
         }
     }
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+}
+
+// The first tap of a child on the food, where it is seen, takes a bite there at
+// once, and the bite stays: a few seconds later, with no further tap, the food
+// there is still gone.
+TEST_P(EatPictureTest, TheFirstBiteTakesAPieceWhereItIsSeenAndThePieceStaysGone) {
+    h.Tap(button);
+    Transform* tool = pic->transform()->Find("EatTool");
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(h.RunUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 5));
+    h.RunFor(0.3f);
+    auto* checker = pic->GetComponent<game::PaintCompleteChecker>();
+    ASSERT_TRUE(checker && checker->checkData && !checker->checkData->checkPoints.empty());
+    // The middle of the food: the check point nearest the picture's centre.
+    Vector3 at = pic->transform()->position();
+    float best = 1e9f;
+    for (const engine::Vector2& p : checker->checkData->checkPoints) {
+        const Vector3 w = pic->transform()->TransformPoint(Vector3(p.x, p.y, 0));
+        const float d = (w - pic->transform()->position()).magnitude();
+        if (d < best) best = d, at = w;
+    }
+    const engine::Vector2 screen = h.WorldToScreen(at);
+    ASSERT_EQ(play::WhyNotDrawnAt(h, pic, screen), "") << "the food a child bites is not seen there";
+    const Color before = play::ScreenPixel(h, screen);
+    h.TapScreen(screen);
+    h.Step(2);
+    const Color bitten = play::ScreenPixel(h, screen);
+    EXPECT_GT(Diff(bitten, before), 0.1f) << "the first bite took nothing at (" << screen.x << ", " << screen.y << ")";
+    h.RunFor(3);
+    EXPECT_LT(Diff(play::ScreenPixel(h, screen), bitten), 0.05f) << "the bitten place is drawn whole again";
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
 }
 

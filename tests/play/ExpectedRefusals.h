@@ -22,16 +22,6 @@ inline const std::vector<ExpectedRefusal>& ExpectedRefusals() {
         // The fruit ice pops.
         // The juice ice pops.
         // The cup ice cream.
-        {"Level6", "/GameView/EatPic is covered", "the food to bite lies under its decorations or the screen wave"},
-        // The truck shared by the recipes.
-        {"Level1", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
-        {"Level3", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
-        {"Level4", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
-        {"Level5", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
-        {"Level6", "/TransportCar/Car/1 is covered", "the truck door's picture lies under the box-loading animation's"},
-        {"Level3", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
-        {"Level5", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
-        {"Level6", "/TransportCar/On (drawn by /GameView/TransportCar)", "the truck's drive-off tap point lies on its edge, outside its picture"},
     };
     return table;
 }

@@ -61,8 +61,9 @@ TEST(IcePopFruitTouchTest, AnyFallenPieceCarriesTheCutFruitToItsPlate) {
     }
 }
 
-// After the ride the tap that ends it is shown on the truck that has arrived
-// (drawn blue): the tap place is on the truck, not on the empty backdrop.
+// After the ride the tap that ends it is shown on the truck that has arrived:
+// the tap place is on the truck (the screen there changes without it), not on
+// the empty backdrop.
 TEST(IcePopTruckTest, TheTapAfterTheRideIsOnTheArrivedTruck) {
     IcePopStage s(Step::Step8Dec);
     GameObject* on = s.Obj("/GameView/TransportCar/On");
@@ -71,11 +72,18 @@ TEST(IcePopTruckTest, TheTapAfterTheRideIsOnTheArrivedTruck) {
     ASSERT_TRUE(s.PlayUntil([&] { return on->activeInHierarchy() && tap->enabled(); }, 300));
     s.h.RunFor(0.5f);
     const engine::Vector3 c = tap->bounds().center;
+    GameObject* truck = s.Obj("/GameView/TransportCar/CarAni1");
+    ASSERT_TRUE(truck && truck->activeInHierarchy());
     int onTruck = 0;
     for (engine::Vector3 d : {engine::Vector3(-0.6f, -0.4f, 0), engine::Vector3(0.6f, -0.4f, 0),
                               engine::Vector3(-0.6f, 0.4f, 0), engine::Vector3(0.6f, 0.4f, 0)}) {
-        const engine::Color px = play::ScreenPixel(s.h, s.h.WorldToScreen(c + d));
-        if (px.b > 0.9f && px.r < 0.5f) ++onTruck;
+        const engine::Vector2 at = s.h.WorldToScreen(c + d);
+        const engine::Color with = play::ScreenPixel(s.h, at);
+        truck->SetActive(false);
+        const engine::Color without = play::ScreenPixel(s.h, at);
+        truck->SetActive(true);
+        if (std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b) > 0.1f)
+            ++onTruck;
     }
     EXPECT_GE(onTruck, 2) << "the tap place (" << c.x << ", " << c.y << ") is not on the arrived truck";
 }

@@ -377,7 +377,8 @@ def fruit_car(P):
 def car(P):
     loaded = [obj(str(i), (-1.0 + 1.0 * (i - 1), 0.9, -0.1), [sprite("Make1/Banana_basket", 6)], active=False, scale=[0.45, 0.45, 0.45])
               for i in range(1, 4)]
-    return obj("Car", (-9, 0.6, 0), [sprite(P["truck"], 4), box(3.4, 2.4)], [
+    # It drives in from the left, so its picture faces right; it parks in front of the tree's trunk.
+    return obj("Car", (-9, -1.5, 0), [dict(sprite(P["truck"], 4), flipX=True), box(3.4, 2.4)], [
         obj("LunZi1", (-1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
         obj("LunZi2", (1.0, -0.95, -0.1), [sprite(P["wheel"], 5)]),
         particle("Yan", (-1.9, -0.6, 0), "#BBBBBB", burst=8),

@@ -35,7 +35,8 @@ MINE_IN_MAIN = set(['Make2/IcePop/Color%d.pic.json' % k for k in range(1, 6)] +
                    ['Make2/IcePop/%s.skel.json' % k for k in ['BerryAni', 'Pipe', 'Character', 'CutPineappleAni', 'Pullleave',
                                                               'WaterPipeAni', 'AddPipeAni', 'KnifeLemon', 'Squeeze', 'Yogurt',
                                                               'Cream', 'JuicePipe', 'SealAni', 'PatternAni', 'StickerAni',
-                                                              'Box', 'Tape', 'Scissors']])
+                                                              'Box', 'Tape', 'Scissors']] +
+                   ['Make2/IcePop/CarAni%d.skel.json' % k for k in range(1, 4)] + ['Make2/IcePop/Car.pic.json'])
 def own(path): mine.add(path); return path
 
 # ---- pictures -------------------------------------------------------------------------
@@ -305,7 +306,7 @@ for name in ['hand', 'btn_next', 'btn_before', 'btn_home', 'btn_more', 'btn_shar
         {'btn_next': '>', 'btn_before': '<', 'btn_home': 'HOME', 'btn_more': '+', 'btn_share': 'SHARE'}.get(name, ''),
         'circle' if name in ('hand', 'ring', 'coin', 'arc') else 'roundrect')
 pic(M + 'Box', [200, 160], '#C8A070', 'BOX', 'roundrect')
-pic(M + 'Car', [420, 220], '#F39C12', 'DELIVERY', 'roundrect')
+pic(M + 'Car', [420, 220], '#F39C12', '', 'none', border=0, emoji='\U0001F69A')  # the delivery truck: its picture alone
 pic(M + 'Customer', [160, 300], '#FFDAB9', 'HI', 'roundrect')
 pic('Make1/box1', [200, 160], '#C8A070', 'BOX', 'roundrect')
 
@@ -378,7 +379,8 @@ for i in (1, 2, 3):
                            ('popsicle', {'15': rect_att(0.3, 0.6, '#FFC0E0', y=1.6)}, None),
                            ('fruit', {'f': rect_att(0.3, 0.3, '#FF0000', y=1.9)}, None)], anims)
 for i in (1, 2, 3):
-    body_skel(M + 'CarAni%d' % i, 1.0, 1.0, '#FFD700', {'1_star': 0.6, '1standby': 1})
+    # The arrived truck: the truck's own picture, parked where its tap is.
+    skel(M + 'CarAni%d' % i, [('body', {'body': {'sprite': M + 'Car'}}, 'body')], {'1_star': 0.6, '1standby': 1})
 
 # armatures
 for f in ['Strawberry', 'KiwiFruit', 'Blueberry', 'Grape', 'Pineapple']:
@@ -631,12 +633,12 @@ transportCarT = obj('TransportCar', (-2.5, 0), None, [
                                                     {'type': 'SpriteDragHoverListener'}],
           [obj('Tape', (0, 0.2, -0.05), [{'type': 'SpriteRenderer', 'sortingOrder': 7}])]) for k in (1, 2, 3)],
     obj('Car', (12, 0.6), [sprite(M + 'Car', 4)], [
-        obj('1', (0.5, 0, -0.1), [sprite(M + 'Pack', 5), box(2, 2, True), {'type': 'SpriteTouch', 'layerMask': 1, 'enabled': False}]),
+        obj('1', (0.5, 0, -0.1), [sprite('Finale/truck_door', 5), box(2, 2, True), {'type': 'SpriteTouch', 'layerMask': 1, 'enabled': False}]),
         particle('P', '#FFF6A0', (1.8, -0.6)),
-        obj('LunZi1', (-0.8, -1.0, -0.1), [sprite(M + 'Wheel', 6)]),
-        obj('LunZi2', (0.8, -1.0, -0.1), [sprite(M + 'Wheel', 6)]),
+        obj('LunZi1', (-0.48, -0.74, -0.1), [sprite('Finale/wheel', 6)]),
+        obj('LunZi2', (0.56, -0.74, -0.1), [sprite('Finale/wheel', 6)]),
         particle('Yan', '#BBBBBB', (-1.6, -0.6))]),
-    *[obj('CarAni%d' % k, (-1 + k, 1.5), [sk(M + 'CarAni%d' % k, 8, '1_star')], active=False) for k in (1, 2, 3)],
+    *[obj('CarAni%d' % k, (2.5, 0.6), [sk(M + 'CarAni%d' % k, 8, '1_star')], active=False) for k in (1, 2, 3)],
     obj('On', (2.5, 0.6), tap(1.5, 1.5))], active=False)
 
 gameViewT = obj('GameView', (0, 0), [{'type': 'Level2.GameViewController', 'container': R('/GameView'),

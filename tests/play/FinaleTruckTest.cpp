@@ -1,0 +1,102 @@
+// The delivery truck of the six recipe scenes as a child meets it: each scene is
+// opened at its decoration step and played by the hints through packing to the
+// truck. The door a child taps after the third box, and the arrived truck's tap
+// that ends the ride, are each seen where they are drawn: the door's own picture
+// shows at its centre (not the truck's behind it), and the ride's tap lies on the
+// arrived truck's picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/testing/Harness.h"
+#include "game/levels/level1/GameViewController.h"
+#include "game/levels/level1/GameViewController1.h"
+#include "game/levels/level2/GameViewController.h"
+#include "game/levels/level2/GameViewController1.h"
+#include "game/levels/level3/GameViewController.h"
+#include "game/levels/level3/GameViewController1.h"
+#include "game/tools/TouchComponents.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+#include "tests/play/RecipeTells.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct TruckCase {
+    const char* scene;
+    std::function<void(GameObject* view)> startAtDecoration;
+};
+
+void PrintTo(const TruckCase& c, std::ostream* os) { *os << c.scene; }
+
+template <class View>
+std::function<void(GameObject*)> StartAt(typename View::MakeStep step) {
+    return [step](GameObject* gv) {
+        if (auto* v = gv->GetComponent<View>()) v->currentStep = step;
+    };
+}
+
+class FinaleTruckTest : public ::testing::TestWithParam<TruckCase> {
+protected:
+    engine::testing::Harness h{play::GameOptions()};
+};
+
+TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
+    h.LoadScene(GetParam().scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    GetParam().startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    const std::string scene = GetParam().scene;
+    if (scene == "Level4") {
+        playtest::TellFarmCup(driver);
+    } else {
+        if (scene == "Level6") playtest::TellCup(driver, cup);
+        playtest::TellFinale(driver);
+    }
+
+    engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    engine::Transform* on = gv->transform()->Find("TransportCar/On");
+    ASSERT_TRUE(door && on);
+    auto* doorTap = door->gameObject()->GetComponent<game::SpriteTouch>();
+    auto* onArea = on->gameObject()->GetComponent<engine::Collider2D>();
+    ASSERT_TRUE(doorTap && onArea);
+
+    // The door takes its tap once the third box is on.
+    ASSERT_TRUE(driver.PlayUntil([&] { return door->gameObject()->activeInHierarchy() && doorTap->enabled(); }, 200))
+        << play::Errors(h);
+    EXPECT_TRUE(play::WaitUntilTappable(h, "/GameView/TransportCar/Car/1", 5))
+        << play::WhyNotTappable(h, "/GameView/TransportCar/Car/1");
+    std::filesystem::create_directories("screenshots/Finale");
+    play::Screenshot(h, "screenshots/Finale/" + scene + "_door.png");
+
+    // The ride's tap, once the truck has arrived.
+    ASSERT_TRUE(driver.PlayUntil([&] { return on->gameObject()->activeInHierarchy() && onArea->enabled(); }, 60))
+        << play::Errors(h);
+    EXPECT_TRUE(play::WaitUntilTappable(h, "/GameView/TransportCar/On", 5))
+        << play::WhyNotTappable(h, "/GameView/TransportCar/On");
+    play::Screenshot(h, "screenshots/Finale/" + scene + "_arrived.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecipeScenes, FinaleTruckTest,
+    ::testing::Values(
+        TruckCase{"Level1", StartAt<Level1::GameViewController>(Level1::GameViewController::MakeStep::Step8Dec)},
+        TruckCase{"Level2", StartAt<Level1::GameViewController1>(Level1::GameViewController1::MakeStep::Step8Dec)},
+        TruckCase{"Level3", StartAt<game::Level2::GameViewController>(game::Level2::GameViewController::MakeStep::Step11Dec)},
+        TruckCase{"Level4", StartAt<game::Level2::GameViewController1>(game::Level2::GameViewController1::MakeStep::Step11Dec)},
+        TruckCase{"Level5", StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)},
+        TruckCase{"Level6", StartAt<game::Level3::GameViewController1>(game::Level3::GameViewController1::MakeStep::Step11Dec)}),
+    [](const ::testing::TestParamInfo<TruckCase>& info) { return std::string(info.param.scene); });
+
+}  // namespace
