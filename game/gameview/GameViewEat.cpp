@@ -1,7 +1,7 @@
 // The eat scene: a photo of the product becomes the bite picture, a pulsing
 // tap-to-eat button brings out the bite tool, and once nine tenths are eaten the
-// Next button (to the map) is offered with the eat-again button, whose tap brings
-// the picture back whole. The cup's way in (OpenLidEat) opens its lid on a tap first.
+// Next button (to the map) is offered while the picture comes back whole for
+// eating again. The cup's way in (OpenLidEat) opens its lid on a tap first.
 //
 // Scene bindings reach the entry points by name: "EatingScence" (no callback),
 // "tapToEatButton", "OpenLidEat" and "IceCraemEat" are messages of the view.
@@ -158,13 +158,7 @@ void BaseGameViewController::tapToEatButton() {
         tween::Kill(self->tapToEat->transform());
         self->tapToEat->SetActive(false);
         Sfx("UI/button_close");
-        if (GameObject* pic = self->eatPic.get()) {
-            // The food eaten last time comes back whole only now, as the child
-            // asks to eat again: until then the bites stay.
-            if (auto* checker = pic->GetComponent<PaintCompleteChecker>()) checker->Reset();
-            if (auto* painter = pic->GetComponent<RenderTexturePainter>()) painter->ResetCanvas();
-            SetActive(pic->transform()->Find("EatTool"), true);
-        }
+        if (self->eatPic) SetActive(self->eatPic->transform()->Find("EatTool"), true);
     });
 }
 
@@ -182,9 +176,13 @@ void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
     BlockLayer::Show("BlockLayer2");
     StartCoroutine(DelayCallBack(0.5f, [self] {
         if (!self) return;
-        // The eaten picture stays eaten; the eat-again tap brings it back whole.
         self->StartCoroutine(self->DelayCallBack(0.5f, [self] {
-            if (self) BlockLayer::Remove(0);
+            if (!self) return;
+            if (GameObject* pic = self->eatPic.get()) {
+                if (auto* checker = pic->GetComponent<PaintCompleteChecker>()) checker->Reset();
+                if (auto* painter = pic->GetComponent<RenderTexturePainter>()) painter->ResetCanvas();
+            }
+            BlockLayer::Remove(0);
         }));
         if (GameObject* button = self->tapToEat.get()) {
             button->SetActive(true);

@@ -293,21 +293,15 @@ TEST(FinaleEatSceneTest, PhotoTapToEatBitesToNineTenthsThenNextAndEatingAgain) {
         EXPECT_FALSE(e.tool->activeSelf());
         EXPECT_EQ(s.Count("vocal/eatagain"), round);
         EXPECT_FALSE(FinaleStage::InputFree());
-        // A second later the button is back with the eat-again frame; the picture
-        // stays eaten, seconds later too, until that button is tapped.
+        // A second later the picture is whole again and the button is back with the eat-again frame.
         s.h.RunFor(1.1f);
         EXPECT_TRUE(FinaleStage::InputFree());
+        EXPECT_LT(e.Eaten(), 0.5f);
         EXPECT_TRUE(e.button->activeSelf());
         EXPECT_EQ(e.button->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1);
         EXPECT_TRUE(s.Obj("Canvas/NextBtn")->activeSelf());
-        s.h.RunFor(3);
-        EXPECT_GE(e.Eaten(), 0.9f) << "the eaten picture came back whole by itself";
+        s.h.RunFor(0.3f);
     }
-    // Eating again: the tap brings the picture back whole.
-    s.h.Tap(e.button);
-    s.h.RunFor(0.5f);
-    ASSERT_TRUE(e.tool->activeSelf());
-    EXPECT_LT(e.Eaten(), 0.5f);
     ASSERT_TRUE(s.TapButtonWhenShown("Canvas/NextBtn"));
     ASSERT_TRUE(s.h.RunUntil([&s] { return s.SceneName() == "MapPage"; }, 10));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("myplaytime", 0), 1);
