@@ -369,6 +369,7 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine r, const std::string& m
     s->root = r.release();
     s->root.promise().root = s.get();
     s->leaf = s->root;
+    s->self = s;
     routines_.push_back(s);
     ResumeOne(s);
     return Coroutine(s);
@@ -483,7 +484,49 @@ void SetWait(Routine::Handle h, WaitSpec spec) {
     root->wait = std::move(spec);
     root->leaf = h;
 }
+
+std::function<void()> BeginCallbackWait(Routine::Handle h) {
+    RoutineState* root = h.promise().root;
+    Engine* e = Engine::Current();
+    if (!root || !e) return {};
+    std::shared_ptr<RoutineState> s = root->self.lock();
+    if (!s) return {};
+    WaitSpec spec;
+    spec.kind = WaitSpec::Kind::Callback;
+    spec.stamp = ++root->waitSerial;
+    root->wait = std::move(spec);
+    root->leaf = h;
+    root->resumedEarly = false;
+    return [e, weak = root->self, serial = root->waitSerial] {
+        if (std::shared_ptr<RoutineState> st = weak.lock()) RoutineState::ResumeFromCallback(e, st, serial);
+    };
+}
+
+bool EndCallbackWait(Routine::Handle h) {
+    RoutineState* root = h.promise().root;
+    if (!root || !root->resumedEarly) return false;
+    root->resumedEarly = false;
+    root->wait = WaitSpec{};
+    return true;
+}
 }  // namespace detail
+
+void RoutineState::ResumeFromCallback(Engine* e, const std::shared_ptr<RoutineState>& s, uint64_t serial) {
+    if (s->done || s->stopped || s->wait.kind != WaitSpec::Kind::Callback || s->wait.stamp != serial) return;
+    if (s->running) {  // called back while still handing out the resume: no wait at all
+        s->resumedEarly = true;
+        s->wait.stamp = 0;
+        return;
+    }
+    if (!s->owner) {
+        e->StopRoutine(Coroutine(s));
+        return;
+    }
+    Engine* previous = g_current;
+    g_current = e;
+    e->ResumeOne(s);
+    g_current = previous;
+}
 
 // ---------------------------------------------------------------- delayed calls
 

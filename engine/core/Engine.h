@@ -217,6 +217,13 @@ struct RoutineState {
     bool done = false;
     bool running = false;
     bool stopped = false;
+    // Callback waits: this state's own handle, the serial of the current wait, and
+    // whether its resume came while the routine was still starting the wait.
+    std::weak_ptr<RoutineState> self;
+    uint64_t waitSerial = 0;
+    bool resumedEarly = false;
+    // Goes on with `s` if it still waits on the Callback wait `serial`.
+    static void ResumeFromCallback(Engine* e, const std::shared_ptr<RoutineState>& s, uint64_t serial);
     ~RoutineState();
 };
 

@@ -81,4 +81,16 @@ WaitAwaiter While(std::function<bool()> pred) {
     return {w};
 }
 
+bool CallbackAwaiter::await_suspend(Routine::Handle h) {
+    Resume resume = detail::BeginCallbackWait(h);
+    if (!resume) {
+        Debug::LogError("OnCallback awaited outside a started routine: going on at once");
+        return false;
+    }
+    if (start) start(resume);  // a throw ends the routine, as one from its body would
+    return !detail::EndCallbackWait(h);
+}
+
+CallbackAwaiter OnCallback(std::function<void(Resume)> start) { return {std::move(start)}; }
+
 }  // namespace engine

@@ -13,15 +13,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 
 struct RoutineState;
 
 struct WaitSpec {
-    enum class Kind { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until, While };
+    enum class Kind { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until, While, Callback };
     Kind kind = Kind::None;
     double until = 0;          // Seconds / RealSeconds: the clock value to reach
-    uint64_t stamp = 0;        // frame or fixed-step counter when the wait began
+    uint64_t stamp = 0;        // frame or fixed-step counter when the wait began; Callback: the wait's serial
     std::function<bool()> pred;
 };
 
@@ -82,6 +84,11 @@ private:
 namespace detail {
 // Records the wait on the routine that `h` belongs to.
 void SetWait(Routine::Handle h, WaitSpec spec);
+// A Callback wait: records it and returns the resume call for it (empty when `h`
+// runs outside the engine's routines).
+std::function<void()> BeginCallbackWait(Routine::Handle h);
+// Whether the resume call was made while the routine was still starting the wait.
+bool EndCallbackWait(Routine::Handle h);
 }
 
 // Every awaitable below sets the kind of wait and suspends; the engine resumes.
@@ -102,5 +109,36 @@ WaitAwaiter RealSeconds(float t);
 WaitAwaiter Until(std::function<bool()> pred);
 // Resumes in the first frame in which pred() no longer holds.
 WaitAwaiter While(std::function<bool()> pred);
+
+// Goes on from a callback, at the moment the callback is called: inside the
+// tween update, animation event or click that calls it, in the same frame and at
+// the same point a plain callback would run. `start` is given `resume` and hands
+// it to whatever calls back:
+//
+//   co_await engine::OnCallback([&](engine::Resume resume) {
+//       Skeletons::PlayAnimation(cow, "2work", resume);
+//   });
+//
+// `resume` may be called at once (the routine then goes on without waiting) or
+// later, once; further calls, and calls after the routine stopped (its owner
+// destroyed or deactivated, or StopCoroutine), do nothing. A resume never made
+// leaves the routine waiting until it is stopped.
+using Resume = std::function<void()>;
+struct CallbackAwaiter {
+    std::function<void(Resume)> start;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+CallbackAwaiter OnCallback(std::function<void(Resume)> start);
+
+// A callback bound to its owner: it runs `f` only while `owner` lives, so a
+// click, tween or animation callback whose owner was destroyed is skipped.
+template <class T, class F>
+auto Bound(T* owner, F f) {
+    return [ref = Ref<T>(owner), f = std::move(f)](auto&&... args) {
+        if (ref) f(std::forward<decltype(args)>(args)...);
+    };
+}
 
 }  // namespace engine

@@ -142,6 +142,18 @@ WaitAwaiter TweenHandle::WaitForCompletion() const {
 
 void TweenHandle::await_suspend(Routine::Handle h) const { WaitForCompletion().await_suspend(h); }
 
+CallbackAwaiter TweenHandle::Completed() const {
+    TweenHandle h = *this;
+    return OnCallback([h](Resume resume) {
+        TweenCore* c = h.core();
+        if (!c || c->completed) {
+            resume();
+            return;
+        }
+        c->completionWaiters.push_back(std::move(resume));
+    });
+}
+
 void TweenHandle::DoSetEase(const EaseSpec& e) const {
     if (TweenCore* c = core()) c->ease = e;
 }

@@ -163,6 +163,12 @@ public:
     // Awaiting: `co_await tween;` (or `co_await tween.WaitForCompletion();`)
     // inside a Routine resumes in the first frame after the tween completes or dies.
     WaitAwaiter WaitForCompletion() const;
+    // `co_await tween.Completed();` goes on inside the tween's completion, right
+    // after its OnComplete, in the frame and at the point an OnComplete callback
+    // runs. A tween killed or dying with its target never completes, and the
+    // routine waits until it is stopped, as an OnComplete would never run; a handle
+    // already dead or complete goes on at once.
+    CallbackAwaiter Completed() const;
     bool await_ready() const noexcept { return !IsActive() || IsComplete(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}

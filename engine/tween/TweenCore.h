@@ -70,6 +70,8 @@ struct TweenCore {
     TweenCore* parent = nullptr;
 
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    // Routines awaiting Completed(): resumed once, right after onComplete.
+    std::vector<std::function<void()>> completionWaiters;
 
     bool isSequence() const { return seq != nullptr; }
     double totalDuration() const;  // delay excluded; infinity for endless loops

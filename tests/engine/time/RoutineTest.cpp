@@ -52,6 +52,17 @@ public:
         co_await engine::Seconds(1);
         g_log.push_back("byname done");
     }
+    engine::Resume pending;
+    Routine AwaitsCallback(bool atOnce) {
+        g_log.push_back("start");
+        co_await engine::OnCallback([this, atOnce](engine::Resume resume) {
+            if (atOnce) resume();
+            else pending = resume;
+        });
+        g_log.push_back("called back f" + std::to_string(engine::Time::frameCount()));
+        co_await engine::NextFrame();
+        g_log.push_back("next f" + std::to_string(engine::Time::frameCount()));
+    }
     static void Describe(engine::TypeInfo<Runner>& t) { t.Message("ByName", &Runner::ByName); }
 };
 REGISTER_COMPONENT(Runner, Behaviour);
@@ -167,6 +178,38 @@ TEST_F(RoutineFixture, DestroyingOwnerEndsRoutines) {
     engine::Object::Destroy(r->gameObject());
     h.Step(3);
     EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(h.engine().routineCount(), 0u);
+}
+
+TEST_F(RoutineFixture, ACallbackWaitGoesOnInsideTheCallOnceAndOnlyOnce) {
+    r->StartCoroutine(r->AwaitsCallback(false));
+    h.Step(5);  // frame 6: no resume yet, however long
+    EXPECT_EQ(g_log, std::vector<std::string>{"start"});
+    engine::Resume resume = r->pending;
+    resume();  // goes on here, inside the call, in the caller's frame
+    EXPECT_EQ(g_log, (std::vector<std::string>{"start", "called back f6"}));
+    resume();  // a second call, now that the routine waits for a frame, is ignored
+    h.Step(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"start", "called back f6", "next f7"}));
+
+    g_log.clear();
+    r->StartCoroutine(r->AwaitsCallback(true));  // called back at once: no wait at all
+    EXPECT_EQ(g_log, (std::vector<std::string>{"start", "called back f7"}));
+}
+
+TEST_F(RoutineFixture, AStepAndABoundCallbackStopWhenTheirOwnerIsDestroyedMidStep) {
+    r->StartCoroutine(r->AwaitsCallback(false));
+    int bound = 0;
+    std::function<void()> click = engine::Bound(r, [&bound] { ++bound; });
+    click();
+    EXPECT_EQ(bound, 1);
+    engine::Resume resume = r->pending;
+    engine::Object::DestroyImmediate(r->gameObject());
+    resume();  // the step's owner is gone: its routine does not go on
+    click();   // nor does the bound callback run
+    h.Step(2);
+    EXPECT_EQ(g_log, std::vector<std::string>{"start"});
+    EXPECT_EQ(bound, 1);
     EXPECT_EQ(h.engine().routineCount(), 0u);
 }
 

@@ -316,6 +316,37 @@ public:
 };
 REGISTER_COMPONENT(Awaiter, Behaviour);
 
+class StepAwaiter : public engine::Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    engine::Routine Step(Tween t, std::string name) {
+        co_await t.Completed();
+        log->push_back(name + " at " + std::to_string(engine::Time::frameCount()));
+    }
+};
+REGISTER_COMPONENT(StepAwaiter, Behaviour);
+
+TEST_F(TweenTest, AStepAwaitingCompletedGoesOnRightAfterOnCompleteInTheSameFrame) {
+    auto* a = GameObject::Create("a")->AddComponent<StepAwaiter>();
+    a->log = &log;
+    Tween done = Value(1, 0.5f);
+    done.OnComplete([&] { log.push_back("OnComplete at " + std::to_string(engine::Time::frameCount())); });
+    Tween killed = tween::DelayedCall(10, [] {});
+    a->StartCoroutine(a->Step(done, "done"));
+    a->StartCoroutine(a->Step(killed, "killed"));
+    a->StartCoroutine(a->Step(Tween(), "none"));  // a dead handle: goes on at once
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("none at", 0), 0u);
+    h.RunFor(0.6f);
+    ASSERT_EQ(log.size(), 3u);
+    const std::string frame = log[1].substr(log[1].rfind(' ') + 1);
+    EXPECT_EQ(log[1], "OnComplete at " + frame);
+    EXPECT_EQ(log[2], "done at " + frame);
+    killed.Kill();  // no completion: as an OnComplete, the step never goes on
+    h.Step(3);
+    EXPECT_EQ(log.size(), 3u);
+}
+
 TEST_F(TweenTest, RoutinesAwaitATweensCompletionOrDeath) {
     auto* a = GameObject::Create("a")->AddComponent<Awaiter>();
     a->log = &log;
