@@ -36,16 +36,23 @@ std::vector<uint32_t> Frame() {
 
 class HintHandTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(HintHandTest, PointsAtTheHintPointFromBesideIt) {
-    engine::testing::Harness h;
+// The scene at the window's size, once its UI controller holds its three hints.
+game::BaseGameUIController* LoadWithHints(engine::testing::Harness& h, const char* scene) {
     engine::Screen::SetSize(768, 1136);
-    h.LoadScene(GetParam());
+    h.LoadScene(scene);
     game::BaseGameUIController* ui = nullptr;
-    ASSERT_TRUE(h.RunUntil([&] {
+    const bool ready = h.RunUntil([&] {
         auto* page = game::GamePageManager::gamePageInstance();
         ui = page ? page->baseGameUIController.get() : nullptr;
         return ui && ui->handClickTip && ui->handTip && ui->arcClickTip;
-    }, 10));
+    }, 10);
+    return ready ? ui : nullptr;
+}
+
+TEST_P(HintHandTest, PointsAtTheHintPointFromBesideIt) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
     // One picture for the three hints.
     engine::Sprite* hand = engine::Resources::Load<engine::Sprite>("UI/HintHand");
     ASSERT_NE(hand, nullptr);
@@ -100,14 +107,8 @@ TEST_P(HintHandTest, PointsAtTheHintPointFromBesideIt) {
 // is drawn whole: over the scene's pictures and UI and over its own ring and arrows.
 TEST_P(HintHandTest, EachHintIsDrawnOverEverythingElse) {
     engine::testing::Harness h;
-    engine::Screen::SetSize(768, 1136);
-    h.LoadScene(GetParam());
-    game::BaseGameUIController* ui = nullptr;
-    ASSERT_TRUE(h.RunUntil([&] {
-        auto* page = game::GamePageManager::gamePageInstance();
-        ui = page ? page->baseGameUIController.get() : nullptr;
-        return ui && ui->handClickTip && ui->handTip && ui->arcClickTip;
-    }, 10));
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
     h.Step(30);  // the first step's pictures in place
     engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
