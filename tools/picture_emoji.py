@@ -31,7 +31,7 @@ TABLE = [
     (r"^bg\d|background|^black$|mask|^ground$|^table$|eattable|^kitchen$|^bar(bg|fill|line)|progress|slider(bg|fill)"
      r"|shine|^light$|^ring$|^quan$|bubble|^icon(bg)?$|choicebg|popuppanel|menubg|^tray$|^belt$|cutline|cutmark"
      r"|^bg|bg$|^fangding|fridgeblack|sticker_?copy|^atlas|boxbg|^fence$|^wheel$|packagefront|tapearea|taparea|tapring"
-     r"|crankwheel|^frost$", None, None),
+     r"|crankwheel|^frost$|^arc$", None, None),
     # colour choices: the colour is the picture
     (r"^colou?r\d|^colou?r_?\d|^colou?r\d_\d|^iconcup\d|^pen\d|^stick\d|^iconstick\d|^logo$|studiologo|^panel$"
      r"|^item$|^bar$", None, None),
@@ -130,7 +130,7 @@ TABLE = [
     (r"switch|button$|^mat(on|off)|^btnon\d?$|^btnswitch", "\U0001F518", None),
     (r"crank|^turn|btnturn|lever|handle", "\U0001F527", None),
     (r"^press$", "\U0001F9C3", None),  # the cane press gives juice; a hand would read as a hint
-    (r"press|arc(click)?tip|handarc|^arc$", "\U0001F447", None),
+    (r"press|arc(click)?tip|handarc", "\U0001F447", None),
     (r"handclicktip|tapfinger|finger|btntap$|^tap$|buttonred", "\U0001F446", None),
     (r"handuitip|drag", "\U0001F449", None),
     (r"leanarrow|lean", "\u2198\ufe0f", None),
