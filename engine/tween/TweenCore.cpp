@@ -261,10 +261,12 @@ bool TweenManager::Finish(TweenCore* t, bool cb) {
             if (!Fire(t, *f)) return false;
             if (t->epoch != epoch) return true;  // restarted or completed again from the callback
         }
-        std::vector<std::function<void()>> waiters = std::move(t->completionWaiters);
-        t->completionWaiters.clear();
-        for (const std::function<void()>& w : waiters)
-            if (!Fire(t, w)) return false;
+        if (!t->completionWaiters.empty()) {
+            std::vector<std::function<void()>> waiters = std::move(t->completionWaiters);
+            t->completionWaiters.clear();
+            for (const std::function<void()>& w : waiters)
+                if (!Fire(t, w)) return false;
+        }
     }
     if (!t->parent && t->autoKill) Kill(t, true);
     return !t->killed;

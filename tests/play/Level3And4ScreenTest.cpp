@@ -33,6 +33,22 @@ game::BaseGameUIController* Ui() {
     return page ? page->baseGameUIController.get() : nullptr;
 }
 
+// The farm cup's scene, its recipe set to begin at `step`; its GameView.
+GameObject* LoadFarmCupAt(engine::testing::Harness& h, game::Level2::GameViewController1::MakeStep step) {
+    h.LoadScene("Level4");
+    GameObject* gv = GameObject::Find("GameView");
+    if (gv) gv->GetComponent<game::Level2::GameViewController1>()->currentStep = step;
+    return gv;
+}
+
+// Whether Next is offered: shown, grown and still.
+bool NextOffered() {
+    game::BaseGameUIController* ui = Ui();
+    auto* next = ui ? ui->btnNext.get() : nullptr;
+    return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f &&
+           !engine::tween::IsTweening(next);
+}
+
 float Diff(engine::Color a, engine::Color b) {
     return std::fmax(std::fabs(a.r - b.r), std::fmax(std::fabs(a.g - b.g), std::fabs(a.b - b.b)));
 }
@@ -126,11 +142,8 @@ namespace {
 // machine stands on the screen with its tank full of white milk.
 TEST(Level4ScreenTest, AfterMilkingTheMachineShowsItsMilk) {
     engine::testing::Harness h(play::GameOptions("desktop"));
-    h.LoadScene("Level4");
-    GameObject* gv = GameObject::Find("GameView");
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step1Farm);
     ASSERT_NE(gv, nullptr);
-    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
-        game::Level2::GameViewController1::MakeStep::Step1Farm;
     playtest::HintDriver driver(h);
     playtest::TellFarmCup(driver, nullptr);
     ASSERT_TRUE(driver.PlayUntil([] {
@@ -155,11 +168,8 @@ namespace {
 // cone under the nozzle, not below the cone's tip.
 TEST(Level4ScreenTest, TheSoftServeSwirlStandsOnTopOfTheCone) {
     engine::testing::Harness h(play::GameOptions("desktop"));
-    h.LoadScene("Level4");
-    GameObject* gv = GameObject::Find("GameView");
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step10IceCream);
     ASSERT_NE(gv, nullptr);
-    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
-        game::Level2::GameViewController1::MakeStep::Step10IceCream;
     playtest::HintDriver driver(h);
     engine::Transform* cone = gv->transform()->Find("Make/IceCream/IceClip");
     ASSERT_NE(cone, nullptr);
@@ -185,21 +195,12 @@ bool Cooked(engine::Color c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.7f; }
 // fills it, and its milk turns the colour of cooked milk once it has boiled.
 TEST(Level4ScreenTest, TheJarAndThePotShowTheirMilk) {
     engine::testing::Harness h(play::GameOptions("desktop"));
-    h.LoadScene("Level4");
-    GameObject* gv = GameObject::Find("GameView");
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step5AddMilk);
     ASSERT_NE(gv, nullptr);
-    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
-        game::Level2::GameViewController1::MakeStep::Step5AddMilk;
     playtest::HintDriver driver(h);
     engine::Transform* jar = gv->transform()->Find("Make/AddMilk/Jar");
     engine::Transform* pot = gv->transform()->Find("Make/Cook/Pot");
     ASSERT_TRUE(jar && pot);
-    auto nextOffered = [] {
-        game::BaseGameUIController* ui = Ui();
-        auto* next = ui ? ui->btnNext.get() : nullptr;
-        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f &&
-               !engine::tween::IsTweening(next);
-    };
     auto colourAt = [&](engine::Transform* t, float dy) {
         return play::ScreenPixel(h, h.WorldToScreen(t->position() + engine::Vector3(0, dy, 0)));
     };
@@ -207,13 +208,13 @@ TEST(Level4ScreenTest, TheJarAndThePotShowTheirMilk) {
 
     ASSERT_TRUE(driver.PlayUntil([&] { return jar->gameObject()->activeInHierarchy() && tipShown(); }, 30));
     EXPECT_FALSE(Milky(colourAt(jar, -0.3f))) << "the jar shows milk before any is poured";
-    ASSERT_TRUE(driver.PlayUntil(nextOffered, 60)) << play::Errors(h);
+    ASSERT_TRUE(driver.PlayUntil(NextOffered, 60)) << play::Errors(h);
     EXPECT_TRUE(Milky(colourAt(jar, -0.3f))) << "the jar shows no milk once filled";
     ASSERT_TRUE(driver.Step());  // Next
 
     ASSERT_TRUE(driver.PlayUntil([&] { return pot->gameObject()->activeInHierarchy() && tipShown(); }, 30));
     EXPECT_FALSE(Milky(colourAt(pot, 0))) << "the pot shows milk before any is poured";
-    ASSERT_TRUE(driver.PlayUntil(nextOffered, 90)) << play::Errors(h);
+    ASSERT_TRUE(driver.PlayUntil(NextOffered, 90)) << play::Errors(h);
     const engine::Color cooked = colourAt(pot, 0);
     EXPECT_TRUE(Cooked(cooked)) << "the pot shows no cooked milk: " << cooked.r << " " << cooked.g << " " << cooked.b;
 }
@@ -226,20 +227,12 @@ namespace {
 // in it while the bowl hops, so that at Next every piece is drawn inside the bowl.
 TEST(Level4ScreenTest, TheMincedPiecesStayInTheBowl) {
     engine::testing::Harness h(play::GameOptions("desktop"));
-    h.LoadScene("Level4");
-    GameObject* gv = GameObject::Find("GameView");
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step8Minced);
     ASSERT_NE(gv, nullptr);
-    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
-        game::Level2::GameViewController1::MakeStep::Step8Minced;
     playtest::HintDriver driver(h);
     engine::Transform* bowl = gv->transform()->Find("Make/Minced/Bowl");
     ASSERT_NE(bowl, nullptr);
-    ASSERT_TRUE(driver.PlayUntil([] {
-        game::BaseGameUIController* ui = Ui();
-        auto* next = ui ? ui->btnNext.get() : nullptr;
-        return next && next->gameObject()->activeInHierarchy() && next->localScale().x > 0.5f &&
-               !engine::tween::IsTweening(next);
-    }, 60)) << play::Errors(h);
+    ASSERT_TRUE(driver.PlayUntil(NextOffered, 60)) << play::Errors(h);
     int pieces = 0;
     std::vector<std::string> out;
     const engine::Vector3 c = bowl->position();
@@ -264,11 +257,8 @@ namespace {
 // on its door, the door is where the truck is drawn, not on empty ground.
 TEST(Level4ScreenTest, TheArrivedTruckIsDrawnWhereItsDoorIsTapped) {
     engine::testing::Harness h(play::GameOptions("desktop"));
-    h.LoadScene("Level4");
-    GameObject* gv = GameObject::Find("GameView");
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step11Dec);
     ASSERT_NE(gv, nullptr);
-    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
-        game::Level2::GameViewController1::MakeStep::Step11Dec;
     playtest::HintDriver driver(h);
     playtest::TellFarmCup(driver, nullptr);
     engine::Transform* car = gv->transform()->Find("TransportCar");
@@ -306,11 +296,8 @@ namespace {
 // one baked cone to the row beside the machine, so the taps' progress shows.
 TEST(Level4ScreenTest, TheBatterDroppedUnderTheSpoutIsTakenAndEachTapShowsOneMoreCone) {
     engine::testing::Harness h(play::GameOptions("desktop"));
-    h.LoadScene("Level4");
-    GameObject* gv = GameObject::Find("GameView");
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step4EggTube);
     ASSERT_NE(gv, nullptr);
-    gv->GetComponent<game::Level2::GameViewController1>()->currentStep =
-        game::Level2::GameViewController1::MakeStep::Step4EggTube;
     playtest::HintDriver driver(h);
     ASSERT_TRUE(h.RunUntil([] { return play::Shown("Canvas/HandUITip") && !playtest::HintDriver::Blocked(); }, 20));
     GameObject* tool = play::Shown("Canvas/Tools/CreamTool");

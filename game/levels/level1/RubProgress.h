@@ -3,8 +3,6 @@
 // that cuts it off it stands clearly apart.
 #pragma once
 
-#include <cmath>
-
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 
@@ -16,10 +14,9 @@ inline constexpr float kLoosenDegrees = 18.0f;
 // One stroke of `strokes` on `piece`, a child of the whole it comes off.
 inline void LoosenPiece(engine::Transform* piece, int strokes) {
     if (!piece || strokes <= 0) return;
-    engine::Vector3 p = piece->localPosition();
-    engine::Vector3 away{p.x, p.y, 0};
-    const float len = std::sqrt(away.x * away.x + away.y * away.y);
-    away = len > 1e-4f ? engine::Vector3{away.x / len, away.y / len, 0} : engine::Vector3{-1, 0, 0};
+    const engine::Vector3 p = piece->localPosition();
+    const engine::Vector2 flat{p.x, p.y};
+    const engine::Vector2 away = flat.magnitude() > 1e-4f ? flat.normalized() : engine::Vector2{-1, 0};
     const float step = kLoosenDistance / float(strokes);
     piece->localPosition({p.x + away.x * step, p.y + away.y * step, p.z});
     engine::Vector3 r = piece->localEulerAngles();
