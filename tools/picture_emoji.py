@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Gives the placeholder pictures under content/ a picture a child can tell apart.
 
-    python3 tools/picture_emoji.py [--dry]      # from the repository root
+    python3 tools/picture_emoji.py [--dry | --check]      # from the repository root
 
 For each NAME.pic.json it finds an emoji from the picture's name (then its folder,
 then its old label) in the table below, writes it as "emoji", and keeps a short
@@ -9,7 +9,8 @@ lower-case word beneath only where the table says the picture alone is not
 enough. Labels left without an emoji are cleaned: no internal names (letters
 followed by digits, cut-off words, two-letter abbreviations). Every label gets a
 colour with a contrast of at least 4.5:1 on its fill. Run it again after adding
-pictures; it leaves files alone that already have an "emoji".
+pictures; it leaves files alone that already have an "emoji". --dry prints what it
+would change; --check also fails if anything would (the test run checks that).
 
 A dark veil laid over the whole screen (a dark rectangle at least the size of the
 reference screen, 768 x 1136 pixels at 100 a unit) is drawn twice that size in the
@@ -299,7 +300,8 @@ def widen_veil(j):
 
 
 def main():
-    dry = "--dry" in sys.argv
+    check = "--check" in sys.argv
+    dry = check or "--dry" in sys.argv
     changed = 0
     for path in sorted(glob.glob(os.path.join(ROOT, "content", "**", "*.pic.json"), recursive=True)):
         rel = os.path.relpath(path, os.path.join(ROOT, "content", "Resources"))[: -len(".pic.json")]
@@ -348,8 +350,9 @@ def main():
                 indent = len(lines[1]) - len(lines[1].lstrip(" ")) if len(lines) > 1 else None
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(json.dumps(j, ensure_ascii=False, indent=indent) + ("\n" if text.endswith("\n") else ""))
-    print("%d pictures changed" % changed, file=sys.stderr)
+    print("%d pictures %s" % (changed, "would change" if dry else "changed"), file=sys.stderr)
+    return 1 if check and changed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

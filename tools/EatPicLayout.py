@@ -1,4 +1,4 @@
-"""The eat scene's photo layout, shared by the cup scenes' generators.
+"""The eat scene's photo layout of the cup scenes.
 
 The eat scene photographs the product's eaten parts with the photo camera (layer
 8 only) and hands the photo to the bite picture ("/GameView/EatPic"), an eraser
@@ -10,7 +10,7 @@ and the photo is taken at the picture's size (the small world-space canvas
 
 lay_out(objects, centre, scale) applies it to a scene's object list in place;
 run as a script it does so to a scene file:
-    python3 tests/play/EatPicLayout.py content/scenes/Level4.scene.json 0 1.9 1
+    python3 tools/EatPicLayout.py content/scenes/Level4.scene.json 0 1.9 1
 """
 import json
 import sys

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The hint hand every recipe scene shows: one picture, placed by its fingertip.
 
-    python3 tests/play/HintHand.py content/scenes/Level1.scene.json ...   # from the repository root
+    python3 tools/HintHand.py content/scenes/*.scene.json           # from the repository root
+    python3 tools/HintHand.py --check content/scenes/*.scene.json   # fails if a scene would change
 
-The scene generators call apply() on the objects they write; the scenes written
-by hand are rewritten in place by this script (only their hint objects change).
+Scenes are data, edited as data; this script rewrites the hint objects of the
+scenes it is given in place (nothing else changes, and a scene already right is
+not written). The test run checks that every scene is as it would leave it.
 
 The UI's hint objects "HandUITip" (the moving hand), "HandClickTip" (the tapping
 hand, with its hold ring "Quan") and "ArcClickTip" all draw the pointing hand
@@ -96,16 +98,26 @@ def apply(objects):
     return n
 
 
-def main(paths):
-    for path in paths:
+def main(args):
+    check = "--check" in args
+    stale = 0
+    for path in (a for a in args if a != "--check"):
         with open(path, encoding="utf-8") as f:
             raw = f.read()
         scene = json.loads(raw)
+        before = json.dumps(scene, sort_keys=True)
         n = apply(scene["objects"])
+        if json.dumps(scene, sort_keys=True) == before:
+            continue
+        stale += 1
+        if check:
+            print("%s: its hint objects are not the shared hint hand (run tools/HintHand.py on it)" % path)
+            continue
         with open(path, "w", encoding="utf-8") as f:
             f.write(json.dumps(scene, indent=1) + ("\n" if raw.endswith("\n") else ""))
-        print("%s: %d hint objects" % (path, n))
+        print("%s: %d hint objects rewritten" % (path, n))
+    return 1 if check and stale else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))
