@@ -138,6 +138,7 @@ private:
     void PeelCoconutStart();
     void PeelCoconutWork();
     void ChipCoconutWhite();
+    ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
     void WashCoconutStart();
