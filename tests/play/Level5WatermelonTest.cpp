@@ -233,4 +233,48 @@ TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
     EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
 }
 
+// A child cuts where the child likes: each line turns white where the knife cuts
+// (not at a place of its own), and the hand, shown while the knife is held, moves
+// on to the next line's guide when a line is done.
+TEST(Level5Watermelon, EachLineIsDrawnWhereTheKnifeCutsAndTheHandMovesOn) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    struct Cut {
+        int line;
+        float x;  // from the melon's middle, in units
+    };
+    for (const Cut cut : {Cut{4, -0.5f}, Cut{5, 0.5f}}) {
+        SCOPED_TRACE(cut.line);
+        const engine::Vector2 top = s.h.WorldToScreen(board + engine::Vector3(cut.x, 0.9f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(board + engine::Vector3(cut.x, -0.9f, 0));
+        for (int i = 1; i <= 20; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        // Strokes up and down at that place until the line is done.
+        for (int i = 0; i < 400 && s.view->counterInt == cut.line; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, 0.5f + 0.5f * std::sin(i * 0.1f));
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        ASSERT_EQ(s.view->counterInt, cut.line + 1) << "the line was not finished";
+        const engine::Vector3 line = s.Any("Make/CutWater/Line/" + std::to_string(cut.line))->transform()->position();
+        EXPECT_NEAR(line.x - board.x, cut.x, 0.1f) << "the line turned white away from where the knife cut";
+        s.h.RunFor(0.3f);
+        const engine::Vector3 next =
+            s.Any("Make/CutWater/Line/" + std::to_string(cut.line + 1) + "/Guide")->transform()->position();
+        ASSERT_TRUE(hand->activeInHierarchy());
+        EXPECT_NEAR(hand->transform()->position().x, next.x, 0.3f) << "the hand stays on the line already cut";
+        EXPECT_LT(std::fabs(hand->transform()->position().y - next.y), 1.0f) << "the hand floats off the melon";
+    }
+    s.h.TouchUp(at);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The watermelon juice: picking, the crank, the peeling machine, the knife, the
 // cutter, the stirrer and the faucet.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Armature.h"
@@ -132,12 +134,13 @@ void GameViewController::CutWaterStart() {
     counterHover = 0;
     counterInt = 4;
     CanvasToolAddListenerStartAndEnd(knifeTool.get(), [this] {
+        knifeHeld = true;
         HideMoveHand();
-        if (cutWater) {
-            Vector3 p = cutWater->position();
-            ShowMoveHand(p + Vector3(0, 2, 0), p + Vector3(0, 1, 0), 0.5f);
-        }
-    }, [this] { HideMoveHand(); });
+        KnifeHint();
+    }, [this] {
+        knifeHeld = false;
+        HideMoveHand();
+    });
     ObsDomoveInAndWait(cutWater.get(), [this] {
         if (!knifeTool) return;
         ToolJumpIn(knifeTool.get(), [this] {
@@ -152,6 +155,7 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
     counterHover += 2;
     if (counterHover > 62) counterHover = 100;
     Transform* line = cutWater->Find("Line/" + std::to_string(counterInt));
+    LineUnderKnife(line, c ? c->transform() : nullptr);
     if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
         sr->color(engine::Color(1, 1, 1, counterHover / 100.0f));
     if (counterHover % 100 != 0) return;
@@ -159,6 +163,11 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
     PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
     if (counterInt < 6) {
         ++counterInt;
+        // The hand, shown while the knife is held, moves on to the next line.
+        if (knifeHeld) {
+            HideMoveHand();
+            KnifeHint();
+        }
         return;
     }
     // Line 6 is drawn: the knife stops on this very report.
@@ -172,6 +181,42 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
         counterInt = 1;
         KnifeWaterWork();
     }, 0.3f);
+}
+
+namespace {
+constexpr float kKnifeReach = 1.0f;   // how far from the melon's middle a line may lie
+constexpr float kLinesApart = 0.45f;  // nearer than this to a cut line is that line
+}  // namespace
+
+// The hand strokes down the line to be cut next, over the melon, from its top to
+// its bottom end.
+void GameViewController::KnifeHint() {
+    Transform* line = cutWater && counterInt >= 4 && counterInt <= 6
+                          ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
+    if (!line) return;
+    Transform* guide = line->Find("Guide");
+    const Vector3 p = guide ? guide->position() : line->position();
+    ShowMoveHand(p + Vector3(0, 0.9f, 0), p - Vector3(0, 0.9f, 0), 0.5f);
+}
+
+// The line being cut lies where the knife cuts, across the melon, while its guide
+// stays where it is drawn. Over a line already cut (one stroke goes on into the
+// next line), the new line shows at its guide instead, where it is to be cut.
+void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
+    if (!line || !knife || !cutWater) return;
+    Transform* guide = line->Find("Guide");
+    if (counterHover == 2) knifeGuideRest = guide ? guide->position() : line->position();  // its first report
+    const float centre = cutWater->position().x;
+    Vector3 at = line->position();
+    at.x = std::clamp(knife->position().x, centre - kKnifeReach, centre + kKnifeReach);
+    for (int done = 4; done < counterInt; ++done)
+        if (Transform* cut = cutWater->Find("Line/" + std::to_string(done));
+            cut && std::fabs(cut->position().x - at.x) < kLinesApart) {
+            at.x = knifeGuideRest.x;
+            break;
+        }
+    line->position(at);
+    if (guide) guide->position(knifeGuideRest);
 }
 
 // ---- the cutter --------------------------------------------------------------------------------
