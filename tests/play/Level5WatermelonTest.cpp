@@ -63,7 +63,15 @@ TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/ArcClickTip"); }, 10)) << i;
         EXPECT_FLOAT_EQ(ArcScaleX(s), -1) << i;
-        ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
+        if (i == 1) {
+            // A child taps the crank's big body rather than its button: that turns it too.
+            ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Make/Watermelon/Rotate/On", 10));
+            s.h.Tap(s.Any("Make/Watermelon/Rotate")->transform()->position() + engine::Vector3(0, -0.4f, 0));
+            s.h.Step();
+            EXPECT_EQ(s.Heard("common/shovel"), 1) << "a tap on the crank's body turns nothing";
+        } else {
+            ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
+        }
         // A second press while the crank turns does nothing.
         s.h.RunFor(0.5f);
         s.h.Tap(s.Any("Make/Watermelon/Rotate/On"));
