@@ -243,7 +243,7 @@ TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
 
 // A child cuts where the child likes: each line turns white where the knife cuts
 // (not at a place of its own), and the hand, shown while the knife is held, moves
-// on to the next line's guide when a line is done.
+// on over the melon, away from the lines cut, when a line is done.
 TEST(Level5Watermelon, EachLineIsDrawnWhereTheKnifeCutsAndTheHandMovesOn) {
     Level5Stage s(Step::Step2CutWater);
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
@@ -276,11 +276,13 @@ TEST(Level5Watermelon, EachLineIsDrawnWhereTheKnifeCutsAndTheHandMovesOn) {
         const engine::Vector3 line = s.Any("Make/CutWater/Line/" + std::to_string(cut.line))->transform()->position();
         EXPECT_NEAR(line.x - board.x, cut.x, 0.1f) << "the line turned white away from where the knife cut";
         s.h.RunFor(0.3f);
-        const engine::Vector3 next =
-            s.Any("Make/CutWater/Line/" + std::to_string(cut.line + 1) + "/Guide")->transform()->position();
         ASSERT_TRUE(hand->activeInHierarchy());
-        EXPECT_NEAR(hand->transform()->position().x, next.x, 0.3f) << "the hand stays on the line already cut";
-        EXPECT_LT(std::fabs(hand->transform()->position().y - next.y), 1.0f) << "the hand floats off the melon";
+        const engine::Vector3 pointed = hand->transform()->position();
+        for (int done = 4; done <= cut.line; ++done)
+            EXPECT_GT(std::fabs(pointed.x - s.Any("Make/CutWater/Line/" + std::to_string(done))->transform()->position().x),
+                      0.4f) << "the hand stays on line " << done << ", already cut";
+        EXPECT_LT(std::fabs(pointed.x - board.x), 1.0f) << "the hand strokes beside the melon";
+        EXPECT_LT(std::fabs(pointed.y - board.y), 1.0f) << "the hand floats off the melon";
     }
     s.h.TouchUp(at);
 }

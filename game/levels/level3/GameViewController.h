@@ -141,6 +141,7 @@ private:
     void PeelCoconutWork();
     void ChipCoconutWhite();
     void KnifeHint();
+    float FreeGuideX() const;
     void LineUnderKnife(engine::Transform* line, engine::Transform* knife);
     ProgressIndicator* ChipBar();
     void CutCoconutStart();

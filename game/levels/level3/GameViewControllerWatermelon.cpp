@@ -188,6 +188,28 @@ constexpr float kKnifeReach = 1.0f;   // how far from the melon's middle a line 
 constexpr float kLinesApart = 0.45f;  // nearer than this to a cut line is that line
 }  // namespace
 
+// Where the next line is best cut: of the places the guides mark, the one farthest
+// from the lines already cut (its own guide when nothing is cut near it).
+float GameViewController::FreeGuideX() const {
+    auto guideX = [this](int n) {
+        Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(n)) : nullptr;
+        Transform* guide = line ? line->Find("Guide") : nullptr;
+        return guide ? guide->position().x : line ? line->position().x : 0.0f;
+    };
+    auto room = [this](float x) {
+        float nearest = 1e9f;
+        for (int done = 4; done < counterInt; ++done)
+            if (Transform* cut = cutWater ? cutWater->Find("Line/" + std::to_string(done)) : nullptr)
+                nearest = std::min(nearest, std::fabs(cut->position().x - x));
+        return nearest;
+    };
+    float best = guideX(counterInt);
+    if (room(best) >= kLinesApart) return best;
+    for (int n = 4; n <= 6; ++n)
+        if (room(guideX(n)) > room(best)) best = guideX(n);
+    return best;
+}
+
 // The hand strokes down the line to be cut next, over the melon, from its top to
 // its bottom end.
 void GameViewController::KnifeHint() {
@@ -195,13 +217,14 @@ void GameViewController::KnifeHint() {
                           ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
     if (!line) return;
     Transform* guide = line->Find("Guide");
-    const Vector3 p = guide ? guide->position() : line->position();
+    Vector3 p = guide ? guide->position() : line->position();
+    p.x = FreeGuideX();
     ShowMoveHand(p + Vector3(0, 0.9f, 0), p - Vector3(0, 0.9f, 0), 0.5f);
 }
 
 // The line being cut lies where the knife cuts, across the melon, while its guide
 // stays where it is drawn. Over a line already cut (one stroke goes on into the
-// next line), the new line shows at its guide instead, where it is to be cut.
+// next line), the new line shows where it is best cut instead.
 void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
     if (!line || !knife || !cutWater) return;
     Transform* guide = line->Find("Guide");
@@ -212,7 +235,8 @@ void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
     for (int done = 4; done < counterInt; ++done)
         if (Transform* cut = cutWater->Find("Line/" + std::to_string(done));
             cut && std::fabs(cut->position().x - at.x) < kLinesApart) {
-            at.x = knifeGuideRest.x;
+            if (guide) guide->position(knifeGuideRest);
+            at.x = FreeGuideX();
             break;
         }
     line->position(at);
