@@ -184,7 +184,7 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
 }
 
 namespace {
-constexpr float kKnifeReach = 1.0f;   // how far from the melon's middle a line may lie
+constexpr float kKnifeReach = 0.8f;   // how far from the melon's middle a line may lie: the outer guides
 constexpr float kLinesApart = 0.45f;  // nearer than this to a cut line is that line
 }  // namespace
 
