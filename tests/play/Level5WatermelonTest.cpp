@@ -162,11 +162,16 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     // Beside the stage: the screen's left and right edges and the belt under it.
     const engine::Vector2 aside[] = {{20, 150}, {748, 600}, {60, 298}};
     float before[3];
+    // Where the faucet goes is drawn, faintly, until it is there.
+    ASSERT_NE(s.Shown("Make/CutWater/Faucet"), nullptr) << "the faucet's place is not drawn";
+    EXPECT_LT(Alpha(s, "Make/CutWater/Faucet"), 0.6f);
+    EXPECT_GT(Alpha(s, "Make/CutWater/Faucet"), 0.2f);
     for (int i = 0; i < 3; ++i) before[i] = Brightness(s, aside[i]);
     s.view->OnFaucetToolHover(faucet);
     s.view->OnFaucetToolHover(faucet);
     EXPECT_EQ(s.Heard("common/faucet"), 1);
     EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);
+    EXPECT_FLOAT_EQ(Alpha(s, "Make/CutWater/Faucet"), 1);
     s.h.RunFor(1.5f);
     // The dark backdrop behind the stage dims the whole screen, the belts included.
     for (int i = 0; i < 3; ++i)

@@ -141,6 +141,7 @@ private:
     void PeelCoconutWork();
     void ChipCoconutWhite();
     void KnifeHint();
+    engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;
     void LineUnderKnife(engine::Transform* line, engine::Transform* knife);
     ProgressIndicator* ChipBar();

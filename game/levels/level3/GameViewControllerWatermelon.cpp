@@ -186,6 +186,7 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
 namespace {
 constexpr float kKnifeReach = 0.8f;   // how far from the melon's middle a line may lie: the outer guides
 constexpr float kLinesApart = 0.45f;  // nearer than this to a cut line is that line
+constexpr float kFaucetPlaceAlpha = 0.35f;  // the faucet's place, drawn before it is there
 }  // namespace
 
 // Where the next line is best cut: of the places the guides mark, the one farthest
@@ -313,6 +314,19 @@ void GameViewController::StirAniWork() {
 
 // ---- the faucet ---------------------------------------------------------------------------------
 
+// The stage's faucet, shown at `alpha`.
+Transform* GameViewController::FaucetPlace(float alpha) {
+    Transform* faucet = cutWater ? Find(cutWater.get(), "Faucet", "CutWater") : nullptr;
+    if (!faucet) return nullptr;
+    if (auto* sr = faucet->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+        engine::Color c = sr->color();
+        c.a = alpha;
+        sr->color(c);
+    }
+    Display(faucet, true);
+    return faucet;
+}
+
 void GameViewController::InstallFaucetStart() {
     Display(bgTransportAni, true);
     Display(conveyorAni, true);
@@ -329,6 +343,8 @@ void GameViewController::InstallFaucetStart() {
                 drag->canDrag(true);
             }
             if (cutWater) ShowMoveHand(faucet->position(), cutWater->position(), 0.5f);
+            // Where the faucet goes is drawn faintly on the stage until it is there.
+            FaucetPlace(kFaucetPlaceAlpha);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
         }, true, 1.2f, 0);
     }, true, 1.2f, 0);
@@ -339,8 +355,7 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
     if (!c || !c->gameObject()->activeSelf() || !cutWater) return;
     HideMoveHand();
     c->gameObject()->SetActive(false);
-    Transform* faucet = Find(cutWater.get(), "Faucet", "CutWater");
-    Display(faucet, true);
+    Transform* faucet = FaucetPlace(1);
     Audio()->PlaySoundEffect("common/faucet", 1, 0);
     Shake(faucet, [this] {
         ShowBlackLayer(cutWater.get(), nullptr, 0.9f, 0.1f);
