@@ -70,6 +70,8 @@ void GameViewController1::StirIceCream1() {
 
 void GameViewController1::ShovelToolStart() {
     if (stir) tween::ShakeScale(stir.get(), 1, 0.2f, 3, 30, true).SetLoops(-1, engine::LoopType::Yoyo);
+    // The swirl on the ice cream shows at the first touch of the spoon: stir here.
+    if (shovelNum < 500) Show(stir ? stir->Find("Swirl") : nullptr);
 }
 
 void GameViewController1::ShovelToolEnd() {
