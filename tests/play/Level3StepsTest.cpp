@@ -208,9 +208,12 @@ TEST(Level3Bowls, BlueberryGrapeAndStrawberryBowlsFilledTenPiecesEach) {
 
 TEST(Level3Pineapple, ToolOntoTheMachineLeavesPulledPiecesIntoTheBowl) {
     Stage s(Step::Step6CutPineapple);
-    // The puller's button is not armed before the pineapple is on the machine.
+    // The puller's button is not armed before the pineapple is on the machine,
+    // and the machine shows no pineapple or leaves until the tool is dropped there.
     s.h.RunFor(2);
     EXPECT_FALSE(s.Armed("GameView/Make/CutPineapple/Pullleave/On"));
+    for (const char* p : {"GameView/Make/CutPineapple/CutPineappleAni/Fruit", "GameView/Make/CutPineapple/CutPineappleAni/Fruit/1"})
+        EXPECT_FALSE(Stage::Find(p)->GetComponent<engine::SpriteRenderer>()->enabled()) << p;
     ASSERT_TRUE(s.DragTool("Canvas/Tools/PineappleTool", engine::Vector3(0, 4.7f, 0),
                            [] { return !Stage::Active("Canvas/Tools/PineappleTool"); }));
     ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutPineapple/Pullleave/On")) << s.lastWhy;
