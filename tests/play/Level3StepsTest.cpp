@@ -271,6 +271,32 @@ TEST(Level3Kiwi, PeelingEntryRunsWithoutTheWashing) {
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 
+// The cutting machine comes back for the kiwis showing none of the berries it cut
+// before; once the kiwis are in it, it shows kiwi.
+TEST(Level3Kiwi, TheCuttingMachineShowsNoBerriesLeftOverBeforeTheKiwis) {
+    const std::string berry = "GameView/Make/CutBerry/BerryAni";
+    auto machine = [&] { return Stage::Find(berry)->GetComponent<engine::SkeletonComponent>(); };
+    Stage s(Step::Step7CutKiwi, [&] {
+        Stage::Find("GameView/Make/CutKiwi")->SetActive(true);
+        // What the berry cutting leaves: the strawberry shown in the machine.
+        machine()->skeleton().SetAttachment("fruits", "fruits3");
+        machine()->skeleton().SetAttachment("fruits cut", "cut3");
+    });
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutKiwi/PeelAni/On")) << n << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutKiwi/PeelAni/On2")) << n << s.lastWhy;
+        ASSERT_TRUE(s.RunUntil([&] { return s.view->container->localScale().x == 1.0f; }, 5));
+    }
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("GameView/Make/CutBerry/KiwiFruit"); }, 15)) << s.lastWhy;
+    for (const char* slot : {"fruits", "fruits cut"})
+        EXPECT_EQ(SlotShows(machine(), slot, "KiwiFruit"), std::string(slot) + " shows nothing");
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutBerry/KiwiFruit")) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return SlotShows(machine(), "fruits", "KiwiFruit").empty(); }, 5));
+    EXPECT_EQ(SlotShows(machine(), "fruits cut", "KiwiFruit"), "");
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
 TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     Stage s(Step::Step8IceFruit);
     const std::string f = "GameView/Make/Fridge/";
