@@ -154,10 +154,13 @@ engine::Color FruitColour(const std::string& fruit) {
     if (fruit == "Strawberry") return {0.91f, 0.22f, 0.24f};
     return {0.95f, 0.76f, 0.19f};  // the pineapple
 }
-// "" when the machine's slot shows the fruit's own colour, else what it shows.
+// "" when the machine's slot shows the fruit (its picture, or a plain piece in the
+// fruit's own colour), else what it shows.
 std::string SlotShows(engine::SkeletonComponent* machine, const std::string& slot, const std::string& fruit) {
     engine::SkeletonSlot* sl = machine ? machine->skeleton().FindSlot(slot) : nullptr;
     if (!sl || !sl->attachment()) return slot + " shows nothing";
+    if (const std::string& picture = sl->attachment()->spritePath; !picture.empty())
+        return picture.find("/" + fruit) != std::string::npos ? "" : slot + " shows " + picture + " for the " + fruit;
     const engine::Color c = sl->attachment()->color, want = FruitColour(fruit);
     if (std::fabs(c.r - want.r) + std::fabs(c.g - want.g) + std::fabs(c.b - want.b) < 0.2f) return "";
     char buf[120];
