@@ -110,7 +110,7 @@ void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
 void GameViewController1::ShowStirProgress() {
     if (Transform* swirl = stir ? stir->Find("Swirl") : nullptr) {
         Show(swirl);
-        swirl->localEulerAngles(Vector3(0, 0, -15.0f * shovelNum));
+        swirl->localEulerAngles(Vector3(0, 0, -6.0f * shovelNum));
         const float beat = 1.0f + 0.08f * std::fabs(std::sin(shovelNum * 0.5f));
         swirl->localScale(Vector3(beat, beat, 1));
     }
