@@ -12,6 +12,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
@@ -285,6 +286,36 @@ TEST(Level4ScreenTest, TheArrivedTruckIsDrawnWhereItsDoorIsTapped) {
     truck->SetActive(true);
     tip->SetActive(true);
     EXPECT_GT(Diff(shown, bare), 0.1f) << "the door is tapped where no truck is drawn";
+}
+
+// The lid card waits clear of the egg box, so its drag hint starts on the card and
+// ends on the box, and the child sees which way the lid goes.
+TEST(Level4ScreenTest, TheLidCardWaitsClearOfTheEggBox) {
+    engine::testing::Harness h(play::GameOptions("desktop"));
+    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step2CowWork);
+    ASSERT_NE(gv, nullptr);
+    playtest::HintDriver driver(h);
+    playtest::TellFarmCup(driver, nullptr);
+    GameObject* canvas = GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Transform* lidAt = canvas->transform()->Find("Tools/LidTool");
+    ASSERT_NE(lidAt, nullptr);
+    GameObject* lid = lidAt->gameObject();
+    ASSERT_TRUE(driver.PlayUntil([&] { return lid->activeInHierarchy(); }, 60)) << play::Errors(h);
+    h.RunFor(1.5f);  // the card's jump in ends
+    auto* box = gv->transform()->Find("Make/Egg/BoxEgg")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(box, nullptr);
+    const engine::Bounds b = box->bounds();
+    const engine::Vector2 b0 = h.WorldToScreen(b.min()), b1 = h.WorldToScreen(b.max());
+    engine::Vector3 corners[4];
+    lid->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const engine::Vector2 l0 = h.WorldToScreen(corners[0]), l1 = h.WorldToScreen(corners[2]);
+    auto apart = [](float a0, float a1, float c0, float c1) {
+        return std::fmax(a0, a1) <= std::fmin(c0, c1) || std::fmax(c0, c1) <= std::fmin(a0, a1);
+    };
+    EXPECT_TRUE(apart(b0.x, b1.x, l0.x, l1.x) || apart(b0.y, b1.y, l0.y, l1.y))
+        << "the lid card (" << l0.x << "," << l0.y << ")-(" << l1.x << "," << l1.y << ") lies over the box ("
+        << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y << ")";
 }
 
 }  // namespace

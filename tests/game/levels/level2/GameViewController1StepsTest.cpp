@@ -5,6 +5,7 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/gameview/ProgressIndicator.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "tests/game/levels/level2/GameViewController1Stage.h"
 
@@ -159,6 +160,15 @@ TEST(Level2GameViewController1StepsTest, ReleasingTheBlenderEarlyKeepsTheSugarAn
     EXPECT_LT(left, 0.8f);
     s.h.RunFor(1);
     EXPECT_FLOAT_EQ(sugar->localScale().x, left);
+    // Let go early: the bar keeps what was blended, the hold hint comes back, and the
+    // blending sound stops.
+    auto* bar = s.Ui("OPBMachine") ? s.Ui("OPBMachine")->GetComponent<game::ProgressIndicator>() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(bar->GetProgress("Blender"), 0.4f, 0.05f);
+    EXPECT_TRUE(s.TipShown("HandClickTip"));
+    EXPECT_TRUE(s.TipShown("HandClickTip/Quan"));
+    EXPECT_TRUE(s.h.HasLog("OnUp"));
     s.h.Hold(s.Find("Make/Stir2/Blender/On"), 3.5f);
     EXPECT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Stir2Machine/On3"); }, 10));
 }
