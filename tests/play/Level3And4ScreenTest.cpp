@@ -84,8 +84,17 @@ bool TrayOpen(game::BaseGameUIController* ui) {
 
 struct TrayCase {
     const char* scene;
-    int trays;  // the trays that offer Next, in order
+    int trays;         // the trays that offer Next, in order
+    const char* food;  // what is decorated, under GameView: the open tray must leave it in sight
 };
+
+// Whether two screen rectangles, each given by two opposite corners, share no area.
+bool Apart(engine::Vector2 a0, engine::Vector2 a1, engine::Vector2 b0, engine::Vector2 b1) {
+    auto apart = [](float p0, float p1, float q0, float q1) {
+        return std::fmax(p0, p1) <= std::fmin(q0, q1) || std::fmax(q0, q1) <= std::fmin(p0, p1);
+    };
+    return apart(a0.x, a1.x, b0.x, b1.x) || apart(a0.y, a1.y, b0.y, b1.y);
+}
 
 void PrintTo(const TrayCase& c, std::ostream* os) { *os << c.scene; }
 
@@ -105,7 +114,7 @@ TEST_P(Level3And4ScreenTest, NextShowsInFrontOfEveryDecorationAndPackingTray) {
         playtest::TellFarmCup(driver, nullptr);
     }
 
-    std::vector<std::string> covered;
+    std::vector<std::string> covered, foodCovered;
     int trays = 0;
     for (int n = 0; n < GetParam().trays; ++n) {
         const bool offered = driver.PlayUntil([&] {
@@ -125,14 +134,25 @@ TEST_P(Level3And4ScreenTest, NextShowsInFrontOfEveryDecorationAndPackingTray) {
         }
         ++trays;
         if (!SeenWhereItStands(h, Ui()->btnNext.get())) covered.push_back("tray " + std::to_string(n + 1));
+        if (GetParam().food) {
+            engine::Transform* food = gv->transform()->Find(GetParam().food);
+            ASSERT_NE(food, nullptr);
+            const engine::Bounds b = food->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+            engine::Vector3 corners[4];
+            Ui()->bottomSecondBar->GetWorldCorners(corners);
+            if (!Apart(h.WorldToScreen(b.min()), h.WorldToScreen(b.max()), h.WorldToScreen(corners[0]),
+                       h.WorldToScreen(corners[2])))
+                foodCovered.push_back("tray " + std::to_string(n + 1));
+        }
         ASSERT_TRUE(driver.Step());  // the driver taps Next
     }
     EXPECT_EQ(trays, GetParam().trays);
     EXPECT_TRUE(covered.empty()) << "Next is hidden behind " << ::testing::PrintToString(covered);
+    EXPECT_TRUE(foodCovered.empty()) << GetParam().food << " lies under " << ::testing::PrintToString(foodCovered);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelTwo, Level3And4ScreenTest,
-                         ::testing::Values(TrayCase{"Level3", 6}, TrayCase{"Level4", 5}),
+                         ::testing::Values(TrayCase{"Level3", 6, nullptr}, TrayCase{"Level4", 5, "Dec/Cup"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
@@ -310,10 +330,7 @@ TEST(Level4ScreenTest, TheLidCardWaitsClearOfTheEggBox) {
     engine::Vector3 corners[4];
     lid->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     const engine::Vector2 l0 = h.WorldToScreen(corners[0]), l1 = h.WorldToScreen(corners[2]);
-    auto apart = [](float a0, float a1, float c0, float c1) {
-        return std::fmax(a0, a1) <= std::fmin(c0, c1) || std::fmax(c0, c1) <= std::fmin(a0, a1);
-    };
-    EXPECT_TRUE(apart(b0.x, b1.x, l0.x, l1.x) || apart(b0.y, b1.y, l0.y, l1.y))
+    EXPECT_TRUE(Apart(b0, b1, l0, l1))
         << "the lid card (" << l0.x << "," << l0.y << ")-(" << l1.x << "," << l1.y << ") lies over the box ("
         << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y << ")";
 }
