@@ -17,6 +17,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/BasePageManager.h"
 #include "game/tools/TouchComponents.h"
+#include "game/gameview/SlideRoundPopUp.h"
 #include "tests/play/Level3Stage.h"
 
 using level3::Stage;
@@ -240,6 +241,14 @@ TEST(Level3Kiwi, WashedFromThePineappleStepThenPeeledCutAndBowled) {
     const std::string k = "GameView/Make/CutKiwi/";
     ASSERT_TRUE(s.PressWhenArmed(k + "KiwiFruitTool", 0.1f, 15)) << s.lastWhy;
     ASSERT_TRUE(s.TapWhenArmed(k + "WaterPipeAni/On", 20)) << s.lastWhy;
+    // The washing's popup shows water, not the template's milk.
+    ASSERT_TRUE(s.RunUntil([] { return engine::GameObject::FindObjectOfType<game::SlideRoundPopUp>() != nullptr; }, 5));
+    engine::Transform* washPicture =
+        engine::GameObject::FindObjectOfType<game::SlideRoundPopUp>()->transform()->Find("Container/Fruit");
+    ASSERT_NE(washPicture, nullptr);
+    auto* washImage = washPicture->gameObject()->GetComponent<engine::Image>();
+    ASSERT_TRUE(washImage && washImage->sprite());
+    EXPECT_EQ(washImage->sprite()->name(), "WashWater");
     ASSERT_TRUE(s.Crank());
     ASSERT_TRUE(s.TapWhenArmed(k + "WashAni/On", 20)) << s.lastWhy;
     ASSERT_TRUE(s.PressWhenArmed(k + "WashAni/HandWash")) << s.lastWhy;

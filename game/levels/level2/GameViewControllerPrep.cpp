@@ -927,7 +927,9 @@ void GameViewController::WaterPipeWork() {
                 return;
             }
             popup->onCloseEvent.AddListener(opened);
-            for (auto [path, picture] : {std::pair{"Container/FillImage", "Water"}, std::pair{"Container/Bg", "ui3"}})
+            // The washing pours water: the popup's own picture (milk in the template) shows water too.
+            for (auto [path, picture] : {std::pair{"Container/FillImage", "Water"}, std::pair{"Container/Bg", "ui3"},
+                                         std::pair{"Container/Fruit", "Make2/IcePop/WashWater"}})
                 if (Transform* img = popup->transform()->Find(path))
                     if (auto* image = img->gameObject()->GetComponent<engine::Image>())
                         image->sprite(SpriteLoader::LoadSprite(picture));
