@@ -196,11 +196,68 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
         const engine::Vector3 p = hand->position();
         const float dx = p.x - lastX;
         lastX = p.x;
-        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || engine::Vector3::Distance(p, target->position()) > 1.0f) continue;
+        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || std::fabs(p.x - target->position().x) > 1.0f) continue;
         if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
         dir = dx;
     }
     EXPECT_GE(turns, 3) << "the hint only travels to the cane";
+}
+
+// A child draws the machete to and fro across the cane the way its hint slices:
+// the hint crosses the whole stalk, and the cut drawn on the cane grows with the
+// strokes long before the first notch falls due.
+TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* machete = s.Obj("/Canvas/Tools/MacheteTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    // The hint's reach across the stalk, on the screen.
+    const engine::Vector2 c = s.h.WorldToScreen(cane->position());
+    const float halfWidth = s.h.WorldToScreen(cane->position() + engine::Vector3(0.4f, 0, 0)).x - c.x;
+    float left = 1e9f, right = -1e9f;
+    for (int i = 0; i < 180; ++i) {
+        s.h.Step();
+        const engine::Vector2 p = s.h.WorldToScreen(hand->position());
+        if (std::fabs(p.y - c.y) > 3 * halfWidth) continue;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    EXPECT_LT(left, c.x - 1.5f * halfWidth) << "the hint does not slice clear past the stalk";
+    EXPECT_GT(right, c.x + 1.5f * halfWidth) << "the hint does not slice clear past the stalk";
+    // The cut's drawn width after a few slices, then a few more.
+    GameObject* cutObj = s.Obj("/GameView/Make/Harvest/Sugarcane/2/Cut");
+    ASSERT_NE(cutObj, nullptr) << "the cane has no cut to draw";
+    Transform* cut = cutObj->transform();
+    auto cutWidth = [&] { return cut->gameObject()->activeInHierarchy() ? cut->localScale().x : 0.0f; };
+    // The hand holds the machete's middle; its edge is what cuts.
+    const engine::Vector2 from = s.h.ScreenPointOf(machete);
+    Transform* edgeAt = machete->transform()->Find("Edge");
+    ASSERT_NE(edgeAt, nullptr) << "the machete has no cutting edge";
+    const engine::Vector2 edge = s.h.WorldToScreen(edgeAt->position());
+    const engine::Vector2 target = s.h.WorldToScreen(cut->parent()->position());
+    const engine::Vector2 at{target.x - (edge.x - from.x), target.y - (edge.y - from.y)};
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    float last = cutWidth();
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            s.h.TouchMove({at.x + ((k % 2) ? -halfWidth : halfWidth), at.y});
+            s.h.Step();
+        }
+        SCOPED_TRACE(round);
+        EXPECT_GT(cutWidth(), last) << "slicing across the cane shows nothing";
+        last = cutWidth();
+    }
+    EXPECT_LT(s.view->counterHover, 20);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
+    s.h.TouchUp(at);
+    s.h.Step();
 }
 
 TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
