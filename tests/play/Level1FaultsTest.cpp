@@ -278,6 +278,32 @@ TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
     }
 }
 
+// The cut line the knife is to follow carries an arrow showing the stroke along
+// it; the line and arrow of a piece that has fallen are gone.
+TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 &&
+                                         s.Obj("/Canvas/Tools/KnifeTool")->activeInHierarchy() &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    auto* knife = s.Obj("/Canvas/Tools/KnifeTool")->GetComponent<game::CollisionTriggerTool>();
+    auto drawn = [&](const char* path) {
+        Transform* t = s.view->cutFruit->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    struct Case { int hovers; const char* shown; const char* gone; };
+    for (const Case& c : {Case{0, "1/Line/Swipe", "2/Line"}, Case{40, "2/Line/Swipe", "1/Line"}}) {
+        SCOPED_TRACE(c.hovers);
+        while (s.view->counterHover < c.hovers) s.view->OnKnifeToolHover(knife);
+        s.h.Step();
+        EXPECT_TRUE(drawn(c.shown)) << "the line to cut shows no stroke";
+        EXPECT_FALSE(drawn(c.gone));
+        if (c.hovers == 40) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_line.png");
+        }
+    }
+}
+
 // Each cane stick is carried to the middle to be cut there: the place it goes is
 // drawn, not bare backdrop.
 TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
@@ -288,6 +314,23 @@ TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
     const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
     EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
         << "the sticks are carried onto bare backdrop";
+}
+
+// Only the pieces still to be cut carry a cut mark: once a stick is cut, the
+// piece left over lies on the pile plain, with no mark or arrow inviting a cut.
+TEST(IcePopCaneTest, ACutStickLeavesNoMarkOnThePile) {
+    IcePopStage s(Step::Step2Harvest);
+    for (int done : {1, 2}) {
+        SCOPED_TRACE(done);
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->stickSmallCount >= 1 + 3 * done; }, 120));
+        s.h.RunFor(0.5f);
+        Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick" + std::to_string(done))->transform();
+        for (int i = 0; i < stick->childCount(); ++i)
+            for (Transform* mark : {stick->GetChild(i)->Find("Mark"), stick->GetChild(i)->Find("Mark/Swipe")})
+                if (mark)
+                    EXPECT_FALSE(mark->gameObject()->activeInHierarchy())
+                        << stick->GetChild(i)->gameObject()->name() << " keeps a cut mark on the pile";
+    }
 }
 
 // The valve popups read as what they are: a crank drawn to turn, a close button,
