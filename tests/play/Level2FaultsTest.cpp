@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "tests/play/Level2Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -113,6 +114,44 @@ TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
     ASSERT_TRUE(black) << "the decoration root has no backdrop";
     ASSERT_TRUE(s.driver.PlayUntil([&] { return black->gameObject()->activeInHierarchy(); }, 240));
     EXPECT_FALSE(s.h.HasLog("BoxShowBlack:"));
+}
+
+// Each cup's packing hint runs from that cup to its own place in the box, and
+// that place is drawn, in view, not hidden under the waiting cup.
+TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
+    CupStage s(Step::Step8Dec);
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    Transform* hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handTip.get();
+    auto inside = [](const engine::Bounds& b, engine::Vector3 p) {
+        return p.x >= b.min().x && p.x <= b.max().x && p.y >= b.min().y && p.y <= b.max().y;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = std::to_string(n);
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return s.view->FruitCount == n && hand->gameObject()->activeInHierarchy() &&
+                                                    dec->Find(name) && Still(dec->Find(name)->gameObject()); }, 240));
+        Transform* cup = dec->Find(name);
+        Transform* box = dec->Find("Package");
+        Transform* place = box->Find(name + "Pos");
+        ASSERT_TRUE(place);
+        const engine::Vector3 start = hand->position();
+        engine::Vector3 end = start;
+        for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+            s.h.Step();
+            if (engine::Vector3::Distance(hand->position(), start) > engine::Vector3::Distance(end, start))
+                end = hand->position();
+        }
+        const engine::Bounds cupDrawn = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Bounds boxDrawn = box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_TRUE(inside(cupDrawn, start)) << "the hint starts off the cup";
+        EXPECT_LT(engine::Vector2::Distance({end.x, end.y}, {place->position().x, place->position().y}), 0.3f)
+            << "the hint ends away from the cup's place in the box";
+        EXPECT_TRUE(inside(boxDrawn, place->position())) << "the cup's place is not on the box";
+        EXPECT_FALSE(inside(cupDrawn, place->position())) << "the cup covers its own place in the box";
+        EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.max())) +
+                      play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.min())), "")
+            << "the box stands off the screen";
+    }
 }
 
 // Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
