@@ -333,6 +333,31 @@ TEST(IcePopCaneTest, ACutStickLeavesNoMarkOnThePile) {
     }
 }
 
+// The sealing hint carries the wrapped pop from the belt to the sealing
+// machine: where it ends, the machine is drawn, not bare backdrop.
+TEST(IcePopSealTest, TheSlideUnderTheMachineEndsOnTheMachine) {
+    IcePopStage s(Step::Step8Pack);
+    Transform* seal = s.Obj("/GameView/Make/Seal")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    ASSERT_TRUE(s.PlayUntil([&] { return seal->gameObject()->activeInHierarchy() && hand->gameObject()->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(seal) && !engine::tween::IsTweening(s.view->pack.get()); },
+                            240));
+    const engine::Vector3 start = hand->position();
+    engine::Vector3 end = start;
+    for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (engine::Vector3::Distance(hand->position(), start) > engine::Vector3::Distance(end, start)) end = hand->position();
+    }
+    bool onMachine = false;
+    for (engine::Renderer* r : seal->gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+        const engine::Bounds b = r->bounds();
+        onMachine = onMachine || (end.x >= b.min().x && end.x <= b.max().x && end.y >= b.min().y && end.y <= b.max().y);
+    }
+    EXPECT_TRUE(onMachine) << "the slide ends at (" << end.x << ", " << end.y << "), off the machine";
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/seal_hint.png");
+}
+
 // The valve popups read as what they are: a crank drawn to turn, a close button,
 // and a framed gauge behind the fill that rises while the crank is held.
 class ValvePopupLookTest : public ::testing::TestWithParam<const char*> {};
