@@ -13,6 +13,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
+#include "game/services/SpriteLoader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "tests/play/Level2Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -151,6 +154,43 @@ TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
         EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.max())) +
                       play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.min())), "")
             << "the box stands off the screen";
+    }
+}
+
+// A decoration icon shows what it puts on: the sprinkles and the sugar that fall
+// for icon n are drawn in icon n's colour, nearer to it than to any other icon's.
+TEST(CupDecorationTest, EachIconShowsTheColourItPutsOn) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    auto colourOf = [](const std::string& path, float u) {
+        engine::Sprite* sp = game::SpriteLoader::LoadSprite(path);
+        if (!sp || !sp->texture()) return engine::Color(-1, -1, -1, 0);
+        const engine::Rect r = sp->textureRect();
+        return sp->texture()->GetPixel(int(r.x + r.width * u), int(r.y + r.height * 0.5f));
+    };
+    auto distance = [](engine::Color a, engine::Color b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+    };
+    struct Group { const char* icon; std::vector<std::string> pieces; };
+    const Group groups[] = {
+        {"Dec1/sprinkle/icon/sprinkle_", {"Dec1/sprinkle/1/sprinkle#_1", "Dec1/sprinkle/1/sprinkle#_2", "Dec1/sprinkle/1/sprinkle#_3"}},
+        {"Dec1/sugar/icon/sugar_", {"Dec1/sugar/1/sugar_#"}},
+    };
+    for (const Group& g : groups) {
+        engine::Color icons[4];
+        for (int n = 1; n <= 3; ++n) icons[n] = colourOf(g.icon + std::to_string(n), 0.12f);
+        for (int n = 1; n <= 3; ++n)
+            for (std::string piece : g.pieces) {
+                piece.replace(piece.find('#'), 1, std::to_string(n));
+                SCOPED_TRACE(piece);
+                const engine::Color c = colourOf(piece, 0.5f);
+                ASSERT_GE(c.r, 0) << "no picture";
+                int nearest = 1;
+                for (int m = 2; m <= 3; ++m)
+                    if (distance(c, icons[m]) < distance(c, icons[nearest])) nearest = m;
+                EXPECT_EQ(nearest, n) << "icon " << n << " puts on the colour of icon " << nearest;
+                EXPECT_LT(distance(c, icons[n]), 0.6f) << "icon " << n << " puts on a colour it does not show";
+            }
     }
 }
 
