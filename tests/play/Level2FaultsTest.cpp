@@ -13,9 +13,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
-#include "game/services/SpriteLoader.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "game/levels/level1/GameViewController1Helpers.h"
+#include "game/services/SpriteLoader.h"
 #include "tests/play/Level2Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -191,6 +193,29 @@ TEST(CupDecorationTest, EachIconShowsTheColourItPutsOn) {
                 EXPECT_EQ(nearest, n) << "icon " << n << " puts on the colour of icon " << nearest;
                 EXPECT_LT(distance(c, icons[n]), 0.6f) << "icon " << n << " puts on a colour it does not show";
             }
+    }
+}
+
+// A decoration machine shows, on its front, the very icon the child chose (the
+// slot's attachment n - 1 for icon n), not a plain square of another colour.
+TEST(CupDecorationTest, EachMachineShowsTheIconChosen) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    struct Machine { const char* object; const char* slot; const char* icons; };
+    for (const Machine& m : {Machine{"Candy", "icon_sprinkle_1", "sprinkle"}, Machine{"Sugar", "icon_sugar_1", "sugar"},
+                             Machine{"Lid", "icon_lid_1", "lid"}, Machine{"Box", "icon_box_1", "box"},
+                             Machine{"Stickers", "stickers_1", "stickers"}}) {
+        auto* skel = dec->Find(m.object)->gameObject()->GetComponent<engine::SkeletonComponent>();
+        ASSERT_TRUE(skel) << m.object;
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(std::string(m.object) + " " + std::to_string(n));
+            Level1::cup::Slot(skel, m.slot, n - 1);
+            const auto* slot = skel->skeleton().FindSlot(m.slot);
+            ASSERT_TRUE(slot && slot->attachment());
+            EXPECT_EQ(slot->attachment()->spritePath,
+                      std::string("Dec1/") + m.icons + "/icon/" + m.icons + "_" + std::to_string(n));
+        }
     }
 }
 
