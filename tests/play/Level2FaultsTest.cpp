@@ -112,6 +112,22 @@ TEST(CupDrawOrderTest, TheLidTopsTheSprinklesAndThePackageCoversTheCup) {
     EXPECT_GT(order("Package/PackageClose"), std::max(cupTop, sprinkle)) << "the closed package does not hide the cup";
 }
 
+// Sprinkles and sugar lie on the ice cream inside the cup: one that lands over
+// the cup's side goes behind its wrapper and logo, not over them.
+TEST(CupDrawOrderTest, TheWrapperAndLogoAreDrawnOverTheSprinkles) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    auto order = [&](const std::string& path) {
+        Transform* t = dec->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    const int sprinkle = order("ShowSprinkle/APiece");
+    EXPECT_GT(sprinkle, order("Cup/IceCream")) << "the sprinkles fall behind the ice cream";
+    for (const char* over : {"Cup/CupMask", "Cup/Logo"}) EXPECT_GT(order(over), sprinkle) << over;
+}
+
 // Packed, the cup is shown on the dark backdrop: the decoration root holds both.
 TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
     CupStage s(Step::Step8Dec);
