@@ -128,6 +128,23 @@ TEST(CupDrawOrderTest, TheWrapperAndLogoAreDrawnOverTheSprinkles) {
     for (const char* over : {"Cup/CupMask", "Cup/Logo"}) EXPECT_GT(order(over), sprinkle) << over;
 }
 
+// The eggs go into the mixing box after the butter: their yolks lie on it, and
+// the stirred batter that follows covers them.
+TEST(CupDrawOrderTest, TheYolksLieOnTheButter) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* box = GameObject::Find("GameView")->transform()->Find("Make/Stir/Box");
+    auto order = [&](const std::string& path) {
+        Transform* t = box->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    for (const char* yolk : {"Egg1", "Egg2"}) {
+        for (const char* butter : {"Butters/1", "Butters/2"}) EXPECT_GT(order(yolk), order(butter)) << yolk << " under " << butter;
+        EXPECT_LT(order(yolk), order("Blender")) << yolk << " over the stirred batter";
+    }
+}
+
 // Packed, the cup is shown on the dark backdrop: the decoration root holds both.
 TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
     CupStage s(Step::Step8Dec);
