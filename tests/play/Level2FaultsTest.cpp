@@ -57,6 +57,35 @@ TEST_P(CupWashTest, TheChosenFruitIsWashed) {
     EXPECT_EQ(s.h.ErrorCount(), 0);
 }
 
+// The washing machine's two handles, waiting for their taps, stand clear of the
+// fruits that have ridden in: nothing is drawn over any part of them.
+TEST_P(CupWashTest, TheHandlesStandClearOfTheFruits) {
+    const std::string fruit = GetParam();
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = fruit;
+    Transform* make = GameObject::Find("GameView")->transform()->Find("Make");
+    Transform* wash = make->Find("Wash");
+    Transform* left = wash->Find("WashMachine/Left");
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        auto* c = left->gameObject()->GetComponent<engine::Collider2D>();
+        return c && c->enabled() && wash->gameObject()->activeInHierarchy();
+    }, 150));
+    Transform* row = wash->Find("Fruits");
+    ASSERT_TRUE(row);
+    auto overlap = [](const engine::Bounds& a, const engine::Bounds& b) {
+        return a.min().x < b.max().x && b.min().x < a.max().x && a.min().y < b.max().y && b.min().y < a.max().y;
+    };
+    for (const char* handle : {"WashMachine/Left", "WashMachine/Right"}) {
+        const engine::Bounds hb = wash->Find(handle)->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        for (auto* r : row->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>())
+            EXPECT_FALSE(overlap(hb, r->bounds())) << fruit << ": " << r->gameObject()->name() << " over " << handle
+                                                   << " (" << r->bounds().min().x << "," << r->bounds().min().y << ")-("
+                                                   << r->bounds().max().x << "," << r->bounds().max().y << ") vs ("
+                                                   << hb.min().x << "," << hb.min().y << ")-(" << hb.max().x << ","
+                                                   << hb.max().y << ")";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fruits, CupWashTest, ::testing::Values("Orange", "Banana", "StrawBerry"));
 
 // Once the truck has rolled up, it, its door and the drop place of the boxes lie
