@@ -281,6 +281,35 @@ TEST(CupDecorationTest, EachMachineShowsTheIconChosen) {
     }
 }
 
+// The glass box, the ice-cream machine and the sorting machine show the flavour
+// they work on as that fruit's picture, not as a plain coloured square.
+TEST(CupFlavourTest, EachMachineShowsTheFruitItWorksOn) {
+    struct Case { const char* machine; const char* slot; };
+    for (const char* fruit : {"Banana", "Orange", "StrawBerry"}) {
+        CupStage s(Step::Step8Ice);
+        s.view->useFruit = fruit;
+        const std::string want = std::string(fruit) == "StrawBerry" ? "Strawberry" : fruit;
+        for (const Case& c : {Case{"Make/Ice/GlassBox", "banana_ice2"}, Case{"Make/Cream/IceCream", "cream1"},
+                              Case{"Make/Cream/IceCream", "cream2"}, Case{"Make/Sort/SortMachine", "icon"}}) {
+            SCOPED_TRACE(std::string(fruit) + " " + c.machine + " " + c.slot);
+            GameObject* machine = GameObject::Find("GameView")->transform()->Find(c.machine)->gameObject();
+            auto* skel = machine->GetComponent<engine::SkeletonComponent>();
+            ASSERT_TRUE(skel);
+            const auto* slot = skel->skeleton().FindSlot(c.slot);
+            ASSERT_TRUE(slot);
+            ASSERT_TRUE(s.driver.PlayUntil([&] {
+                return machine->activeInHierarchy() && slot->attachment() &&
+                       slot->attachment()->spritePath.find(want) != std::string::npos;
+            }, 150)) << "shows " << (slot->attachment() ? slot->attachment()->spritePath : std::string("nothing"));
+            if (std::string(c.slot) == "cream1") {
+                s.h.RunFor(2.5f);
+                std::filesystem::create_directories("screenshots/Level2");
+                engine::RenderSystem::SaveScreenshot("screenshots/Level2/cream_" + std::string(fruit) + ".png");
+            }
+        }
+    }
+}
+
 // Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
 // there, the knife is carried by its tip so the orange stays in view under the
 // finger, and each stroke shows, the next peel piece coming loose.
