@@ -102,7 +102,7 @@ void TellTheKnife(HintDriver& driver) {
         if (!lineShown) return false;
         driver.DragTool(knife, r->cutFruit->position());
         return true;
-    }, "knife", "the knife shows no hint: the cut line on the fruit is the only sign");
+    }, "knife", "the knife shows no hint hand: the cut line on the fruit and its arrow are the sign");
 }
 
 void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told) {
