@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/services/SpriteLoader.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -257,6 +258,40 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
     std::filesystem::create_directories("screenshots/Level1");
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
     s.h.TouchUp(at);
+    s.h.Step();
+}
+
+// The knife cuts with its edge, past its blade: a child sawing it over the
+// fruit keeps the cut line and the parting piece in sight above the knife.
+TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 to = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 12, from.y + (to.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    for (int k = 0; k < 10; ++k) {
+        s.h.TouchMove({to.x, to.y + ((k % 2) ? -20.0f : 20.0f)});
+        s.h.Step();
+    }
+    EXPECT_GT(s.view->counterHover, 0) << "sawing where the knife is drawn to cut does nothing";
+    auto* rt = dynamic_cast<engine::RectTransform*>(knife->transform());
+    ASSERT_TRUE(rt);
+    engine::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    const engine::Vector3 p = line->position();
+    EXPECT_FALSE(p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y) << "the knife covers the line it cuts";
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/knife_cut.png");
+    s.h.TouchUp(to);
     s.h.Step();
 }
 
