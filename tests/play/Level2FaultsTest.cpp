@@ -310,23 +310,29 @@ TEST(CupFlavourTest, EachMachineShowsTheFruitItWorksOn) {
     }
 }
 
-// The ice-cream machine stands just above the cup it fills, not hanging high over
-// the belt with a gap the cream must cross.
-TEST(CupFlavourTest, TheIceCreamMachineStandsJustAboveTheCup) {
-    CupStage s(Step::Step9Cream);
-    Transform* cream = GameObject::Find("GameView")->transform()->Find("Make/Cream");
-    Transform* machine = cream->Find("IceCream");
-    Transform* cup = cream->Find("Box");
-    auto* on = machine->Find("On")->gameObject()->GetComponent<engine::Collider2D>();
-    ASSERT_TRUE(s.driver.PlayUntil([&] { return on->enabled() && Still(machine->gameObject()) && Still(cup->gameObject()); }, 60));
-    // The machine's body: its skeleton's "body" picture, placed on the machine.
-    const auto* body = machine->gameObject()->GetComponent<engine::SkeletonComponent>()->skeleton().FindSlot("body");
-    ASSERT_TRUE(body && body->attachment() && body->attachment()->sprite);
-    const float bottom = machine->position().y + body->attachment()->offset.y -
-                         body->attachment()->sprite->bounds().size().y * 0.5f * machine->lossyScale().y;
-    const float cupTop = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds().max().y;
-    EXPECT_GE(bottom, cupTop - 0.05f) << "the machine is drawn over the cup";
-    EXPECT_LT(bottom - cupTop, 0.6f) << "the machine hangs " << bottom - cupTop << " above the cup";
+// The ice-cream and the sorting machines stand just above the cup they work on,
+// not hanging high over the belt with a gap between them and the cup.
+TEST(CupFlavourTest, TheMachinesStandJustAboveTheCup) {
+    struct Case { Step step; const char* root; const char* machine; };
+    for (const Case& c : {Case{Step::Step9Cream, "Make/Cream", "IceCream"}, Case{Step::Step10Sort, "Make/Sort", "SortMachine"}}) {
+        SCOPED_TRACE(c.machine);
+        CupStage s(c.step);
+        Transform* root = GameObject::Find("GameView")->transform()->Find(c.root);
+        Transform* machine = root->Find(c.machine);
+        Transform* cup = root->Find("Box");
+        auto* on = machine->Find("On")->gameObject()->GetComponent<engine::Collider2D>();
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return on->enabled() && Still(machine->gameObject()) && Still(cup->gameObject()); }, 60));
+        // The machine's body: its skeleton's "body" picture, placed on the machine.
+        const auto* body = machine->gameObject()->GetComponent<engine::SkeletonComponent>()->skeleton().FindSlot("body");
+        ASSERT_TRUE(body && body->attachment() && body->attachment()->sprite);
+        const float bottom = machine->position().y + body->attachment()->offset.y -
+                             body->attachment()->sprite->bounds().size().y * 0.5f * machine->lossyScale().y;
+        float cupTop = -1e9f;
+        for (auto* r : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>())
+            if (r->sprite()) cupTop = std::max(cupTop, r->bounds().max().y);
+        EXPECT_GE(bottom, cupTop - 0.05f) << "the machine is drawn over the cup";
+        EXPECT_LT(bottom - cupTop, 0.6f) << "the machine hangs " << bottom - cupTop << " above the cup";
+    }
 }
 
 // Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
