@@ -5,12 +5,14 @@
 //
 // Scene bindings reach the entry points by name: "EatingScence" (no callback),
 // "tapToEatButton", "OpenLidEat" and "IceCraemEat" are messages of the view.
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -104,6 +106,35 @@ void HideNonCupParts(Transform* cup) {
 // full colour, as its photo shows it.
 void HidePackedBackdrop(Transform* dec) {
     if (Transform* backdrop = dec ? dec->Find("BlackBG") : nullptr) backdrop->gameObject()->SetActive(false);
+}
+
+// The tap that opens the lid is taken anywhere on the lid as it is drawn: the
+// opener's box is laid over the lid's pictures (over the cup's box when the lid
+// itself draws nothing). With nothing drawn the opener keeps its own box.
+void FitOpenerToLid(Transform* opener, Transform* lid, Transform* box) {
+    auto* hit = opener->gameObject()->GetComponent<engine::BoxCollider2D>();
+    if (!hit) return;
+    bool any = false;
+    engine::Bounds drawn;
+    for (Transform* part : {lid, box}) {
+        if (!part || any) continue;
+        for (auto* sr : part->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+            if (!sr->enabled() || !sr->sprite()) continue;
+            const engine::Bounds b = sr->bounds();
+            if (!any) drawn = b;
+            else drawn.Encapsulate(b);
+            any = true;
+        }
+    }
+    if (!any) {
+        engine::Debug::LogWarning("OpenLidEat: the lid draws nothing; the opener keeps its own box");
+        return;
+    }
+    const Vector3 scale = opener->lossyScale();
+    if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return;
+    opener->position(Vector3(drawn.center.x, drawn.center.y, opener->position().z));
+    hit->offset(engine::Vector2(0, 0));
+    hit->size(engine::Vector2(drawn.size().x / std::fabs(scale.x), drawn.size().y / std::fabs(scale.y)));
 }
 
 }  // namespace
@@ -285,6 +316,7 @@ void BaseGameViewController::OpenLidEat() {
         return;
     }
     opener->gameObject()->SetActive(true);
+    FitOpenerToLid(opener, lid, cup->Find("Box"));
     engine::Ref<Transform> rlid = lid;
     SpriteClickMethod(opener, [self, rcup, rlid, present] {
         if (!self) return;
