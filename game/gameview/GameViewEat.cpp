@@ -176,10 +176,22 @@ engine::Routine BaseGameViewController::EatingScence(Action callback) {
         if (rb) tween::Scale(rb.get(), 120, 1).SetLoops(-1, engine::LoopType::Yoyo);
         BlockLayer::Remove(0);
     });
+    // Once the button has grown in and the food stands still, the tapping hand
+    // points at it (a pulsing picture alone does not say "tap me" to a child),
+    // unless the child has tapped it already (its decoration goes at the tap).
+    co_await engine::Seconds(1.1f);
+    for (int frame = 0; frame < 180 && eatPic && tween::IsTweening(eatPic->transform()); ++frame)
+        co_await engine::NextFrame();
+    Transform* shine = rb ? FirstChild(rb->gameObject()) : nullptr;
+    if (!rb || !rb->gameObject()->activeInHierarchy() || (shine && !shine->gameObject()->activeSelf())) co_return;
+    if (GamePageManager* page = GamePageManager::gamePageInstance())
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->ShowHandClickTip(rb->position());
 }
 
 void BaseGameViewController::tapToEatButton() {
     if (!tapToEat) return;
+    if (GamePageManager* page = GamePageManager::gamePageInstance())
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->HideHandClickTip();
     SetActive(FirstChild(tapToEat.get()), false);
     Transform* button = tapToEat->transform();
     tween::Kill(button);

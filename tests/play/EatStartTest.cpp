@@ -1,6 +1,8 @@
-// The cup's lid in the eat scene of the three cup recipes, each started at its
+// The way into the eat scene of the three cup recipes, each started at its
 // decoration and played by the hints up to the closed lid: a tap anywhere on the
-// lid as it is drawn opens it, not only a tap where the hint hand points.
+// lid as it is drawn opens it, not only a tap where the hint hand points; then the
+// tap-to-eat button grows in with the tapping hand pointing at it, and the hand
+// goes with the tap.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +14,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level1/GameViewController1.h"
 #include "game/levels/level2/GameViewController1.h"
 #include "game/levels/level3/GameViewController1.h"
@@ -38,7 +42,7 @@ std::function<void(GameObject*)> StartAt(typename View::MakeStep step) {
     };
 }
 
-class EatLidTest : public ::testing::TestWithParam<LidCase> {};
+class EatStartTest : public ::testing::TestWithParam<LidCase> {};
 
 // The lid's drawn bounds: the union of its pictures that show.
 std::optional<engine::Bounds> Drawn(Transform* lid) {
@@ -51,7 +55,7 @@ std::optional<engine::Bounds> Drawn(Transform* lid) {
     return b;
 }
 
-TEST_P(EatLidTest, ATapNearTheEdgeOfTheDrawnLidOpensIt) {
+TEST_P(EatStartTest, ATapNearTheEdgeOfTheDrawnLidOpensItAndTheHandPointsAtTheEatButton) {
     engine::testing::Harness h{play::GameOptions()};
     h.LoadScene(GetParam().scene);
     GameObject* gv = GameObject::Find("GameView");
@@ -78,11 +82,20 @@ TEST_P(EatLidTest, ATapNearTheEdgeOfTheDrawnLidOpensIt) {
     EXPECT_TRUE(h.RunUntil([&] { return button->activeInHierarchy(); }, 5))
         << "a tap at (" << x << ", " << drawn->center.y << ") on the lid drawn from " << drawn->min().x << " to "
         << drawn->max().x << " did not open it";
+    // The button grown in and the food still: the tapping hand's fingertip is on it.
+    auto* ui = game::GamePageManager::gamePageInstance()->baseGameUIController.get();
+    engine::Transform* hand = ui->handClickTip.get();
+    ASSERT_TRUE(h.RunUntil([&] { return button->transform()->localScale().x > 100; }, 5));
+    EXPECT_TRUE(h.RunUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 4)) << "the eat button shows no hand";
+    EXPECT_EQ(play::PressedAt(h, h.WorldToScreen(hand->position())), button) << "the hand points beside the eat button";
+    h.Tap(button);
+    h.Step(2);
+    EXPECT_FALSE(hand->gameObject()->activeInHierarchy()) << "the hand stays after the tap";
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CupScenes, EatLidTest,
+    CupScenes, EatStartTest,
     ::testing::Values(LidCase{"Level2", StartAt<Level1::GameViewController1>(Level1::GameViewController1::MakeStep::Step8Dec)},
                       LidCase{"Level4", StartAt<game::Level2::GameViewController1>(
                                             game::Level2::GameViewController1::MakeStep::Step11Dec)},
