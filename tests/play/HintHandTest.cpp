@@ -20,6 +20,9 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/tools/TouchComponents.h"
+#include "engine/physics/Collider2D.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
@@ -149,6 +152,40 @@ TEST_P(HintHandTest, EachHintIsDrawnOverEverythingElse) {
             hint.hide();
         }
     }
+}
+
+// A hold step's hint, as the press binder shows it: the tapping hand with one ring,
+// the hold ring, and none of the tap signs the scene's hand carries; once the
+// hold is done the tap signs are back for the taps that follow.
+TEST_P(HintHandTest, TheHoldHintShowsOneRing) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    auto* page = game::GamePageManager::gamePageInstance();
+    game::BaseGameViewController* view = page ? page->baseGameViewController.get() : nullptr;
+    ASSERT_NE(view, nullptr);
+    engine::Transform* tip = ui->handClickTip.get();
+    std::vector<engine::Transform*> signs;
+    for (const char* name : {"Arrows", "SpriteArrows"})
+        if (engine::Transform* t = tip->Find(name); t && t->gameObject()->activeSelf()) signs.push_back(t);
+    engine::GameObject* button = engine::GameObject::Create("HoldMe");
+    button->AddComponent<engine::BoxCollider2D>();
+    auto* touch = button->AddComponent<game::SpriteTouch>();
+    ui->HideHandClickTip();
+    bool done = false;
+    view->SpritePressMethod(button->transform(), 0.5f, "", nullptr, [&] { done = true; });
+    h.Step(2);
+    engine::Transform* ring = tip->Find("Quan");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(tip->gameObject()->activeInHierarchy() && ring->gameObject()->activeInHierarchy());
+    for (engine::Transform* t : signs) EXPECT_FALSE(t->gameObject()->activeSelf()) << t->name() << " shows beside the hold ring";
+    touch->onDown().Invoke();  // held, as the press binder hears it
+    h.RunUntil([&] { return done; }, 3);
+    touch->onUp().Invoke();
+    h.Step(2);
+    ASSERT_TRUE(done) << "the hold never completed";
+    EXPECT_FALSE(ring->gameObject()->activeSelf());
+    for (engine::Transform* t : signs) EXPECT_TRUE(t->gameObject()->activeSelf()) << t->name() << " is not back after the hold";
 }
 
 INSTANTIATE_TEST_SUITE_P(RecipeScenes, HintHandTest,
