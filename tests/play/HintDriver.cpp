@@ -639,17 +639,7 @@ void TellFinale(HintDriver& driver) {
 }
 
 void TellEating(HintDriver& driver) {
-    driver.Tell([&driver] {
-        GameObject* button = GameObject::Find("/Canvas/EatUI/TapToEat");
-        if (!button || !button->activeInHierarchy() || !HintDriver::Idle()) return false;
-        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
-        if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
-        // Its decoration goes at the tap, while the button shrinks away.
-        Transform* shine = button->transform()->childCount() > 0 ? button->transform()->GetChild(0) : nullptr;
-        if (shine && !shine->gameObject()->activeSelf()) return false;
-        driver.TapObject(button);
-        return true;
-    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
+    // The tap-to-eat button has the tapping hand: the driver follows it.
     driver.Tell([&driver] {
         GameObject* pic = GameObject::Find("/GameView/EatPic");
         Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;

@@ -191,10 +191,10 @@ private:
 // game points only at the first) are carried onto the truck door.
 void TellFinale(HintDriver& driver);
 
-// The told steps of the shared eat scene, which shows no hint: the pulsing
-// tap-to-eat button is tapped, then the bite picture is bitten where its checker
-// counts the bites (all over it, row by row, when it has no points). Once eaten
-// the button offers eating again: the Next button is the way on.
+// The told step of the shared eat scene (its tap-to-eat button has the tapping
+// hand, which the driver follows): the bite picture, which shows no hint, is
+// bitten where its checker counts the bites (all over it, row by row, when it has
+// no points). Once eaten the button offers eating again: the Next button is the way on.
 void TellEating(HintDriver& driver);
 
 }  // namespace playtest

@@ -154,6 +154,58 @@ TEST_P(HintHandTest, EachHintIsDrawnOverEverythingElse) {
     }
 }
 
+// The moving hand reads in the direction of the drag: it stands whole at the start
+// before it moves, is never fading while it moves (a hand fading in as it goes
+// reads as a drag the other way), and the end is drawn while the hand is still at
+// the start: something beside the start shows at the end point.
+TEST_P(HintHandTest, TheMovingHandReadsFromItsStartToItsEnd) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    h.Step(30);
+    ui->HideHandClickTip();
+    ui->HideArcClickTip();
+    ui->HideHandTip();
+    engine::Camera* cam = engine::Camera::main();
+    const float z = ui->handTip->position().z;
+    auto world = [&](Vector2 p) {
+        const Vector3 w = cam->ScreenToWorldPoint({p.x, p.y, 0});
+        return Vector3{w.x, w.y, z};
+    };
+    const Vector2 from{300, 420}, to{300, 760};  // a drag up, as from a cup into its box
+    const std::vector<uint32_t> without = Frame();
+    ui->ShowHandTip(world(from), world(to), 0.5f);
+    h.Step(1);
+    auto* image = ui->handTip->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_GE(image->color().a, 0.99f) << "the hand is not whole at its start";
+    EXPECT_LT((h.WorldToScreen(ui->handTip->position()) - from).magnitude(), 2.0f);
+    // The end is drawn while the hand stands at the start.
+    const std::vector<uint32_t> with = Frame();
+    const int w = engine::RenderSystem::framebufferWidth();
+    int atEnd = 0;
+    for (int y = int(to.y) - 30; y <= int(to.y) + 10; ++y)
+        for (int x = int(to.x) - 20; x <= int(to.x) + 20; ++x)
+            if (with[size_t(y) * w + x] != without[size_t(y) * w + x]) ++atEnd;
+    EXPECT_GT(atEnd, 100) << "nothing shows where the drag ends while the hand is at its start";
+    // Three passes: wherever the hand moves on (not its jump back to the start), it is whole.
+    Vector2 last = h.WorldToScreen(ui->handTip->position());
+    int moving = 0;
+    for (int i = 0; i < 180; ++i) {
+        h.Step(1);
+        const Vector2 now = h.WorldToScreen(ui->handTip->position());
+        const bool jumpBack = (now - from).magnitude() < 1.0f && (last - from).magnitude() > 5.0f;
+        if ((now - last).magnitude() > 0.5f && !jumpBack) {
+            ++moving;
+            EXPECT_GE(image->color().a, 0.99f) << "the hand fades while it moves, at (" << now.x << ", " << now.y << ")";
+            EXPECT_GE(now.y, last.y - 0.5f) << "the hand moves back from the end towards the start";
+        }
+        last = now;
+    }
+    EXPECT_GT(moving, 20) << "the hand hardly moves";
+    ui->HideHandTip();
+}
+
 // A hold step's hint, as the press binder shows it: the tapping hand with one ring,
 // the hold ring, and none of the tap signs the scene's hand carries; once the
 // hold is done the tap signs are back for the taps that follow.
