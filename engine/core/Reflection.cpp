@@ -231,7 +231,9 @@ void ReadFields(const TypeDesc* d, Component* c, const Json& j, ReadContext& ctx
     const char* typeKey = j.contains("component") ? "component" : "type";
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == typeKey || key == "enabled") continue;
+        // A behaviour's "enabled" is set by the scene reader before it is attached;
+        // any other component with an "enabled" property (a renderer) reads it here.
+        if (key == typeKey || (key == "enabled" && dynamic_cast<Behaviour*>(c))) continue;
         bool known = false;
         for (auto ct = chain.rbegin(); ct != chain.rend() && !known; ++ct) {
             const TypeDesc* t = *ct;

@@ -154,10 +154,13 @@ engine::Color FruitColour(const std::string& fruit) {
     if (fruit == "Strawberry") return {0.91f, 0.22f, 0.24f};
     return {0.95f, 0.76f, 0.19f};  // the pineapple
 }
-// "" when the machine's slot shows the fruit's own colour, else what it shows.
+// "" when the machine's slot shows the fruit (its picture, or a plain piece in the
+// fruit's own colour), else what it shows.
 std::string SlotShows(engine::SkeletonComponent* machine, const std::string& slot, const std::string& fruit) {
     engine::SkeletonSlot* sl = machine ? machine->skeleton().FindSlot(slot) : nullptr;
     if (!sl || !sl->attachment()) return slot + " shows nothing";
+    if (const std::string& picture = sl->attachment()->spritePath; !picture.empty())
+        return picture.find("/" + fruit) != std::string::npos ? "" : slot + " shows " + picture + " for the " + fruit;
     const engine::Color c = sl->attachment()->color, want = FruitColour(fruit);
     if (std::fabs(c.r - want.r) + std::fabs(c.g - want.g) + std::fabs(c.b - want.b) < 0.2f) return "";
     char buf[120];
@@ -208,9 +211,12 @@ TEST(Level3Bowls, BlueberryGrapeAndStrawberryBowlsFilledTenPiecesEach) {
 
 TEST(Level3Pineapple, ToolOntoTheMachineLeavesPulledPiecesIntoTheBowl) {
     Stage s(Step::Step6CutPineapple);
-    // The puller's button is not armed before the pineapple is on the machine.
+    // The puller's button is not armed before the pineapple is on the machine,
+    // and the machine shows no pineapple or leaves until the tool is dropped there.
     s.h.RunFor(2);
     EXPECT_FALSE(s.Armed("GameView/Make/CutPineapple/Pullleave/On"));
+    for (const char* p : {"GameView/Make/CutPineapple/CutPineappleAni/Fruit", "GameView/Make/CutPineapple/CutPineappleAni/Fruit/1"})
+        EXPECT_FALSE(Stage::Find(p)->GetComponent<engine::SpriteRenderer>()->enabled()) << p;
     ASSERT_TRUE(s.DragTool("Canvas/Tools/PineappleTool", engine::Vector3(0, 4.7f, 0),
                            [] { return !Stage::Active("Canvas/Tools/PineappleTool"); }));
     ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutPineapple/Pullleave/On")) << s.lastWhy;
@@ -265,6 +271,32 @@ TEST(Level3Kiwi, PeelingEntryRunsWithoutTheWashing) {
     ASSERT_TRUE(s.RunUntil([&] { return s.view->container->localScale().x > 1.49f; }, 3));
     ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutKiwi/PeelAni/On2")) << s.lastWhy;
     s.Shot("07_peel");
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+// The cutting machine comes back for the kiwis showing none of the berries it cut
+// before; once the kiwis are in it, it shows kiwi.
+TEST(Level3Kiwi, TheCuttingMachineShowsNoBerriesLeftOverBeforeTheKiwis) {
+    const std::string berry = "GameView/Make/CutBerry/BerryAni";
+    auto machine = [&] { return Stage::Find(berry)->GetComponent<engine::SkeletonComponent>(); };
+    Stage s(Step::Step7CutKiwi, [&] {
+        Stage::Find("GameView/Make/CutKiwi")->SetActive(true);
+        // What the berry cutting leaves: the strawberry shown in the machine.
+        machine()->skeleton().SetAttachment("fruits", "fruits3");
+        machine()->skeleton().SetAttachment("fruits cut", "cut3");
+    });
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutKiwi/PeelAni/On")) << n << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutKiwi/PeelAni/On2")) << n << s.lastWhy;
+        ASSERT_TRUE(s.RunUntil([&] { return s.view->container->localScale().x == 1.0f; }, 5));
+    }
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("GameView/Make/CutBerry/KiwiFruit"); }, 15)) << s.lastWhy;
+    for (const char* slot : {"fruits", "fruits cut"})
+        EXPECT_EQ(SlotShows(machine(), slot, "KiwiFruit"), std::string(slot) + " shows nothing");
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutBerry/KiwiFruit")) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return SlotShows(machine(), "fruits", "KiwiFruit").empty(); }, 5));
+    EXPECT_EQ(SlotShows(machine(), "fruits cut", "KiwiFruit"), "");
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 

@@ -1074,6 +1074,9 @@ void GameViewController::CutPeelKiwi() {
     Show(bgTransportAni.get(), true);
     Sfx("vocal/50");
     if (!berryAni) return;
+    // The machine last cut the berries: it shows no pieces until the kiwis are in it.
+    ShowSlot(berryAni.get(), "fruits", -1);
+    ShowSlot(berryAni.get(), "fruits cut", -1);
     Self self(this);
     ObsDomoveInAndWait(berryAni->transform(), [self] {
         if (!self) return;
