@@ -348,19 +348,20 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     handTip->SetAsLastSibling();
     ShowHandPath(startPos, endPos);
 
-    // The hand shows the drag as a finger makes it: it stands whole at the start,
-    // presses (shrinks a little), carries the thing along the drawn path to its
-    // end, lets go there and only then fades. It never fades in while moving, so
-    // the direction reads from the start to the arrowhead.
+    // The hand shows the drag as a finger makes it, in the times of the plain
+    // fade-move-fade pass: it stands whole at the start and presses (shrinks a
+    // little) there, carries the thing along the drawn path to its end, lets go
+    // there as it fades, and rests. It never fades in while moving, so the
+    // direction reads from the start to the arrowhead.
     constexpr float kStrokeSeconds = 0.18f, kPressSeconds = 0.15f;
     const engine::Vector3 up = handTip->localScale();
     const engine::Vector3 pressed = up * 0.85f;
     m_HandTipQue = engine::tween::NewSequence();
     if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0));
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, 0));
-    m_HandTipQue.AppendInterval(0.2f);
+    m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), pressed, kPressSeconds));
-    m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::InOutSine));
+    m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
     // Never resting between strokes: the hand rests only at its start and its end.
     for (int i = 0; i < strokes; ++i) {
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + stroke, kStrokeSeconds).SetEase(engine::Ease::Linear));
@@ -368,8 +369,7 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kStrokeSeconds).SetEase(engine::Ease::Linear));
     }
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, kPressSeconds));
-    m_HandTipQue.AppendInterval(0.2f);
-    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
+    if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));
     else m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
@@ -595,9 +595,11 @@ void BaseGameUIController::HideHandPath() {
 }
 
 void BaseGameUIController::LateUpdate() {
+    // The tapping hand keeps to the side with room while the things around it
+    // move in or away under it.
+    if (handClickTip && handClickTip->gameObject()->activeInHierarchy()) PlaceHand(handClickTip.get(), handClickTip->position());
     if (!handPath_ || !handTip) return;
-    const bool on = handTip->gameObject()->activeInHierarchy();
-    if (handPath_->gameObject()->activeSelf() != on && !on) handPath_->gameObject()->SetActive(false);
+    if (!handTip->gameObject()->activeInHierarchy()) handPath_->gameObject()->SetActive(false);
 }
 
 void BaseGameUIController::ShowHandClickTip(engine::Vector3 pos) {

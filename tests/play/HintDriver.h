@@ -11,8 +11,9 @@
 //   - the Next button;
 //   - the first real icon of an open icon bar (never a group's none icon).
 // Each hint hand it acts on must be seen whole: a hand with anything drawn over
-// it is refused as "see the hint"; a dark veil shown over the screen that stops
-// short of an edge, as "see the screen".
+// it is refused as "see the hint"; a tapping hand whose body lies over the middle
+// of what it points at, as "see what the hint points at"; a dark veil shown over
+// the screen that stops short of an edge, as "see the screen".
 // Where the game offers nothing, the recipe test may tell the driver what to do
 // (Tell); each such action counts as a told step, and prints what it did and why
 // the game shows no cue for it.
@@ -98,6 +99,10 @@ public:
     // drawn over it, its own ring and arrows included. A covered hand is refused
     // as "see the hint".
     void CheckHand(engine::GameObject* hand);
+    // The hand's body must lie beside what it points at (the object a press at
+    // `point` reaches), never over its middle (play::WhyHandCoversTarget); a
+    // hand over it is refused as "see what the hint points at".
+    void CheckHandBeside(engine::GameObject* hand, engine::Vector2 point);
 
     // Told taps, checked: on an object where it is drawn, or at a world point (on
     // the object the press reaches there, or on `on` when given).

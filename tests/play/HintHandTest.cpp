@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -152,6 +153,70 @@ TEST_P(HintHandTest, EachHintIsDrawnOverEverythingElse) {
             hint.hide();
         }
     }
+}
+
+// The tapping hand turns its body to the side with room: pointing near an edge of
+// the screen or near the edge of a picture, its body stays on the screen and off
+// the picture's middle. A table of points: near the right edge, near the top
+// edge, near the lower left corner of a 200 x 200 picture (where a body
+// above and to the right would lie over its middle).
+TEST_P(HintHandTest, TheTappingHandTurnsToTheSideWithRoom) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    h.Step(30);
+    engine::Camera* cam = engine::Camera::main();
+    const Vector3 mid = cam->ScreenToWorldPoint({384, 568, 0});
+    // A plain 200 x 200 picture in front of the scene, at the screen's middle.
+    engine::GameObject* card = engine::GameObject::Create("Card");
+    card->transform()->position({mid.x, mid.y, 0});
+    auto* sr = card->AddComponent<engine::SpriteRenderer>();
+    sr->sprite(engine::Resources::Load<engine::Sprite>("UI/valve_wheel"));
+    sr->sortingOrder(1000);
+    const engine::Bounds b = sr->bounds();
+    const Vector3 lo = cam->WorldToScreenPoint(b.min()), hi = cam->WorldToScreenPoint(b.max());
+    ASSERT_GT(hi.x - lo.x, 100.0f);
+    card->AddComponent<engine::BoxCollider2D>();
+    struct Where {
+        const char* name;
+        Vector2 p;
+        bool onCard;
+    };
+    const Where points[] = {
+        {"near the right edge", {700, 300}, false},
+        {"near the top edge", {420, 1090}, false},
+        {"near the lower left corner of a picture", {lo.x + 25, lo.y + 25}, true},
+    };
+    const int w = engine::RenderSystem::framebufferWidth(), hgt = engine::RenderSystem::framebufferHeight();
+    for (const Where& at : points) {
+        SCOPED_TRACE(at.name);
+        card->SetActive(at.onCard);
+        ui->HideHandClickTip();
+        ui->HideHandTip();
+        ui->HideArcClickTip();
+        h.Step(1);
+        const std::vector<uint32_t> without = Frame();
+        const Vector3 world = cam->ScreenToWorldPoint({at.p.x, at.p.y, 0});
+        ui->ShowHandClickTip({world.x, world.y, ui->handClickTip->position().z});
+        h.Step(1);
+        const std::vector<uint32_t> with = Frame();
+        int drawn = 0, off = 0;
+        for (int y = 0; y < hgt; ++y)
+            for (int x = 0; x < w; ++x)
+                if (with[size_t(y) * w + x] != without[size_t(y) * w + x] && std::hypot(x - at.p.x, y - at.p.y) < 160) ++drawn;
+        // The hand's rect corners: on the screen.
+        engine::Vector3 corners[4];
+        ui->handClickTip->GetWorldCorners(corners);
+        for (const Vector3& c : corners) {
+            const Vector2 s = h.WorldToScreen(c);
+            if (s.x < -2 || s.y < -2 || s.x > w + 2 || s.y > hgt + 2) ++off;
+        }
+        EXPECT_GT(drawn, 300) << "the hand is not drawn near the point";
+        EXPECT_EQ(off, 0) << "the hand lies partly off the screen";
+        if (at.onCard)
+            EXPECT_EQ(play::WhyHandCoversTarget(h, ui->handClickTip->gameObject(), card), "");
+    }
+    ui->HideHandClickTip();
 }
 
 // The moving hand reads in the direction of the drag: it stands whole at the start
