@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/gameview/ProgressIndicator.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/TouchComponents.h"
@@ -85,6 +86,14 @@ TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
     for (int i = 0; i < 20; ++i) s.view->OnChipToolHover(chip);
     const float early = loosened();
     EXPECT_GT(early, 0.05f);
+    {
+        // The machine bar shows how much is chipped from the first strokes.
+        auto* bar = s.Any("/Canvas/OPBMachine")->GetComponent<game::ProgressIndicator>();
+        s.h.RunFor(0.3f);
+        EXPECT_TRUE(s.IsShown("/Canvas/OPBMachine/BG")) << "nothing shows how much of the shell is left";
+        ASSERT_TRUE(bar && bar->progress);
+        EXPECT_NEAR(bar->progress->fillAmount(), 20 / 182.0f, 0.02f);
+    }
     for (int i = 0; i < 30; ++i) s.view->OnChipToolHover(chip);
     EXPECT_GT(loosened(), early + 0.05f);
     s.Screenshot("level5_11_chip_rubbing");

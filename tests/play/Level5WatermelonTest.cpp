@@ -63,7 +63,15 @@ TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/ArcClickTip"); }, 10)) << i;
         EXPECT_FLOAT_EQ(ArcScaleX(s), -1) << i;
-        ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
+        if (i == 1) {
+            // A child taps the crank's big body rather than its button: that turns it too.
+            ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Make/Watermelon/Rotate/On", 10));
+            s.h.Tap(s.Any("Make/Watermelon/Rotate")->transform()->position() + engine::Vector3(0, -0.4f, 0));
+            s.h.Step();
+            EXPECT_EQ(s.Heard("common/shovel"), 1) << "a tap on the crank's body turns nothing";
+        } else {
+            ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
+        }
         // A second press while the crank turns does nothing.
         s.h.RunFor(0.5f);
         s.h.Tap(s.Any("Make/Watermelon/Rotate/On"));
@@ -154,11 +162,16 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     // Beside the stage: the screen's left and right edges and the belt under it.
     const engine::Vector2 aside[] = {{20, 150}, {748, 600}, {60, 298}};
     float before[3];
+    // Where the faucet goes is drawn, faintly, until it is there.
+    ASSERT_NE(s.Shown("Make/CutWater/Faucet"), nullptr) << "the faucet's place is not drawn";
+    EXPECT_LT(Alpha(s, "Make/CutWater/Faucet"), 0.6f);
+    EXPECT_GT(Alpha(s, "Make/CutWater/Faucet"), 0.2f);
     for (int i = 0; i < 3; ++i) before[i] = Brightness(s, aside[i]);
     s.view->OnFaucetToolHover(faucet);
     s.view->OnFaucetToolHover(faucet);
     EXPECT_EQ(s.Heard("common/faucet"), 1);
     EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);
+    EXPECT_FLOAT_EQ(Alpha(s, "Make/CutWater/Faucet"), 1);
     s.h.RunFor(1.5f);
     // The dark backdrop behind the stage dims the whole screen, the belts included.
     for (int i = 0; i < 3; ++i)
@@ -231,6 +244,52 @@ TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
     s.h.Step();
     // All three lines drawn: the knife has gone and the cutter comes.
     EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+}
+
+// A child cuts where the child likes: each line turns white where the knife cuts
+// (not at a place of its own), and the hand, shown while the knife is held, moves
+// on over the melon, away from the lines cut, when a line is done.
+TEST(Level5Watermelon, EachLineIsDrawnWhereTheKnifeCutsAndTheHandMovesOn) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    struct Cut {
+        int line;
+        float x;  // from the melon's middle, in units
+    };
+    for (const Cut cut : {Cut{4, -0.5f}, Cut{5, 0.5f}}) {
+        SCOPED_TRACE(cut.line);
+        const engine::Vector2 top = s.h.WorldToScreen(board + engine::Vector3(cut.x, 0.9f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(board + engine::Vector3(cut.x, -0.9f, 0));
+        for (int i = 1; i <= 20; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        // Strokes up and down at that place until the line is done.
+        for (int i = 0; i < 400 && s.view->counterInt == cut.line; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, 0.5f + 0.5f * std::sin(i * 0.1f));
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        ASSERT_EQ(s.view->counterInt, cut.line + 1) << "the line was not finished";
+        const engine::Vector3 line = s.Any("Make/CutWater/Line/" + std::to_string(cut.line))->transform()->position();
+        EXPECT_NEAR(line.x - board.x, cut.x, 0.1f) << "the line turned white away from where the knife cut";
+        s.h.RunFor(0.3f);
+        ASSERT_TRUE(hand->activeInHierarchy());
+        const engine::Vector3 pointed = hand->transform()->position();
+        for (int done = 4; done <= cut.line; ++done)
+            EXPECT_GT(std::fabs(pointed.x - s.Any("Make/CutWater/Line/" + std::to_string(done))->transform()->position().x),
+                      0.4f) << "the hand stays on line " << done << ", already cut";
+        EXPECT_LT(std::fabs(pointed.x - board.x), 1.0f) << "the hand strokes beside the melon";
+        EXPECT_LT(std::fabs(pointed.y - board.y), 1.0f) << "the hand floats off the melon";
+    }
+    s.h.TouchUp(at);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/testing/Harness.h"
 #include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/ProgressIndicator.h"
 #include "game/levels/level3/GameViewController1.h"
 #include "tests/play/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
@@ -40,6 +41,16 @@ protected:
     }
     static View* view() { return engine::GameObject::Find("GameView")->GetComponent<View>(); }
     static bool HandShown() { return Hand() && Hand()->gameObject()->activeInHierarchy(); }
+
+    // Carries the spoon, held at `at`, onto the ice cream at `centre`.
+    void CarrySpoon(engine::Vector2 at, engine::Vector2 centre) {
+        h.TouchDown(at);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
+            h.Step();
+        }
+    }
 
     engine::testing::Harness h{play::GameOptions()};
     CupPlayer child{h};
@@ -84,12 +95,7 @@ TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHe
         const float halfW = 110 * size.x, halfH = 45 * size.y;
         auto* rt = engine::ComponentCast<engine::RectTransform>(spoon->transform());
         const engine::Vector2 at = h.ScreenPointOf(spoon) + engine::Vector2(0, grip.share * rt->rect().height);
-        h.TouchDown(at);
-        h.Step();
-        for (int i = 1; i <= 30; ++i) {
-            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
-            h.Step();
-        }
+        CarrySpoon(at, centre);
         // A zigzag over the picture: fast strokes side to side, slowly down and up.
         bool done = false;
         for (int f = 0; f < 12 * 60 && !done; ++f) {
@@ -109,6 +115,34 @@ TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHe
         EXPECT_TRUE(done) << "twelve seconds of rubbing the ice cream did not finish the stirring";
         EXPECT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 10)) << "no Next after the stirring";
     }
+}
+
+// The layers fade in over hundreds of strokes: from the first strokes on, the
+// swirl on the ice cream turns with each stroke and the bar fills.
+TEST_F(Level6Stir, TheFirstStrokesVisiblyStirTheIceCreamAndFillTheBar) {
+    auto* ui = engine::GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
+    auto* opb = ui ? ui->transform()->Find("OPB") : nullptr;
+    auto* bar = opb ? opb->gameObject()->GetComponent<game::ProgressIndicator>() : nullptr;
+    ASSERT_TRUE(bar && bar->progress) << "the recipe has no progress bar";
+    const engine::Vector2 centre = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    CarrySpoon(h.ScreenPointOf(spoon), centre);
+    auto* swirl = CupPlayer::Make("Stir/Swirl");
+    float lastTurn = 0;
+    int turnsSeen = 0;
+    for (int f = 0; f < 90; ++f) {  // a second and a half of strokes side to side
+        h.TouchMove(centre + engine::Vector2(100 * std::sin(f * 0.35f), 0));
+        h.Step();
+        if (!CupPlayer::Shown(swirl)) continue;
+        const float turn = swirl->transform()->localEulerAngles().z;
+        if (std::fabs(turn - lastTurn) > 1) ++turnsSeen;
+        lastTurn = turn;
+    }
+    ASSERT_GT(view()->shovelNum, 0) << "the strokes were not counted";
+    EXPECT_LT(view()->shovelNum, 500);
+    EXPECT_GE(turnsSeen, 30) << "the ice cream shows no stirring as the strokes are counted";
+    EXPECT_TRUE(bar->background && bar->background->gameObject()->activeInHierarchy()) << "no bar shows the stirring";
+    EXPECT_GT(bar->progress->fillAmount(), 0.05f) << "the bar does not move with the first strokes";
+    h.TouchUp(centre);
 }
 
 }  // namespace

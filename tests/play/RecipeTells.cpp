@@ -137,10 +137,10 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
     // The lid jumps in without a drag hint.
     driver.Tell([&driver] {
         auto* lid = CupPlayer::Tool("LidTool");
-        if (!Still(lid) || CupPlayer::Shown(CupPlayer::Make("Select/Blender/Bowl/Lid"))) return false;
+        if (!Still(lid)) return false;
         driver.DragTool(lid, CupPlayer::Make("Select/Blender/Bowl")->transform()->position());
         return true;
-    }, "lid", "the lid jumps in with no drag hint");
+    }, "lid", "the lid jumps in with no drag hint: its place on the bowl is drawn faintly");
     // The fruit bar only shows which way it scrolls: the child taps the first fruit.
     driver.Tell([&driver] {
         auto* bar = CupPlayer::Tool("FruitBar");

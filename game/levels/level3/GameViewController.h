@@ -97,6 +97,8 @@ private:
 
     // Where the shell piece being chipped rests, to work it loose from there.
     engine::Vector3 chipPieceRest;
+    engine::Vector3 knifeGuideRest;  // where the guide of the line being cut is drawn
+    bool knifeHeld = false;
 
     // ---- frame ----------------------------------------------------------------------
     engine::Routine PlayCharacterAniDelay(std::string num, float delay);
@@ -138,6 +140,11 @@ private:
     void PeelCoconutStart();
     void PeelCoconutWork();
     void ChipCoconutWhite();
+    void KnifeHint();
+    engine::Transform* FaucetPlace(float alpha);
+    float FreeGuideX() const;
+    void LineUnderKnife(engine::Transform* line, engine::Transform* knife);
+    ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
     void WashCoconutStart();

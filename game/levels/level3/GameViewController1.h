@@ -175,6 +175,7 @@ private:
 
     void StirStart();
     void StirIceCream1();
+    void ShowStirProgress();
     void ShovelToolStart();
     void ShovelToolEnd();
     void ShovelStart();

@@ -418,7 +418,14 @@ void GameViewController1::SelectClipMilk() {
             StopLoop("tool/add_water");
             StopPs(self->clipMilk->Find("Milk/P"));
             self->ObMoveAway(self->clipMilk.get(), 0.8f, [self] {
-                if (self && self->lidTool) self->ToolJumpIn(self->lidTool.get(), nullptr, 0.1f);
+                if (!self || !self->lidTool) return;
+                // The lid comes without a hint: its place on the bowl is drawn faintly,
+                // so that the lid below reads as going there.
+                if (Transform* place = Need(self->blenderTool.get(), "Bowl/Lid")) {
+                    SetAlpha(place, kLidPlaceAlpha);
+                    Show(place);
+                }
+                self->ToolJumpIn(self->lidTool.get(), nullptr, 0.1f);
             });
         });
     }, false);
@@ -431,7 +438,9 @@ void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
     Hide(lidTool.get());
     PlayRandomSmallParticle(Vector3(0, 0, 0));
     Sfx("sound/lid");
-    Show(Need(blenderTool.get(), "Bowl/Lid"));
+    Transform* placed = Need(blenderTool.get(), "Bowl/Lid");
+    SetAlpha(placed, 1);
+    Show(placed);
     engine::Ref<GameViewController1> self = this;
     Shake(Need(blenderTool.get(), "Bowl"), [self] { if (self) self->SelectBlenderOn(); }, 0.15f, 1);
 }

@@ -1,5 +1,8 @@
 // The stir stage, the shovel stirring that fades the next ice-cream layers in,
 // the three scoop bars and the volume cup that takes the three scoops.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
@@ -54,6 +57,11 @@ void GameViewController1::StirIceCream1() {
     CanvasToolAddListenerStartAndEnd(shovelTool.get(), [self] { if (self) self->ShovelToolStart(); },
                                      [self] { if (self) self->ShovelToolEnd(); });
     Sfx("vocal/49");
+    // The bar counts the stirring from the first stroke.
+    if (indicator) {
+        indicator->showProgress("Stir");
+        indicator->setProgress("Stir", 0);
+    }
     ToolJumpIn(shovelTool.get(), [self] {
         // The hand carries the spoon onto the ice cream and stirs to and fro there.
         if (self) self->ShowRubHand(self->shovelTool->position(), self->iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
@@ -62,6 +70,8 @@ void GameViewController1::StirIceCream1() {
 
 void GameViewController1::ShovelToolStart() {
     if (stir) tween::ShakeScale(stir.get(), 1, 0.2f, 3, 30, true).SetLoops(-1, engine::LoopType::Yoyo);
+    // The swirl on the ice cream shows at the first touch of the spoon: stir here.
+    if (shovelNum < 500) Show(stir ? stir->Find("Swirl") : nullptr);
 }
 
 void GameViewController1::ShovelToolEnd() {
@@ -75,7 +85,9 @@ void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
     SetWhite(iceCream2.get(), shovelNum / 200);
     SetWhite(iceCream2 ? iceCream2->Find("Fruit") : nullptr, shovelNum / 200);
     if (shovelNum >= 300) SetWhite(iceCream3.get(), (shovelNum - 300) / 200);
+    ShowStirProgress();
     if (shovelNum < 500) return;
+    Hide(stir ? stir->Find("Swirl") : nullptr);
     PlayAwardVo(false);
     PlayRandomSmallParticle(Vector3(0, 0, 0));
     c->SetDragEnable(false);
@@ -90,6 +102,19 @@ void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
             self->ShovelStart();
         }, 0.3f);
     }, 0.3f);
+}
+
+// The layers fade in slowly over the strokes: the swirl on the ice cream turns on
+// with every counted stroke and the bar moves on, so that a child sees the
+// rubbing work from its first strokes.
+void GameViewController1::ShowStirProgress() {
+    if (Transform* swirl = stir ? stir->Find("Swirl") : nullptr) {
+        Show(swirl);
+        swirl->localEulerAngles(Vector3(0, 0, -6.0f * shovelNum));
+        const float beat = 1.0f + 0.08f * std::fabs(std::sin(shovelNum * 0.5f));
+        swirl->localScale(Vector3(beat, beat, 1));
+    }
+    if (indicator) indicator->setProgress("Stir", std::min(shovelNum / 500, 1.0f));
 }
 
 // ---- the scoop bars --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/flow/BasePopUp.h"
+#include "game/gameview/ProgressIndicator.h"
 #include "game/gameview/SlideRoundPopUp.h"
 #include "game/levels/level3/GameViewController.h"
 #include "game/levels/common/RecipeNames.h"
@@ -83,6 +84,19 @@ void GameViewController::PeelCoconutWork() {
 
 // ---- chipping the shell ---------------------------------------------------------------------------
 
+namespace {
+const std::string kChipKey = "Chip";
+}  // namespace
+
+// The UI's machine bar, which shows how much of the shell is left to chip.
+ProgressIndicator* GameViewController::ChipBar() {
+    if (indicator) return indicator.get();
+    Transform* opb = tools && tools->parent() ? tools->parent()->Find("OPBMachine") : nullptr;
+    if (opb) indicator = opb->gameObject()->GetComponent<ProgressIndicator>();
+    if (!indicator) engine::Debug::LogWarning("Level3.GameViewController: no \"OPBMachine\" bar to show the chipping");
+    return indicator.get();
+}
+
 void GameViewController::ChipCoconutWhite() {
     counterHover = 0;
     counterInt = 1;
@@ -101,6 +115,11 @@ void GameViewController::ChipCoconutWhite() {
             tween::LocalMoveY(peelCoconut.get(), 2.1f, 1.2f).SetRelative().SetEase(Ease::InBack).OnComplete([this] {
                 engine::Ref<Transform> chip = Find(tools.get(), "ChipTool", "Tools");
                 if (!chip) return;
+                // The bar counts the chipping from the first stroke.
+                if (ProgressIndicator* bar = ChipBar()) {
+                    bar->showProgress(kChipKey);
+                    bar->setProgress(kChipKey, 0);
+                }
                 ToolJumpIn(chip.get(), [this, chip] {
                     Audio()->PlaySoundEffect("vocal/82", 1, 0);
                     // The hand carries the tool onto the shell and rubs to and fro there.
@@ -131,6 +150,7 @@ void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
             piece->localEulerAngles(Vector3(0, 0, (chipPieceRest.x < 0 ? 1 : -1) * 30 * loose));
         }
     }
+    if (ProgressIndicator* bar = ChipBar()) bar->setProgress(kChipKey, counterHover / 182.0f);
     if (counterHover % 60 == 0) {
         if (Transform* piece = peelCoconut->Find("Pi" + std::to_string(counterInt))) ToolJumpAway(piece, nullptr, 0);
         ++counterInt;

@@ -1,5 +1,7 @@
 // The watermelon juice: picking, the crank, the peeling machine, the knife, the
 // cutter, the stirrer and the faucet.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Armature.h"
@@ -132,12 +134,13 @@ void GameViewController::CutWaterStart() {
     counterHover = 0;
     counterInt = 4;
     CanvasToolAddListenerStartAndEnd(knifeTool.get(), [this] {
+        knifeHeld = true;
         HideMoveHand();
-        if (cutWater) {
-            Vector3 p = cutWater->position();
-            ShowMoveHand(p + Vector3(0, 2, 0), p + Vector3(0, 1, 0), 0.5f);
-        }
-    }, [this] { HideMoveHand(); });
+        KnifeHint();
+    }, [this] {
+        knifeHeld = false;
+        HideMoveHand();
+    });
     ObsDomoveInAndWait(cutWater.get(), [this] {
         if (!knifeTool) return;
         ToolJumpIn(knifeTool.get(), [this] {
@@ -152,6 +155,7 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
     counterHover += 2;
     if (counterHover > 62) counterHover = 100;
     Transform* line = cutWater->Find("Line/" + std::to_string(counterInt));
+    LineUnderKnife(line, c ? c->transform() : nullptr);
     if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
         sr->color(engine::Color(1, 1, 1, counterHover / 100.0f));
     if (counterHover % 100 != 0) return;
@@ -159,6 +163,11 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
     PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
     if (counterInt < 6) {
         ++counterInt;
+        // The hand, shown while the knife is held, moves on to the next line.
+        if (knifeHeld) {
+            HideMoveHand();
+            KnifeHint();
+        }
         return;
     }
     // Line 6 is drawn: the knife stops on this very report.
@@ -172,6 +181,67 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
         counterInt = 1;
         KnifeWaterWork();
     }, 0.3f);
+}
+
+namespace {
+constexpr float kKnifeReach = 0.8f;   // how far from the melon's middle a line may lie: the outer guides
+constexpr float kLinesApart = 0.45f;  // nearer than this to a cut line is that line
+constexpr float kFaucetPlaceAlpha = 0.35f;  // the faucet's place, drawn before it is there
+}  // namespace
+
+// Where the next line is best cut: of the places the guides mark, the one farthest
+// from the lines already cut (its own guide when nothing is cut near it).
+float GameViewController::FreeGuideX() const {
+    auto guideX = [this](int n) {
+        Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(n)) : nullptr;
+        Transform* guide = line ? line->Find("Guide") : nullptr;
+        return guide ? guide->position().x : line ? line->position().x : 0.0f;
+    };
+    auto room = [this](float x) {
+        float nearest = 1e9f;
+        for (int done = 4; done < counterInt; ++done)
+            if (Transform* cut = cutWater ? cutWater->Find("Line/" + std::to_string(done)) : nullptr)
+                nearest = std::min(nearest, std::fabs(cut->position().x - x));
+        return nearest;
+    };
+    float best = guideX(counterInt);
+    if (room(best) >= kLinesApart) return best;
+    for (int n = 4; n <= 6; ++n)
+        if (room(guideX(n)) > room(best)) best = guideX(n);
+    return best;
+}
+
+// The hand strokes down the line to be cut next, over the melon, from its top to
+// its bottom end.
+void GameViewController::KnifeHint() {
+    Transform* line = cutWater && counterInt >= 4 && counterInt <= 6
+                          ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
+    if (!line) return;
+    Transform* guide = line->Find("Guide");
+    Vector3 p = guide ? guide->position() : line->position();
+    p.x = FreeGuideX();
+    ShowMoveHand(p + Vector3(0, 0.9f, 0), p - Vector3(0, 0.9f, 0), 0.5f);
+}
+
+// The line being cut lies where the knife cuts, across the melon, while its guide
+// stays where it is drawn. Over a line already cut (one stroke goes on into the
+// next line), the new line shows where it is best cut instead.
+void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
+    if (!line || !knife || !cutWater) return;
+    Transform* guide = line->Find("Guide");
+    if (counterHover == 2) knifeGuideRest = guide ? guide->position() : line->position();  // its first report
+    const float centre = cutWater->position().x;
+    Vector3 at = line->position();
+    at.x = std::clamp(knife->position().x, centre - kKnifeReach, centre + kKnifeReach);
+    for (int done = 4; done < counterInt; ++done)
+        if (Transform* cut = cutWater->Find("Line/" + std::to_string(done));
+            cut && std::fabs(cut->position().x - at.x) < kLinesApart) {
+            if (guide) guide->position(knifeGuideRest);
+            at.x = FreeGuideX();
+            break;
+        }
+    line->position(at);
+    if (guide) guide->position(knifeGuideRest);
 }
 
 // ---- the cutter --------------------------------------------------------------------------------
@@ -244,6 +314,19 @@ void GameViewController::StirAniWork() {
 
 // ---- the faucet ---------------------------------------------------------------------------------
 
+// The stage's faucet, shown at `alpha`.
+Transform* GameViewController::FaucetPlace(float alpha) {
+    Transform* faucet = cutWater ? Find(cutWater.get(), "Faucet", "CutWater") : nullptr;
+    if (!faucet) return nullptr;
+    if (auto* sr = faucet->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+        engine::Color c = sr->color();
+        c.a = alpha;
+        sr->color(c);
+    }
+    Display(faucet, true);
+    return faucet;
+}
+
 void GameViewController::InstallFaucetStart() {
     Display(bgTransportAni, true);
     Display(conveyorAni, true);
@@ -260,6 +343,8 @@ void GameViewController::InstallFaucetStart() {
                 drag->canDrag(true);
             }
             if (cutWater) ShowMoveHand(faucet->position(), cutWater->position(), 0.5f);
+            // Where the faucet goes is drawn faintly on the stage until it is there.
+            FaucetPlace(kFaucetPlaceAlpha);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
         }, true, 1.2f, 0);
     }, true, 1.2f, 0);
@@ -270,8 +355,7 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
     if (!c || !c->gameObject()->activeSelf() || !cutWater) return;
     HideMoveHand();
     c->gameObject()->SetActive(false);
-    Transform* faucet = Find(cutWater.get(), "Faucet", "CutWater");
-    Display(faucet, true);
+    Transform* faucet = FaucetPlace(1);
     Audio()->PlaySoundEffect("common/faucet", 1, 0);
     Shake(faucet, [this] {
         ShowBlackLayer(cutWater.get(), nullptr, 0.9f, 0.1f);
