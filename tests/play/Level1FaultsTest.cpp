@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/services/SpriteLoader.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -196,11 +197,102 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
         const engine::Vector3 p = hand->position();
         const float dx = p.x - lastX;
         lastX = p.x;
-        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || engine::Vector3::Distance(p, target->position()) > 1.0f) continue;
+        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || std::fabs(p.x - target->position().x) > 1.0f) continue;
         if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
         dir = dx;
     }
     EXPECT_GE(turns, 3) << "the hint only travels to the cane";
+}
+
+// A child draws the machete to and fro across the cane the way its hint slices:
+// the hint crosses the whole stalk, and the cut drawn on the cane grows with the
+// strokes long before the first notch falls due.
+TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* machete = s.Obj("/Canvas/Tools/MacheteTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    // The hint's reach across the stalk, on the screen.
+    const engine::Vector2 c = s.h.WorldToScreen(cane->position());
+    const float halfWidth = s.h.WorldToScreen(cane->position() + engine::Vector3(0.4f, 0, 0)).x - c.x;
+    float left = 1e9f, right = -1e9f;
+    for (int i = 0; i < 180; ++i) {
+        s.h.Step();
+        const engine::Vector2 p = s.h.WorldToScreen(hand->position());
+        if (std::fabs(p.y - c.y) > 3 * halfWidth) continue;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    EXPECT_LT(left, c.x - 1.5f * halfWidth) << "the hint does not slice clear past the stalk";
+    EXPECT_GT(right, c.x + 1.5f * halfWidth) << "the hint does not slice clear past the stalk";
+    // The cut's drawn width after a few slices, then a few more.
+    GameObject* cutObj = s.Obj("/GameView/Make/Harvest/Sugarcane/2/Cut");
+    ASSERT_NE(cutObj, nullptr) << "the cane has no cut to draw";
+    Transform* cut = cutObj->transform();
+    auto cutWidth = [&] { return cut->gameObject()->activeInHierarchy() ? cut->localScale().x : 0.0f; };
+    // The hand holds the machete's middle; its edge is what cuts.
+    const engine::Vector2 from = s.h.ScreenPointOf(machete);
+    Transform* edgeAt = machete->transform()->Find("Edge");
+    ASSERT_NE(edgeAt, nullptr) << "the machete has no cutting edge";
+    const engine::Vector2 edge = s.h.WorldToScreen(edgeAt->position());
+    const engine::Vector2 target = s.h.WorldToScreen(cut->parent()->position());
+    const engine::Vector2 at{target.x - (edge.x - from.x), target.y - (edge.y - from.y)};
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    float last = cutWidth();
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            s.h.TouchMove({at.x + ((k % 2) ? -halfWidth : halfWidth), at.y});
+            s.h.Step();
+        }
+        SCOPED_TRACE(round);
+        EXPECT_GT(cutWidth(), last) << "slicing across the cane shows nothing";
+        last = cutWidth();
+    }
+    EXPECT_LT(s.view->counterHover, 20);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
+    s.h.TouchUp(at);
+    s.h.Step();
+}
+
+// The knife cuts with its edge, past its blade: a child sawing it over the
+// fruit keeps the cut line and the parting piece in sight above the knife.
+TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 to = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 12, from.y + (to.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    for (int k = 0; k < 10; ++k) {
+        s.h.TouchMove({to.x, to.y + ((k % 2) ? -20.0f : 20.0f)});
+        s.h.Step();
+    }
+    EXPECT_GT(s.view->counterHover, 0) << "sawing where the knife is drawn to cut does nothing";
+    auto* rt = dynamic_cast<engine::RectTransform*>(knife->transform());
+    ASSERT_TRUE(rt);
+    engine::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    const engine::Vector3 p = line->position();
+    EXPECT_FALSE(p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y) << "the knife covers the line it cuts";
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/knife_cut.png");
+    s.h.TouchUp(to);
+    s.h.Step();
 }
 
 TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
@@ -221,6 +313,32 @@ TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
     }
 }
 
+// The cut line the knife is to follow carries an arrow showing the stroke along
+// it; the line and arrow of a piece that has fallen are gone.
+TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 &&
+                                         s.Obj("/Canvas/Tools/KnifeTool")->activeInHierarchy() &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    auto* knife = s.Obj("/Canvas/Tools/KnifeTool")->GetComponent<game::CollisionTriggerTool>();
+    auto drawn = [&](const char* path) {
+        Transform* t = s.view->cutFruit->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    struct Case { int hovers; const char* shown; const char* gone; };
+    for (const Case& c : {Case{0, "1/Line/Swipe", "2/Line"}, Case{40, "2/Line/Swipe", "1/Line"}}) {
+        SCOPED_TRACE(c.hovers);
+        while (s.view->counterHover < c.hovers) s.view->OnKnifeToolHover(knife);
+        s.h.Step();
+        EXPECT_TRUE(drawn(c.shown)) << "the line to cut shows no stroke";
+        EXPECT_FALSE(drawn(c.gone));
+        if (c.hovers == 40) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_line.png");
+        }
+    }
+}
+
 // Each cane stick is carried to the middle to be cut there: the place it goes is
 // drawn, not bare backdrop.
 TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
@@ -231,6 +349,48 @@ TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
     const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
     EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
         << "the sticks are carried onto bare backdrop";
+}
+
+// Only the pieces still to be cut carry a cut mark: once a stick is cut, the
+// piece left over lies on the pile plain, with no mark or arrow inviting a cut.
+TEST(IcePopCaneTest, ACutStickLeavesNoMarkOnThePile) {
+    IcePopStage s(Step::Step2Harvest);
+    for (int done : {1, 2}) {
+        SCOPED_TRACE(done);
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->stickSmallCount >= 1 + 3 * done; }, 120));
+        s.h.RunFor(0.5f);
+        Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick" + std::to_string(done))->transform();
+        for (int i = 0; i < stick->childCount(); ++i)
+            for (Transform* mark : {stick->GetChild(i)->Find("Mark"), stick->GetChild(i)->Find("Mark/Swipe")})
+                if (mark)
+                    EXPECT_FALSE(mark->gameObject()->activeInHierarchy())
+                        << stick->GetChild(i)->gameObject()->name() << " keeps a cut mark on the pile";
+    }
+}
+
+// The sealing hint carries the wrapped pop from the belt to the sealing
+// machine: where it ends, the machine is drawn, not bare backdrop.
+TEST(IcePopSealTest, TheSlideUnderTheMachineEndsOnTheMachine) {
+    IcePopStage s(Step::Step8Pack);
+    Transform* seal = s.Obj("/GameView/Make/Seal")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    ASSERT_TRUE(s.PlayUntil([&] { return seal->gameObject()->activeInHierarchy() && hand->gameObject()->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(seal) && !engine::tween::IsTweening(s.view->pack.get()); },
+                            240));
+    const engine::Vector3 start = hand->position();
+    engine::Vector3 end = start;
+    for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (engine::Vector3::Distance(hand->position(), start) > engine::Vector3::Distance(end, start)) end = hand->position();
+    }
+    bool onMachine = false;
+    for (engine::Renderer* r : seal->gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+        const engine::Bounds b = r->bounds();
+        onMachine = onMachine || (end.x >= b.min().x && end.x <= b.max().x && end.y >= b.min().y && end.y <= b.max().y);
+    }
+    EXPECT_TRUE(onMachine) << "the slide ends at (" << end.x << ", " << end.y << "), off the machine";
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/seal_hint.png");
 }
 
 // The valve popups read as what they are: a crank drawn to turn, a close button,

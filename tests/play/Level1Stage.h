@@ -22,6 +22,15 @@ struct IcePopStage {
     Level1::GameViewController* view = nullptr;
     playtest::HintDriver driver{h};
 
+    // Where a dragged tool stands for the point it reports hovers from (its
+    // cutting edge, else its middle) to lie on `target`.
+    static engine::Vector3 ToolOver(engine::GameObject* tool, engine::Vector3 target) {
+        auto* drag = tool->GetComponent<game::CanvasDrag>();
+        if (!drag || !drag->triggerPos) return target;
+        const engine::Vector3 off = drag->triggerPos->position() - tool->transform()->position();
+        return {target.x - off.x, target.y - off.y, target.z};
+    }
+
     explicit IcePopStage(Step start = Step::Step1Milking) {
         h.LoadScene("Level1");
         view = engine::GameObject::Find("GameView")->GetComponent<Level1::GameViewController>();
@@ -33,7 +42,7 @@ struct IcePopStage {
                 return false;
             auto* drag = knife->GetComponent<game::CanvasDrag>();
             if (!drag || !drag->enabled() || !drag->canDrag()) return false;
-            driver.DragTool(knife, view->cutFruit->position());
+            driver.DragTool(knife, ToolOver(knife, view->cutFruit->position()));
             return true;
         });
         playtest::TellFinale(driver);

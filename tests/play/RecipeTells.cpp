@@ -103,9 +103,15 @@ void TellTheKnife(HintDriver& driver) {
             lineShown = lineShown || (p && p->childCount() > 0 && p->GetChild(0)->gameObject()->activeInHierarchy());
         }
         if (!lineShown) return false;
-        driver.DragTool(knife, r->cutFruit->position());
+        // The knife cuts with its edge, above the hand that holds it.
+        engine::Vector3 end = r->cutFruit->position();
+        if (drag->triggerPos) {
+            const engine::Vector3 off = drag->triggerPos->position() - knife->transform()->position();
+            end = {end.x - off.x, end.y - off.y, end.z};
+        }
+        driver.DragTool(knife, end);
         return true;
-    }, "knife", "the knife shows no hint: the cut line on the fruit is the only sign");
+    }, "knife", "the knife shows no hint hand: the cut line on the fruit and its arrow are the sign");
 }
 
 void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told) {

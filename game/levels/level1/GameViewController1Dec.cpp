@@ -377,7 +377,11 @@ void GameViewController1::CupDropStart() {
     tween::LocalMoveX(copy, 0, 2).OnComplete(Guard([this, rc] {
         ConveyorStop();
         if (!rc) return;
-        if (package) ShowMoveHand(rc.get(), package.get(), 0.5f);
+        // The hand carries the cup to the very place in the box it is put.
+        if (package) {
+            Transform* place = Kid(package, rc->gameObject()->name() + "Pos");
+            ShowMoveHand(rc.get(), place ? place : package.get(), 0.5f);
+        }
         if (auto* box = rc->gameObject()->GetComponent<engine::BoxCollider2D>()) box->enabled(true);
     }));
 }

@@ -1,6 +1,8 @@
 // Sugar cane: the machete fells the cane in three cuts, the three sticks are
 // chopped into pieces on a pile, and three pieces go through the cane press
 // into the sugar tray; the cooking follows at once.
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 #include "game/levels/level1/IcePopShared.h"
 #include "game/tools/CanvasDrag.h"
@@ -13,8 +15,32 @@ using namespace icepop;
 
 namespace {
 Transform* CutMark(Transform* piece) { return piece && piece->childCount() > 0 ? piece->GetChild(0) : nullptr; }
-// The machete cuts by sawing across the standing cane: its hint saws to and fro.
-const Vector3 kSawStroke{0.6f, 0, 0};
+// The machete cuts as it is drawn across the standing cane: its hint slices to
+// and fro from one side of the stalk clear to the other.
+const Vector3 kSawStroke{0.9f, 0, 0};
+constexpr int kHoversPerCut = 20;
+
+// Where the machete must stand for its cutting edge (the point its drag reports
+// hovers from) to lie on `target`: the hint's hand travels there, so a child who
+// follows it cuts where the hand saws, and the cut shows beside the blade.
+Vector3 MacheteAt(Transform* machete, Vector3 target) {
+    if (!machete) return target;
+    auto* drag = machete->gameObject()->GetComponent<game::CanvasDrag>();
+    Transform* edge = drag && drag->triggerPos ? drag->triggerPos.get() : nullptr;
+    if (!edge) return target;
+    const Vector3 off = edge->position() - machete->position();
+    return {target.x - off.x, target.y - off.y, target.z};
+}
+
+// The cut being made at `target` grows across the stalk with each hover, so the
+// work shows as it happens; the cane's own notch takes its place once it is cut.
+void GrowCut(Transform* target, int hoversIntoCut) {
+    Transform* cut = Child(target, "Cut");
+    if (!cut) return;
+    Show(cut);
+    const Vector3 s = cut->localScale();
+    cut->localScale({std::min(1.0f, float(hoversIntoCut) / float(kHoversPerCut)), s.y, s.z});
+}
 }  // namespace
 
 void GameViewController::HarvestStart() {
@@ -27,7 +53,8 @@ void GameViewController::HarvestStart() {
     ToolJumpIn(macheteTool.get(), [self] {
         if (!self) return;
         if (Transform* target = Child(TransformOf(self->sugarcaneAni.get()), std::to_string(self->counterInt)))
-            self->ShowRubHand(self->macheteTool.get(), target->position(), 0.5f, kSawStroke);
+            self->ShowRubHand(self->macheteTool.get(), MacheteAt(self->macheteTool.get(), target->position()), 0.5f,
+                              kSawStroke);
     }, 0.1f);
     engine::Ref<Transform> machete = macheteTool.get();
     CanvasToolAddListenerStartAndEnd(
@@ -45,11 +72,15 @@ void GameViewController::OnMacheteToolHover(game::CollisionTriggerTool* c) {
     ++counterHover;
     HideMoveHand();
     if (!c) return;
+    if (counterHover < 3 * kHoversPerCut)
+        if (engine::Collider2D* target = c->currentCollider())
+            GrowCut(target->transform(), counterHover - (counterInt - 2) * kHoversPerCut);
     if (counterHover == 20 || counterHover == 40) {
         MacheteToolHover(c);
         return;
     }
     if (counterHover != 60) return;
+    if (engine::Collider2D* target = c->currentCollider()) Hide(Child(target->transform(), "Cut"));
     Skeletons::PlayAnimation(sugarcaneAni.get(), std::to_string(counterInt) + "work", false);
     if (engine::Collider2D* target = c->currentCollider()) PlayDefaultParticleByPath("SuiMo", target->transform()->position());
     c->SetDragEnable(false);
@@ -83,7 +114,7 @@ void GameViewController::MacheteToolHover(game::CollisionTriggerTool* c) {
     Transform* next = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt));
     if (!next) return;
     if (auto* col = next->gameObject()->GetComponent<engine::Collider2D>()) c->AddCollider(col);
-    ShowRubHand(macheteTool.get(), next->position(), 0.5f, kSawStroke);
+    ShowRubHand(macheteTool.get(), MacheteAt(macheteTool.get(), next->position()), 0.5f, kSawStroke);
 }
 
 void GameViewController::CarryMacheteStart() {
