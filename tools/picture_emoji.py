@@ -105,14 +105,14 @@ TABLE = [
     (r"henhouse|hens", "\U0001F414", None),
     (r"barn|farm", "\U0001F3E1", None),
     (r"bucket", "\U0001FAA3", None),
-    (r"sugarcane|^cane", "\U0001F38B", None),
+    (r"sugarcane|^cane", None, "cane"),  # no emoji draws a cane stalk
     (r"machete", "\U0001F5E1", None),
     (r"knife|cutter|^cut$|cutboard|^board$|chiptool|cutmachine|breaker", "\U0001F52A", None),
     (r"scissors", "\u2702\ufe0f", None),
     (r"hammer", "\U0001F528", None),
     (r"furpeeler", "\U0001F965", None),
     (r"peeler", "\U0001F349", None),
-    (r"skinning", "\U0001F954", None),
+    (r"skinning", "\U0001F34C", None),  # the skinning machine peels bananas
     (r"^boxtruck$", "\U0001F4E6", None),  # the boxes loaded onto the truck
     (r"truck|car$|delivery", "\U0001F69A", None),
     (r"^icepop|^pop\d|^ice\d|icepopsealed|rodice|^pop$|poptool|^iconrod|^rod|stick\d|sticks|rodbg", "\U0001F367", None),

@@ -1,6 +1,16 @@
 #include "game/gameview/BaseGameUIController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/Debug.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -334,13 +344,23 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     handTip->gameObject()->SetActive(true);
     engine::Image* image = FirstImage(handTip.get());
     if (image) image->color(engine::Color(1, 1, 1, 1));
-    handTip->position(startPos);
+    PlaceHand(handTip.get(), startPos);
     handTip->SetAsLastSibling();
+    ShowHandPath(startPos, endPos);
 
-    constexpr float kStrokeSeconds = 0.18f;
+    // The hand shows the drag as a finger makes it, in the times of the plain
+    // fade-move-fade pass: it stands whole at the start and presses (shrinks a
+    // little) there, carries the thing along the drawn path to its end, lets go
+    // there as it fades, and rests. It never fades in while moving, so the
+    // direction reads from the start to the arrowhead.
+    constexpr float kStrokeSeconds = 0.18f, kPressSeconds = 0.15f;
+    const engine::Vector3 up = handTip->localScale();
+    const engine::Vector3 pressed = up * 0.85f;
     m_HandTipQue = engine::tween::NewSequence();
-    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0.2f));
-    else m_HandTipQue.AppendInterval(0.2f);
+    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0));
+    m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, 0));
+    m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
+    m_HandTipQue.Append(engine::tween::Scale(handTip.get(), pressed, kPressSeconds));
     m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
     // Never resting between strokes: the hand rests only at its start and its end.
     for (int i = 0; i < strokes; ++i) {
@@ -348,7 +368,8 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos - stroke, 2 * kStrokeSeconds).SetEase(engine::Ease::Linear));
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kStrokeSeconds).SetEase(engine::Ease::Linear));
     }
-    if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
+    m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, kPressSeconds));
+    if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));
     else m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
@@ -357,15 +378,234 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
 
 void BaseGameUIController::HideHandTip() {
     m_HandTipQue.Kill();
+    HideHandPath();
     if (!handTip) return;
     engine::tween::Kill(handTip->gameObject());
     handTip->gameObject()->SetActive(false);
 }
 
+namespace {
+// The four ways the pointing hand lies beside its fingertip, the first as the
+// scenes set it: its body above and to the right, above and to the left, below
+// and to the right, below and to the left (mirrored and turned).
+struct HandTurn {
+    float flip, turn;
+};
+constexpr HandTurn kHandTurns[] = {{1, 40}, {-1, -40}, {1, -40}, {-1, 40}};
+
+engine::Rect BoxOf(engine::Camera* cam, const engine::Vector3* corners, int n) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < n; ++i) {
+        const engine::Vector3 s = cam->WorldToScreenPoint(corners[i]);
+        x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+float Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Whether a screen point lies inside a convex quad given in order.
+bool InQuad(engine::Vector2 p, const engine::Vector2 (&q)[4]) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector2 a = q[i], b = q[(i + 1) % 4];
+        const float c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        const int s = c > 0 ? 1 : (c < 0 ? -1 : 0);
+        if (s == 0) continue;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    return true;
+}
+
+// The screen box of the smallest picture drawn under a screen point, the thing a
+// hint points at: neither a backdrop (a third of the screen or more) nor one of
+// the hint objects themselves.
+bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transform*>& hints, engine::Rect& out) {
+    const float screenArea = float(engine::Screen::width()) * float(engine::Screen::height());
+    float best = screenArea / 3;
+    bool found = false;
+    auto consider = [&](Transform* t, const engine::Rect& box) {
+        for (Transform* hint : hints)
+            if (hint && (t == hint || t->IsChildOf(hint))) return;
+        const float area = box.width * box.height;
+        if (!box.Contains(p) || area >= best || area < 16) return;
+        best = area;
+        out = box;
+        found = true;
+    };
+    for (auto* sr : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>()) {
+        if (!sr->enabled() || !sr->sprite() || sr->color().a <= 0) continue;
+        const engine::Bounds b = sr->bounds();
+        const engine::Vector3 c[2] = {b.min(), b.max()};
+        consider(sr->transform(), BoxOf(cam, c, 2));
+    }
+    for (auto* image : engine::GameObject::FindObjectsOfType<engine::Image>()) {
+        if (!image->enabled() || !image->sprite() || image->color().a <= 0) continue;
+        auto* r = RectOf(image->transform());
+        if (!r) continue;
+        engine::Vector3 c[4];
+        r->GetWorldCorners(c);
+        consider(image->transform(), BoxOf(cam, c, 4));
+    }
+    return found;
+}
+
+}  // namespace
+
+void BaseGameUIController::PlaceHand(RectTransform* tip, engine::Vector3 pos) {
+    tip->position(pos);
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::Vector3 at3 = cam->WorldToScreenPoint(pos);
+    const engine::Vector2 at{at3.x, at3.y};
+    const engine::Rect screen(0, 0, float(engine::Screen::width()), float(engine::Screen::height()));
+    engine::Rect target;
+    const bool pointed =
+        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get()}, target);
+    // The word of a picture lies in its lower part.
+    const engine::Rect word(target.x, target.y, target.width, target.height * 0.35f);
+    const engine::Vector3 size = tip->localScale();
+    const float sx = std::fabs(size.x) > 1e-6f ? std::fabs(size.x) : 1.0f;
+    int bestTurn = 0;
+    float bestScore = 1e9f;
+    for (int i = 0; i < 4; ++i) {
+        tip->localScale({sx * kHandTurns[i].flip, size.y, size.z});
+        tip->localEulerAngles({0, 0, kHandTurns[i].turn});
+        engine::Vector3 corners[4];
+        tip->GetWorldCorners(corners);
+        engine::Vector2 quad[4];
+        for (int k = 0; k < 4; ++k) {
+            const engine::Vector3 s = cam->WorldToScreenPoint(corners[k]);
+            quad[k] = {s.x, s.y};
+        }
+        const engine::Rect box = BoxOf(cam, corners, 4);
+        const float area = std::max(1.0f, box.width * box.height);
+        float score = 4 * (area - Overlap(box, screen)) / area + 0.01f * float(i);
+        if (pointed) {
+            if (InQuad(target.center(), quad)) score += 2;
+            score += Overlap(box, word) / area + 0.3f * Overlap(box, target) / area;
+        }
+        if (score < bestScore) bestScore = score, bestTurn = i;
+    }
+    tip->localScale({sx * kHandTurns[bestTurn].flip, size.y, size.z});
+    tip->localEulerAngles({0, 0, kHandTurns[bestTurn].turn});
+}
+
+namespace {
+constexpr int kPathDots = 5;
+constexpr float kDotSize = 16, kArrowSize = 40;
+}  // namespace
+
+RectTransform* BaseGameUIController::HandPath() {
+    if (handPath_) return handPath_.get();
+    if (!handTip || !handTip->parent()) return nullptr;
+    auto sprite = [](const char* path) {
+        engine::Sprite* s = engine::Resources::Load<engine::Sprite>(path);
+        if (!s) engine::Debug::LogWarning(std::string("BaseGameUIController: no picture \"") + path + "\" for the hand's path");
+        return s;
+    };
+    engine::Sprite* dot = sprite("UI/HintDot");
+    engine::Sprite* arrow = sprite("UI/HintArrow");
+    if (!dot || !arrow) return nullptr;
+    const int layer = handTip->gameObject()->layer();
+    auto make = [layer](const std::string& name, Transform* parent, engine::Vector2 size) {
+        engine::GameObject* go = engine::GameObject::CreateWithTransform(name, "RectTransform");
+        go->layer(layer);
+        go->transform()->SetParent(parent, false);
+        RectTransform* r = RectOf(go);
+        r->anchorMin({0.5f, 0.5f});
+        r->anchorMax({0.5f, 0.5f});
+        r->sizeDelta(size);
+        return r;
+    };
+    RectTransform* root = make("HandTipPath", handTip->parent(), {0, 0});
+    // Drawn on its own, just beneath the hand (which sorts above the rest of the UI).
+    auto* own = handTip->gameObject()->GetComponent<engine::Canvas>();
+    auto* canvas = root->gameObject()->AddComponent<engine::Canvas>();
+    canvas->overrideSorting(true);
+    canvas->sortingLayerName(own ? own->sortingLayerName() : "UI");
+    canvas->sortingOrder(own ? own->sortingOrder() - 1 : 0);
+    for (int i = 0; i < kPathDots; ++i) {
+        auto* image = make("Dot" + std::to_string(i), root, {kDotSize, kDotSize})->gameObject()->AddComponent<engine::Image>();
+        image->sprite(dot);
+        image->raycastTarget(false);
+    }
+    auto* head = make("Arrow", root, {kArrowSize, kArrowSize})->gameObject()->AddComponent<engine::Image>();
+    head->sprite(arrow);
+    head->raycastTarget(false);
+    root->gameObject()->SetActive(false);
+    handPath_ = root;
+    return root;
+}
+
+void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to) {
+    RectTransform* path = HandPath();
+    if (!path) return;
+    path->gameObject()->SetActive(true);
+    path->SetAsLastSibling();
+    handTip->SetAsLastSibling();
+    from.z = to.z = handTip->position().z;
+    // The dots run from a little past the start (where the finger presses) to the
+    // arrowhead, whose tip is the end. A drag too short to carry them (a nudge)
+    // shows the hand alone, so nothing is drawn over the thing it moves.
+    const engine::Vector3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    const float unitsPerPixel = std::fabs(path->lossyScale().x) > 1e-6f ? std::fabs(path->lossyScale().x) : 0.01f;
+    const float headLength = kArrowSize * unitsPerPixel;
+    if (length < 4 * headLength) {
+        path->gameObject()->SetActive(false);
+        return;
+    }
+    const engine::Vector3 dir = d * (1.0f / length);
+    const engine::Vector3 headAt = to - dir * (headLength * 0.5f);
+    const float angle = std::atan2(dir.y, dir.x) * 57.29578f - 90.0f;  // the arrowhead points up unturned
+    // The path is drawn between the pictures, never over them: a stroke across
+    // one picture (a rub, a wipe) shows the hand alone, and of a drag's dots only
+    // those over the empty ground between the thing and where it goes show.
+    engine::Camera* cam = engine::Camera::main();
+    auto screenOf = [cam](engine::Vector3 w) {
+        const engine::Vector3 s = cam->WorldToScreenPoint(w);
+        return engine::Vector2{s.x, s.y};
+    };
+    const std::vector<Transform*> hints{handTip.get(), handClickTip.get(), arcClickTip.get(), path};
+    engine::Rect taken, under;
+    const bool hasTaken = cam && PointedBox(cam, screenOf(from), hints, taken);
+    if (hasTaken && taken.Contains(screenOf(to))) {
+        path->gameObject()->SetActive(false);
+        return;
+    }
+    for (int i = 0; i < kPathDots; ++i) {
+        Transform* dotT = path->GetChild(i);
+        const float t = 0.2f + 0.65f * float(i) / float(kPathDots);
+        dotT->position(from + (headAt - from) * t);
+        dotT->gameObject()->SetActive(cam && !PointedBox(cam, screenOf(dotT->position()), hints, under));
+    }
+    Transform* head = path->Find("Arrow");
+    head->position(headAt);
+    head->localEulerAngles({0, 0, angle});
+}
+
+void BaseGameUIController::HideHandPath() {
+    if (handPath_) handPath_->gameObject()->SetActive(false);
+}
+
+void BaseGameUIController::LateUpdate() {
+    // The tapping hand keeps to the side with room while the things around it
+    // move in or away under it.
+    if (handClickTip && handClickTip->gameObject()->activeInHierarchy()) PlaceHand(handClickTip.get(), handClickTip->position());
+    if (!handPath_ || !handTip) return;
+    if (!handTip->gameObject()->activeInHierarchy()) handPath_->gameObject()->SetActive(false);
+}
+
 void BaseGameUIController::ShowHandClickTip(engine::Vector3 pos) {
     if (!handClickTip || handClickTip->gameObject()->activeSelf()) return;
     handClickTip->SetAsLastSibling();
-    handClickTip->position(pos);
+    PlaceHand(handClickTip.get(), pos);
     handClickTip->gameObject()->SetActive(true);
 }
 

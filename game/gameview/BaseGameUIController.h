@@ -73,6 +73,8 @@ public:
     void Awake() override;
     // Start: wires the tools of the first bars and of "Tools".
     void Start() override;
+    // The moving hand's drawn path shows while the hand does (a dragged tool hides the hand).
+    void LateUpdate() override;
 
     // ---- buttons -------------------------------------------------------------------
     // Routine: after `delay` s drops the top buttons in with sounds.
@@ -125,6 +127,16 @@ public:
     static void Describe(engine::TypeInfo<BaseGameUIController>& t);
 
 private:
+    // The path the moving hand carries a thing along: dots from its start and an
+    // arrowhead at its end, drawn just beneath the hand; made on first use.
+    engine::RectTransform* HandPath();
+    void ShowHandPath(engine::Vector3 from, engine::Vector3 to);
+    void HideHandPath();
+    engine::Ref<engine::RectTransform> handPath_;
+    // Puts a pointing hand's fingertip at `pos`, its body turned to the side with
+    // room: on the screen, off the middle and the lower part (its word) of the
+    // picture it points at.
+    void PlaceHand(engine::RectTransform* tip, engine::Vector3 pos);
     void ClearSecondBarContent();
     void ClearBottomSecondBarContent();
     // Slides a second bar away to `away` after `delay` behind a block; once away its

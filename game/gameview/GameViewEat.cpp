@@ -5,12 +5,14 @@
 //
 // Scene bindings reach the entry points by name: "EatingScence" (no callback),
 // "tapToEatButton", "OpenLidEat" and "IceCraemEat" are messages of the view.
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -106,6 +108,35 @@ void HidePackedBackdrop(Transform* dec) {
     if (Transform* backdrop = dec ? dec->Find("BlackBG") : nullptr) backdrop->gameObject()->SetActive(false);
 }
 
+// The tap that opens the lid is taken anywhere on the lid as it is drawn: the
+// opener's box is laid over the lid's pictures (over the cup's box when the lid
+// itself draws nothing). With nothing drawn the opener keeps its own box.
+void FitOpenerToLid(Transform* opener, Transform* lid, Transform* box) {
+    auto* hit = opener->gameObject()->GetComponent<engine::BoxCollider2D>();
+    if (!hit) return;
+    bool any = false;
+    engine::Bounds drawn;
+    for (Transform* part : {lid, box}) {
+        if (!part || any) continue;
+        for (auto* sr : part->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+            if (!sr->enabled() || !sr->sprite()) continue;
+            const engine::Bounds b = sr->bounds();
+            if (!any) drawn = b;
+            else drawn.Encapsulate(b);
+            any = true;
+        }
+    }
+    if (!any) {
+        engine::Debug::LogWarning("OpenLidEat: the lid draws nothing; the opener keeps its own box");
+        return;
+    }
+    const Vector3 scale = opener->lossyScale();
+    if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return;
+    opener->position(Vector3(drawn.center.x, drawn.center.y, opener->position().z));
+    hit->offset(engine::Vector2(0, 0));
+    hit->size(engine::Vector2(drawn.size().x / std::fabs(scale.x), drawn.size().y / std::fabs(scale.y)));
+}
+
 }  // namespace
 
 engine::Routine BaseGameViewController::EatingScence(Action callback) {
@@ -145,10 +176,22 @@ engine::Routine BaseGameViewController::EatingScence(Action callback) {
         if (rb) tween::Scale(rb.get(), 120, 1).SetLoops(-1, engine::LoopType::Yoyo);
         BlockLayer::Remove(0);
     });
+    // Once the button has grown in and the food stands still, the tapping hand
+    // points at it (a pulsing picture alone does not say "tap me" to a child),
+    // unless the child has tapped it already (its decoration goes at the tap).
+    co_await engine::Seconds(1.1f);
+    for (int frame = 0; frame < 180 && eatPic && tween::IsTweening(eatPic->transform()); ++frame)
+        co_await engine::NextFrame();
+    Transform* shine = rb ? FirstChild(rb->gameObject()) : nullptr;
+    if (!rb || !rb->gameObject()->activeInHierarchy() || (shine && !shine->gameObject()->activeSelf())) co_return;
+    if (GamePageManager* page = GamePageManager::gamePageInstance())
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->ShowHandClickTip(rb->position());
 }
 
 void BaseGameViewController::tapToEatButton() {
     if (!tapToEat) return;
+    if (GamePageManager* page = GamePageManager::gamePageInstance())
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->HideHandClickTip();
     SetActive(FirstChild(tapToEat.get()), false);
     Transform* button = tapToEat->transform();
     tween::Kill(button);
@@ -285,6 +328,7 @@ void BaseGameViewController::OpenLidEat() {
         return;
     }
     opener->gameObject()->SetActive(true);
+    FitOpenerToLid(opener, lid, cup->Find("Box"));
     engine::Ref<Transform> rlid = lid;
     SpriteClickMethod(opener, [self, rcup, rlid, present] {
         if (!self) return;

@@ -7,6 +7,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PerEngine.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
@@ -20,6 +21,8 @@
 #include "game/services/SkeletonExtensions.h"
 #include "game/tools/TouchComponents.h"
 
+#include <vector>
+
 namespace game {
 
 using namespace viewshared;
@@ -31,8 +34,28 @@ Transform* UIChild(const std::string& path) {
     return ui ? ui->transform()->Find(path) : nullptr;
 }
 
+// The tap signs the tapping hand may carry; while its hold ring shows they are
+// put away, so the hand shows one ring, the one that says "hold".
+struct HeldTapSigns {
+    std::vector<engine::Ref<Transform>> hidden;
+};
+
 void SetQuan(bool on) {
-    if (auto* q = UIChild("HandClickTip/Quan")) q->gameObject()->SetActive(on);
+    auto* q = UIChild("HandClickTip/Quan");
+    if (!q) return;
+    q->gameObject()->SetActive(on);
+    auto& signs = engine::PerEngine<HeldTapSigns>().hidden;
+    if (on) {
+        for (const char* name : {"Arrows", "SpriteArrows"})
+            if (Transform* sign = q->parent()->Find(name); sign && sign->gameObject()->activeSelf()) {
+                sign->gameObject()->SetActive(false);
+                signs.emplace_back(sign);
+            }
+        return;
+    }
+    for (const auto& sign : signs)
+        if (sign) sign->gameObject()->SetActive(true);
+    signs.clear();
 }
 
 void LoopSound(const std::string& path) { AudioManager::Instance()->PlayMusic(path, 1, true, false); }

@@ -42,6 +42,15 @@ void SlideRoundPopUp::OnStart() {
     }
     round->onTouchDown.AddListener(this, &SlideRoundPopUp::RoundDown);
     round->onTouchUp.AddListener(this, &SlideRoundPopUp::RoundUp);
+    holdRing_ = container->Find("HoldRing");
+    PulseHoldRing(true);
+}
+
+void SlideRoundPopUp::PulseHoldRing(bool on) {
+    if (!holdRing_) return;
+    engine::tween::Kill(holdRing_.get());
+    holdRing_->localScale({1, 1, 1});
+    if (on) engine::tween::Scale(holdRing_.get(), 1.15f, 0.5f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 engine::ParticleSystem* SlideRoundPopUp::HoldParticle() const {
@@ -53,6 +62,7 @@ void SlideRoundPopUp::RoundDown() {
     if (auto* ps = HoldParticle()) ps->Play();
     engine::tween::ShakeScale(round->transform(), 100, 0.1f, 1, 10, false);
     roundDown = true;
+    PulseHoldRing(false);
 }
 
 void SlideRoundPopUp::RoundUp() {
@@ -63,6 +73,8 @@ void SlideRoundPopUp::RoundUp() {
         round->transform()->localScale({1, 1, 1});
     }
     roundDown = false;
+    // Let go before the gauge is full: the ring asks again.
+    if (fillImage && fillImage->fillAmount() < maxFill && !closing_) PulseHoldRing(true);
 }
 
 void SlideRoundPopUp::Update() {
@@ -75,6 +87,8 @@ void SlideRoundPopUp::Update() {
         if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Stop();
     round->onTouchDown.RemoveAllListeners();
     roundDown = false;
+    PulseHoldRing(false);
+    if (holdRing_) holdRing_->gameObject()->SetActive(false);
     if (auto* page = GamePageManager::gamePageInstance())
         if (page->baseGameViewController) page->baseGameViewController->PlayAwardVo(false);
     Invoke("Close", 0.6f);

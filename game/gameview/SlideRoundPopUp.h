@@ -39,6 +39,11 @@ private:
     void RoundDown();
     void RoundUp();
     engine::ParticleSystem* HoldParticle() const;
+    // The ring round the valve ("HoldRing", when the template has one) says "hold
+    // me": it pulses while the valve waits to be held, stands still while it is
+    // held, and goes once the gauge is full.
+    void PulseHoldRing(bool on);
+    engine::Ref<engine::Transform> holdRing_;
     bool closing_ = false;
 };
 

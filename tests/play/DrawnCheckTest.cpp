@@ -149,6 +149,32 @@ TEST(DrawnCheckTest, RefusesWhatAChildCannotSeeWithItsReason) {
     }
 }
 
+// The hint hand's body beside what it points at, or over its middle: a table of
+// hands laid over a 100 x 100 button at the screen's middle.
+TEST(DrawnCheckTest, AHintHandOverTheMiddleOfItsTargetIsNamed) {
+    struct HandCase {
+        const char* name;
+        Vector2 at, size;  // the hand's place on the canvas (from the middle) and size, in pixels
+        const char* reason;
+    };
+    const HandCase cases[] = {
+        {"beside the button, its tip at the edge", {80, 80}, {96, 96}, ""},
+        {"over the button's middle", {20, 20}, {96, 96}, "covers the middle (384, 568) of /Button"},
+    };
+    for (const HandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        GameObject* button = Thing("Button", {0, 0, 0}, Color(0.2f, 0.8f, 0.3f, 1));
+        engine::Image* hand = uitest::MakeImage("HandClickTip", s.canvas->transform(), c.at, c.size,
+                                                Color(0.96f, 0.75f, 0.6f, 1));
+        hand->raycastTarget(false);
+        s.h.Step(1);
+        const std::string why = play::WhyHandCoversTarget(s.h, hand->gameObject(), button);
+        if (std::string(c.reason).empty()) EXPECT_EQ(why, "");
+        else EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
 // The driver refuses the told tap on a covered cup: the test fails with the
 // reason and the screenshot's path; an expected refusal is recorded only.
 TEST(DrawnCheckTest, TheDriverFailsARefusedPressUnlessItIsExpected) {

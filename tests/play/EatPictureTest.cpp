@@ -23,6 +23,8 @@
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "game/flow/Loading.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/levels/level1/GameViewController1.h"
 #include "game/levels/level2/GameViewController1.h"
@@ -87,8 +89,12 @@ protected:
         pic = picT->gameObject();
         auto ready = [&] {
             auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
+            // Grown in: the tapping hand comes once it has (the driver would tap it at once).
+            auto* page = game::GamePageManager::gamePageInstance();
+            auto* ui = page ? page->baseGameUIController.get() : nullptr;
+            const bool pointed = ui && ui->handClickTip && ui->handClickTip->gameObject()->activeInHierarchy();
             return button->activeInHierarchy() && pic->activeInHierarchy() &&
-                   (!frames || frames->displayIndex == 0) && button->transform()->localScale().x > 100 &&
+                   (!frames || frames->displayIndex == 0) && (pointed || button->transform()->localScale().x > 100) &&
                    !playtest::HintDriver::Blocked() && !engine::tween::IsTweening(pic->transform());
         };
         ASSERT_TRUE(driver->PlayUntil(ready, 150)) << play::Errors(h);

@@ -195,6 +195,12 @@ void HintDriver::CheckHand(GameObject* hand) {
     if (!why.empty()) Refuse(why, "see the hint");
 }
 
+void HintDriver::CheckHandBeside(GameObject* hand, Vector2 point) {
+    if (!checkPresses || !hand) return;
+    GameObject* target = play::PressedAt(h_, point);
+    if (std::string why = play::WhyHandCoversTarget(h_, hand, target); !why.empty()) Refuse(why, "see what the hint points at");
+}
+
 std::string HintDriver::CheckEnd(Vector2 screen, const std::string& what) {
     if (!checkPresses) return "";
     const std::string why = play::WhyNotOnScreen(h_, screen);
@@ -411,6 +417,7 @@ bool HintDriver::TapHint() {
     if (!ShownRect(shown.get())) return true;  // the game moved on
     Transform* tip = shown.get();
     const Vector2 screen = h_.WorldToScreen(tip->position());
+    CheckHandBeside(tip->gameObject(), screen);
     Transform* ring = tip->Find("Quan");
     if (Shown(ring)) {
         // The hand hides at the press; the ring stays until the hold is complete.
@@ -433,6 +440,7 @@ bool HintDriver::ArcHint() {
     CheckHand(shown->gameObject());
     if (!ShownRect(shown.get())) return true;  // the game moved on
     const Vector2 at = h_.WorldToScreen(ui->arcClickTip->position());
+    CheckHandBeside(shown->gameObject(), at);
     CheckPress(at, "press");
     h_.TapScreen(at);
     Did("press");
@@ -639,17 +647,7 @@ void TellFinale(HintDriver& driver) {
 }
 
 void TellEating(HintDriver& driver) {
-    driver.Tell([&driver] {
-        GameObject* button = GameObject::Find("/Canvas/EatUI/TapToEat");
-        if (!button || !button->activeInHierarchy() || !HintDriver::Idle()) return false;
-        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
-        if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
-        // Its decoration goes at the tap, while the button shrinks away.
-        Transform* shine = button->transform()->childCount() > 0 ? button->transform()->GetChild(0) : nullptr;
-        if (shine && !shine->gameObject()->activeSelf()) return false;
-        driver.TapObject(button);
-        return true;
-    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
+    // The tap-to-eat button has the tapping hand: the driver follows it.
     driver.Tell([&driver] {
         GameObject* pic = GameObject::Find("/GameView/EatPic");
         Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;

@@ -11,8 +11,9 @@
 //   - the Next button;
 //   - the first real icon of an open icon bar (never a group's none icon).
 // Each hint hand it acts on must be seen whole: a hand with anything drawn over
-// it is refused as "see the hint"; a dark veil shown over the screen that stops
-// short of an edge, as "see the screen".
+// it is refused as "see the hint"; a tapping hand whose body lies over the middle
+// of what it points at, as "see what the hint points at"; a dark veil shown over
+// the screen that stops short of an edge, as "see the screen".
 // Where the game offers nothing, the recipe test may tell the driver what to do
 // (Tell); each such action counts as a told step, and prints what it did and why
 // the game shows no cue for it.
@@ -98,6 +99,10 @@ public:
     // drawn over it, its own ring and arrows included. A covered hand is refused
     // as "see the hint".
     void CheckHand(engine::GameObject* hand);
+    // The hand's body must lie beside what it points at (the object a press at
+    // `point` reaches), never over its middle (play::WhyHandCoversTarget); a
+    // hand over it is refused as "see what the hint points at".
+    void CheckHandBeside(engine::GameObject* hand, engine::Vector2 point);
 
     // Told taps, checked: on an object where it is drawn, or at a world point (on
     // the object the press reaches there, or on `on` when given).
@@ -191,10 +196,10 @@ private:
 // game points only at the first) are carried onto the truck door.
 void TellFinale(HintDriver& driver);
 
-// The told steps of the shared eat scene, which shows no hint: the pulsing
-// tap-to-eat button is tapped, then the bite picture is bitten where its checker
-// counts the bites (all over it, row by row, when it has no points). Once eaten
-// the button offers eating again: the Next button is the way on.
+// The told step of the shared eat scene (its tap-to-eat button has the tapping
+// hand, which the driver follows): the bite picture, which shows no hint, is
+// bitten where its checker counts the bites (all over it, row by row, when it has
+// no points). Once eaten the button offers eating again: the Next button is the way on.
 void TellEating(HintDriver& driver);
 
 }  // namespace playtest

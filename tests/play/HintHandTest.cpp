@@ -15,11 +15,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "game/tools/TouchComponents.h"
+#include "engine/physics/Collider2D.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
@@ -149,6 +153,156 @@ TEST_P(HintHandTest, EachHintIsDrawnOverEverythingElse) {
             hint.hide();
         }
     }
+}
+
+// The tapping hand turns its body to the side with room: pointing near an edge of
+// the screen or near the edge of a picture, its body stays on the screen and off
+// the picture's middle. A table of points: near the right edge, near the top
+// edge, near the lower left corner of a 200 x 200 picture (where a body
+// above and to the right would lie over its middle).
+TEST_P(HintHandTest, TheTappingHandTurnsToTheSideWithRoom) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    h.Step(30);
+    engine::Camera* cam = engine::Camera::main();
+    const Vector3 mid = cam->ScreenToWorldPoint({384, 568, 0});
+    // A plain 200 x 200 picture in front of the scene, at the screen's middle.
+    engine::GameObject* card = engine::GameObject::Create("Card");
+    card->transform()->position({mid.x, mid.y, 0});
+    auto* sr = card->AddComponent<engine::SpriteRenderer>();
+    sr->sprite(engine::Resources::Load<engine::Sprite>("UI/valve_wheel"));
+    sr->sortingOrder(1000);
+    const engine::Bounds b = sr->bounds();
+    const Vector3 lo = cam->WorldToScreenPoint(b.min()), hi = cam->WorldToScreenPoint(b.max());
+    ASSERT_GT(hi.x - lo.x, 100.0f);
+    card->AddComponent<engine::BoxCollider2D>();
+    struct Where {
+        const char* name;
+        Vector2 p;
+        bool onCard;
+    };
+    const Where points[] = {
+        {"near the right edge", {700, 300}, false},
+        {"near the top edge", {420, 1090}, false},
+        {"near the lower left corner of a picture", {lo.x + 25, lo.y + 25}, true},
+    };
+    const int w = engine::RenderSystem::framebufferWidth(), hgt = engine::RenderSystem::framebufferHeight();
+    for (const Where& at : points) {
+        SCOPED_TRACE(at.name);
+        card->SetActive(at.onCard);
+        ui->HideHandClickTip();
+        ui->HideHandTip();
+        ui->HideArcClickTip();
+        h.Step(1);
+        const std::vector<uint32_t> without = Frame();
+        const Vector3 world = cam->ScreenToWorldPoint({at.p.x, at.p.y, 0});
+        ui->ShowHandClickTip({world.x, world.y, ui->handClickTip->position().z});
+        h.Step(1);
+        const std::vector<uint32_t> with = Frame();
+        int drawn = 0, off = 0;
+        for (int y = 0; y < hgt; ++y)
+            for (int x = 0; x < w; ++x)
+                if (with[size_t(y) * w + x] != without[size_t(y) * w + x] && std::hypot(x - at.p.x, y - at.p.y) < 160) ++drawn;
+        // The hand's rect corners: on the screen.
+        engine::Vector3 corners[4];
+        ui->handClickTip->GetWorldCorners(corners);
+        for (const Vector3& c : corners) {
+            const Vector2 s = h.WorldToScreen(c);
+            if (s.x < -2 || s.y < -2 || s.x > w + 2 || s.y > hgt + 2) ++off;
+        }
+        EXPECT_GT(drawn, 300) << "the hand is not drawn near the point";
+        EXPECT_EQ(off, 0) << "the hand lies partly off the screen";
+        if (at.onCard)
+            EXPECT_EQ(play::WhyHandCoversTarget(h, ui->handClickTip->gameObject(), card), "");
+    }
+    ui->HideHandClickTip();
+}
+
+// The moving hand reads in the direction of the drag: it stands whole at the start
+// before it moves, is never fading while it moves (a hand fading in as it goes
+// reads as a drag the other way), and the end is drawn while the hand is still at
+// the start: something beside the start shows at the end point.
+TEST_P(HintHandTest, TheMovingHandReadsFromItsStartToItsEnd) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    h.Step(30);
+    ui->HideHandClickTip();
+    ui->HideArcClickTip();
+    ui->HideHandTip();
+    engine::Camera* cam = engine::Camera::main();
+    const float z = ui->handTip->position().z;
+    auto world = [&](Vector2 p) {
+        const Vector3 w = cam->ScreenToWorldPoint({p.x, p.y, 0});
+        return Vector3{w.x, w.y, z};
+    };
+    const Vector2 from{300, 420}, to{300, 760};  // a drag up, as from a cup into its box
+    const std::vector<uint32_t> without = Frame();
+    ui->ShowHandTip(world(from), world(to), 0.5f);
+    h.Step(1);
+    auto* image = ui->handTip->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_GE(image->color().a, 0.99f) << "the hand is not whole at its start";
+    EXPECT_LT((h.WorldToScreen(ui->handTip->position()) - from).magnitude(), 2.0f);
+    // The end is drawn while the hand stands at the start.
+    const std::vector<uint32_t> with = Frame();
+    const int w = engine::RenderSystem::framebufferWidth();
+    int atEnd = 0;
+    for (int y = int(to.y) - 30; y <= int(to.y) + 10; ++y)
+        for (int x = int(to.x) - 20; x <= int(to.x) + 20; ++x)
+            if (with[size_t(y) * w + x] != without[size_t(y) * w + x]) ++atEnd;
+    EXPECT_GT(atEnd, 100) << "nothing shows where the drag ends while the hand is at its start";
+    // Three passes: wherever the hand moves on (not its jump back to the start), it is whole.
+    Vector2 last = h.WorldToScreen(ui->handTip->position());
+    int moving = 0;
+    for (int i = 0; i < 180; ++i) {
+        h.Step(1);
+        const Vector2 now = h.WorldToScreen(ui->handTip->position());
+        const bool jumpBack = (now - from).magnitude() < 1.0f && (last - from).magnitude() > 5.0f;
+        if ((now - last).magnitude() > 0.5f && !jumpBack) {
+            ++moving;
+            EXPECT_GE(image->color().a, 0.99f) << "the hand fades while it moves, at (" << now.x << ", " << now.y << ")";
+            EXPECT_GE(now.y, last.y - 0.5f) << "the hand moves back from the end towards the start";
+        }
+        last = now;
+    }
+    EXPECT_GT(moving, 20) << "the hand hardly moves";
+    ui->HideHandTip();
+}
+
+// A hold step's hint, as the press binder shows it: the tapping hand with one ring,
+// the hold ring, and none of the tap signs the scene's hand carries; once the
+// hold is done the tap signs are back for the taps that follow.
+TEST_P(HintHandTest, TheHoldHintShowsOneRing) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    auto* page = game::GamePageManager::gamePageInstance();
+    game::BaseGameViewController* view = page ? page->baseGameViewController.get() : nullptr;
+    ASSERT_NE(view, nullptr);
+    engine::Transform* tip = ui->handClickTip.get();
+    std::vector<engine::Transform*> signs;
+    for (const char* name : {"Arrows", "SpriteArrows"})
+        if (engine::Transform* t = tip->Find(name); t && t->gameObject()->activeSelf()) signs.push_back(t);
+    engine::GameObject* button = engine::GameObject::Create("HoldMe");
+    button->AddComponent<engine::BoxCollider2D>();
+    auto* touch = button->AddComponent<game::SpriteTouch>();
+    ui->HideHandClickTip();
+    bool done = false;
+    view->SpritePressMethod(button->transform(), 0.5f, "", nullptr, [&] { done = true; });
+    h.Step(2);
+    engine::Transform* ring = tip->Find("Quan");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(tip->gameObject()->activeInHierarchy() && ring->gameObject()->activeInHierarchy());
+    for (engine::Transform* t : signs) EXPECT_FALSE(t->gameObject()->activeSelf()) << t->name() << " shows beside the hold ring";
+    touch->onDown().Invoke();  // held, as the press binder hears it
+    h.RunUntil([&] { return done; }, 3);
+    touch->onUp().Invoke();
+    h.Step(2);
+    ASSERT_TRUE(done) << "the hold never completed";
+    EXPECT_FALSE(ring->gameObject()->activeSelf());
+    for (engine::Transform* t : signs) EXPECT_TRUE(t->gameObject()->activeSelf()) << t->name() << " is not back after the hold";
 }
 
 INSTANTIATE_TEST_SUITE_P(RecipeScenes, HintHandTest,

@@ -327,6 +327,41 @@ std::string WhyNotDrawnAt(Harness& h, GameObject* target, engine::Vector2 p) {
     return name + " is covered at " + Point(p) + " by " + (front.empty() ? std::string("something drawn in front of it") : front);
 }
 
+std::string WhyHandCoversTarget(Harness& h, GameObject* hand, GameObject* target) {
+    (void)h;
+    if (!hand || !target || !hand->activeInHierarchy() || !target->activeInHierarchy()) return "";
+    // The target as a child sees it: its own pictures, or its parent's for a touch area.
+    GameObject* seen = target;
+    std::vector<Drawer> own = DrawersOf(seen);
+    for (int up = 0; up < 2 && own.empty() && seen->transform()->parent(); ++up) {
+        seen = seen->transform()->parent()->gameObject();
+        own = DrawersOf(seen);
+    }
+    bool any = false;
+    engine::Rect drawn;
+    for (const Drawer& d : own) {
+        if (WholeAlpha(d) <= 0) continue;
+        engine::Rect box;
+        AlphaAt(d, {-1e6f, -1e6f}, &box);
+        if (box.width <= 0 || box.height <= 0) continue;
+        if (!any) drawn = box;
+        else {
+            const float x0 = std::min(drawn.xMin(), box.xMin()), y0 = std::min(drawn.yMin(), box.yMin());
+            const float x1 = std::max(drawn.xMax(), box.xMax()), y1 = std::max(drawn.yMax(), box.yMax());
+            drawn = engine::Rect(x0, y0, x1 - x0, y1 - y0);
+        }
+        any = true;
+    }
+    if (!any) return "";
+    const engine::Vector2 middle = drawn.center();
+    for (const Drawer& d : DrawersOf(hand)) {
+        if (d.go != hand) continue;  // the hand's own picture, not the rings it carries
+        if (AlphaAt(d, middle) > 0.5f)
+            return "the hint hand " + Describe(hand) + " covers the middle " + Point(middle) + " of " + Describe(seen);
+    }
+    return "";
+}
+
 std::string WhyHintHandHidden(Harness& h, GameObject* hand) {
     (void)h;
     if (!hand || !hand->activeInHierarchy()) return "";

@@ -77,6 +77,11 @@ std::string WhyNotDrawnAt(engine::testing::Harness& h, engine::GameObject* targe
 // (one in twenty-five) are not counted.
 std::string WhyHintHandHidden(engine::testing::Harness& h, engine::GameObject* hand);
 
+// Why the hint hand `hand` hides what it points at: "" when its own picture leaves
+// the middle of `target`'s drawn pictures (its parent's, for a touch area) free,
+// else which hand covers the middle of what.
+std::string WhyHandCoversTarget(engine::testing::Harness& h, engine::GameObject* hand, engine::GameObject* target);
+
 // The dark veils laid over the whole screen (a picture of one dark colour spanning
 // most of the screen's height) that stop short of one of its edges, each as a
 // line saying where it reaches; the shown ones only, or every one of the loaded

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/Image.h"
 #include "game/tools/TouchComponents.h"
 #include "tests/game/gameview/RecipeStage.h"
@@ -107,5 +109,49 @@ TEST(SlideRoundPopUpTest, ShippedTemplatesStartEmptyAndFillOnlyWhileHeld) {
         EXPECT_GE(fill->fillAmount(), pop->maxFill);
         s.h.RunFor(3.0f);
         EXPECT_FALSE(pop) << "closed and destroyed";
+    }
+}
+
+// The shipped popups' valve reads "hold me": the ring round it pulses while it
+// waits, stands still while it is held, pulses again when let go early and is
+// gone once the gauge is full. Their close button closes the popup.
+TEST(SlideRoundPopUpTest, ShippedTemplatesRingTheValveAndCloseOnTheirButton) {
+    for (const char* name : {"WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"}) {
+        SCOPED_TRACE(name);
+        RecipeStage s;
+        engine::Ref<SlideRoundPopUp> pop = game::BasePopUp::Show<SlideRoundPopUp>(name, nullptr);
+        ASSERT_TRUE(pop);
+        s.h.RunFor(1.0f);
+        engine::Transform* ring = pop->transform()->Find("Container/HoldRing");
+        ASSERT_NE(ring, nullptr) << "no ring round the valve";
+        auto pulsing = [&] {
+            const float a = ring->localScale().x;
+            s.h.Step(10);
+            return std::fabs(ring->localScale().x - a) > 1e-3f;
+        };
+        EXPECT_TRUE(ring->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(pulsing()) << "the ring stands still while the valve waits";
+        pop->round->onTouchDown.Invoke();
+        s.h.Step();
+        EXPECT_FALSE(pulsing()) << "the ring pulses while the valve is held";
+        pop->round->onTouchUp.Invoke();
+        EXPECT_TRUE(pulsing()) << "let go early, the ring does not ask again";
+        pop->round->onTouchDown.Invoke();
+        ASSERT_TRUE(s.h.RunUntil([&] { return pop && !pop->roundDown; }, 5));
+        EXPECT_FALSE(ring->gameObject()->activeInHierarchy()) << "the ring stays with a full gauge";
+        s.h.RunFor(3.0f);
+        EXPECT_FALSE(pop);
+    }
+    for (const char* name : {"WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"}) {
+        SCOPED_TRACE(name);
+        RecipeStage s;
+        engine::Ref<SlideRoundPopUp> pop = game::BasePopUp::Show<SlideRoundPopUp>(name, nullptr);
+        ASSERT_TRUE(pop);
+        s.h.RunFor(1.5f);
+        engine::Transform* close = pop->transform()->Find("Container/Why");
+        ASSERT_NE(close, nullptr);
+        s.h.Tap(close->gameObject());
+        s.h.RunFor(3.0f);
+        EXPECT_FALSE(pop) << "the close button does not close the popup";
     }
 }
