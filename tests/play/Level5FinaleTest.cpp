@@ -26,6 +26,11 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
     engine::Transform* mould = s.Any("Make/Mould")->transform();
     EXPECT_NEAR(s.Any("/Canvas/Bottom_Anchor/SecondBar")->transform()->position().y, mould->position().y + 4, 1e-3);
     s.h.RunFor(1.5f);
+    // The chosen stick stands in the mould where the finished pop has it: at the bottom.
+    engine::Transform* stick = s.Any("Make/Mould/Rod")->transform();
+    EXPECT_TRUE(stick->gameObject()->activeInHierarchy());
+    EXPECT_LT(stick->position().y, mould->position().y);
+    EXPECT_NEAR(stick->localPosition().y, s.Any("Dec/IceCream/Rod")->transform()->localPosition().y, 1e-3);
     s.Screenshot("level5_16_sticks");
     ASSERT_TRUE(s.TapWhenReady("/Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/rod/rod_2", 3) ||
                 s.TapWhenReady("/Canvas/Bottom_Anchor/SecondIcons/rod/rod_2", 1));

@@ -221,9 +221,12 @@ TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
         EXPECT_NEAR(hand->transform()->position().x, first, 0.3f) << "the hint strokes where the first line is not";
     }
     for (int line = 4; line <= 6; ++line) {
-        engine::GameObject* guide = s.Shown("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
-        ASSERT_NE(guide, nullptr) << "line " << line << " shows no guide";
-        EXPECT_GE(guide->GetComponent<engine::SpriteRenderer>()->color().a, 0.5f) << line;
+        engine::GameObject* guide = s.Any("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
+        ASSERT_NE(guide, nullptr) << line;
+        if (s.view->counterInt <= 6) {  // lines are left to cut: the guides show where
+            ASSERT_TRUE(guide->activeInHierarchy()) << "line " << line << " shows no guide";
+            EXPECT_GE(guide->GetComponent<engine::SpriteRenderer>()->color().a, 0.5f) << line;
+        }
         // From the guide's top to its bottom end, 2.2 units, in 1.1 s.
         const engine::Vector3 mid = guide->transform()->position();
         const engine::Vector2 top = s.h.WorldToScreen(mid + engine::Vector3(0, 1.1f, 0));
@@ -290,6 +293,39 @@ TEST(Level5Watermelon, EachLineIsDrawnWhereTheKnifeCutsAndTheHandMovesOn) {
         EXPECT_LT(std::fabs(pointed.y - board.y), 1.0f) << "the hand floats off the melon";
     }
     s.h.TouchUp(at);
+}
+
+// Cut away from every guide, the three lines show where the knife went; once they
+// are cut, no guide stays drawn where nothing was cut.
+TEST(Level5Watermelon, OnceTheThreeLinesAreCutNoGuideStaysDrawn) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    for (const float x : {-0.45f, 0.45f, -0.45f}) {  // the last stroke lands on a cut line: it shows elsewhere
+        const int line = s.view->counterInt;
+        const engine::Vector2 top = s.h.WorldToScreen(board + engine::Vector3(x, 0.9f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(board + engine::Vector3(x, -0.9f, 0));
+        for (int i = 1; i <= 20; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        for (int i = 0; i < 400 && s.view->counterInt == line; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, 0.5f + 0.5f * std::sin(i * 0.1f));
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        ASSERT_EQ(s.view->counterInt, line + 1) << "line " << line << " was not finished";
+    }
+    s.h.TouchUp(at);
+    s.h.RunFor(0.5f);
+    for (int n = 4; n <= 6; ++n)
+        EXPECT_EQ(s.Shown("Make/CutWater/Line/" + std::to_string(n) + "/Guide"), nullptr) << "guide " << n;
+    s.Screenshot("level5_06b_lines_cut");
 }
 
 }  // namespace

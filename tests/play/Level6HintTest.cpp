@@ -19,18 +19,15 @@ using Level6PlayTest = level6::FromTheMap;
 
 TEST_F(Level6PlayTest, TheHintDriverPlaysTheCupFromTheMapBackToTheMap) {
     playtest::HintDriver driver(h);
-    playtest::TellCup(driver, child);
+    playtest::CueFollower cues;
+    playtest::TellCup(driver, child, &cues);
     playtest::TellFinale(driver);
-    // The scoop bars' hint runs along each bar, not from the scoop tool, so a child
-    // who only follows hints slides a finger along the bar; the recipe test plays
-    // the three bars itself (three told steps) and the driver goes on.
-    bool done = driver.PlayUntil([] { return CupPlayer::Shown(CupPlayer::Make("Shovel")); }, 900);
-    ASSERT_TRUE(done) << "the scoop stage never came";
-    ASSERT_TRUE(child.PlayScoops());
-    const int toldScoops = 3;
-    done = driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 900);
-    std::cout << "told steps: " << driver.toldSteps() + toldScoops << ", actions: " << driver.actions().size() << "\n";
-    std::cout << "  " << toldScoops << "x scoop bar: the hint runs along the bar, not from the scoop tool\n";
+    // Each scoop bar's hint runs from the scoop tool to the bar, so the driver
+    // carries the tool there itself.
+    bool done = cues.PlayUntil(driver, [] { return play::ActiveScene() == "MapPage"; }, 1800);
+    std::cout << "told steps: " << driver.toldSteps() << ", cues followed: " << cues.count()
+              << ", actions: " << driver.actions().size() << "\n";
+    for (auto& [what, n] : cues.followed()) std::cout << "  " << n << "x followed " << what << "\n";
     for (auto& [why, n] : driver.toldByKind()) std::cout << "  " << n << "x " << why << "\n";
     if (!done)
         for (size_t i = driver.actions().size() > 15 ? driver.actions().size() - 15 : 0; i < driver.actions().size(); ++i)

@@ -1,6 +1,9 @@
 #include "tests/play/RecipeTells.h"
 
+#include <iostream>
+
 #include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
@@ -138,44 +141,83 @@ void TellJuiceTruck(HintDriver& driver) {
     }, "truck box", "the moving hand points from the first box only; the others go where it went");
 }
 
-void TellCup(HintDriver& driver, level6::CupPlayer& child) {
+int CueFollower::count() const {
+    int n = 0;
+    for (auto& [what, k] : followed_) n += k;
+    return n;
+}
+
+bool CueFollower::PlayUntil(HintDriver& driver, const std::function<bool()>& pred, float maxSeconds) {
+    const int maxFrames = static_cast<int>(maxSeconds / driver.harness().frameTime());
+    const int start = engine::Time::frameCount();
+    while (!pred()) {
+        if (engine::Time::frameCount() - start > maxFrames) return false;
+        // The Next button, once offered, is what the child presses: the driver takes it.
+        bool acted = false;
+        for (auto& c : cues_)
+            if (HintDriver::Idle() && !level6::CupPlayer::NextOffered() && c.act()) {
+                ++followed_[c.what];
+                std::cout << "cue followed \"" << c.what << "\": " << c.cue << "\n";
+                acted = true;
+                break;
+            }
+        if (!acted) driver.Step();
+    }
+    return true;
+}
+
+void TellCup(HintDriver& driver, level6::CupPlayer& child, CueFollower* cues) {
     using level6::CupPlayer;
-    // The lid jumps in without a drag hint.
-    driver.Tell([&driver] {
+    auto add = [&driver, cues](CueFollower::Act act, std::string what, std::string cue) {
+        if (cues) cues->Add(std::move(act), std::move(what), std::move(cue));
+        else driver.Tell(std::move(act), std::move(what), std::move(cue));
+    };
+    // The lid jumps in with no hint hand; its place on the bowl is drawn faintly,
+    // and the lid is carried onto that drawn place.
+    add([&driver] {
         auto* lid = CupPlayer::Tool("LidTool");
-        if (!Still(lid)) return false;
-        driver.DragTool(lid, CupPlayer::Make("Select/Blender/Bowl")->transform()->position());
+        auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
+        // A place drawn fainter than this is no cue a child sees.
+        auto* drawn = place ? place->GetComponent<engine::SpriteRenderer>() : nullptr;
+        if (!Still(lid) || !CupPlayer::Shown(place) || !drawn || drawn->color().a < 0.3f) return false;
+        driver.DragTool(lid, place->transform()->position());
         return true;
-    }, "lid", "the lid jumps in with no drag hint: its place on the bowl is drawn faintly");
-    // The fruit bar only shows which way it scrolls: the child taps the first fruit.
-    driver.Tell([&driver] {
+    }, "lid", "the lid's place on the bowl is drawn faintly");
+    // The fruit bar shows its icons and which way it scrolls: the first icon drawn is tapped.
+    add([&driver] {
         auto* bar = CupPlayer::Tool("FruitBar");
-        auto* icon = CupPlayer::FruitIcon("banana");
-        if (!Still(bar) || !CupPlayer::Shown(icon) || HintDriver::Blocked()) return false;
-        driver.TapObject(icon);
-        return true;
-    }, "fruit", "the fruit bar shows only which way it scrolls");
-    // Only the first scoop of the volume cup has a hint.
-    driver.Tell([&driver] {
+        auto* fruits = CupPlayer::Tool("FruitBar/Viewport/Content/Fruits");
+        if (!Still(bar) || !fruits || HintDriver::Blocked()) return false;
+        for (int k = 0; k < fruits->transform()->childCount(); ++k)
+            if (auto* icon = fruits->transform()->GetChild(k)->gameObject(); CupPlayer::Shown(icon)) {
+                driver.TapObject(icon);
+                return true;
+            }
+        return false;
+    }, "fruit", "the fruit bar's icons are drawn");
+    // Only the first scoop of the volume cup has a hint hand; the others are drawn
+    // beside it and go where it went, into the drawn cup.
+    add([&driver] {
         auto* tools = CupPlayer::Tool("VolumeTool");
         auto* cup = CupPlayer::Make("Shovel/Cup");
-        if (!CupPlayer::Shown(tools) || !Still(cup)) return false;
+        auto* hand = engine::GameObject::Find("/Canvas/HandUITip");
+        if (!CupPlayer::Shown(tools) || !Still(cup) || (hand && hand->activeInHierarchy())) return false;
         for (int k = 0; k < tools->transform()->childCount(); ++k)
             if (auto* scoop = tools->transform()->GetChild(k)->gameObject(); Still(scoop)) {
                 driver.DragTool(scoop, cup->transform()->position());
                 return true;
             }
         return false;
-    }, "scoop", "only the first scoop of the volume cup has a hint");
-    // The eat scene: the tap-to-eat button, then bites over the picture.
-    driver.Tell([&driver, &child] {
+    }, "scoop", "the later scoops are drawn beside the cup the first went into");
+    // The eat scene: the pulsing tap-to-eat button, then bites over the drawn food.
+    add([&driver, &child] {
         auto* button = CupPlayer::Obj("Canvas/EatUI/TapToEat");
         if (!CupPlayer::Shown(button) || !HintDriver::Idle()) return false;
         driver.TapObject(button);
         child.h.RunFor(0.5f);
         return true;
-    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
-    driver.Tell([&driver] {
+    }, "tap to eat", "the eat scene's tap-to-eat button is drawn pulsing");
+    add([&driver] {
         auto* tool = CupPlayer::Obj("GameView/EatPic/EatTool");
         if (!CupPlayer::Shown(tool)) return false;
         engine::Vector3 at = CupPlayer::Obj("GameView/EatPic")->transform()->position();
@@ -186,7 +228,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child) {
         engine::Ref<engine::GameObject> t = tool;
         driver.Bites(points, CupPlayer::Obj("GameView/EatPic"), 1, [t] { return t && t->activeSelf(); });
         return true;
-    }, "bites", "the eat scene shows no hint for biting: the food itself is the cue");
+    }, "bites", "the food to bite is drawn");
 }
 
 }  // namespace playtest

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <map>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/play/HintDriver.h"
 
@@ -24,7 +26,31 @@ void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told = nullptr)
 // Level5: the truck's hint points from the first box only; the other two are carried.
 void TellJuiceTruck(HintDriver& driver);
 
+// Steps where the game shows a drawn cue but no hint hand: the driver follows
+// what is drawn (a faint place to go, the icons of a bar, the eat scene's pulsing
+// button and its food). A followed cue is not a told step; each is counted by kind
+// and printed with the cue it followed.
+class CueFollower {
+public:
+    using Act = std::function<bool()>;
+    void Add(Act act, std::string what, std::string cue) { cues_.push_back({std::move(act), std::move(what), std::move(cue)}); }
+    // Like HintDriver::PlayUntil, trying the cues before each step of the driver.
+    bool PlayUntil(HintDriver& driver, const std::function<bool()>& pred, float maxSeconds);
+    const std::map<std::string, int>& followed() const { return followed_; }
+    int count() const;
+
+private:
+    struct Cue {
+        Act act;
+        std::string what, cue;
+    };
+    std::vector<Cue> cues_;
+    std::map<std::string, int> followed_;
+};
+
 // Level6: the lid, the fruit bar, the volume cup's later scoops and the eat scene.
-void TellCup(HintDriver& driver, level6::CupPlayer& child);
+// Each shows a drawn cue: with `cues` the driver follows them there; without,
+// they are told steps.
+void TellCup(HintDriver& driver, level6::CupPlayer& child, CueFollower* cues = nullptr);
 
 }  // namespace playtest

@@ -128,10 +128,9 @@ void GameViewController1::ShovelStart() {
     engine::Ref<Transform> rtool2 = tool2;
     ObsDomoveInAndWait(shovelBar.get(), [self, rtool2] {
         if (!self || !rtool2) return;
-        self->ToolJumpIn(rtool2.get(), [self] {
-            if (!self) return;
-            if (Transform* bar1 = self->shovelBar->Find("1"))
-                self->ShowMoveHand(bar1->position() - Vector3(0, 1, 0), bar1->position() + Vector3(0, 1, 0), 0.5f);
+        self->ToolJumpIn(rtool2.get(), [self, rtool2] {
+            if (!self || !rtool2) return;
+            if (Transform* bar1 = self->shovelBar->Find("1")) self->ShowMoveHand(rtool2.get(), bar1, 0.5f);
         }, 0.1f);
     }, 0.2f, true);
     CanvasToolAddListenerStartAndEnd(tool2, [self] { if (self) self->ShovelTool2Start(); }, nullptr);
@@ -181,7 +180,8 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     }
     const std::string m = std::to_string(shovelCount);
     if (Transform* next = Need(shovelBar.get(), m)) {
-        ShowMoveHand(next->position() - Vector3(0, 1, 0), next->position() + Vector3(0, 1, 0), 0.5f);
+        // The hand runs from the scoop tool, which stays where the child let it go, to the bar it fills next.
+        ShowMoveHand(c->transform(), next, 0.5f);
         Hide(next->Find("Sliding Area/Line"));
     }
     Show(Need(shovel.get(), "BarCollder" + m));

@@ -170,8 +170,11 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
         }
         return;
     }
-    // Line 6 is drawn: the knife stops on this very report.
+    // Line 6 is drawn: the knife stops on this very report. The three lines now show
+    // where the melon was cut, so the guides, wherever they were drawn, go.
     counterInt = 7;
+    for (int n = 4; n <= 6; ++n)
+        if (Transform* guide = cutWater->Find("Line/" + std::to_string(n) + "/Guide")) Display(guide, false);
     if (c) {
         c->SetDragEnable(false);
         c->StopSounds();
