@@ -10,6 +10,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiTestScene.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -48,6 +50,37 @@ TEST_P(RecipeCanvasOrder, TheCanvasDrawsOverTheRecipesWorldObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recipes, RecipeCanvasOrder,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// A filled picture in a recipe scene is a bar (progress, juice, ice cream left): it
+// fills along its long side. A radial fill drawn on a bar reads as a wedge.
+class RecipeFilledBars : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecipeFilledBars, EveryFilledPictureFillsAlongItsLongSide) {
+    engine::testing::Harness h;
+    h.LoadScene(GetParam());
+    h.Step(1);
+    int bars = 0;
+    for (auto* img : engine::GameObject::FindObjectsOfType<engine::Image>(true)) {
+            if (img->type() != engine::Image::Type::Filled) continue;
+            auto* rt = dynamic_cast<engine::RectTransform*>(img->transform());
+            ASSERT_TRUE(rt);
+            const engine::Rect r = rt->rect();
+            const auto want = r.width >= r.height ? engine::Image::FillMethod::Horizontal
+                                                  : engine::Image::FillMethod::Vertical;
+            EXPECT_EQ(static_cast<int>(img->fillMethod()), static_cast<int>(want))
+                << GetParam() << ": " << img->gameObject()->name() << " under " << img->transform()->parent()->name() << " (" << r.width << "x" << r.height << ")";
+            ++bars;
+    }
+    EXPECT_GT(bars, 0) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Recipes, RecipeFilledBars,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
                          [](const auto& info) { return info.param; });
 
