@@ -3,6 +3,7 @@
 // the cow, must not vanish behind them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/tools/TouchComponents.h"
 #include "tests/engine/ui/UiTestScene.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -81,6 +83,34 @@ TEST_P(RecipeFilledBars, EveryFilledPictureFillsAlongItsLongSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recipes, RecipeFilledBars,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// A pressed button squashes and comes back to its rest scale: the rest scale a
+// scene gives the press must be the one the button is drawn at, or every press
+// leaves the button smaller (or larger) than it was.
+class RecipeButtonRest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecipeButtonRest, EveryPressedButtonComesBackToTheScaleItIsDrawnAt) {
+    engine::testing::Harness h;
+    h.LoadScene(GetParam());
+    int buttons = 0;
+    for (auto* ts : engine::GameObject::FindObjectsOfType<game::UITouchScale>(true)) {
+        engine::Transform* t = ts->target ? ts->target.get() : ts->transform();
+        // The step buttons wait at scale 0 until the UI grows them to full size.
+        const engine::Vector3 drawn = t->localScale().x == 0 ? engine::Vector3{1, 1, 1} : t->localScale();
+        EXPECT_NEAR(std::abs(ts->baseScale.x), std::abs(drawn.x), 1e-4f) << GetParam() << ": " << t->gameObject()->name();
+        EXPECT_NEAR(std::abs(ts->baseScale.y), std::abs(drawn.y), 1e-4f) << GetParam() << ": " << t->gameObject()->name();
+        ++buttons;
+    }
+    EXPECT_GT(buttons, 0) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Recipes, RecipeButtonRest,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
                          [](const auto& info) { return info.param; });
 
