@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -112,6 +115,36 @@ TEST_P(RecipeButtonRest, EveryPressedButtonComesBackToTheScaleItIsDrawnAt) {
 
 INSTANTIATE_TEST_SUITE_P(Recipes, RecipeButtonRest,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// The three customers who come to the shop one after another are three children,
+// each drawn with a picture of their own.
+class RecipeCustomers : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecipeCustomers, TheThreeCustomersAreThreeDifferentChildren) {
+    engine::testing::Harness h;
+    h.LoadScene(GetParam());
+    auto* view = engine::GameObject::Find("GameView");
+    ASSERT_TRUE(view);
+    std::set<std::string> pictures;
+    for (int n = 1; n <= 3; ++n) {
+        engine::Transform* npc = view->transform()->Find("NPCAni/NPC" + std::to_string(n));
+        ASSERT_TRUE(npc) << GetParam() << ": no customer " << n;
+        auto* sk = npc->gameObject()->GetComponent<engine::SkeletonComponent>();
+        ASSERT_TRUE(sk) << GetParam() << ": customer " << n << " is not drawn";
+        engine::SkeletonSlot* body = sk->skeleton().FindSlot("body");
+        ASSERT_TRUE(body && body->attachment()) << GetParam() << ": customer " << n << " has no body";
+        pictures.insert(body->attachment()->spritePath);
+    }
+    EXPECT_EQ(pictures.size(), 3u) << GetParam() << ": " << ::testing::PrintToString(pictures);
+}
+
+// The recipes that end in the shop.
+INSTANTIATE_TEST_SUITE_P(Recipes, RecipeCustomers, ::testing::Values("Level1", "Level3", "Level5"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
