@@ -11,9 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/testing/Harness.h"
 #include "game/levels/level1/GameViewController.h"
 #include "game/levels/level1/GameViewController1.h"
@@ -80,9 +86,28 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     std::filesystem::create_directories("screenshots/Finale");
     play::Screenshot(h, "screenshots/Finale/" + scene + "_door.png");
 
-    // The ride's tap, once the truck has arrived.
-    ASSERT_TRUE(driver.PlayUntil([&] { return on->gameObject()->activeInHierarchy() && onArea->enabled(); }, 60))
-        << play::Errors(h);
+    // The ride's tap, once the truck has arrived. Before that the loaded truck drives
+    // off: it is put away only once it has left the screen, not where it stands.
+    engine::Transform* car = gv->transform()->Find("TransportCar/Car");
+    auto* carPicture = car ? car->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    ASSERT_TRUE(carPicture);
+    float lastLeft = -1;
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        if (car->gameObject()->activeInHierarchy()) lastLeft = h.WorldToScreen(carPicture->bounds().min()).x;
+        return on->gameObject()->activeInHierarchy() && onArea->enabled();
+    }, 60)) << play::Errors(h);
+    EXPECT_GE(lastLeft, float(engine::Screen::width())) << scene << ": the truck vanished on the screen";
+    // What arrives is the truck that drove off, drawn with the same picture.
+    const engine::Texture2D* arrived = nullptr;
+    for (int k = 0; k < gv->transform()->Find("TransportCar")->childCount(); ++k) {
+        engine::Transform* t = gv->transform()->Find("TransportCar")->GetChild(k);
+        auto* sk = t->gameObject()->GetComponent<engine::SkeletonComponent>();
+        if (!sk || !t->gameObject()->activeInHierarchy()) continue;
+        if (engine::SkeletonSlot* body = sk->skeleton().FindSlot("body"); body && body->attachment() && body->attachment()->sprite)
+            arrived = body->attachment()->sprite->texture();
+    }
+    ASSERT_TRUE(arrived && carPicture->sprite()) << scene;
+    EXPECT_EQ(arrived, carPicture->sprite()->texture()) << scene << ": another picture arrives than the truck";
     EXPECT_TRUE(play::WaitUntilTappable(h, "/GameView/TransportCar/On", 5))
         << play::WhyNotTappable(h, "/GameView/TransportCar/On");
     play::Screenshot(h, "screenshots/Finale/" + scene + "_arrived.png");
