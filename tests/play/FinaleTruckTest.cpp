@@ -6,6 +6,7 @@
 // arrived truck's picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +19,10 @@
 #include "engine/render/Texture.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/testing/Harness.h"
@@ -111,6 +116,28 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     EXPECT_TRUE(play::WaitUntilTappable(h, "/GameView/TransportCar/On", 5))
         << play::WhyNotTappable(h, "/GameView/TransportCar/On");
     play::Screenshot(h, "screenshots/Finale/" + scene + "_arrived.png");
+
+    // Where the ride ends in the shop, the plate choice opens under the three pops
+    // on the table, not over them.
+    engine::Transform* table = gv->transform()->Find("SellEat");
+    if (scene == "Level2" || scene == "Level4" || scene == "Level6" || !table) return;
+    game::BaseGameUIController* ui = game::GamePageManager::gamePageInstance()->baseGameUIController.get();
+    ASSERT_TRUE(ui && ui->bottomSecondBar);
+    engine::RectTransform* bar = ui->bottomSecondBar.get();
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        return bar->gameObject()->activeInHierarchy() && std::fabs(bar->anchoredPosition().x) < 1 &&
+               !engine::tween::IsTweening(bar) && !engine::tween::IsTweening(table);
+    }, 30)) << play::Errors(h);
+    auto* panel = engine::ComponentCast<engine::RectTransform>(bar->Find("Bg"));
+    ASSERT_TRUE(panel);
+    engine::Vector3 pc[4];
+    panel->GetWorldCorners(pc);
+    for (int n = 1; n <= 3; ++n) {
+        auto* pop = table->Find("Ice" + std::to_string(n))->gameObject()->GetComponent<engine::SpriteRenderer>();
+        EXPECT_TRUE(pop->bounds().min().y >= pc[1].y || pop->bounds().max().y <= pc[0].y)
+            << scene << ": the plate choice lies over pop " << n;
+    }
+    play::Screenshot(h, "screenshots/Finale/" + scene + "_plates.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(
