@@ -61,8 +61,8 @@ TABLE = [
     (r"headsend", "\U0001F600", None),
     (r"headrecieve", "\U0001F9D2", None),
     (r"cutboard|^board$", "\U0001FAB5", None),
-    # a lid's card or choice shows a closed jar; a flat lid is its own shape
-    (r"^lid_?\d$|lidtool|^mlid$", "\U0001FAD9", None),
+    # a lid's card or choice is drawn in the lid's own shape (rim, dome, knob): no emoji
+    (r"^lid_?\d$|lidtool|^mlid$", "", None),
     (r"(?<!s)lid", "", None),
     (r"^stick$|^rail$|^cell$|^drop$|^peel$|^skin$", None, None),
     (r"^mat$", "\U0001F9FD", None),

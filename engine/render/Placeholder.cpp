@@ -90,14 +90,14 @@ Color ReadColorSafe(const Json& j, Color fallback, const std::string& label, con
     return c;
 }
 
-enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, None };
+enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, Lid, None };
 
 // A shape by its name; a name it does not know draws the plain rectangle.
 Shape ShapeOf(const std::string& name) {
     static const std::pair<const char*, Shape> kNames[] = {
         {"roundrect", Shape::RoundRect}, {"circle", Shape::Circle},   {"ellipse", Shape::Ellipse},
         {"triangle", Shape::Triangle},   {"diamond", Shape::Diamond}, {"star", Shape::Star},
-        {"none", Shape::None}};
+        {"lid", Shape::Lid},             {"none", Shape::None}};
     for (auto& [n, k] : kNames)
         if (name == n) return k;
     return Shape::Rect;
@@ -133,6 +133,19 @@ float Coverage(Shape shape, float px, float py, float w, float h) {
             float k = std::fmod(std::fabs(a), 2 * Mathf::PI / 5) / (2 * Mathf::PI / 5);
             float edge = 0.45f + 0.55f * std::fabs(k - 0.5f) * 2.0f;
             return r <= edge ? 1.0f : 0.0f;
+        }
+        case Shape::Lid: {  // a pot or cup lid seen from the side: a rim, a dome on it, a knob on top
+            auto soft = [](float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); };
+            const float rimTop = h * 0.36f, rimBottom = h * 0.12f;
+            const float rimR = (rimTop - rimBottom) * 0.5f, rimCy = (rimTop + rimBottom) * 0.5f;
+            const float qx = std::max(std::fabs(px - cx) - (w * 0.48f - rimR), 0.0f), qy = std::fabs(py - rimCy);
+            const float rim = soft(std::sqrt(qx * qx + qy * qy) - rimR);
+            const float rx = w * 0.40f, ry = h * 0.44f;
+            const float dx = (px - cx) / rx, dy = (py - rimTop) / ry;
+            const float dome = py >= rimCy ? soft((std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry)) : 0.0f;
+            const float kr = std::min(w, h) * 0.1f, kx = px - cx, ky = py - (rimTop + ry);
+            const float knob = soft(std::sqrt(kx * kx + ky * ky) - kr);
+            return std::max({rim, dome, knob});
         }
         case Shape::None: return 0.0f;
         case Shape::Rect: break;

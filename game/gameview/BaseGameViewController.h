@@ -371,6 +371,7 @@ protected:
     void EatStart();
     void DisplayBackGround(int displayNum);
     void EatDecStart();
+    void LowerBelowThePops(engine::RectTransform* bar);
     void IceIn(Action action);
     // Customer counterInt walks in, takes ice pop counterInt, eats and pays.
     void PlayNPCWalk();

@@ -8,12 +8,16 @@
 // The per-level lists (walk and eat prefixes, ice-pop attachments) have an empty
 // entry 0 and one entry per level; a level without an entry logs and its voice
 // and animation are skipped, and the stage goes on.
+#include <algorithm>
 #include <charconv>
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
@@ -140,7 +144,33 @@ void BaseGameViewController::EatDecStart() {
         bar->position(Vector3(0, -3, 0));
         if (auto* scroll = engine::ComponentCast<engine::RectTransform>(bar->Find("ScrollBar")))
             scroll->sizeDelta({500, 200});
+        LowerBelowThePops(bar);
     }
+}
+
+// The plate and fruit choice opens under the pops on the table, not over them:
+// the bar goes down until its drawn panel's top lies below the lowest pop, but no
+// further than leaves the panel clear of the bottom edge's strip where an advert
+// banner may lie (a little over a twentieth of the screen).
+void BaseGameViewController::LowerBelowThePops(engine::RectTransform* bar) {
+    auto* panel = engine::ComponentCast<engine::RectTransform>(bar->Find("Bg"));
+    engine::Camera* cam = engine::Camera::main();
+    if (!panel || !sellEat || !cam) return;
+    float popsBottom = 1e9f;
+    for (int n = 1; n <= 3; ++n)
+        if (Transform* ice = sellEat->Find("Ice" + std::to_string(n)))
+            if (auto* sr = ice->gameObject()->GetComponent<engine::SpriteRenderer>(); sr && sr->sprite())
+                popsBottom = std::min(popsBottom, sr->bounds().min().y);
+    if (popsBottom > 1e8f) return;
+    Vector3 c[4];
+    panel->GetWorldCorners(c);
+    const float top = c[1].y, bottom = c[0].y;
+    const float screenBottom = cam->ScreenToWorldPoint(Vector3(0, 0, 0)).y;
+    const float screenTop = cam->ScreenToWorldPoint(Vector3(0, float(engine::Screen::height()), 0)).y;
+    const float lowest = screenBottom + (screenTop - screenBottom) * 0.06f;
+    float down = std::max(0.0f, top - (popsBottom - 0.05f));
+    down = std::min(down, std::max(0.0f, bottom - lowest));
+    if (down > 0) bar->position(bar->position() - Vector3(0, down, 0));
 }
 
 void BaseGameViewController::IceIn(Action action) {

@@ -6,14 +6,25 @@
 // arrived truck's picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/testing/Harness.h"
 #include "game/levels/level1/GameViewController.h"
 #include "game/levels/level1/GameViewController1.h"
@@ -80,12 +91,53 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     std::filesystem::create_directories("screenshots/Finale");
     play::Screenshot(h, "screenshots/Finale/" + scene + "_door.png");
 
-    // The ride's tap, once the truck has arrived.
-    ASSERT_TRUE(driver.PlayUntil([&] { return on->gameObject()->activeInHierarchy() && onArea->enabled(); }, 60))
-        << play::Errors(h);
+    // The ride's tap, once the truck has arrived. Before that the loaded truck drives
+    // off: it is put away only once it has left the screen, not where it stands.
+    engine::Transform* car = gv->transform()->Find("TransportCar/Car");
+    auto* carPicture = car ? car->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    ASSERT_TRUE(carPicture);
+    float lastLeft = -1;
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        if (car->gameObject()->activeInHierarchy()) lastLeft = h.WorldToScreen(carPicture->bounds().min()).x;
+        return on->gameObject()->activeInHierarchy() && onArea->enabled();
+    }, 60)) << play::Errors(h);
+    EXPECT_GE(lastLeft, float(engine::Screen::width())) << scene << ": the truck vanished on the screen";
+    // What arrives is the truck that drove off, drawn with the same picture.
+    const engine::Texture2D* arrived = nullptr;
+    for (int k = 0; k < gv->transform()->Find("TransportCar")->childCount(); ++k) {
+        engine::Transform* t = gv->transform()->Find("TransportCar")->GetChild(k);
+        auto* sk = t->gameObject()->GetComponent<engine::SkeletonComponent>();
+        if (!sk || !t->gameObject()->activeInHierarchy()) continue;
+        if (engine::SkeletonSlot* body = sk->skeleton().FindSlot("body"); body && body->attachment() && body->attachment()->sprite)
+            arrived = body->attachment()->sprite->texture();
+    }
+    ASSERT_TRUE(arrived && carPicture->sprite()) << scene;
+    EXPECT_EQ(arrived, carPicture->sprite()->texture()) << scene << ": another picture arrives than the truck";
     EXPECT_TRUE(play::WaitUntilTappable(h, "/GameView/TransportCar/On", 5))
         << play::WhyNotTappable(h, "/GameView/TransportCar/On");
     play::Screenshot(h, "screenshots/Finale/" + scene + "_arrived.png");
+
+    // Where the ride ends in the shop, the plate choice opens under the three pops
+    // on the table, not over them.
+    engine::Transform* table = gv->transform()->Find("SellEat");
+    if (scene == "Level2" || scene == "Level4" || scene == "Level6" || !table) return;
+    game::BaseGameUIController* ui = game::GamePageManager::gamePageInstance()->baseGameUIController.get();
+    ASSERT_TRUE(ui && ui->bottomSecondBar);
+    engine::RectTransform* bar = ui->bottomSecondBar.get();
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        return bar->gameObject()->activeInHierarchy() && std::fabs(bar->anchoredPosition().x) < 1 &&
+               !engine::tween::IsTweening(bar) && !engine::tween::IsTweening(table);
+    }, 30)) << play::Errors(h);
+    auto* panel = engine::ComponentCast<engine::RectTransform>(bar->Find("Bg"));
+    ASSERT_TRUE(panel);
+    engine::Vector3 pc[4];
+    panel->GetWorldCorners(pc);
+    for (int n = 1; n <= 3; ++n) {
+        auto* pop = table->Find("Ice" + std::to_string(n))->gameObject()->GetComponent<engine::SpriteRenderer>();
+        EXPECT_TRUE(pop->bounds().min().y >= pc[1].y || pop->bounds().max().y <= pc[0].y)
+            << scene << ": the plate choice lies over pop " << n;
+    }
+    play::Screenshot(h, "screenshots/Finale/" + scene + "_plates.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(

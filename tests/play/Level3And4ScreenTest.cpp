@@ -114,7 +114,7 @@ TEST_P(Level3And4ScreenTest, NextShowsInFrontOfEveryDecorationAndPackingTray) {
         playtest::TellFarmCup(driver, nullptr);
     }
 
-    std::vector<std::string> covered, foodCovered;
+    std::vector<std::string> covered, foodCovered, misplaced;
     int trays = 0;
     for (int n = 0; n < GetParam().trays; ++n) {
         const bool offered = driver.PlayUntil([&] {
@@ -134,6 +134,23 @@ TEST_P(Level3And4ScreenTest, NextShowsInFrontOfEveryDecorationAndPackingTray) {
         }
         ++trays;
         if (!SeenWhereItStands(h, Ui()->btnNext.get())) covered.push_back("tray " + std::to_string(n + 1));
+        // The tray's drawn frame lies whole on the screen, clear of the banner, and
+        // off the Home and More buttons.
+        if (auto* frame = engine::ComponentCast<engine::RectTransform>(Ui()->bottomSecondBar->Find("ScrollBar"))) {
+            engine::Vector3 fc[4];
+            frame->GetWorldCorners(fc);
+            const engine::Vector2 f0 = h.WorldToScreen(fc[0]), f1 = h.WorldToScreen(fc[2]);
+            for (engine::Vector2 p : {f0 + engine::Vector2(1, 1), f1 - engine::Vector2(1, 1)})
+                if (std::string why = play::WhyNotOnScreen(h, p); !why.empty())
+                    misplaced.push_back("tray " + std::to_string(n + 1) + ": " + why);
+            for (const char* button : {"/Canvas/HomeBtn", "/Canvas/MoreBtnInGame"}) {
+                auto* b = engine::ComponentCast<engine::RectTransform>(GameObject::Find(button)->transform());
+                engine::Vector3 bc[4];
+                b->GetWorldCorners(bc);
+                if (!Apart(f0, f1, h.WorldToScreen(bc[0]), h.WorldToScreen(bc[2])))
+                    misplaced.push_back("tray " + std::to_string(n + 1) + " lies over " + button);
+            }
+        }
         if (GetParam().food) {
             engine::Transform* food = gv->transform()->Find(GetParam().food);
             ASSERT_NE(food, nullptr);
@@ -148,6 +165,7 @@ TEST_P(Level3And4ScreenTest, NextShowsInFrontOfEveryDecorationAndPackingTray) {
     }
     EXPECT_EQ(trays, GetParam().trays);
     EXPECT_TRUE(covered.empty()) << "Next is hidden behind " << ::testing::PrintToString(covered);
+    EXPECT_TRUE(misplaced.empty()) << ::testing::PrintToString(misplaced);
     EXPECT_TRUE(foodCovered.empty()) << GetParam().food << " lies under " << ::testing::PrintToString(foodCovered);
 }
 

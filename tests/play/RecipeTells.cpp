@@ -52,19 +52,9 @@ void TellTheRest(HintDriver& driver, const std::string& parent, const std::strin
     }, parent, "the moving hand points from the first only; the others go where it went");
 }
 
-// The eat scene shows a tap-to-eat button and then a picture to bite, with no hint.
+// The eat scene's tap-to-eat button has the tapping hand (the driver follows it); the
+// picture to bite then shows no hint.
 void TellTheFarmEating(HintDriver& driver, std::map<std::string, int>* told) {
-    driver.Tell([&driver, told] {
-        engine::testing::Harness& h = driver.harness();
-        engine::GameObject* button = engine::GameObject::Find("/Canvas/EatUI/TapToEat");
-        if (!button || !button->activeInHierarchy() || !HintDriver::Idle()) return false;
-        // Once eaten the button offers eating again (frame 1): the Next button is the way on.
-        auto* frames = button->GetComponent<game::DisplaySpriteFrames>();
-        if ((frames && frames->displayIndex != 0) || button->transform()->localScale().x < 50) return false;
-        driver.TapObject(button);
-        if (told) ++(*told)["taptoeat"];
-        return true;
-    }, "tap to eat", "the eat scene shows no hint: its pulsing button is the cue");
     driver.Tell([&driver, told] {
         engine::testing::Harness& h = driver.harness();
         engine::Transform* tool = FarmStage("EatPic/EatTool");
@@ -166,7 +156,7 @@ bool CueFollower::PlayUntil(HintDriver& driver, const std::function<bool()>& pre
     return true;
 }
 
-void TellCup(HintDriver& driver, level6::CupPlayer& child, CueFollower* cues) {
+void TellCup(HintDriver& driver, level6::CupPlayer& /*child*/, CueFollower* cues) {
     using level6::CupPlayer;
     auto add = [&driver, cues](CueFollower::Act act, std::string what, std::string cue) {
         if (cues) cues->Add(std::move(act), std::move(what), std::move(cue));
@@ -209,14 +199,8 @@ void TellCup(HintDriver& driver, level6::CupPlayer& child, CueFollower* cues) {
             }
         return false;
     }, "scoop", "the later scoops are drawn beside the cup the first went into");
-    // The eat scene: the pulsing tap-to-eat button, then bites over the drawn food.
-    add([&driver, &child] {
-        auto* button = CupPlayer::Obj("Canvas/EatUI/TapToEat");
-        if (!CupPlayer::Shown(button) || !HintDriver::Idle()) return false;
-        driver.TapObject(button);
-        child.h.RunFor(0.5f);
-        return true;
-    }, "tap to eat", "the eat scene's tap-to-eat button is drawn pulsing");
+    // The eat scene: the tap-to-eat button has the tapping hand (the driver follows
+    // it), then bites over the drawn food.
     add([&driver] {
         auto* tool = CupPlayer::Obj("GameView/EatPic/EatTool");
         if (!CupPlayer::Shown(tool)) return false;

@@ -1,5 +1,6 @@
 #include "game/levels/common/IcePopViewController.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -254,8 +255,23 @@ void IcePopViewController::DecIce() {
     if (ui && ui->bottomSecondBar) {
         Transform* bar = ui->bottomSecondBar.get();
         Show(Child(bar, "Bg"), false);
-        if (auto* sb = engine::ComponentCast<engine::RectTransform>(Child(bar, "ScrollBar"))) sb->sizeDelta({700, 400});
+        auto* sb = engine::ComponentCast<engine::RectTransform>(Child(bar, "ScrollBar"));
+        if (sb) sb->sizeDelta({700, 200});
         if (conveyorAni) bar->position(conveyorAni->transform()->position() + Vector3(0, 9, 0));
+        // The icons stand in one row above the pop: the frame is one row high and lies
+        // below the Home and More buttons, so neither is covered or touched.
+        if (sb) {
+            Vector3 frame[4];
+            sb->GetWorldCorners(frame);
+            float below = frame[1].y;
+            for (engine::RectTransform* b : {ui->btnHome.get(), ui->btnMoregame.get()}) {
+                if (!b) continue;
+                Vector3 c[4];
+                b->GetWorldCorners(c);
+                below = std::min(below, c[0].y - 0.1f);
+            }
+            if (below < frame[1].y) bar->position(bar->position() - Vector3(0, frame[1].y - below, 0));
+        }
         ui->ShowBottomSecondBar(bi);
     }
     Sfx("common/dec1");
