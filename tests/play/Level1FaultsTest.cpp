@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/time/Time.h"
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Collider2D.h"
@@ -418,5 +419,30 @@ TEST_P(ValvePopupLookTest, ShowsACrankAFramedGaugeAndAClose) {
 
 INSTANTIATE_TEST_SUITE_P(Popups, ValvePopupLookTest,
                          ::testing::Values("WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"));
+
+}  // namespace
+
+namespace {
+
+// The colour block answers a tap anywhere on its drawn picture: each of a grid of
+// points over the block's box, one fresh stage per point, starts the pour.
+TEST(IcePopColourTest, TheWholeColourBlockStartsThePour) {
+    struct Spot { float fx, fy; };
+    for (const Spot at : {Spot{0.5f, 0.5f}, Spot{0.15f, 0.15f}, Spot{0.85f, 0.2f}, Spot{0.2f, 0.85f}, Spot{0.5f, 0.95f}}) {
+        IcePopStage s(Step::Step3AddTo);
+        GameObject* icon = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/cup/cup_3");
+        ASSERT_TRUE(s.PlayUntil([&] { return icon->transform()->parent()->parent()->gameObject()->name() == "Content"; }, 120));
+        s.h.RunFor(1.5f);
+        s.view->OnChangecup(icon->transform());
+        ASSERT_TRUE(s.h.RunUntil([] { return engine::Time::timeScale() == 1; }, 5));
+        s.h.RunFor(0.5f);
+        auto* box = s.Obj("/GameView/Make/AddTo/Color/5/Box")->GetComponent<engine::SpriteRenderer>();
+        const engine::Bounds b = box->bounds();
+        const engine::Vector3 p{b.min().x + at.fx * b.size().x, b.min().y + at.fy * b.size().y, b.center.z};
+        s.h.Tap(p);
+        s.h.RunFor(0.5f);
+        EXPECT_TRUE(playtest::HintDriver::Blocked()) << "tap at " << at.fx << "," << at.fy << " of the block did nothing";
+    }
+}
 
 }  // namespace
