@@ -63,10 +63,12 @@ void StopSound(const std::string& path) { AudioManager::Instance()->StopMusicByP
 
 // The hold routine: counts frame time into pressTimer while the hold lasts and
 // completes the step once the count reaches maxTime. A routine of the controller.
+// It wakes every frame and adds that frame's time: waiting for the last frame's
+// length instead would skip a shorter frame's time and lag behind the finger.
 engine::Routine UpdataAction(BaseGameViewController* vc, Action actionUpdata, Action actionAfter, float maxTime) {
     while (vc->updateActionBool) {
         Run(actionUpdata);
-        co_await engine::Seconds(engine::Time::deltaTime());
+        co_await engine::NextFrame();
         vc->pressTimer += engine::Time::deltaTime();
         if (vc->pressTimer >= maxTime) vc->updateActionBool = false;
     }

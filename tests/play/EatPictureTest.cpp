@@ -33,6 +33,7 @@
 #include "game/tools/PaintCompleteChecker.h"
 #include "game/tools/RenderTexturePainter.h"
 #include "tests/play/HintDriver.h"
+#include "tests/play/FinaleCases.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
@@ -42,19 +43,7 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-struct EatCase {
-    const char* scene;
-    std::function<void(GameObject* view)> startAtDecoration;
-};
-
-void PrintTo(const EatCase& c, std::ostream* os) { *os << c.scene; }
-
-template <class View>
-std::function<void(GameObject*)> StartAt(typename View::MakeStep step) {
-    return [step](GameObject* gv) {
-        if (auto* v = gv->GetComponent<View>()) v->currentStep = step;
-    };
-}
+using play::FinaleCase;
 
 float Diff(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
@@ -72,7 +61,7 @@ std::vector<engine::SpriteRenderer*> HiddenParts(Transform* cup) {
 
 // The cup scene opened at its decoration and played by the driver up to the eat
 // scene, its Tap-to-eat button grown in and the picture standing still.
-class EatPictureTest : public ::testing::TestWithParam<EatCase> {
+class EatPictureTest : public ::testing::TestWithParam<FinaleCase> {
 protected:
     void SetUp() override {
         h.LoadScene(GetParam().scene);
@@ -291,11 +280,6 @@ TEST_P(EatPictureTest, APersonScribblingOverWhatIsDrawnReachesNextAndTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(
     CupScenes, EatPictureTest,
-    ::testing::Values(EatCase{"Level2", StartAt<Level1::GameViewController1>(Level1::GameViewController1::MakeStep::Step8Dec)},
-                      EatCase{"Level4", StartAt<game::Level2::GameViewController1>(
-                                            game::Level2::GameViewController1::MakeStep::Step11Dec)},
-                      EatCase{"Level6", StartAt<game::Level3::GameViewController1>(
-                                            game::Level3::GameViewController1::MakeStep::Step11Dec)}),
-    [](const ::testing::TestParamInfo<EatCase>& i) { return std::string(i.param.scene); });
+    ::testing::ValuesIn(play::CupFinales()), play::FinaleName);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/levels/level2/GameViewController1.h"
 #include "game/levels/level3/GameViewController1.h"
 #include "tests/play/HintDriver.h"
+#include "tests/play/FinaleCases.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
@@ -28,21 +29,9 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-struct LidCase {
-    const char* scene;
-    std::function<void(GameObject* view)> startAtDecoration;
-};
+using play::FinaleCase;
 
-void PrintTo(const LidCase& c, std::ostream* os) { *os << c.scene; }
-
-template <class View>
-std::function<void(GameObject*)> StartAt(typename View::MakeStep step) {
-    return [step](GameObject* gv) {
-        if (auto* v = gv->GetComponent<View>()) v->currentStep = step;
-    };
-}
-
-class EatStartTest : public ::testing::TestWithParam<LidCase> {};
+class EatStartTest : public ::testing::TestWithParam<FinaleCase> {};
 
 // The lid's drawn bounds: the union of its pictures that show.
 std::optional<engine::Bounds> Drawn(Transform* lid) {
@@ -96,11 +85,6 @@ TEST_P(EatStartTest, ATapNearTheEdgeOfTheDrawnLidOpensItAndTheHandPointsAtTheEat
 
 INSTANTIATE_TEST_SUITE_P(
     CupScenes, EatStartTest,
-    ::testing::Values(LidCase{"Level2", StartAt<Level1::GameViewController1>(Level1::GameViewController1::MakeStep::Step8Dec)},
-                      LidCase{"Level4", StartAt<game::Level2::GameViewController1>(
-                                            game::Level2::GameViewController1::MakeStep::Step11Dec)},
-                      LidCase{"Level6", StartAt<game::Level3::GameViewController1>(
-                                            game::Level3::GameViewController1::MakeStep::Step11Dec)}),
-    [](const ::testing::TestParamInfo<LidCase>& i) { return std::string(i.param.scene); });
+    ::testing::ValuesIn(play::CupFinales()), play::FinaleName);
 
 }  // namespace

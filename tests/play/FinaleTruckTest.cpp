@@ -35,6 +35,7 @@
 #include "game/tools/TouchComponents.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/Level6Player.h"
+#include "tests/play/FinaleCases.h"
 #include "tests/play/PlayHelpers.h"
 #include "tests/play/RecipeTells.h"
 
@@ -42,21 +43,9 @@ namespace {
 
 using engine::GameObject;
 
-struct TruckCase {
-    const char* scene;
-    std::function<void(GameObject* view)> startAtDecoration;
-};
+using play::FinaleCase;
 
-void PrintTo(const TruckCase& c, std::ostream* os) { *os << c.scene; }
-
-template <class View>
-std::function<void(GameObject*)> StartAt(typename View::MakeStep step) {
-    return [step](GameObject* gv) {
-        if (auto* v = gv->GetComponent<View>()) v->currentStep = step;
-    };
-}
-
-class FinaleTruckTest : public ::testing::TestWithParam<TruckCase> {
+class FinaleTruckTest : public ::testing::TestWithParam<FinaleCase> {
 protected:
     engine::testing::Harness h{play::GameOptions()};
 };
@@ -142,13 +131,6 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(
     RecipeScenes, FinaleTruckTest,
-    ::testing::Values(
-        TruckCase{"Level1", StartAt<Level1::GameViewController>(Level1::GameViewController::MakeStep::Step8Dec)},
-        TruckCase{"Level2", StartAt<Level1::GameViewController1>(Level1::GameViewController1::MakeStep::Step8Dec)},
-        TruckCase{"Level3", StartAt<game::Level2::GameViewController>(game::Level2::GameViewController::MakeStep::Step11Dec)},
-        TruckCase{"Level4", StartAt<game::Level2::GameViewController1>(game::Level2::GameViewController1::MakeStep::Step11Dec)},
-        TruckCase{"Level5", StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)},
-        TruckCase{"Level6", StartAt<game::Level3::GameViewController1>(game::Level3::GameViewController1::MakeStep::Step11Dec)}),
-    [](const ::testing::TestParamInfo<TruckCase>& info) { return std::string(info.param.scene); });
+    ::testing::ValuesIn(play::AllFinales()), play::FinaleName);
 
 }  // namespace

@@ -328,29 +328,42 @@ TEST(Level4ScreenTest, TheArrivedTruckIsDrawnWhereItsDoorIsTapped) {
 
 // The lid card waits clear of the egg box, so its drag hint starts on the card and
 // ends on the box, and the child sees which way the lid goes.
-TEST(Level4ScreenTest, TheLidCardWaitsClearOfTheEggBox) {
-    engine::testing::Harness h(play::GameOptions("desktop"));
-    GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step2CowWork);
-    ASSERT_NE(gv, nullptr);
-    playtest::HintDriver driver(h);
-    playtest::TellFarmCup(driver, nullptr);
-    GameObject* canvas = GameObject::Find("Canvas");
-    ASSERT_NE(canvas, nullptr);
-    engine::Transform* lidAt = canvas->transform()->Find("Tools/LidTool");
-    ASSERT_NE(lidAt, nullptr);
-    GameObject* lid = lidAt->gameObject();
-    ASSERT_TRUE(driver.PlayUntil([&] { return lid->activeInHierarchy(); }, 60)) << play::Errors(h);
-    h.RunFor(1.5f);  // the card's jump in ends
-    auto* box = gv->transform()->Find("Make/Egg/BoxEgg")->gameObject()->GetComponent<engine::SpriteRenderer>();
-    ASSERT_NE(box, nullptr);
-    const engine::Bounds b = box->bounds();
-    const engine::Vector2 b0 = h.WorldToScreen(b.min()), b1 = h.WorldToScreen(b.max());
-    engine::Vector3 corners[4];
-    lid->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-    const engine::Vector2 l0 = h.WorldToScreen(corners[0]), l1 = h.WorldToScreen(corners[2]);
-    EXPECT_TRUE(Apart(b0, b1, l0, l1))
-        << "the lid card (" << l0.x << "," << l0.y << ")-(" << l1.x << "," << l1.y << ") lies over the box ("
-        << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y << ")";
+// A tool card that jumps in waits clear of what stands near it: the lid card of
+// the egg box, the candy card of the soft-serve machine's caps.
+TEST(Level4ScreenTest, ToolCardsWaitClearOfWhatStandsNearThem) {
+    using Step = game::Level2::GameViewController1::MakeStep;
+    struct Case {
+        Step step;
+        const char* card;
+        const char* near;
+    };
+    for (const Case& c : {Case{Step::Step2CowWork, "Tools/LidTool", "Make/Egg/BoxEgg"},
+                          Case{Step::Step9Stir2, "Tools/SugarTool", "Make/Stir2/Stir2Machine/On3"},
+                          Case{Step::Step9Stir2, "Tools/SugarTool", "Make/Stir2/Stir2Machine/On2"}}) {
+        SCOPED_TRACE(testing::Message() << c.card << " and " << c.near);
+        engine::testing::Harness h(play::GameOptions("desktop"));
+        GameObject* gv = LoadFarmCupAt(h, c.step);
+        ASSERT_NE(gv, nullptr);
+        playtest::HintDriver driver(h);
+        playtest::TellFarmCup(driver, nullptr);
+        GameObject* canvas = GameObject::Find("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        engine::Transform* cardAt = canvas->transform()->Find(c.card);
+        ASSERT_NE(cardAt, nullptr);
+        GameObject* card = cardAt->gameObject();
+        ASSERT_TRUE(driver.PlayUntil([&] { return card->activeInHierarchy(); }, 60)) << play::Errors(h);
+        h.RunFor(1.5f);  // the card's jump in ends
+        auto* near = gv->transform()->Find(c.near)->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(near, nullptr);
+        const engine::Bounds b = near->bounds();
+        const engine::Vector2 b0 = h.WorldToScreen(b.min()), b1 = h.WorldToScreen(b.max());
+        engine::Vector3 corners[4];
+        card->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+        const engine::Vector2 l0 = h.WorldToScreen(corners[0]), l1 = h.WorldToScreen(corners[2]);
+        EXPECT_TRUE(Apart(b0, b1, l0, l1))
+            << "the card (" << l0.x << "," << l0.y << ")-(" << l1.x << "," << l1.y << ") lies over ("
+            << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y << ")";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // not only near their centre, and the customers who take the pops stand in sight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,3 +61,20 @@ TEST(Level3Touch, ThePopOnSaleAnswersAnywhereOnItsPictureAndItsCustomerIsSeen) {
         EXPECT_EQ(play::WhyNotDrawnAt(s.h, npc, s.h.WorldToScreen(npc->transform()->position())), "");
     }
 }
+
+// Each customer stands right above the pop they take, so the hint that runs
+// from that pop up to the spot where it is handed over runs to its own customer
+// and not across another pop.
+TEST(Level3Touch, EachCustomerStandsAboveThePopTheyTake) {
+    Stage s(Step::Step12Eat);
+    ToTheFirstCustomer(s);
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/SellEat/Ice3"); }, 10));
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "customer " << n);
+        const engine::Vector3 pop = Stage::Find("GameView/SellEat/Ice" + std::to_string(n))->transform()->position();
+        const engine::Vector3 who = Stage::Find("GameView/NPCAni/NPC" + std::to_string(n))->transform()->position();
+        EXPECT_LT(std::abs(pop.x - who.x), 0.7f) << "pop at " << pop.x << ", customer at " << who.x;
+        EXPECT_GT(who.y, pop.y);
+    }
+}
+

@@ -167,7 +167,10 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
     EXPECT_LT(Alpha(s, "Make/CutWater/Faucet"), 0.6f);
     EXPECT_GT(Alpha(s, "Make/CutWater/Faucet"), 0.2f);
     for (int i = 0; i < 3; ++i) before[i] = Brightness(s, aside[i]);
-    s.view->OnFaucetToolHover(faucet);
+    // Dropped on its drawn place, the faucet is installed; a second report changes nothing.
+    s.h.Drag(faucet->gameObject(), s.Any("Make/CutWater/Faucet")->transform()->position(), 0.6f);
+    s.h.Step();
+    EXPECT_EQ(s.Heard("common/faucet"), 1) << "the faucet dropped on its drawn place is not taken";
     s.view->OnFaucetToolHover(faucet);
     EXPECT_EQ(s.Heard("common/faucet"), 1);
     EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);

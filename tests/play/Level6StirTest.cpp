@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/ProgressIndicator.h"
@@ -56,6 +57,23 @@ protected:
     CupPlayer child{h};
     engine::GameObject* spoon = nullptr;
 };
+
+// The cup picture is drawn small at the middle of the ice cream's plate: the topping
+// pieces land on it, within the middle fifth of the plate's width on either side.
+TEST_F(Level6Stir, TheToppingPiecesLieOnTheIceCreamInTheCup) {
+    engine::GameObject* ice = CupPlayer::Make("Stir/IceCream1");
+    ASSERT_NE(ice, nullptr);
+    auto* sr = ice->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    const engine::Bounds plate = sr->bounds();
+    for (const char* n : {"1", "2", "3"}) {
+        engine::GameObject* piece = CupPlayer::Make(std::string("Stir/IceCream1/Fruit/") + n);
+        ASSERT_TRUE(piece && piece->activeInHierarchy()) << "topping piece " << n << " is not shown";
+        const engine::Vector3 p = piece->transform()->position();
+        EXPECT_LT(std::fabs(p.x - plate.center.x), 0.2f * plate.size().x) << "piece " << n << " lies beside the cup";
+        EXPECT_LT(std::fabs(p.y - plate.center.y), 0.2f * plate.size().y) << "piece " << n << " lies beside the cup";
+    }
+}
 
 TEST_F(Level6Stir, TheHintStirsToAndFroOverTheIceCream) {
     const engine::Vector3 end = CupPlayer::Make("Stir/IceCream2")->transform()->position();

@@ -345,9 +345,10 @@ void GameViewController::InstallFaucetStart() {
                 drag->enabled(true);
                 drag->canDrag(true);
             }
-            if (cutWater) ShowMoveHand(faucet->position(), cutWater->position(), 0.5f);
-            // Where the faucet goes is drawn faintly on the stage until it is there.
-            FaucetPlace(kFaucetPlaceAlpha);
+            // Where the faucet goes is drawn faintly on the stage until it is there, and
+            // the hand carries the faucet to that drawn place (the stage's drop area covers it).
+            Transform* place = FaucetPlace(kFaucetPlaceAlpha);
+            if (cutWater) ShowMoveHand(faucet->position(), place ? place->position() : cutWater->position(), 0.5f);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
         }, true, 1.2f, 0);
     }, true, 1.2f, 0);

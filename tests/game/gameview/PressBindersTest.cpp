@@ -108,6 +108,24 @@ TEST(PressBindersTest, SecondFormAndSpritePressEmptyTheBarAfterItHasGone) {
     }
 }
 
+// A window's frames are not all alike: a hold counts every frame's time, so
+// holding a little longer than the step's time always finishes it.
+TEST(PressBindersTest, HoldWithUnevenFramesCountsAllTheTimeHeld) {
+    RecipeStage s(Content().Options());
+    Machine m(s, "Churn");
+    int after = 0;
+    s.view->AnimationPressMethod(m.body->transform(), m.skel, "2work", "1standby", 1.0f, [] {}, [&] { ++after; },
+                                 "common/blender");
+    s.h.TouchDown(s.h.ScreenPointOf(m.body));
+    float held = 0;
+    for (int i = 0; held < 1.1f; ++i) {
+        const float dt = i % 2 ? 1.0f / 80 : 1.0f / 45;
+        s.h.engine().Frame(dt);
+        held += dt;
+    }
+    EXPECT_EQ(after, 1) << "bar at " << s.view->pressTimer;
+}
+
 TEST(PressBindersTest, TimedMachineRunsForItsTimeAndTheClickFormWaitsForTheButton) {
     RecipeStage s(Content().Options());
     s.h.AddClip("common/mixer", 5);
