@@ -124,9 +124,46 @@ TEST(DragUnderFingerFromTheMap, TheFruitCupsPackedCupAndTruckBoxAreDrawnUnderThe
         auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
         return area && area->enabled();
     }, 600)) << play::Errors(h);
-    // Down and aside, away from the box: a cup whose centre reaches the box is put into
-    // its place there, which is no longer a drag.
-    DragAndWatch(h, copy->gameObject(), Vector2(60, -60), "packed cup");
+    // Up into the box, the way the hint goes: the cup stays under the finger all the way
+    // until the finger is over the box's opening, and only then goes to its place there.
+    {
+        engine::Transform* place = gv->transform()->Find("Dec/Package/1Pos");
+        engine::Transform* front = gv->transform()->Find("Dec/Package/PackageMask");
+        ASSERT_TRUE(place && front);
+        GameObject* cupObj = copy->gameObject();
+        // Straight up, as a child drags, to the height of the cup's place in the box: not along the
+        // way the cup is sent to its place, so that a cup sent off early is seen off the finger.
+        const Vector2 a = h.ScreenPointOf(cupObj), b(a.x, h.ScreenPointOf(place->gameObject()).y);
+        // The box's front strip (60 px tall) hides the lower part of the box and is drawn over
+        // the cup going in; the opening lies above it.
+        const Vector2 mid = h.ScreenPointOf(front->gameObject());
+        const float frontLow = mid.y - 30, opening = mid.y + 30;
+        ASSERT_GT(b.y, a.y) << "the cup's place lies above the cup";
+        RenderSystem::presentEveryFrame(true);
+        h.TouchDown(a);
+        h.Step();
+        const int steps = 30;
+        for (int i = 1; i <= steps; ++i) {
+            const Vector2 finger = a + (b - a) * (float(i) / steps);
+            h.TouchMove(finger);
+            h.Step();
+            // Short of the box the cup is seen at the finger; short of its opening it is carried
+            // (it trails the finger by the drag's easing only).
+            if (finger.y < frontLow)
+                EXPECT_EQ(play::WhyNotDrawnAt(h, cupObj, finger), "")
+                    << "packed cup frame " << i << " (finger " << finger.x << "," << finger.y << ")";
+            const Vector2 c = h.ScreenPointOf(cupObj);
+            if (finger.y < opening)
+                EXPECT_LE(std::hypot(c.x - finger.x, c.y - finger.y), 20)
+                    << "packed cup frame " << i << ": the cup is at " << c.x << "," << c.y << " with the finger at "
+                    << finger.x << "," << finger.y;
+        }
+        h.TouchUp(b);
+        h.Step(60);
+        const engine::Vector3 at = copy->position(), want = place->position();
+        EXPECT_LE(std::hypot(at.x - want.x, at.y - want.y), 0.05f)
+            << "the cup rests at " << at.x << "," << at.y << ", its place is " << want.x << "," << want.y;
+    }
 
     engine::Transform* box = gv->transform()->Find("TransportCar/Box1");
     ASSERT_TRUE(box);
