@@ -493,3 +493,27 @@ TEST(IcePopColourTest, TheWholeColourBlockStartsThePour) {
 }
 
 }  // namespace
+
+// The hammer swings at a tap: each of its hints at the freezer is the tapping hand
+// on the hammer, never the hand that travels (which a child reads as a drag).
+TEST(IcePopFridgeTest, TheHammersHintIsATapOnTheHammer) {
+    IcePopStage s(Step::Step7Fridge);
+    Transform* on = s.Obj("/GameView/Make/Fridge/Hammer/On")->transform();
+    Transform* tap = s.Ui()->handClickTip.get();
+    Transform* move = s.Ui()->handTip.get();
+    GameObject* ice1 = s.Obj("/GameView/Make/Fridge/Ice/1");
+    ASSERT_TRUE(on && tap && move && ice1);
+    // A hint shown at the hammer (the travelling hand starts there too).
+    auto near = [&](Transform* hand) {
+        if (!hand->gameObject()->activeInHierarchy()) return false;
+        const engine::Vector2 a = s.h.WorldToScreen(hand->position()), b = s.h.ScreenPointOf(on->gameObject());
+        return std::hypot(a.x - b.x, a.y - b.y) <= 80;
+    };
+    auto hammerIn = [&] { return ice1->activeInHierarchy() && (near(tap) || near(move)); };
+    ASSERT_TRUE(s.PlayUntil(hammerIn, 120)) << play::Errors(s.h);
+    for (int i = 0; i < 40; ++i) {
+        s.h.Step();
+        EXPECT_FALSE(move->gameObject()->activeInHierarchy()) << "the hammer's hint travels like a drag";
+        EXPECT_TRUE(near(tap)) << "the hammer shows no tap hint on it";
+    }
+}

@@ -106,11 +106,12 @@ void GameViewController::UseHammer() {
     Transform* on = Child(TransformOf(hammerAni.get()), "On");
     Transform* ice = Child(fridge.get(), "Ice");
     if (!on || !ice) return;
-    ShowMoveHand(on, ice, 0.5f);
+    // A touch swings the hammer, so its hint is the tapping hand on it.
+    ShowClickHand(on);
     engine::Ref<GameViewController> self = this;
     SpriteDownMethod(on, [self, n] {
         if (!self) return;
-        self->HideMoveHand();
+        self->HideClickHand();
         Skeletons::PlayAnimation(self->hammerAni.get(), "2work", false);
         self->StartCoroutine(self->DelayCallBack(0.7f, [self, n] {
             if (!self) return;
