@@ -105,7 +105,7 @@ TABLE = [
     (r"henhouse|hens", "\U0001F414", None),
     (r"barn|farm", "\U0001F3E1", None),
     (r"bucket", "\U0001FAA3", None),
-    (r"sugarcane|^cane", None, "cane"),  # no emoji draws a cane stalk
+    (r"sugarcane|^cane", None, None),  # drawn as a jointed stalk with leaves: no emoji, no word
     (r"machete", "\U0001F52A", None),  # a kitchen knife a child knows
     (r"knife|cutter|^cut$|cutboard|^board$|chiptool|cutmachine|breaker", "\U0001F52A", None),
     (r"scissors", "\u2702\ufe0f", None),

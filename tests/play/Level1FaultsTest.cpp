@@ -517,3 +517,22 @@ TEST(IcePopFridgeTest, TheHammersHintIsATapOnTheHammer) {
         EXPECT_TRUE(near(tap)) << "the hammer shows no tap hint on it";
     }
 }
+
+// The stalk says what it is by its joints and leaves: no word is printed on the cane
+// where the child is to cut it (the text would lie under the knife and the growing cut).
+TEST(IcePopCaneTest, NoWordIsPrintedOverTheCut) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    Transform* cut = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return cane->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    engine::RenderSystem::RenderFrameNow();
+    const engine::Vector2 c = s.h.WorldToScreen(cut->position());
+    int ink = 0;
+    for (float dx = -40; dx <= 40; dx += 2)
+        for (float dy = -40; dy <= 40; dy += 2) {
+            const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, c.y + dy});
+            if (px.r < 0.15f && px.g < 0.15f && px.b < 0.15f) ++ink;
+        }
+    EXPECT_EQ(ink, 0) << "dark lettering is drawn on the cane at its cut";
+}
