@@ -1,13 +1,15 @@
 // The cup ice cream's three scoop packs: the hint picks the scoop tool up and
 // strokes it along the pack; each pack looks empty only once it is full, the next
 // pack keeps its stick until it is stroked, and the tool let go over a pack is
-// drawn over it.
+// drawn over it; then each scoop carried to the glass lies in the glass.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -115,6 +117,28 @@ TEST_F(Level6Scoop, APackLooksEmptyOnlyWhenFullAndTheNextKeepsItsStickTillStroke
     ASSERT_EQ(tool->transform()->parent(), bars->transform()->parent());
     EXPECT_GT(tool->transform()->GetSiblingIndex(), bars->transform()->GetSiblingIndex())
         << "the scoop tool let go over the packs is drawn under them";
+}
+
+// Each scoop carried onto the glass shows in the glass's middle, one above the
+// other, not at a corner of it.
+TEST_F(Level6Scoop, EachScoopCarriedToTheGlassLiesInTheGlass) {
+    ASSERT_TRUE(child.PlayScoops()) << play::Errors(h);
+    auto* glass = CupPlayer::Make("Shovel/Cup");
+    auto* tools = CupPlayer::Tool("VolumeTool");
+    ASSERT_TRUE(glass && tools && tools->transform()->childCount() == 3);
+    std::vector<engine::GameObject*> scoops;  // a carried tool may leave its parent
+    for (int k = 0; k < 3; ++k) scoops.push_back(tools->transform()->GetChild(k)->gameObject());
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("scoop " + std::to_string(k + 1));
+        h.RunFor(1.0f);
+        ASSERT_TRUE(child.DragTool(scoops[k], glass, 0.6f, 0, 20));
+        auto* scoop = CupPlayer::Make("Shovel/Cup/" + std::to_string(k + 1));
+        ASSERT_TRUE(CupPlayer::Shown(scoop)) << "the scoop does not show in the glass";
+        const engine::Bounds b = glass->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector3 p = scoop->transform()->position();
+        EXPECT_LT(std::fabs(p.x - b.center.x), 0.15f * b.size().x) << "the scoop lies off the glass's middle";
+        EXPECT_LT(std::fabs(p.y - b.center.y), 0.45f * b.size().y) << "the scoop lies at the glass's edge";
+    }
 }
 
 }  // namespace
