@@ -106,7 +106,7 @@ TABLE = [
     (r"barn|farm", "\U0001F3E1", None),
     (r"bucket", "\U0001FAA3", None),
     (r"sugarcane|^cane", None, "cane"),  # no emoji draws a cane stalk
-    (r"machete", "\U0001F5E1", None),
+    (r"machete", "\U0001F52A", None),  # a kitchen knife a child knows
     (r"knife|cutter|^cut$|cutboard|^board$|chiptool|cutmachine|breaker", "\U0001F52A", None),
     (r"scissors", "\u2702\ufe0f", None),
     (r"hammer", "\U0001F528", None),

@@ -255,10 +255,15 @@ TEST_P(HintHandTest, TheMovingHandReadsFromItsStartToItsEnd) {
     EXPECT_GT(atEnd, 100) << "nothing shows where the drag ends while the hand is at its start";
     // Three passes: wherever the hand moves on (not its jump back to the start), it is whole.
     Vector2 last = h.WorldToScreen(ui->handTip->position());
+    float lastAlpha = image->color().a;
     int moving = 0;
     for (int i = 0; i < 180; ++i) {
         h.Step(1);
         const Vector2 now = h.WorldToScreen(ui->handTip->position());
+        // It comes back into sight only at the start, never at the end or on the way.
+        if (image->color().a > lastAlpha + 0.01f)
+            EXPECT_LT((now - from).magnitude(), 2.0f) << "the hand fades in at (" << now.x << ", " << now.y << ")";
+        lastAlpha = image->color().a;
         const bool jumpBack = (now - from).magnitude() < 1.0f && (last - from).magnitude() > 5.0f;
         if ((now - last).magnitude() > 0.5f && !jumpBack) {
             ++moving;

@@ -205,6 +205,32 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
     EXPECT_GE(turns, 3) << "the hint only travels to the cane";
 }
 
+// The hint hand carries a knife like the tile's onto the cane and saws with it
+// there: while the hand is at the cane, that knife is drawn under it, whole,
+// with its cutting edge on the cut the hand shows.
+TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    GameObject* carried = s.Obj("/Canvas/Tools/MacheteHint");
+    ASSERT_NE(carried, nullptr) << "the hint hand carries no knife";
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    int atCane = 0, knifeOnCut = 0;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (std::fabs(hand->position().x - machete->position().x) < 0.3f) continue;  // still at the tile
+        ++atCane;
+        auto* image = carried->GetComponent<engine::Image>();
+        if (!carried->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        const engine::Vector3 e = carried->transform()->position() + edge;
+        if (std::fabs(e.x - target->position().x) < 1.0f && std::fabs(e.y - target->position().y) < 0.3f) ++knifeOnCut;
+    }
+    ASSERT_GT(atCane, 60);
+    EXPECT_GT(knifeOnCut, atCane / 2) << "the hand saws at the cane with no knife";
+}
+
 // A child draws the machete to and fro across the cane the way its hint slices:
 // the hint crosses the whole stalk, and the cut drawn on the cane grows with the
 // strokes long before the first notch falls due.
@@ -350,6 +376,27 @@ TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
     const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
     EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
         << "the sticks are carried onto bare backdrop";
+}
+
+// Each stick's hint runs the way the stick goes: it starts on the stick and
+// ends on the chopping block in the middle, never from the block to the stick.
+TEST(IcePopCaneTest, TheStickHintRunsFromTheStickOntoTheBlock) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* sticks = s.Obj("/GameView/Make/Harvest/Stick");
+    ASSERT_TRUE(s.PlayUntil([&] { return sticks->activeInHierarchy() && hand->gameObject()->activeInHierarchy(); }, 90));
+    Transform* stick = sticks->transform()->Find("Stick1");
+    ASSERT_NE(stick, nullptr);
+    const engine::Vector2 from = s.h.WorldToScreen(stick->position()), to = s.h.WorldToScreen({0, 0, 0});
+    const engine::Vector2 start = s.h.WorldToScreen(hand->position());
+    engine::Vector2 end = start;
+    for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        end = s.h.WorldToScreen(hand->position());
+    }
+    auto dist = [](engine::Vector2 a, engine::Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    EXPECT_LT(dist(start, from), dist(start, to)) << "the hint starts at the block";
+    EXPECT_LT(dist(end, to), dist(end, from)) << "the hint ends on the stick";
 }
 
 // Only the pieces still to be cut carry a cut mark: once a stick is cut, the

@@ -57,6 +57,7 @@ void GameViewController::StartTool() {
     bucketTool = Child(milking.get(), "Bucket");
     sugarcaneAni = SkeletonOf(Child(harvest.get(), "Sugarcane"));
     macheteTool = Child(tools.get(), "MacheteTool");
+    macheteHint = Child(tools.get(), "MacheteHint");
     stick = Child(harvest.get(), "Stick");
     pile = Child(harvest.get(), "Pile");
     machineSugarAni = SkeletonOf(Child(harvest.get(), "MachineSugar"));
@@ -82,6 +83,7 @@ void GameViewController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
     if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
     if (guoSwithchBool) GuoSwitchUpdate();
+    if (macheteHintOn) CarryMacheteHint();
 }
 
 void GameViewController::HopTwice(Transform* t, Action action) {

@@ -68,6 +68,9 @@ public:
     engine::Ref<engine::Transform> pack;
     engine::Ref<engine::Transform> bucketTool;  // milking/"Bucket"
     engine::Ref<engine::Transform> macheteTool; // Tools/"MacheteTool"
+    engine::Ref<engine::Transform> macheteHint; // Tools/"MacheteHint": the knife the hint hand carries
+    bool macheteHintOn = false;
+    engine::Vector3 macheteHintOffset;          // from the hint hand to the knife it carries
     engine::Ref<engine::Transform> guoSwitch;   // Tools/"GuoSwitch": the pot's slider
     engine::Ref<engine::Transform> iceTool;     // Tools/"IceTool"
     engine::Ref<engine::Transform> cup;         // scene data (eat set-up)
@@ -135,6 +138,8 @@ private:
     // sugar cane
     void HarvestStart();
     void MacheteToolHover(game::CollisionTriggerTool* c);
+    void ShowMacheteHint(engine::Vector3 target);
+    void CarryMacheteHint();
     void CarryMacheteStart();
     void CutMachete1Start();
     void CutMachete2Start();

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/flow/GamePageManager.h"
 #include "game/levels/level1/IcePopShared.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -23,6 +25,11 @@ constexpr int kHoversPerCut = 20;
 // Where the machete must stand for its cutting edge (the point its drag reports
 // hovers from) to lie on `target`: the hint's hand travels there, so a child who
 // follows it cuts where the hand saws, and the cut shows beside the blade.
+game::BaseGameUIController* HintUI() {
+    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
+    return page && page->baseGameUIController ? page->baseGameUIController.get() : nullptr;
+}
+
 Vector3 MacheteAt(Transform* machete, Vector3 target) {
     if (!machete) return target;
     auto* drag = machete->gameObject()->GetComponent<game::CanvasDrag>();
@@ -53,8 +60,7 @@ void GameViewController::HarvestStart() {
     ToolJumpIn(macheteTool.get(), [self] {
         if (!self) return;
         if (Transform* target = Child(TransformOf(self->sugarcaneAni.get()), std::to_string(self->counterInt)))
-            self->ShowRubHand(self->macheteTool.get(), MacheteAt(self->macheteTool.get(), target->position()), 0.5f,
-                              kSawStroke);
+            self->ShowMacheteHint(target->position());
     }, 0.1f);
     engine::Ref<Transform> machete = macheteTool.get();
     CanvasToolAddListenerStartAndEnd(
@@ -114,7 +120,44 @@ void GameViewController::MacheteToolHover(game::CollisionTriggerTool* c) {
     Transform* next = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt));
     if (!next) return;
     if (auto* col = next->gameObject()->GetComponent<engine::Collider2D>()) c->AddCollider(col);
-    ShowRubHand(macheteTool.get(), MacheteAt(macheteTool.get(), next->position()), 0.5f, kSawStroke);
+    ShowMacheteHint(next->position());
+}
+
+// The hint hand carries a knife like the one in the tile from the tile onto the
+// cane and saws with it there, the blade's edge on the cut: a child sees the
+// knife being used, not a bare hand beside the stalk.
+void GameViewController::ShowMacheteHint(Vector3 target) {
+    if (!macheteTool) return;
+    ShowRubHand(macheteTool.get(), MacheteAt(macheteTool.get(), target), 0.5f, kSawStroke);
+    game::BaseGameUIController* ui = HintUI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (!macheteHint || !hand || !hand->gameObject()->activeSelf()) return;
+    macheteHintOffset = macheteTool->position() - hand->position();
+    macheteHintOn = true;
+    CarryMacheteHint();
+}
+
+void GameViewController::CarryMacheteHint() {
+    game::BaseGameUIController* ui = HintUI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    const bool on = macheteHint && hand && hand->gameObject()->activeInHierarchy() && macheteTool &&
+                    macheteTool->gameObject()->activeInHierarchy();
+    if (!on) {
+        macheteHintOn = false;
+        if (macheteHint) Hide(macheteHint.get());
+        return;
+    }
+    Show(macheteHint.get());
+    macheteHint->SetAsLastSibling();
+    const Vector3 p = hand->position() + macheteHintOffset;
+    macheteHint->position({p.x, p.y, macheteHint->position().z});
+    // It fades with the hand, so it leaves with it at the end of each pass.
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    if (auto* image = macheteHint->gameObject()->GetComponent<engine::Image>(); image && handImage) {
+        engine::Color c = image->color();
+        c.a = handImage->color().a;
+        image->color(c);
+    }
 }
 
 void GameViewController::CarryMacheteStart() {
