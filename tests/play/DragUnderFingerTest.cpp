@@ -86,12 +86,7 @@ TEST_P(DragUnderFingerTest, TheTruckBoxIsDrawnUnderTheFinger) {
     GetParam().startAtDecoration(gv);
     playtest::HintDriver driver(h);
     level6::CupPlayer cup(h);
-    if (scene == "Level4") {
-        playtest::TellFarmCup(driver);
-    } else {
-        if (scene == "Level6") playtest::TellCup(driver, cup);
-        playtest::TellFinale(driver);
-    }
+    playtest::TellFromDecoration(driver, cup, scene);
     engine::Transform* box = gv->transform()->Find("TransportCar/Box1");
     engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
     ASSERT_TRUE(box && door);

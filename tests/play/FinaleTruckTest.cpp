@@ -58,12 +58,7 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     playtest::HintDriver driver(h);
     level6::CupPlayer cup(h);
     const std::string scene = GetParam().scene;
-    if (scene == "Level4") {
-        playtest::TellFarmCup(driver);
-    } else {
-        if (scene == "Level6") playtest::TellCup(driver, cup);
-        playtest::TellFinale(driver);
-    }
+    playtest::TellFromDecoration(driver, cup, scene);
 
     engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
     engine::Transform* on = gv->transform()->Find("TransportCar/On");

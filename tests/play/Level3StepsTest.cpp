@@ -15,6 +15,8 @@
 #include "tests/play/HintDriver.h"
 #include "tests/play/PlayHelpers.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/io/Resources.h"
 #include "game/flow/BasePageManager.h"
 #include "game/tools/TouchComponents.h"
 #include "game/gameview/SlideRoundPopUp.h"
@@ -563,5 +565,65 @@ TEST(Level3Selling, FruitRemovedWhileItsCopiesStillSquash) {
     s.view->OnChangefruit(icons->Find("fruit_0"));
     s.h.RunFor(1.5f);
     EXPECT_EQ(fruit->childCount(), 0);
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+namespace {
+// The pop's drawn box in screen pixels: x from left to right edge.
+struct ScreenSpan { float left, right; };
+ScreenSpan SpanOf(engine::GameObject* g) {
+    auto* r = g->GetComponent<engine::SpriteRenderer>();
+    auto* cam = engine::Camera::main();
+    const engine::Bounds b = r->bounds();
+    return {cam->WorldToScreenPoint(b.min()).x, cam->WorldToScreenPoint(b.max()).x};
+}
+}  // namespace
+
+// Each sealed pop is slid off to the right, as the hint's drawn path shows, and stays on
+// the stack there; the next pop rides in from beyond the left edge, never jumping on screen.
+TEST(Level3WrapAndSeal, SealedPopsStayStackedAndEachNewPopRidesInFromOffScreen) {
+    Stage s(Step::Step11Dec);
+    ASSERT_TRUE(s.PressWhenArmed("GameView/Make/Pack", 0.1f, 10)) << s.lastWhy;
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    engine::GameObject* pop = Stage::Find("GameView/Dec/IceCream");
+    ASSERT_NE(pop, nullptr);
+    auto* cam = engine::Camera::main();
+    const float width = static_cast<float>(cam->pixelWidth());
+    float lastX = pop->transform()->position().x;
+    std::string jump;
+    auto watch = [&] {
+        const float x = pop->transform()->position().x;
+        const ScreenSpan span = SpanOf(pop);
+        const bool onScreen = pop->activeInHierarchy() && span.right > 0 && span.left < width;
+        if (onScreen && std::fabs(x - lastX) > 2 && jump.empty())
+            jump = "the pop jumped on screen from x " + std::to_string(lastX) + " to " + std::to_string(x);
+        lastX = x;
+    };
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(s.RunUntil([&] { watch(); return s.Armed("GameView/Dec/SealAni/On"); }, 15)) << pass;
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Dec/SealAni/On", 15)) << pass << s.lastWhy;
+        ASSERT_TRUE(s.RunUntil([&] { watch(); return s.Armed("GameView/Dec/IceCream"); }, 10)) << pass;
+        s.h.RunFor(0.5f);
+        // The slide hint draws its path and arrowhead to the right of the pop.
+        EXPECT_TRUE(Stage::Active("Canvas/HandTipPath")) << pass;
+        if (pass == 1) s.Shot("11_seal_slide_hint");
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Dec/IceCream", 0.1f, 10)) << pass << s.lastWhy;
+        lastX = pop->transform()->position().x;
+        for (int frame = 0; frame < 60; ++frame) { s.h.Step(1); watch(); }
+        for (int n = 1; n <= 3; ++n) {
+            const std::string sealed = "GameView/Dec/SealedPop" + std::to_string(n);
+            EXPECT_EQ(Stage::Active(sealed), n <= pass) << pass << " " << sealed;
+            if (n > pass || !Stage::Find(sealed)) continue;
+            EXPECT_EQ(SpriteOf(sealed), engine::Resources::Load<engine::Sprite>("Make2/IcePop/Sealed")) << sealed;
+            const ScreenSpan span = SpanOf(Stage::Find(sealed));
+            EXPECT_TRUE(span.left >= 0 && span.right <= width) << sealed << " " << span.left << ".." << span.right;
+        }
+        watch();
+    }
+    if (!jump.empty()) ADD_FAILURE() << jump;
+    s.Shot("11_sealed_stack");
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    // The decoration has the one pop to itself.
+    ASSERT_TRUE(s.RunUntil([] { return !Stage::Active("GameView/Dec/SealedPop1"); }, 5));
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }

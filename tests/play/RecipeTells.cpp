@@ -215,4 +215,13 @@ void TellCup(HintDriver& driver, level6::CupPlayer& /*child*/, CueFollower* cues
     }, "bites", "the food to bite is drawn");
 }
 
+void TellFromDecoration(HintDriver& driver, level6::CupPlayer& child, const std::string& scene) {
+    if (scene == "Level4") {
+        TellFarmCup(driver);
+        return;
+    }
+    if (scene == "Level6") TellCup(driver, child);
+    TellFinale(driver);
+}
+
 }  // namespace playtest

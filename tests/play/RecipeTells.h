@@ -53,4 +53,8 @@ private:
 // they are told steps.
 void TellCup(HintDriver& driver, level6::CupPlayer& child, CueFollower* cues = nullptr);
 
+// What the driver is told from a recipe scene's decoration step to its end: the
+// farm cup's own steps, or the cup's (Level6) and the shared finale's.
+void TellFromDecoration(HintDriver& driver, level6::CupPlayer& child, const std::string& scene);
+
 }  // namespace playtest

@@ -227,7 +227,7 @@ void IcePopViewController::PlaySealAni() {
         SetFrame(self->iceCream.get(), 1);
         self->Shake(self->iceCream.get(), [self] {
             if (!self || !self->iceCream) return;
-            self->SlideToolAway(self->iceCream.get(), Vector3(7, 0, 0), [self] {
+            self->SlideSealedPop([self] {
                 if (!self || !self->iceCream) return;
                 tween::LocalMoveX(self->iceCream.get(), -7, 0).OnComplete([self] {
                     if (!self || !self->iceCream) return;
@@ -239,12 +239,52 @@ void IcePopViewController::PlaySealAni() {
                     }
                     self->PlayRandomSmallParticle(Vector3(0, 0, 0));
                     self->PlayAwardVo(false);
-                    self->NextHiding(self->sealAni.get(),
-                                     [self] { if (self) self->DecIce(); });
+                    self->NextHiding(self->sealAni.get(), [self] {
+                        if (!self) return;
+                        for (auto& done : self->sealedPops)
+                            if (done) done->SetActive(false);
+                        self->DecIce();
+                    });
                 });
             });
         });
     }, false);
+}
+
+// Where sealed pop `pass` (1..3) stands on the stack: half size, each one a little
+// to the right of and in front of the last, standing on the conveyor between the
+// machine's pop and the Next button.
+Vector3 IcePopViewController::SealedStackSpot(int pass) const {
+    return Vector3(1.3f + 0.35f * static_cast<float>(pass - 1), -2.36f, -0.3f - 0.01f * static_cast<float>(pass));
+}
+
+void IcePopViewController::SlideSealedPop(Action done) {
+    if (!style.stackSealedPops || !dec) {
+        SlideToolAway(iceCream.get(), Vector3(7, 0, 0), std::move(done));
+        return;
+    }
+    // The hint runs from the pop to its place on the stack; on the touch a sealed copy
+    // slides there and stays while the pop itself leaves the screen to come back new.
+    const int pass = counterInt;
+    // The hint slides straight to the right, to the stack's column.
+    const Vector3 spot = dec->TransformPoint(SealedStackSpot(pass));
+    ShowMoveHand(iceCream->position(), Vector3(spot.x + 0.8f, iceCream->position().y, spot.z), 0.5f);
+    engine::Ref<IcePopViewController> self(this);
+    SpriteDownMethod(iceCream.get(), [self, pass, done] {
+        if (!self || !self->iceCream || !self->dec) return;
+        self->HideMoveHand();
+        Sfx("Vo/paper", 0.2f);
+        engine::GameObject* copy = engine::Instantiate(self->iceCream->gameObject(), self->dec.get(), true);
+        copy->name("SealedPop" + std::to_string(pass));
+        if (auto* c = copy->GetComponent<engine::Collider2D>()) c->enabled(false);
+        for (auto* child : {"StickerPos"})
+            if (Transform* t = copy->transform()->Find(child)) t->gameObject()->SetActive(false);
+        self->sealedPops.emplace_back(copy);
+        self->iceCream->gameObject()->SetActive(false);
+        Transform* ct = copy->transform();
+        tween::Scale(ct, 0.5f, 0.6f);
+        tween::LocalMove(ct, self->SealedStackSpot(pass), 0.6f).SetEase(Ease::InBack, 0.5f).OnComplete([done] { Run(done); });
+    });
 }
 
 // ---- decoration ---------------------------------------------------------------------------

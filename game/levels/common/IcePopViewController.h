@@ -58,6 +58,9 @@ public:
         bool logBarIndex = true;    // NexBtnFun writes the new bi
         bool logStickerIndex = false;
         bool logLevelOnCompleteDec = false;
+        // Each sealed pop goes onto a small stack at the conveyor's right end (and the
+        // slide hint runs there), so the next, unsealed pop reads as a new one.
+        bool stackSealedPops = false;
     };
 
     // ---- scene objects the shared chain uses (found by the recipe's StartGame) ----
@@ -105,6 +108,10 @@ protected:
     void PackPaper();
     void SealWork();
     void PlaySealAni();
+    // The slide of the sealed pop: plain (off to the right) or onto the stack.
+    void SlideSealedPop(Action done);
+    engine::Vector3 SealedStackSpot(int pass) const;
+    std::vector<engine::Ref<engine::GameObject>> sealedPops;
     void DecIce();
     void OnChangeAniY(engine::Transform* icon, engine::SkeletonComponent* machine, engine::Transform* target,
                       const std::string& slot, const std::string& animation, float dropY, int level);

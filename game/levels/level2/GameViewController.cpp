@@ -23,7 +23,10 @@ engine::Armature* ArmatureAt(Transform* parent, const char* name) {
 }
 }  // namespace
 
-GameViewController::GameViewController() { style.className = "Level2.GameViewController"; }
+GameViewController::GameViewController() {
+    style.className = "Level2.GameViewController";
+    style.stackSealedPops = true;
+}
 
 void GameViewController::StartGame() {
     LevelPageManager* page = LevelPageManager::Instance();

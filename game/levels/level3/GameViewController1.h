@@ -176,6 +176,7 @@ private:
     void StirStart();
     void StirIceCream1();
     void ShowStirProgress();
+    void ShowScoopHand(engine::Transform* tool, engine::Transform* bar);
     void ShovelToolStart();
     void ShovelToolEnd();
     void ShovelStart();

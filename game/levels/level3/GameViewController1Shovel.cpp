@@ -130,7 +130,7 @@ void GameViewController1::ShovelStart() {
         if (!self || !rtool2) return;
         self->ToolJumpIn(rtool2.get(), [self, rtool2] {
             if (!self || !rtool2) return;
-            if (Transform* bar1 = self->shovelBar->Find("1")) self->ShowMoveHand(rtool2.get(), bar1, 0.5f);
+            if (Transform* bar1 = self->shovelBar->Find("1")) self->ShowScoopHand(rtool2.get(), bar1);
         }, 0.1f);
     }, 0.2f, true);
     CanvasToolAddListenerStartAndEnd(tool2, [self] { if (self) self->ShovelTool2Start(); }, nullptr);
@@ -154,8 +154,13 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
     Transform* bar = Need(shovelBar.get(), std::to_string(n));
     SetBarValue(bar, shovelNum);
-    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) img->fillAmount(0.9f - shovelNum);
+    // The pack empties over the whole bar, so it looks empty only once it is full
+    // and a child does not leave it for the next pack too early.
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr)
+        img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
     Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
+    // The stick of a later pack goes at its first stroke, not while the pack before fills.
+    if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);
     if (shovelNum < 1) return;
 
     if (Transform* target = shovel->Find("BarCollder" + std::to_string(n))) engine::Object::Destroy(target->gameObject());
@@ -181,10 +186,15 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     const std::string m = std::to_string(shovelCount);
     if (Transform* next = Need(shovelBar.get(), m)) {
         // The hand runs from the scoop tool, which stays where the child let it go, to the bar it fills next.
-        ShowMoveHand(c->transform(), next, 0.5f);
-        Hide(next->Find("Sliding Area/Line"));
+        ShowScoopHand(c->transform(), next);
     }
     Show(Need(shovel.get(), "BarCollder" + m));
+}
+
+// The hand picks the scoop tool up, carries it onto the pack and strokes up and
+// down along it, one unit either side of the pack's middle.
+void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
+    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, Vector3(0, 1, 0), 2);
 }
 
 // ---- the volume cup ----------------------------------------------------------------------------
