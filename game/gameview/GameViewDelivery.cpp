@@ -25,19 +25,8 @@ using namespace viewshared;
 
 namespace {
 
-// Sorting orders a carried box is lifted by, so that it is drawn over the boxes
-// still waiting and over the truck it is carried to (they lie within 0..9).
-constexpr int kCarriedBoxLift = 10;
-
 void EnableDrag(GameObject* go, bool on) {
     if (auto* drag = go->GetComponent<SpriteDrag>()) drag->enabled(on);
-}
-
-// A box set with no lift of its own is lifted while carried: else it passes under
-// the next box of the row, which is drawn at the same order, and is lost from sight.
-void LiftWhileCarried(GameObject* go) {
-    if (auto* drag = go->GetComponent<SpriteDrag>(); drag && drag->dragChangeOrder == 0)
-        drag->dragChangeOrder = kCarriedBoxLift;
 }
 
 }  // namespace
@@ -94,7 +83,6 @@ void BaseGameViewController::TransPortStart() {
                 if (self) self->OnHoverBox(box, target);
             });
             listener->AddSpecifiedTarget(doorCollider);
-            LiftWhileCarried(listener->gameObject());
             EnableDrag(listener->gameObject(), true);
         }
     });
