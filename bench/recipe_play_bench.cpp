@@ -12,8 +12,8 @@
 #include "engine/time/Time.h"
 #include "engine/testing/Harness.h"
 #include "tests/play/HintDriver.h"
-#include "tests/play/Level2Stage.h"
-#include "tests/play/Level6Player.h"
+#include "tests/play/level1/fruitcup/Level2Stage.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
 #include "tests/play/RecipeTells.h"
 

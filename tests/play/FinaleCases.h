@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "game/levels/level1/GameViewController.h"
-#include "game/levels/level1/GameViewController1.h"
-#include "game/levels/level2/GameViewController.h"
-#include "game/levels/level2/GameViewController1.h"
-#include "game/levels/level3/GameViewController.h"
-#include "game/levels/level3/GameViewController1.h"
+#include "game/levels/level1/icepops/GameViewController.h"
+#include "game/levels/level1/fruitcup/GameViewController1.h"
+#include "game/levels/level2/fruiticepops/GameViewController.h"
+#include "game/levels/level2/farmcup/GameViewController1.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
 
 namespace play {
 

@@ -7,11 +7,11 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/level1/GameViewController.h"
+#include "game/levels/level1/icepops/GameViewController.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/SpriteDrag.h"
-#include "tests/play/Level6Player.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace playtest {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "game/levels/level1/GameUIController.h"
-#include "game/levels/level1/GameViewController.h"
+#include "game/levels/level1/icepops/GameViewController.h"
 
 namespace Level1 {
 

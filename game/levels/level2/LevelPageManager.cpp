@@ -2,7 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/levels/level2/GameUIController.h"
-#include "game/levels/level2/GameViewController.h"
+#include "game/levels/level2/fruiticepops/GameViewController.h"
 
 namespace game::Level2 {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/levels/level3/GameUIController.h"
-#include "game/levels/level3/GameViewController.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
 
 namespace game::Level3 {
 

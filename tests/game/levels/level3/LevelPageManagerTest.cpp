@@ -10,7 +10,7 @@
 #include "game/flow/BlockLayer.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/levels/level3/GameUIController.h"
-#include "game/levels/level3/GameViewController.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
 
 namespace {
 

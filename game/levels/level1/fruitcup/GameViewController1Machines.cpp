@@ -1,0 +1,436 @@
+// The belt steps of the cup recipe: the leaves machine, washing, peeling (knife
+// for oranges, skinning machine for bananas) and the cutting machine.
+#include "game/levels/level1/icepops/RubProgress.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/levels/level1/fruitcup/GameViewController1.h"
+#include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/CanvasDrag.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/TouchComponents.h"
+
+namespace Level1 {
+
+using namespace game;
+using namespace cup;
+
+namespace {
+// The knife peels by rubbing over the lifted orange: its hint rubs to and fro.
+const Vector3 kPeelStroke{0.5f, 0, 0};
+
+// A falling piece: a capsule collider and a dynamic body.
+void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = {}) {
+    auto* c = t->gameObject()->AddComponent<engine::CapsuleCollider2D>();
+    if (size.x > 0) c->size(size);
+    c->offset(offset);
+    t->gameObject()->AddComponent<engine::Rigidbody2D>()->bodyType(engine::RigidbodyType2D::Dynamic);
+}
+
+std::string N(int n) { return std::to_string(n); }
+
+}  // namespace
+
+// ---- leaves ----------------------------------------------------------------------------------
+
+void GameViewController1::MachiningPick() {
+    if (backGround)
+        if (auto* frames = backGround->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 0;
+    Show(pick);
+    Sfx("sound/machine_drop");
+    tween::LocalMoveY(Tr(LeavesAni), -0.1f, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+        Sfx("vocal/9");
+        PickStart();
+    }));
+    Show(Tr(conveyorAni));
+    if (Transform* fruits = Kid(pick, "Fruits")) {
+        for (int i = 0; i < fruits->childCount(); ++i) {
+            Transform* f = fruits->GetChild(i);
+            SetSprite(f, FruitPicture(""));
+            SetSprite(Kid(f, "Leave"), FruitPicture("Leave"));
+            SetSprite(Kid(f, "Dirty"), FruitPicture("Dirty"));
+        }
+    }
+}
+
+void GameViewController1::PickStart() {
+    FruitMove(Guard([this] {
+        SpriteClickMethod(Kid(Tr(LeavesAni), "On"), Guard([this] { LeavesWork(); }), false);
+    }));
+}
+
+void GameViewController1::FruitMove(Action action) {
+    ConveyorStar(0.1f);
+    tween::LocalMoveX(Kid(pick, "Fruits"), 2.0f * FruitCount - 2, 1.5f).OnComplete(Guard([this, action] {
+        if (action) action();
+        ConveyorStop();
+    }));
+}
+
+void GameViewController1::LeavesWork() {
+    const int n = FruitCount;
+    Skeletons::PlayAnimation(LeavesAni.get(), "2work", Guard([this] {
+        Skeletons::PlayAnimation(LeavesAni.get(), "1standby", false);
+    }));
+    Delay(0.5f, [this, n] {
+        leavePos = Kid(Tr(LeavesAni), "LeavePos") ? Kid(Tr(LeavesAni), "LeavePos")->position() : Vector3();
+        if (useFruit == "Banana") leavePos = leavePos + Vector3(0.5f, 0, 0);
+        Transform* fruit = Kid(pick, "Fruits/" + N(n));
+        Transform* leaf = Kid(fruit, "Leave");
+        if (!fruit || !leaf) return;
+        engine::Ref<Transform> rf = fruit, rl = leaf;
+        tween::Move(leaf, leavePos, 0.2f).OnComplete(Guard([this, rf, rl, n] {
+            if (rl) ToolJumpAway(rl.get(), nullptr, 0);
+            if (!rf) return;
+            tween::Rotate(rf.get(), Vector3(0, 360, 0), 0.5f, engine::RotateMode::Beyond360)
+                .SetRelative()
+                .OnComplete(Guard([this, rf, rl, n] {
+                    if (rl) engine::Object::Destroy(rl->gameObject());
+                    if (rf) {
+                        PlayRandomSmallParticle(rf->position());
+                        PlayAwardVo2Count();
+                        Shake(rf.get(), nullptr, 0.15f, 1);
+                    }
+                    if (n == 3) {
+                        FruitCount = 1;
+                        ConveyorStar(0.1f);
+                        tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
+                    }
+                    NextFruitOrNext(n, Guard([this] { PickStart(); }), Guard([this] {
+                        if (Transform* fruits = Kid(pick, "Fruits")) {
+                            // The washing finds its row by name: the row the stage holds for
+                            // a washing started on its own gives way to the fruits just picked.
+                            if (Transform* standIn = Kid(wash, "Fruits")) {
+                                standIn->gameObject()->name("FruitsStandIn");
+                                standIn->gameObject()->SetActive(false);
+                                engine::Object::Destroy(standIn->gameObject());
+                            }
+                            tween::Kill(fruits->gameObject());
+                            fruits->SetParent(wash.get());
+                            fruits->localPosition(Vector3(-2, -1, 0));
+                        }
+                        Show(pick, false);
+                        WashStart();
+                    }));
+                }));
+        }));
+    });
+}
+
+// The belt steps treat three fruits in turn: after the third, Next leads on
+// (`afterNext` runs under its wave); before it, the next fruit comes.
+void GameViewController1::NextFruitOrNext(int n, Action nextFruit, Action afterNext) {
+    if (n == 3) {
+        NextStep(std::move(afterNext), 0.3f);
+        return;
+    }
+    FruitCount = n + 1;
+    if (nextFruit) nextFruit();
+}
+
+// ---- washing ---------------------------------------------------------------------------------
+
+void GameViewController1::WashStart() {
+    Show(wash);
+    tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+        ConveyorStar(0.1f);
+        tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).OnComplete(Guard([this] {
+            ConveyorStop();
+            Sfx("vocal/10");
+            ArmWashHandle("Left", "hand2", Guard([this] { LeftHandFunc(); }));
+        }));
+    }));
+}
+
+void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", Guard([this] { WashWork(); })); }
+
+// A handle of the washing machine: its tap runs `then`, plays the click particle
+// at the handle and clears the handle's slot.
+void GameViewController1::ArmWashHandle(const char* handle, const char* slot, Action then) {
+    Transform* h = Kid(Tr(washAni), handle);
+    engine::Ref<Transform> rh = h;
+    const std::string s = slot;
+    SpriteClickMethod(h, Guard([this, rh, s, then] {
+        if (then) then();
+        if (rh) PlayParticleByPath("Particles/Click_P", rh->position());
+        Slot(washAni.get(), s, -1);
+    }), false);
+}
+
+void GameViewController1::WashWork() {
+    static const char* kLoops[] = {"sound/waterdrop", "sound/sponge", "magic/magic_water"};
+    Skeletons::PlayAnimation(washAni.get(), "2work", true);
+    for (const char* s : kLoops) Loop(s);
+    PlayPs(Kid(wash, "Bubble"));
+    if (Transform* water = Kid(Tr(washAni), "Water")) {
+        tween::LocalMoveY(water, 3.5f, 8);
+        tween::ScaleY(water, 0.3f, 8);
+    }
+    PlayPs(Kid(wash, "Warte_P"));
+    Transform* fruits = Kid(wash, "Fruits");
+    if (!fruits) return;
+    tween::ShakeScale(fruits, 8, 0.05f, 3, 90, false).SetEase(Ease::Linear);
+    for (int i = 1; i <= 3; ++i) {
+        auto fade = FadeTo(Kid(fruits, N(i) + "/Dirty"), 0, 8);
+        if (i != 3) continue;
+        fade.OnComplete(Guard([this] {
+            StopPs(Kid(wash, "Bubble"));
+            for (const char* s : kLoops) StopLoop(s);
+            Skeletons::PlayAnimation(washAni.get(), "1standby", false);
+            StopPs(Kid(wash, "Warte_P"));
+            ConveyorStar(0.1f);
+            Transform* row = Kid(wash, "Fruits");
+            if (!row) return;
+            Shake(row, nullptr, 0.15f, 1);
+            PlayAwardVo(false);
+            PlayRandomBigParticle(Vector3());
+            tween::LocalMoveX(row, 9, 2).OnComplete(Guard([this] {
+                ConveyorStop();
+                NextStep(Guard([this] {
+                    Show(wash, false);
+                    ChipStart();
+                }), 0.3f);
+            }));
+        }));
+    }
+}
+
+// ---- peeling ---------------------------------------------------------------------------------
+
+void GameViewController1::ChipStart() {
+    FruitCount = 1;
+    if (useFruit == "Orange") {
+        Show(chip);
+        ToolJumpIn(needleTool.get(), Guard([this] {
+            for (int i = 1; i <= 3; ++i) Show(Kid(chip, "Fruit/Orange" + N(i)));
+            PrickOrange();
+        }), 0.1f);
+    } else if (useFruit == "Banana") {
+        Show(chip);
+        ToolJumpIn(Tr(skinningAni), Guard([this] {
+            Sfx("sound/machine");
+            Skeletons::PlayAnimation(skinningAni.get(), "2work", false);
+            SkinningBanana();
+        }), 0.1f);
+    } else {
+        CutStart();  // strawberries are not peeled
+    }
+}
+
+void GameViewController1::PrickOrange() {
+    const int n = FruitCount;
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
+    if (!orange || !needleTool) return;
+    engine::Ref<Transform> ro = orange;
+    ConveyorStar(0.1f);
+    tween::LocalMoveX(orange, 0, 2).OnComplete(Guard([this, ro, n] {
+        ConveyorStop();
+        Sfx("sound/machine");
+        tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).OnComplete(Guard([this, ro, n] {
+            if (ro) tween::LocalMoveY(ro.get(), 2, 0.8f).SetEase(Ease::OutBack);
+            tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).OnComplete(Guard([this, ro, n] {
+                if (n == 1) Sfx("vocal/11");
+                ToolJumpIn(KnefeTool.get(), Guard([this, ro] {
+                    if (ro && KnefeTool) ShowRubHand(KnefeTool.get(), ro->position(), 0.5f, kPeelStroke);
+                }), 0.1f);
+            }));
+        }));
+    }));
+}
+
+void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
+    const int n = FruitCount;
+    ++knefeNum;
+    HideMoveHand();
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
+    // The piece the knife is working on loosens with every stroke, so the child
+    // sees the rubbing work before the piece falls.
+    if (knefeNum % 30 != 0 && knefeNum < 90) LoosenPiece(Kid(orange, N(knefeNum / 30 + 1)), 30);
+    if (knefeNum % 30 == 0) {
+        if (Transform* piece = Kid(orange, N(knefeNum / 30))) {
+            MakeFall(piece);
+            Sfx("sound/fruit_drop", 0.5f);
+            piece->SetParent(chip.get());
+            Shake(orange, nullptr, 0.1f, 0.5f);
+        }
+    }
+    if (knefeNum <= 90 || !c) return;
+    knefeNum = 0;
+    c->SetDragEnable(false);
+    c->StopSounds();
+    PlayRandomBigParticle(Vector3());
+    PlayAwardVo(false);
+    engine::Ref<CollisionTriggerTool> rc = c;
+    ToolJumpAway(KnefeTool.get(), Guard([this, rc] {
+        if (rc) {
+            rc->SetDragEnable(true);
+            if (CanvasDrag* drag = rc->drager()) drag->BackPosition();
+        }
+        PutOrange();
+    }), 0.3f);
+}
+
+void GameViewController1::PutOrange() {
+    const int n = FruitCount;
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
+    if (!orange) return;
+    engine::Ref<Transform> ro = orange;
+    Sfx("sound/fruit_drop", 0.8f);
+    tween::LocalMoveY(orange, -1, 1).SetEase(Ease::OutBounce).OnComplete(Guard([this, ro, n] {
+        if (!ro) return;
+        Shake(ro.get(), Guard([this, ro, n] {
+            ConveyorStar(0.1f);
+            if (!ro) return;
+            tween::LocalMoveX(ro.get(), 5, 1.2f).OnComplete(Guard([this, n] {
+                PeeledToCut(n, Guard([this] { PrickOrange(); }));
+            }));
+        }), 0.15f, 1);
+    }));
+}
+
+// A peeled fruit has left: the next comes, or after the third, Next leads to the
+// cutting and the peeling stage goes with its fallen peel.
+void GameViewController1::PeeledToCut(int n, Action nextFruit) {
+    NextFruitOrNext(n, std::move(nextFruit), Guard([this] {
+        if (chip) engine::Object::Destroy(chip->gameObject());
+        CutStart();
+    }));
+}
+
+void GameViewController1::SkinningBanana() {
+    const int n = FruitCount;
+    Transform* banana = Kid(chip, "Fruit/Banana" + N(n));
+    if (!banana) return;
+    ConveyorStar(0.1f);
+    tween::LocalMoveX(banana, 0, 1.5f).OnComplete(Guard([this, n] {
+        ConveyorStop();
+        Transform* on = Kid(Tr(skinningAni), "On");
+        if (!on) return;
+        ShowClickHand(on);
+        if (n == 1) Sfx("vocal/11");
+        SetCollider(on, true);
+        auto* st = on->gameObject()->GetComponent<SpriteTouch>();
+        if (!st) return;
+        st->onClick().RemoveAllListeners();
+        engine::Ref<Transform> ron = on;
+        st->onClick().AddListener(Guard([this, ron, n] {
+            HideClickHand();
+            if (!ron) return;
+            PlayParticleByPath("Particles/Click_P", ron->position());
+            SetCollider(ron.get(), false);
+            Skeletons::PlayAnimation(skinningAni.get(), "3work", true);
+            Loop("sound/peel");
+            Delay(0.5f, [this, n] {
+                SetAlpha(Kid(chip, "Fruit/Banana" + N(n)), 0);
+                StartCoroutine(IBananaSkinning());
+            });
+        }));
+    }));
+}
+
+engine::Routine GameViewController1::IBananaSkinning() {
+    const int n = FruitCount;
+    engine::Ref<Transform> banana = Kid(chip, "Fruit/Banana" + N(n));
+    if (!banana) co_return;
+    for (int i = 1; i <= 3; ++i) {
+        Show(Kid(banana, N(i)));
+        PlayPs(Kid(banana, "P"));
+        co_await engine::Seconds(0.6f);
+        if (!banana) co_return;
+        Show(Kid(banana, N(i)), false);
+        PlayRandomMagic();
+        Shake(banana.get(), nullptr, 0.15f, 1);
+    }
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    Transform* skin = Kid(banana, "3");
+    Show(skin);
+    StopLoop("sound/peel");
+    Skeletons::PlayAnimation(skinningAni.get(), "2work", false);
+    if (skin) {
+        MakeFall(skin, {0.4f, 0.8f}, {-0.5f, 0});
+        skin->SetParent(chip.get());
+    }
+    Sfx("sound/peel_drop", 0.5f);
+    ConveyorStar(0.6f);
+    Delay(0.6f, [this, banana, n] {
+        if (!banana) return;
+        tween::LocalMoveX(banana.get(), 5, 1).OnComplete(Guard([this, n] {
+            ConveyorStop();
+            PeeledToCut(n, Guard([this] { SkinningBanana(); }));
+        }));
+    });
+}
+
+// ---- cutting ---------------------------------------------------------------------------------
+
+void GameViewController1::CutStart() {
+    FruitCount = 1;
+    Show(cut);
+    ToolTopDownIn(Tr(cutMachineAni), Guard([this] {
+        Sfx("vocal/12");
+        CutConveyorStart(Guard([this] {
+            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), Guard([this] { CutMachineFunc(); }), false);
+        }));
+    }), 0.1f, 2, true);
+}
+
+void GameViewController1::CutConveyorStart(Action action) {
+    Transform* fruit = Kid(cut, "Fruits/" + N(FruitCount));
+    ConveyorStar(0.1f);
+    if (!fruit) return;
+    SetSprite(fruit, FruitPicture("Cut"));
+    tween::LocalMoveX(fruit, 0, 2).OnComplete(Guard([this, action] {
+        ConveyorStop();
+        if (action) action();
+    }));
+}
+
+void GameViewController1::CutMachineFunc() {
+    const int n = FruitCount;
+    engine::Ref<Transform> fruit = Kid(cut, "Fruits/" + N(n));
+    if (!fruit) return;
+    Delay(0.5f, [this, fruit] {
+        Sfx("sound/cut");
+        PlayRandomSmallParticle(Vector3());
+        PlayAwardVo(false);
+        Sfx("tool/cut_strip");
+        if (!fruit) return;
+        auto* whole = RendererOf(fruit.get());
+        if (whole) whole->enabled(false);
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* piece = engine::GameObject::Create("Piece" + N(i + 1));
+            auto* sr = piece->AddComponent<engine::SpriteRenderer>();
+            sr->sprite(SpriteLoader::LoadSprite(FruitPicture("CutSmall")));
+            if (whole) sr->sortingOrder(whole->sortingOrder() + 1);
+            MakeFall(piece->transform(), {0.3f, 0.6f});
+            piece->transform()->SetParent(fruit.get());
+            piece->transform()->position(Vector3(0, 0, -1));
+            piece->transform()->localScale(Vector3(0.6f, 0.6f, 0.6f));
+        }
+    });
+    Loop("sound/machine_cut");
+    Skeletons::PlayAnimation(cutMachineAni.get(), "2work", Guard([this, fruit, n] {
+        Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
+        StopLoop("sound/machine_cut");
+        ConveyorStar(0.3f);
+        Delay(0.3f, [fruit] {
+            if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
+        });
+        NextFruitOrNext(n,
+                        Guard([this] {
+                            CutConveyorStart(Guard([this] {
+                                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), Guard([this] { CutMachineFunc(); }),
+                                                  false);
+                            }));
+                        }),
+                        Guard([this] {
+                            AddADS();
+                            Show(cut, false);
+                            Show(Tr(conveyorAni), false);
+                            ConveyorStop();
+                            StirStart();
+                        }));
+    }));
+}
+
+}  // namespace Level1

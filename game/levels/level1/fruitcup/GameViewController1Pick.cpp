@@ -1,0 +1,376 @@
+// Fruit choice, picking from the tree and the fruit car of the cup recipe.
+#include <cctype>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Image.h"
+#include "game/flow/BlockLayer.h"
+#include "game/levels/level1/GameUIController.h"
+#include "game/levels/level1/LevelPageManager.h"
+#include "game/levels/level1/fruitcup/GameViewController1.h"
+#include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
+#include "game/tools/SpriteDragHoverListener.h"
+#include "game/tools/TouchComponents.h"
+
+namespace Level1 {
+
+using namespace game;
+using namespace cup;
+
+namespace {
+
+// A fruit of a tree: a sprite whose name is not "bg" and holds only ASCII letters and digits.
+bool IsFruitName(const std::string& name) {
+    if (name.empty() || name == "bg") return false;
+    for (unsigned char ch : name)
+        if (ch > 127 || !std::isalnum(ch)) return false;
+    return true;
+}
+
+void SetBody(Transform* t, engine::RigidbodyType2D type) {
+    if (auto* rb = t->gameObject()->GetComponent<engine::Rigidbody2D>()) rb->bodyType(type);
+}
+
+SpriteTouch* Touch(Transform* t) { return t ? t->gameObject()->GetComponent<SpriteTouch>() : nullptr; }
+
+Transform* LevelUi(const char* child) {
+    LevelPageManager* page = LevelPageManager::Instance();
+    return page && page->uiController ? page->uiController->transform()->Find(child) : nullptr;
+}
+
+}  // namespace
+
+// ---- the choice ----------------------------------------------------------------------
+
+void GameViewController1::SelectFruitStart() {
+    Show(selectFruit);
+    Sfx("vocal/4");
+    BlockLayer::Show("BlockLayer2");
+    Delay(1, [this] {
+        PlayRandomMagic();
+        if (Transform* bg = Kid(selectFruit, "SelectBG")) {
+            for (int i = 0; i < bg->childCount(); ++i) {
+                Transform* choice = bg->GetChild(i);
+                auto* col = Col(choice);
+                auto* st = Touch(choice);
+                if (!col || !st) continue;
+                col->enabled(true);
+                engine::Ref<Transform> rc = choice;
+                st->onClick().AddListener(Guard([this, rc] {
+                    if (!rc) return;
+                    useFruit = rc->gameObject()->name();
+                    PlayAwardVo(false);
+                    SelectOnClick(rc.get());
+                }));
+            }
+        }
+        StartCoroutine(LoopShowClickHand());
+        BlockLayer::Remove(0);
+    });
+}
+
+engine::Routine GameViewController1::LoopShowClickHand() {
+    Transform* bg = Kid(selectFruit, "SelectBG");
+    for (int i = 0; i < 30; ++i) {
+        if (IsFruitSelect || !bg) co_return;
+        if (bg->childCount() > 0) ShowClickHand(bg->GetChild(engine::Random::Range(0, std::min(3, bg->childCount()))));
+        co_await engine::Seconds(1.5f);
+        HideClickHand();
+    }
+}
+
+void GameViewController1::SelectOnClick(Transform* tran) {
+    if (!tran) return;
+    IsFruitSelect = true;
+    HideClickHand();
+    BlockLayer::Show("BlockLayer2");
+    PlayParticleByPath("Particles/SelectP", tran->position());
+    Delay(1.5f, [this] {
+        StartCoroutine(Capture_wave(Guard([this] {
+            HideClickHand();
+            Show(Kid(selectFruit, "SelectBG"), false);
+            Show(Kid(selectFruit, useFruit + "_tree"));
+            BlockLayer::Remove(0);
+            PluckStart();
+            basketTool = Kid(selectFruit, "Basket" + useFruit);
+            Sfx("vocal/" + useFruit);
+        })));
+    });
+}
+
+// ---- the tree ----------------------------------------------------------------------------
+
+void GameViewController1::FruitHint(bool byTouchEnabled) {
+    Transform* slots = Kid(selectFruit, useFruit + "_tree/slots");
+    if (!slots) return;
+    for (SpriteTouch* st : slots->gameObject()->GetComponentsInChildren<SpriteTouch>(true)) {
+        const bool passes = byTouchEnabled ? st->enabled() : st->gameObject()->activeInHierarchy();
+        if (!passes) continue;
+        engine::Debug::Log(st->gameObject()->name());
+        ShowClickHand(st->transform());
+        return;
+    }
+}
+
+void GameViewController1::PluckStart() {
+    HideClickHand();
+    Show(Kid(selectFruit, "Ground"));
+    for (const char* n : {"1", "2", "3"}) Show(Kid(selectFruit, n), false);
+    Transform* slots = Kid(selectFruit, useFruit + "_tree/slots");
+    if (!slots) return;
+    for (engine::SpriteRenderer* sr : slots->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        engine::GameObject* fruit = sr->gameObject();
+        if (!IsFruitName(fruit->name())) continue;
+        fruit->AddComponent<engine::CircleCollider2D>();
+        fruit->AddComponent<engine::Rigidbody2D>()->bodyType(engine::RigidbodyType2D::Kinematic);
+        tween::ShakePosition(fruit->transform(), 5, Vector3(0.03f, 0.03f, 0), 10, 90, false, true)
+            .SetDelay(1)
+            .SetLoops(-1, engine::LoopType::Incremental);
+        auto* st = fruit->AddComponent<SpriteTouch>();
+        st->layerMask = 1;
+        engine::Ref<Transform> rf = fruit->transform();
+        st->onClick().AddListener(Guard([this, rf] {
+            if (!rf) return;
+            tween::Kill(rf->gameObject());
+            if (auto* r = RendererOf(rf.get())) r->sortingOrder(2);
+            if (useFruit == "Orange") {
+                OrangePluck(rf.get());
+            } else if (useFruit == "Banana") {
+                BananaPluck(rf.get());
+                Show(basketTool);
+            } else {
+                StrawBerryPluck(rf.get());
+            }
+        }));
+    }
+    FruitHint(false);
+}
+
+void GameViewController1::OrangePluck(Transform* tran) {
+    HideClickHand();
+    pluckTrans.push_back(tran);
+    if (auto* st = Touch(tran)) {
+        st->enabled(false);
+        st->onClick().RemoveAllListeners();
+    }
+    BasketOrange(tran);
+    BlockLayer::Show("BlockLayer2");
+    Transform* scissors = Tr(scissorsAni);
+    if (!scissors) return;
+    engine::Ref<Transform> rt = tran;
+    tween::LocalMove(scissors, tran->position() + Vector3(0, -2.5f, 0), 0.6f)
+        .SetEase(Ease::OutBack)
+        .OnComplete(Guard([this, rt] {
+            Sfx("sound/scissors");
+            Skeletons::PlayAnimation(scissorsAni.get(), "2work", Guard([this, rt] {
+                Skeletons::PlayAnimation(scissorsAni.get(), "1standby", false);
+                PlayAwardVoCount(3);
+                if (rt) SetBody(rt.get(), engine::RigidbodyType2D::Dynamic);
+                PlayRandomMagic();
+                if (rt) PlayChildPs(rt.get());
+                tween::LocalMove(Tr(scissorsAni), Vector3(-6, -3, 0), 0.6f).OnComplete(Guard([this] {
+                    BlockLayer::Remove(0);
+                    if (++pluckCount == 5) {
+                        pluckCount = 0;
+                        ToolJumpAway(Tr(scissorsAni), nullptr, 0.3f);
+                        ToolJumpIn(basketTool.get(), Guard([this] {
+                            if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool)
+                                ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f);
+                            for (auto& o : pluckTrans)
+                                if (auto* st = Touch(o.get())) st->enabled(true);
+                        }), 0.1f);
+                    } else {
+                        FruitHint(true);
+                    }
+                }));
+            }));
+        }));
+}
+
+void GameViewController1::BasketOrange(Transform* tran) {
+    SpriteTouch* st = Touch(tran);
+    if (!st) return;
+    engine::Ref<Transform> rt = tran;
+    st->onDown().AddListener(Guard([this, rt] {
+        if (!rt || !basketTool) return;
+        // The touch goes off at once: a second touch during the jump would count this orange twice.
+        if (auto* touch = Touch(rt.get())) touch->enabled(false);
+        HideMoveHand();
+        SetBody(rt.get(), engine::RigidbodyType2D::Kinematic);
+        Sfx("sound/fruit_drop");
+        PlayChildPs(rt.get());
+        tween::Jump(rt.get(), basketTool->position(), 1, 1, 0.9f).OnComplete([rt] {
+            if (!rt) return;
+            if (auto* touch = Touch(rt.get())) touch->enabled(false);
+            if (auto* r = RendererOf(rt.get())) r->enabled(false);
+            if (rt->childCount() > 0) Show(rt->GetChild(0), false);
+        });
+        if (++pluckCount == 5) {
+            Shake(basketTool.get(), nullptr, 0.15f, 1);
+            ToolJumpAway(basketTool.get(), Guard([this] { PluckEnd(); }), 2.5f);
+        }
+    }));
+}
+
+void GameViewController1::BananaPluck(Transform* tran) {
+    HideClickHand();
+    BlockLayer::Show("BlockLayer2");
+    Sfx("sound/fruit_drop");
+    Sfx("sound/fruit_drop", 1);
+    if (!basketTool) return;
+    engine::Ref<Transform> rt = tran;
+    tween::LocalMove(basketTool.get(), tran->position() + Vector3(0, -1, -1), 0.9f)
+        .SetEase(Ease::OutBack)
+        .OnComplete(Guard([this, rt] {
+            if (!rt) return;
+            SetBody(rt.get(), engine::RigidbodyType2D::Dynamic);
+            PlayRandomMagic();
+            PlayChildPs(rt.get());
+            ++pluckCount;
+            PlayAwardVoCount(2);
+            ToolJumpAway(rt.get(), nullptr, 1.5f);
+            ToolJumpAway(basketTool.get(), Guard([this, rt] {
+                if (rt)
+                    if (auto* r = RendererOf(rt.get())) r->enabled(false);
+                BlockLayer::Remove(0);
+                if (pluckCount == 6)
+                    PluckEnd();
+                else
+                    FruitHint(false);
+            }), 1.5f);
+        }));
+}
+
+void GameViewController1::StrawBerryPluck(Transform* tran) {
+    HideClickHand();
+    Transform* basket = Kid(selectFruit, "BasketStrawBerry");
+    if (!basket || !basketTool) return;
+    if (!basket->gameObject()->activeSelf()) {
+        BlockLayer::Show("BlockLayer2");
+        ToolJumpIn(basketTool.get(), Guard([this] {
+            BlockLayer::Remove(0.5f);
+            FruitHint(false);
+        }), 0.1f);
+        return;
+    }
+    if (pluckCount % 2 == 0) PlayAwardVo(false);
+    BlockLayer::Show("BlockLayer2");
+    Sfx("sound/fruit_drop");
+    PlayChildPs(tran);
+    engine::Ref<Transform> rt = tran;
+    tween::Jump(tran, basketTool->position(), 1, 1, 0.9f).OnComplete(Guard([this, rt] {
+        BlockLayer::Remove(0);
+        if (rt) {
+            Show(rt.get(), false);
+            if (auto* st = Touch(rt.get())) st->enabled(false);
+        }
+        if (++pluckCount == 5) {
+            BlockLayer::Show("BlockLayer2");
+            ToolJumpAway(basketTool.get(), Guard([this] {
+                PluckEnd();
+                BlockLayer::Remove(0);
+            }), 1);
+        } else {
+            FruitHint(false);
+        }
+    }));
+}
+
+void GameViewController1::PluckEnd() {
+    ShowBlackBGInCanvas();
+    ShowFruitBasket();
+    NextStep(Guard([this] {
+        CloseBlackBGInCanvas();
+        CloseFruitBasket();
+        FruitCarStart();
+    }), 0.3f);
+}
+
+void GameViewController1::ShowBlackBGInCanvas() { Show(LevelUi("BlackBG")); }
+void GameViewController1::CloseBlackBGInCanvas() { Show(LevelUi("BlackBG"), false); }
+
+void GameViewController1::ShowFruitBasket() {
+    Transform* basket = Kid(tools, "FruitBasket");
+    if (!basket) return;
+    if (auto* img = basket->gameObject()->GetComponent<engine::Image>())
+        img->sprite(SpriteLoader::LoadSprite("Make1/" + useFruit + "_basket"));
+    engine::Ref<Transform> rb = basket;
+    ToolJumpIn(basket, Guard([this, rb] {
+        if (!rb) return;
+        Sfx("magic/star1");
+        Shake(rb.get(), Guard([this] { PlayAwardVo(false); }), 0.15f, 1);
+    }), 0.1f);
+}
+
+void GameViewController1::CloseFruitBasket() { Show(Kid(tools, "FruitBasket"), false); }
+
+// ---- the fruit car -------------------------------------------------------------------------
+
+void GameViewController1::FruitCarStart() {
+    if (!car || !fruitCar) return;
+    CarStart();
+    tween::ShakePosition(car.get(), 3.5f, 0.2f, 1, 5, false, true);
+    tween::LocalMoveX(car.get(), 0, 3.5f).OnComplete(Guard([this] {
+        CarStop();
+        if (Transform* hulan = Kid(car, "HuLan")) tween::LocalMoveY(hulan, -1, 0.3f);
+        Sfx("vocal/8");
+        if (Transform* first = Kid(fruitCar, "Basket" + std::to_string(CarryBasketCount))) {
+            engine::Ref<Transform> rf = first;
+            ObsDomoveInAndWait(first, Guard([this, rf] {
+                if (rf && car) ShowMoveHand(rf.get(), car.get(), 0.5f);
+            }), 0.2f, true);
+        }
+        const std::string picture = "Make1/" + useFruit + "_basket";
+        for (int i = 0; i < fruitCar->childCount(); ++i) {
+            Transform* basket = fruitCar->GetChild(i);
+            if (auto* l = basket->gameObject()->GetComponent<SpriteDragHoverListener>()) {
+                engine::Ref<GameViewController1> self(this);
+                l->callBack.OnHoverInEvent.AddListener([self](engine::GameObject* g1, engine::GameObject* g2) {
+                    if (self) self->CarryBasketHover(g1, g2);
+                });
+            }
+            SetSprite(basket, picture);
+        }
+        for (const char* n : {"1", "2", "3"}) SetSprite(Kid(car, std::string("Baskets/") + n), picture);
+    }));
+}
+
+void GameViewController1::CarryBasketHover(engine::GameObject* g1, engine::GameObject* g2) {
+    (void)g2;
+    const int n = CarryBasketCount;
+    if (n > 3 || !g1) return;  // every basket is on the truck already
+    HideMoveHand();
+    Transform* loaded = Kid(car, "Baskets/" + std::to_string(n));
+    if (loaded) PlayRandomPosSmallParticle(loaded->position());
+    g1->SetActive(false);
+    if (loaded) {
+        Show(loaded);
+        Sfx("sound/basket");
+        Shake(loaded, nullptr, 0.15f, 1);
+    }
+    CarryBasketCount = n + 1;
+    if (n < 3) {
+        if (Transform* next = Kid(fruitCar, "Basket" + std::to_string(n + 1)))
+            ObsDomoveInAndWait(next, nullptr, 0.9f, true);
+        return;
+    }
+    PlayAwardVo(false);
+    CarStart();
+    if (Transform* hulan = Kid(car, "HuLan")) {
+        tween::LocalMoveZ(hulan, -3, 0);
+        tween::LocalMoveY(hulan, -0.3f, 0.2f);
+    }
+    Delay(1, [this] {
+        tween::Move(car.get(), Vector3(9, 0, 1), 2).OnComplete(Guard([this] {
+            StartCoroutine(Capture_wave(Guard([this] {
+                Show(fruitCar, false);
+                Show(selectFruit, false);  // the orchard gives way to the factory
+                MachiningPick();
+            })));
+            CarStop();
+        }));
+    });
+}
+
+}  // namespace Level1

@@ -1,0 +1,310 @@
+// The batter of the cup recipe: the fruit poured through the valve conduit, the
+// juicer, salt, sugar, two butter pats, two eggs, milk and the blender, over
+// three Next taps.
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Image.h"
+#include "game/flow/BasePopUp.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/SlideRoundPopUp.h"
+#include "game/levels/level1/fruitcup/GameViewController1.h"
+#include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
+#include "game/services/DisplaySpriteFrames.h"
+
+namespace Level1 {
+
+using namespace game;
+using namespace cup;
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Opens the hold-to-fill popup `name`, shows `picture` in its image at `imagePath`
+// and runs `onClose` when the popup has closed.
+void OpenFillPopup(const char* name, const char* imagePath, const std::string& picture, std::function<void()> onClose) {
+    BasePopUp::Show<SlideRoundPopUp>(name, nullptr);
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr;
+    auto* popup = ui ? ui->gameObject()->GetComponentInChildren<SlideRoundPopUp>() : nullptr;
+    if (!popup) {
+        engine::Debug::LogWarning(std::string("The popup ") + name + " did not open");
+        if (onClose) onClose();
+        return;
+    }
+    if (Transform* image = popup->transform()->Find(imagePath))
+        if (auto* img = image->gameObject()->GetComponent<engine::Image>()) img->sprite(SpriteLoader::LoadSprite(picture));
+    popup->onCloseEvent.AddListener(std::move(onClose));
+}
+
+void Frame(Transform* t, int index) {
+    if (auto* frames = t ? t->gameObject()->GetComponent<DisplaySpriteFrames>() : nullptr) frames->displayIndex = index;
+}
+
+}  // namespace
+
+// ---- stage 1: the fruit through the conduit --------------------------------------------------
+
+void GameViewController1::StirStart() {
+    FruitCount = 1;
+    Show(stir);
+    if (!conduitTool) return;
+    ObsDomoveInAndWait(conduitTool.get(), Guard([this] {
+        ObsDomoveInAndWait(Kid(stir, "Box"), Guard([this] {
+            SpriteClickMethod(Kid(conduitTool, "On"), Guard([this] {
+                OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, Guard([this] {
+                    PlayRandomMagic();
+                    PlayPs(Kid(conduitTool, "P"));
+                    Sfx("sound/valve");
+                    if (Transform* on = Kid(conduitTool, "On")) tween::LocalRotate(on, Vector3(0, 0, -180), 0.9f);
+                    StartCoroutine(StirConduitStart(Guard([this] {
+                        ObMoveAway(conduitTool.get(), 4, Guard([this] {
+                            ToolTopDownIn(Tr(juiceAni), Guard([this] {
+                                Sfx("vocal/13");
+                                StirJuice();
+                            }), 0.9f, 1.5f, true);
+                        }));
+                    })));
+                }));
+            }), false);
+        }), 0.9f, false);
+    }), 0.2f, true);
+}
+
+engine::Routine GameViewController1::StirConduitStart(Action action) {
+    engine::Ref<Transform> fruits = Kid(stir, "Fruits");
+    Transform* tpl = Kid(fruits, "1");
+    if (!tpl) co_return;
+    engine::Ref<Transform> templ = tpl;
+    const std::string piecePicture = FruitPicture("CutSmall");
+    for (int i = 1; i < 60; ++i) {
+        if (!fruits || !templ) co_return;
+        engine::GameObject* copy = engine::Instantiate(templ->gameObject(), fruits.get());
+        copy->transform()->localPosition(templ->localPosition());
+        tween::Scale(copy->transform(), 0.7f, 0);
+        SetSprite(copy->transform(), piecePicture);
+        engine::Ref<Transform> rc = copy->transform();
+        tween::LocalMoveX(copy->transform(), 0, 0.05f).OnComplete([rc, i, action] {
+            if (!rc) return;
+            Sfx("sound/fruit_drop");
+            auto* rb = rc->gameObject()->GetComponent<engine::Rigidbody2D>();
+            if (!rb) rb = rc->gameObject()->AddComponent<engine::Rigidbody2D>();
+            rb->bodyType(engine::RigidbodyType2D::Dynamic);
+            rb->gravityScale(4);
+            if (i == 15 && action) action();
+        });
+        co_await engine::Seconds(0.05f);
+    }
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+}
+
+// ---- stage 2: the juicer -----------------------------------------------------------------------
+
+void GameViewController1::StirJuice() {
+    Transform* juice = Kid(stir, "Box/JuiceFruit");
+    SetSprite(juice, FruitPicture("Stir"));
+    AnimationPressMethod(
+        Kid(Tr(juiceAni), "On"), juiceAni.get(), "2work", "1standby", 5, Guard([this] {
+            const float held = Clamp01(pressTimer / 5);
+            if (Transform* fruits = Kid(stir, "Fruits"))
+                for (int i = 0; i < fruits->childCount(); ++i)
+                    if (auto* sr = RendererOf(fruits->GetChild(i))) sr->color(engine::Color(1, 1, 1, 1 - held));
+            SetAlpha(Kid(stir, "Box/JuiceFruit"), held);
+        }),
+        Guard([this] {
+            PlayAwardVo(false);
+            PlayRandomBigParticle(Vector3());
+            tween::LocalMoveY(Tr(juiceAni), 7, 0.9f).OnComplete(Guard([this] {
+                Sfx("sound/machine_sticker", 0.1f);
+                ToolTopDownIn(saltTool.get(), Guard([this] { StirSalt(); }), 0.1f, 1.5f, false);
+            }));
+        }),
+        "common/blender");
+}
+
+// ---- stages 3 and 4: salt and sugar ------------------------------------------------------------
+
+void GameViewController1::PourShaker(Transform* shaker, const char* particle, const char* boxSprite, Action done) {
+    engine::Ref<Transform> rs = shaker;
+    std::string p = particle, b = boxSprite;
+    SpriteClickMethod(Kid(shaker, "On"), Guard([this, rs, p, b, done] {
+        if (!rs) return;
+        Frame(rs.get(), 1);
+        ShakeEffect(rs.get(), 2);
+        Loop("sound/add_sugar");
+        PlayPs(Kid(stir, p));
+        FadeTo(Kid(stir, b), 1, 2).OnComplete(done);
+    }), false);
+}
+
+void GameViewController1::StirSalt() {
+    PourShaker(saltTool.get(), "Salt_P", "Box/Salt", Guard([this] {
+        StopLoop("sound/add_sugar");
+        StopPs(Kid(stir, "Salt_P"));
+        PlayAwardVo(false);
+        PlayRandomSmallParticle(Vector3());
+        Sfx("sound/machine_sticker", 0.6f);
+        ToolTopDownIn(sugarTool.get(), Guard([this] { StirSugar(); }), 0.6f, 1.5f, false);
+    }));
+}
+
+void GameViewController1::StirSugar() {
+    PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", Guard([this] {
+        StopPs(Kid(stir, "Sugar_P"));
+        StopLoop("sound/add_sugar");
+        PlayAwardVo(false);
+        PlayRandomSmallParticle(Vector3());
+        tween::LocalMoveY(saltTool.get(), 10, 1);
+        tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).OnComplete(Guard([this] {
+            Sfx("sound/machine_sticker", 0.6f);
+            tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).OnComplete(Guard([this] {
+                FruitCount = 1;
+                StirButter();
+                Sfx("vocal/14", 0.5f);
+            }));
+        }));
+    }));
+}
+
+// ---- stage 5: butter, two pats -------------------------------------------------------------------
+
+void GameViewController1::StirButter() {
+    HideClickHand();
+    SpriteClickMethod(Kid(Tr(butterAni), "On"), Guard([this] {
+        Show(Kid(stir, "Box/Butters"));
+        Loop("sound/butter_machine");
+        Skeletons::PlayAnimation(butterAni.get(), "2work", Guard([this] {
+            Skeletons::PlayAnimation(butterAni.get(), "1standby", false);
+            StopLoop("sound/butter_machine");
+            Show(Kid(stir, "Box/Butters/" + std::to_string(FruitCount)));
+            PlayAwardVo2Count();
+            PlayRandomSmallParticle(Vector3());
+            if (FruitCount != 2) {
+                ++FruitCount;
+                StirButter();
+                return;
+            }
+            tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+                HideClickHand();
+                PlayAwardVo2Count();
+                NextStep(Guard([this] {
+                    Sfx("sound/machine_sticker", 0.6f);
+                    tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(Guard([this] { StirEgg(); }));
+                }), 0.3f);
+                FruitCount = 1;
+            }));
+        }));
+    }), false);
+}
+
+// ---- stage 6: eggs, two turns ---------------------------------------------------------------------
+
+void GameViewController1::StirEgg() {
+    Sfx("vocal/15");
+    SpriteClickMethod(Kid(Tr(eggAni), "On"), Guard([this] {
+        Skeletons::PlayAnimation(eggAni.get(), "2work", false);
+        Loop("sound/machine_hand");
+        Delay(1.2f, [this] {
+            tween::LocalMoveX(clipLeft.get(), 4.77f, 1).OnComplete(Guard([this] {
+                Skeletons::PlayAnimation(eggAni.get(), "1standby", false);
+                Sfx("sound/fruit_drop");
+                PlayRandomSmallParticle(Vector3());
+                SetAlpha(Kid(clipLeft, "Egg"), 1);
+                StopLoop("sound/machine_hand");
+                tween::LocalMoveX(clipLeft.get(), 3.77f, 1).OnComplete(Guard([this] {
+                    tween::LocalMoveX(clipRight.get(), -4.2f, 1).OnComplete(Guard([this] {
+                        SpriteClickMethod(Kid(clipRight, "On"), Guard([this] { StirClip(); }), false);
+                    }));
+                }));
+            }));
+        });
+    }), false);
+}
+
+void GameViewController1::StirClip() {
+    SetAlpha(Kid(clipLeft, "Egg"), 0);
+    Sfx("tool/egg_crack");
+    FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).OnComplete(Guard([this] {
+        SetAlpha(Kid(clipLeft, "EggBroken"), 0);
+        SetAlpha(Kid(clipLeft, "EggShell"), 1);
+        SetAlpha(Kid(stir, "Box/Egg" + std::to_string(FruitCount)), 1);
+        PlayAwardVo(false);
+        Delay(1.5f, [this] {
+            tween::LocalMoveX(clipLeft.get(), 10, 1);
+            tween::LocalMoveX(clipRight.get(), -10, 1).OnComplete(Guard([this] {
+                SetAlpha(Kid(clipLeft, "EggShell"), 0);
+                if (FruitCount != 2) {
+                    ++FruitCount;
+                    StirEgg();
+                    return;
+                }
+                tween::LocalMoveY(Tr(eggAni), 7, 1.5f).SetEase(Ease::OutBack);
+                NextStep(Guard([this] {
+                    AddADS();
+                    tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(Guard([this] { StirMilk(); }));
+                }), 0.3f);
+            }));
+        });
+    }));
+}
+
+// ---- stages 7 and 8: milk and the blender ------------------------------------------------------------
+
+void GameViewController1::StirMilk() {
+    Sfx("vocal/16");
+    SpriteClickMethod(Kid(Tr(milkAni), "On"), Guard([this] {
+        OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", Guard([this] {
+            ShakeEffect(Tr(milkAni), 5);
+            Sfx("sound/valve");
+            Skeletons::PlayAnimation(milkAni.get(), "2work", Guard([this] {
+                milkAni->timeScale = 0;  // holds the pouring pose
+                Loop("tool/add_water");
+                PlayPs(Kid(Tr(milkAni), "Milk_P"));
+                FadeTo(Kid(stir, "Box/Milk/MilkMask"), 1, 3.5f);
+                FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).OnComplete(Guard([this] {
+                    Skeletons::PlayAnimation(milkAni.get(), "1standby", false);
+                    StopPs(Kid(Tr(milkAni), "Milk_P"));
+                    StopLoop("tool/add_water");
+                    PlayAwardVo(false);
+                    PlayRandomSmallParticle(Vector3());
+                    Delay(0.9f, [this] {
+                        tween::LocalMoveX(Tr(milkAni), -8, 1.5f).SetEase(Ease::OutBack).OnComplete(
+                            Guard([this] { StirBlender(); }));
+                    });
+                }));
+            }));
+        }));
+    }), false);
+}
+
+void GameViewController1::StirBlender() {
+    tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+        Sfx("vocal/17");
+        SetSprite(Kid(stir, "Box/Blender"), FruitPicture("Blender"));
+        SetSprite(Kid(stir, "Box/Blender/BlenderMask"), FruitPicture("Mask"));
+        PlayParticleByPath("Particles/StirSmall", Vector3());
+        AnimationPressMethod(
+            Kid(Tr(blenderAni), "On"), blenderAni.get(), "2work", "1standby", 5, Guard([this] {
+                const float held = Clamp01(pressTimer / 5);
+                SetAlpha(Kid(stir, "Box/Blender"), held);
+                SetAlpha(Kid(stir, "Box/Blender/BlenderMask"), held);
+            }),
+            Guard([this] {
+                PlayAwardVo(false);
+                PlayRandomBigParticle(Vector3());
+                tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+                    NextStep(Guard([this] {
+                        Show(stir, false);
+                        IceStart();
+                    }), 0.3f);
+                }));
+            }),
+            "common/blender");
+    }));
+}
+
+}  // namespace Level1

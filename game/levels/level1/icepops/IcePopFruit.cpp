@@ -1,0 +1,277 @@
+// Fruit pieces: three fruits are picked from the bottom bar, cut with the knife
+// and placed on plates that ride away; then each plate comes back and its fruit
+// goes into the matching mould, which the child slides away.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/io/Resources.h"
+#include "game/levels/level1/icepops/IcePopShared.h"
+#include "game/levels/level1/icepops/RubProgress.h"
+#include "game/tools/CanvasDrag.h"
+#include "game/tools/CollisionTriggerTool.h"
+
+namespace Level1 {
+
+using namespace icepop;
+
+namespace {
+game::CollisionTriggerTool* Knife(Transform* tools) {
+    Transform* k = Child(tools, "KnifeTool");
+    return k ? k->gameObject()->GetComponent<game::CollisionTriggerTool>() : nullptr;
+}
+Transform* FirstChild(Transform* t) { return t && t->childCount() > 0 ? t->GetChild(0) : nullptr; }
+Transform* CutLine(Transform* cut, const char* piece) { return FirstChild(Child(cut, piece)); }
+
+void SetChildrenSprite(Transform* group, engine::Sprite* s) {
+    if (!group) return;
+    for (int i = 0; i < group->childCount(); ++i) SetSprite(group->GetChild(i), s);
+}
+
+// The cut pieces fall below the whole fruit: the touch area that carries the cut
+// fruit to its plate grows to take in every piece as it is drawn.
+void FitTouchToPieces(Transform* cut) {
+    auto* box = cut ? cut->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+    if (!box) return;
+    const Vector3 scale = cut->lossyScale();
+    if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return;
+    using engine::Vector2;
+    const Vector2 half = box->size() * 0.5f;
+    Vector2 lo = box->offset() - half, hi = box->offset() + half;
+    for (int i = 0; i < cut->childCount(); ++i) {
+        auto* sr = cut->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>();
+        if (!sr || !sr->sprite() || !sr->gameObject()->activeInHierarchy()) continue;
+        const engine::Bounds b = sr->bounds();
+        for (Vector3 corner : {b.min(), b.max()}) {
+            const Vector3 local = cut->InverseTransformPoint(corner);
+            lo = {std::min(lo.x, local.x), std::min(lo.y, local.y)};
+            hi = {std::max(hi.x, local.x), std::max(hi.y, local.y)};
+        }
+    }
+    box->offset((lo + hi) * 0.5f);
+    box->size(hi - lo);
+}
+
+void OpenFruitBar(GameViewController* v, float up) {
+    game::BaseGameUIController* ui = Ui("GameViewController.FruitStart");
+    if (!ui || !ui->bottomSecondBar) return;
+    ui->bottomSecondBar->position(TransformOf(v->bgTransportAni.get())->position() + Vector3(0, up, 0));
+    ui->ShowBottomSecondBar(v->bi);
+}
+}  // namespace
+
+void GameViewController::FruitStart() {
+    bi = 1;
+    Show(fruit.get());
+    Show(table.get());
+    Sfx("vocal/14");
+    Sfx("common/track", 0.3f);
+    engine::Ref<GameViewController> self = this;
+    ToolTopDownIn(TransformOf(bgTransportAni.get()), [self] {
+        if (!self) return;
+        OpenFruitBar(self.get(), 0.6f);
+        self->counterInt = 1;
+    }, 0.1f, 2, false);
+}
+
+void GameViewController::OnChangeFruit(Transform* t) {
+    if (!t) return;
+    const int n = counterInt;
+    BlockInput();
+    counterHover = 0;
+    fruitName = t->gameObject()->name();
+    auto* tmpl = engine::Resources::Load<engine::GameObject>("CutFruit");
+    if (!tmpl) {
+        engine::Debug::LogError("Level1: the resource object \"CutFruit\" is missing");
+        UnblockInput();
+        return;
+    }
+    go = engine::Instantiate(tmpl, fruit.get());
+    cutFruit = go->transform();
+    if (game::BaseGameUIController* ui = Ui("GameViewController.OnChangeFruit")) ui->HideBottomSecondBar(false);
+    for (int i = 1; i <= 3; ++i)
+        SetSprite(Child(cutFruit.get(), std::to_string(i)), Cached("Make1/Atlas_Fruit/" + fruitName + "Cut" + std::to_string(i)));
+    cutFruit->position(t->position());
+    engine::Ref<GameViewController> self = this;
+    engine::Ref<Transform> cf = cutFruit.get();
+    tween::Jump(cf.get(), {0, 0, 0}, 0.9f, 1, 0.6f).SetEase(engine::Ease::OutBack);
+    tween::Scale(cf.get(), 0.9f, 0.6f).OnComplete([self, cf] {
+        if (!self || !cf) return;
+        UnblockInput();
+        self->Shake(cf.get(), [self, cf] {
+            if (!self || !cf) return;
+            game::CollisionTriggerTool* knife = Knife(self->tools.get());
+            if (knife)
+                if (auto* col = cf->gameObject()->GetComponent<engine::Collider2D>()) knife->AddCollider(col);
+            self->ToolJumpIn(TransformOf(knife), [cf] {
+                if (cf) Show(CutLine(cf.get(), "1"));
+            }, 0.1f);
+        }, 0.15f, 1);
+    });
+    SetEatIcepop(fruitName);
+    fruitArray[n] = t->gameObject()->name();
+}
+
+void GameViewController::SetEatIcepop(const std::string& name) {
+    const int n = counterInt;
+    if (popSicleList.size() < 2) popSicleList.resize(2);
+    popSicleList[1] = std::to_string(std::atoi(numMix.c_str()) - 1);
+    const char* code = name == "Banana" ? "0" : name == "Orange" ? "1" : name == "Strawberry" ? "2" : "3";
+    Transform* pop = Child(sellEat.get(), "Ice" + std::to_string(n));
+    if (!pop) return;
+    if (pop->childCount() > 1) pop->GetChild(1)->gameObject()->name(code);
+    SetSprite(pop, game::SpriteLoader::LoadSprite("EatDec/ice/ice_" + numMix));
+}
+
+void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
+    ++counterHover;
+    if (!c || !cutFruit) return;
+    // The piece beyond the cut line parts from the fruit stroke by stroke: piece
+    // "1" until the 40th, then piece "3" until the 80th, when "2" and "3" fall.
+    if (counterHover < 40) LoosenPiece(Child(cutFruit.get(), "1"), 40);
+    else if (counterHover > 40 && counterHover < 80) LoosenPiece(Child(cutFruit.get(), "3"), 40);
+    if (counterHover == 40) {
+        FruitAddRigidbody2D("1");
+        Hide(CutLine(cutFruit.get(), "1"));
+        Show(CutLine(cutFruit.get(), "2"));
+    } else if (counterHover == 80) {
+        FruitAddRigidbody2D("2");
+        FruitAddRigidbody2D("3");
+        Hide(CutLine(cutFruit.get(), "2"));
+        c->SetDragEnable(false);
+        c->StopSounds();
+        engine::Ref<GameViewController> self = this;
+        engine::Ref<game::CollisionTriggerTool> knife = c;
+        ToolJumpAway(c->transform(), [self, knife] {
+            if (!self) return;
+            if (knife) {
+                if (auto* d = knife->drager()) d->BackPosition();
+                knife->SetDragEnable(true);
+            }
+            self->PutFruitToPlate();
+            Show(self->plates.get());
+        }, 0.3f);
+    }
+}
+
+void GameViewController::FruitAddRigidbody2D(const std::string& name) {
+    Transform* piece = Child(cutFruit.get(), name);
+    if (!piece) return;
+    piece->position(piece->position() + Vector3(engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-1.0f, -0.5f), -1));
+    SetSprite(piece, game::SpriteLoader::LoadSprite("Make1/Boxes_" + fruitName));
+    engine::Ref<GameViewController> self = this;
+    engine::Ref<Transform> rp = piece;
+    tween::Scale(piece, 2, 0).OnComplete([self, rp] {
+        if (self && rp) self->Shake(rp.get(), nullptr, 0.15f, 1);
+    });
+    PlayDefaultParticleByPath(fruitName + "Jiang", piece->position());
+}
+
+void GameViewController::PutFruitToPlate() {
+    const int n = counterInt;
+    Transform* plate = Child(plates.get(), std::to_string(n));
+    if (!plate) return;
+    BgTransportStar(0.1f);
+    SetChildrenSprite(FirstChild(plate), game::SpriteLoader::LoadSprite("Make1/boxes_" + fruitName));
+    engine::Ref<GameViewController> self = this;
+    engine::Ref<Transform> rplate = plate;
+    tween::LocalMoveX(plate, 0, 0.9f).OnComplete([self, rplate, n] {
+        if (!self || !rplate || !self->cutFruit) return;
+        self->BgTransportStop();
+        self->ShowMoveHand(self->cutFruit.get(), TransformOf(self->bgTransportAni.get()), 0.5f);
+        FitTouchToPieces(self->cutFruit.get());
+        self->SpriteDownMethod(self->cutFruit.get(), [self, rplate, n] {
+            if (!self || !rplate || !self->cutFruit) return;
+            self->HideMoveHand();
+            Transform* cf = self->cutFruit.get();
+            tween::Scale(cf, 0.5f, 0.5f);
+            tween::Move(cf, rplate->position(), 0.5f).OnComplete([self, rplate, n] {
+                if (!self || !rplate) return;
+                if (self->go) {
+                    // The knife must not keep a target that is about to go.
+                    if (auto* knife = Knife(self->tools.get()))
+                        if (auto* col = self->go->GetComponent<engine::Collider2D>()) knife->RemoveTargetCollider(col);
+                    engine::Object::Destroy(self->go.get());
+                }
+                self->go = nullptr;
+                self->cutFruit = nullptr;
+                Transform* group = FirstChild(rplate.get());
+                group->gameObject()->name(self->fruitName);
+                Show(group);
+                self->Shake(rplate.get(), nullptr, 0.15f, 1);
+                self->PlayAwardVo(false);
+                self->BgTransportStar(0.1f);
+                tween::LocalMoveX(rplate.get(), 5, 0.9f).SetEase(engine::Ease::InBack, 0.5f).SetDelay(0.5f).OnComplete(
+                    [self, rplate, n] {
+                        if (!self || !rplate) return;
+                        auto p = rplate->localPosition();
+                        rplate->localPosition({-5, p.y, p.z});
+                        self->BgTransportStop();
+                        if (n == 3) {
+                            self->counterInt = 1;
+                            self->NextStep([self] { if (self) self->PutFruitToBox(); }, 0.3f);
+                        } else {
+                            self->counterInt = n + 1;
+                            OpenFruitBar(self.get(), 0.6f);
+                        }
+                    });
+            });
+        });
+    });
+}
+
+void GameViewController::PutFruitToBox() {
+    const int n = counterInt;
+    Transform* mould = Child(moulds.get(), std::to_string(n));
+    Transform* plate = Child(plates.get(), std::to_string(n));
+    if (!mould || !plate) return;
+    Show(moulds.get());
+    Show(TransformOf(conveyorAni.get()));
+    Transform* placed = FirstChild(plate);
+    SetChildrenSprite(Child(mould, "Fruit"), game::SpriteLoader::LoadSprite("Make1/boxes_" + placed->gameObject()->name()));
+    ConveyorStar(0.1f);
+    engine::Ref<GameViewController> self = this;
+    engine::Ref<Transform> rm = mould, rp = plate;
+    tween::LocalMoveX(mould, 0, 1.5f).OnComplete([self, rm, rp, n] {
+        if (!self || !rm || !rp) return;
+        self->ConveyorStop();
+        self->BgTransportStar(0.1f);
+        tween::LocalMoveX(rp.get(), 0, 0.9f).OnComplete([self, rm, rp, n] {
+            if (!self || !rm || !rp) return;
+            self->BgTransportStop();
+            if (n == 1) Sfx("vocal/14_1");
+            self->ShowMoveHand(rp.get(), rm.get(), 0.5f);
+            engine::Ref<Transform> fruitGroup = FirstChild(rp.get());
+            self->SpriteDownMethod(fruitGroup.get(), [self, rm, rp, fruitGroup, n] {
+                if (!self || !rm || !rp || !fruitGroup) return;
+                self->HideMoveHand();
+                Transform* target = Child(rm.get(), "Fruit");
+                tween::Move(fruitGroup.get(), target->position(), 0.6f).OnComplete([self, rm, rp, fruitGroup, n] {
+                    if (!self || !rm || !rp || !fruitGroup) return;
+                    Sfx("Vo/paper", 0.2f);
+                    tween::LocalMoveX(rp.get(), 5, 1);
+                    Hide(fruitGroup.get());
+                    Transform* mf = Child(rm.get(), "Fruit");
+                    Show(mf);
+                    self->Shake(mf, nullptr, 0.15f, 1);
+                    if (n == 3) self->PlayAwardVo(false);
+                    self->PlayDefaultParticleByPath(fruitGroup->gameObject()->name(), rm->position());
+                    self->SlideBox(
+                        self->moulds.get(), [self] { if (self) self->PutFruitToBox(); },
+                        [self] {
+                            if (!self) return;
+                            self->AddADS();
+                            Hide(self->fruit.get());
+                            self->counterInt = 1;
+                            Sfx("vocal/15");
+                            self->StickStart();
+                        });
+                });
+            });
+        });
+    });
+}
+
+}  // namespace Level1

@@ -1,0 +1,252 @@
+// The stir stage, the shovel stirring that fades the next ice-cream layers in,
+// the three scoop bars and the volume cup that takes the three scoops.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "game/levels/level3/cupicecream/GameViewController1Helpers.h"
+#include "game/tools/CollisionTriggerTool.h"
+
+namespace game::Level3 {
+
+using namespace cup;
+
+namespace {
+
+void SetWhite(Transform* t, float alpha) {
+    if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
+}
+
+// A scoop bar's scroll value: its handle slides along the bar's sliding area.
+void SetBarValue(Transform* bar, float value) {
+    Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
+    if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
+        float v = std::clamp(value, 0.0f, 1.0f);
+        rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
+        rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
+    }
+}
+
+}  // namespace
+
+// ---- the stir stage --------------------------------------------------------------------
+
+void GameViewController1::StirStart() {
+    Hide(Need(make.get(), "BG"));
+    Frame(backGround.get(), 0);
+    Show(stir.get());
+    if (game::BaseGameUIController* ui = UI())
+        if (Transform* opb = Need(ui->transform(), "OPB"))
+            indicator = opb->gameObject()->GetComponent<game::ProgressIndicator>();
+    if (indicator) indicator->showProgress("Mat");
+    Sfx("vocal/45");
+    StirMat();
+}
+
+// ---- the shovel stirring -------------------------------------------------------------------
+
+void GameViewController1::StirIceCream1() {
+    Show(Need(stir.get(), "Star"));
+    Show(iceCream2.get());
+    engine::Ref<GameViewController1> self = this;
+    CanvasToolAddListenerStartAndEnd(shovelTool.get(), [self] { if (self) self->ShovelToolStart(); },
+                                     [self] { if (self) self->ShovelToolEnd(); });
+    Sfx("vocal/49");
+    // The bar counts the stirring from the first stroke.
+    if (indicator) {
+        indicator->showProgress("Stir");
+        indicator->setProgress("Stir", 0);
+    }
+    ToolJumpIn(shovelTool.get(), [self] {
+        // The hand carries the spoon onto the ice cream and stirs to and fro there.
+        if (self) self->ShowRubHand(self->shovelTool->position(), self->iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
+    }, 0.1f);
+}
+
+void GameViewController1::ShovelToolStart() {
+    if (stir) tween::ShakeScale(stir.get(), 1, 0.2f, 3, 30, true).SetLoops(-1, engine::LoopType::Yoyo);
+    // The swirl on the ice cream shows at the first touch of the spoon: stir here.
+    if (shovelNum < 500) Show(stir ? stir->Find("Swirl") : nullptr);
+}
+
+void GameViewController1::ShovelToolEnd() {
+    if (stir) tween::Kill(stir->gameObject());
+}
+
+void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
+    if (!c || shovelNum >= 500) return;  // the stirring is done
+    shovelNum += 1;
+    HideMoveHand();
+    SetWhite(iceCream2.get(), shovelNum / 200);
+    SetWhite(iceCream2 ? iceCream2->Find("Fruit") : nullptr, shovelNum / 200);
+    if (shovelNum >= 300) SetWhite(iceCream3.get(), (shovelNum - 300) / 200);
+    ShowStirProgress();
+    if (shovelNum < 500) return;
+    Hide(stir ? stir->Find("Swirl") : nullptr);
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    c->SetDragEnable(false);
+    c->StopSounds();
+    if (stir) tween::Kill(stir->gameObject());
+    engine::Ref<GameViewController1> self = this;
+    ToolJumpAway(c->transform(), [self] {
+        if (!self) return;
+        self->NextStep([self] {
+            if (!self) return;
+            Hide(self->stir.get());
+            self->ShovelStart();
+        }, 0.3f);
+    }, 0.3f);
+}
+
+// The layers fade in slowly over the strokes: the swirl on the ice cream turns on
+// with every counted stroke and the bar moves on, so that a child sees the
+// rubbing work from its first strokes.
+void GameViewController1::ShowStirProgress() {
+    if (Transform* swirl = stir ? stir->Find("Swirl") : nullptr) {
+        Show(swirl);
+        swirl->localEulerAngles(Vector3(0, 0, -6.0f * shovelNum));
+        const float beat = 1.0f + 0.08f * std::fabs(std::sin(shovelNum * 0.5f));
+        swirl->localScale(Vector3(beat, beat, 1));
+    }
+    if (indicator) indicator->setProgress("Stir", std::min(shovelNum / 500, 1.0f));
+}
+
+// ---- the scoop bars --------------------------------------------------------------------------
+
+void GameViewController1::ShovelStart() {
+    shovelNum = 0;
+    Show(shovel.get());
+    Sfx("vocal/50");
+    engine::Ref<GameViewController1> self = this;
+    Transform* tool2 = Need(tools.get(), "ShovelTool2");
+    engine::Ref<Transform> rtool2 = tool2;
+    ObsDomoveInAndWait(shovelBar.get(), [self, rtool2] {
+        if (!self || !rtool2) return;
+        self->ToolJumpIn(rtool2.get(), [self, rtool2] {
+            if (!self || !rtool2) return;
+            if (Transform* bar1 = self->shovelBar->Find("1")) self->ShowScoopHand(rtool2.get(), bar1);
+        }, 0.1f);
+    }, 0.2f, true);
+    CanvasToolAddListenerStartAndEnd(tool2, [self] { if (self) self->ShovelTool2Start(); }, nullptr);
+    Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
+    for (int n = 1; n <= 3; ++n) {
+        Transform* bar = Need(shovelBar.get(), std::to_string(n));
+        if (!bar) continue;
+        SetSprite(bar, Cached("Make3/Atlas_IceCream3/" + std::to_string(n + 1) + "_" + numMix));
+        if (auto* img = bar->gameObject()->GetComponent<engine::Image>()) img->SetNativeSize();
+        SetSprite(Need(bar, "Sliding Area/Handle"), Cached("Make3/Atlas_Volume/volume1_" + numMix));
+        if (volumeTool && volumeTool->childCount() >= n)
+            SetSprite(volumeTool->GetChild(n - 1), Cached("Make3/Atlas_Volume/volume1_" + numMix));
+        SetSprite(Need(shovelCup.get(), std::to_string(n)), Cached("Make3/Atlas_Volume/volume2_" + numMix));
+        SetSprite(Need(cup.get(), std::to_string(n)), Cached("Make3/Atlas_Volume/volume2_" + numMix));
+    }
+}
+
+void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
+    if (!c || shovelCount > 3) return;  // every bar is full
+    const int n = shovelCount;
+    shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
+    Transform* bar = Need(shovelBar.get(), std::to_string(n));
+    SetBarValue(bar, shovelNum);
+    // The pack empties over the whole bar, so it looks empty only once it is full
+    // and a child does not leave it for the next pack too early.
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr)
+        img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
+    Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
+    // The stick of a later pack goes at its first stroke, not while the pack before fills.
+    if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);
+    if (shovelNum < 1) return;
+
+    if (Transform* target = shovel->Find("BarCollder" + std::to_string(n))) engine::Object::Destroy(target->gameObject());
+    c->RemoveCurrentCollider(nullptr, true);
+    shovelNum = 0;
+    shovelCount++;
+    HideMoveHand();
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    engine::Ref<GameViewController1> self = this;
+    if (shovelCount == 4) {
+        c->StopSounds();
+        c->SetDragEnable(false);
+        ToolJumpAway(c->transform(), nullptr, 0.3f);
+        NextStep([self] {
+            if (!self) return;
+            self->HideMoveHand();
+            Hide(self->shovelBar.get());
+            self->StartCup();
+        }, 0.3f);
+        return;
+    }
+    const std::string m = std::to_string(shovelCount);
+    if (Transform* next = Need(shovelBar.get(), m)) {
+        // The hand runs from the scoop tool, which stays where the child let it go, to the bar it fills next.
+        ShowScoopHand(c->transform(), next);
+    }
+    Show(Need(shovel.get(), "BarCollder" + m));
+}
+
+// The hand picks the scoop tool up, carries it onto the pack and strokes up and
+// down along it, one unit either side of the pack's middle.
+void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
+    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, Vector3(0, 1, 0), 2);
+}
+
+// ---- the volume cup ----------------------------------------------------------------------------
+
+void GameViewController1::StartCup() {
+    shovelCount = 1;
+    Show(volumeTool.get());
+    Sfx("vocal/51");
+    Sfx("sound/machine_hand");
+    engine::Ref<GameViewController1> self = this;
+    ToolTopDownIn(shovelCup.get(), [self] {
+        if (!self) return;
+        Sfx("sound/machine_hand");
+        if (Transform* hand = Need(self->shovelCup.get(), "Hand")) self->ToolDownTopAway(hand, nullptr, 0.1f, false);
+        if (self->volumeTool && self->volumeTool->childCount() > 0)
+            self->ShowMoveHand(self->volumeTool->GetChild(0), self->shovelCup.get(), 0.5f);
+    }, 0.1f, 2, false);
+}
+
+void GameViewController1::OnVolumeHover(game::CollisionTriggerTool* c) {
+    if (!c || !c->gameObject()->activeSelf() || shovelCount > 3) return;  // each scoop serves once
+    const int n = shovelCount;
+    HideMoveHand();
+    c->gameObject()->SetActive(false);
+    Transform* scoop = Need(shovelCup.get(), std::to_string(n));
+    Show(scoop);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (scoop) Shake(scoop, nullptr, 0.15f, 1);
+    if (n != 3) {
+        shovelCount++;
+        return;
+    }
+    PlayAwardVo(false);
+    Show(Need(shovel.get(), "BlackBG"));
+    engine::Ref<GameViewController1> self = this;
+    tween::Move(shovelCup.get(), Vector3(0, 0, 0), 0.9f).OnComplete([self] {
+        if (!self) return;
+        self->Jump(self->shovelCup.get(), [self] {
+            if (!self) return;
+            PlayPs(self->shovel->Find("P"));
+            self->PlayRandomMagic();
+            self->Shake(self->shovelCup.get(), [self] {
+                if (!self) return;
+                self->NextStep([self] {
+                    if (!self) return;
+                    self->AddADS();
+                    Hide(self->shovel.get());
+                    self->DecStart();
+                }, 0.3f);
+            }, 0.15f, 1);
+        }, true, 1.1f, 0.5f, 1, 0.5f);
+    });
+}
+
+}  // namespace game::Level3

@@ -1,0 +1,348 @@
+// The fruit topping: the child picks a topping from the fruit bar, and it is
+// prepared according to its kind (cut with the knife, tapped three times, dug
+// three times with the spoon, or eight chocolate pieces tapped) onto the first
+// ice-cream layer; then the shovel stirring follows.
+#include <algorithm>
+#include <array>
+
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Image.h"
+#include "game/flow/BlockLayer.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "game/levels/level3/cupicecream/GameViewController1Helpers.h"
+#include "game/tools/CanvasDrag.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/ToolIconButton.h"
+#include "game/tools/TouchComponents.h"
+
+namespace game::Level3 {
+
+using namespace cup;
+
+namespace {
+
+constexpr std::array<const char*, 3> kCut{"banana", "Kiwi_fruit", "orange"};
+constexpr std::array<const char*, 4> kTap{"blueberries", "raspberry", "strawberry", "grapes"};
+constexpr std::array<const char*, 4> kDig{"watermelon", "Hami_green", "Hami_yellow", "pitaya"};
+
+template <std::size_t N>
+bool In(const std::array<const char*, N>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+game::BaseTool* ToolOf(Transform* t) { return t ? t->gameObject()->GetComponent<game::BaseTool>() : nullptr; }
+
+}  // namespace
+
+std::string GameViewController1::ToppingKey(const std::string& suffix) const {
+    return "Make3/" + fruitName + "/" + fruitName + suffix;
+}
+
+engine::Sprite* GameViewController1::Topping(const std::string& suffix) const {
+    return game::SpriteLoader::LoadSprite(ToppingKey(suffix));
+}
+
+// ---- the choice ------------------------------------------------------------------------
+
+void GameViewController1::FruitSelect() {
+    // Entered directly, the stir stage (the choice's backdrop and the ice-cream
+    // layers the topping lands on) would stay hidden.
+    Show(stir.get());
+    Show(fruitSelect.get());
+    Sfx("UI/tray_in");
+    engine::Ref<GameViewController1> self = this;
+    if (!fruitBar) return;
+    for (auto* icon : fruitBar->gameObject()->GetComponentsInChildren<game::ToolIconButton>(true)) {
+        std::string name = icon->gameObject()->name();
+        icon->onClickEvent().RemoveAllListeners();
+        icon->onClickEvent().AddListener([self, name] {
+            if (self) self->SelectClickFunc(name);
+        });
+    }
+    ToolTopDownIn(fruitBar.get(), [self] {
+        if (!self) return;
+        Sfx("vocal/46");
+        if (Transform* content = Need(self->fruitBar.get(), "Viewport/Content"))
+            tween::LocalMoveY(content, -500, 0).OnComplete([self] {
+                if (!self) return;
+                Sfx("UI/tray_in");
+                Show(Need(self->fruitBar.get(), "Viewport/Content/Fruits"));
+            });
+        self->ShowMoveHand(Vector3(0, -2, 0), Vector3(0, 2, 0), 0.5f);
+        self->StartCoroutine(self->DelayCallBack(2, [self] {
+            if (self) self->HideMoveHand();
+        }));
+    }, 0.1f, 1, false);
+}
+
+void GameViewController1::SelectClickFunc(const std::string& Name) {
+    fruitName = Name;
+    Hide(Need(fruitSelect.get(), "Black"));
+    game::BlockLayer::Show("BlockLayer2");
+    Sfx("UI/tray_out");
+    engine::Ref<GameViewController1> self = this;
+    ToolDownTopAway(fruitBar.get(), [self] {
+        if (!self) return;
+        game::BlockLayer::Remove(0);
+        self->DetermineFruit();
+    }, 0.1f, false);
+    if (Transform* pieces = Need(iceCream1.get(), "Fruit"))
+        for (int i = 0; i < pieces->childCount(); ++i) SetSprite(pieces->GetChild(i), Topping("Drop"));
+}
+
+void GameViewController1::DetermineFruit() {
+    if (In(kCut, fruitName)) CutFruit(fruitName);
+    else if (In(kTap, fruitName)) ClickFruit(fruitName);
+    else if (In(kDig, fruitName)) DigFruit(fruitName);
+    else ChocolateClick();
+}
+
+// ---- the cut kind -------------------------------------------------------------------------
+
+void GameViewController1::CutFruit(const std::string& Name) {
+    (void)Name;
+    engine::Ref<GameViewController1> self = this;
+    StartCoroutine(Capture_wave([self] {
+        if (!self) return;
+        Sfx("vocal/47");
+        Show(self->cutFruit.get());
+        Hide(self->stir.get());
+        Frame(self->backGround.get(), 2);
+        engine::Ref<Transform> whole = Need(self->cutFruit.get(), "Block/Fruit");
+        if (!whole) return;
+        SetSprite(whole.get(), self->Topping(""));
+        self->ObsDomoveInAndWait(whole.get(), [self, whole] {
+            if (!self) return;
+            engine::Ref<Transform> knife = Need(self->Tools(), "KnifeTool");
+            if (!knife) return;
+            self->ToolJumpIn(knife.get(), [self, knife, whole] {
+                if (self && knife && whole) self->ShowMoveHand(knife.get(), whole.get(), 0.5f);
+            }, 0.1f);
+        }, 0.2f, true);
+    }, nullptr));
+    for (int k = 1; k <= 3; ++k)
+        SetSprite(Need(cutFruit.get(), "Block/" + std::to_string(k)), Topping("Cut" + std::to_string(k)));
+}
+
+void GameViewController1::OnKnifeToolHover(game::CollisionTriggerTool* c) {
+    if (!c) return;
+    Transform* blade = c->transform()->Find("Knife");
+    if (blade && blade->gameObject()->activeSelf()) return;  // already cutting
+    c->SetDragEnable(false);
+    Show(blade);
+    if (auto* img = c->gameObject()->GetComponent<engine::Image>()) img->enabled(false);
+    Loop("sound/cut");
+    HideMoveHand();
+    engine::Ref<GameViewController1> self = this;
+    engine::Ref<Transform> knife = c->transform();
+    StartCoroutine(DelayCallBack(2, [self, knife] {
+        if (!self) return;
+        StopLoop("sound/cut");
+        if (Transform* block = Need(self->cutFruit.get(), "Block")) {
+            for (int i = 0; i < block->childCount(); ++i) {
+                Transform* piece = block->GetChild(i);
+                Show(piece);
+                auto* go = piece->gameObject();
+                if (!go->GetComponent<engine::CircleCollider2D>()) go->AddComponent<engine::CircleCollider2D>();
+                if (!go->GetComponent<engine::Rigidbody2D>()) go->AddComponent<engine::Rigidbody2D>();
+                self->Shake(piece, nullptr, 0.15f, 1);
+            }
+            Hide(block->Find("Fruit"));
+        }
+        self->PlayAwardVo(false);
+        self->PlayRandomBigParticle(Vector3(0, 0, 0));
+        if (!knife) return;
+        self->ToolJumpAway(knife.get(), [self] {
+            if (!self) return;
+            self->NextStep([self] {
+                if (!self) return;
+                Show(self->stir.get());
+                Hide(self->cutFruit.get());
+                Frame(self->backGround.get(), 1);
+                if (Transform* pieces = Need(self->iceCream1.get(), "Fruit")) {
+                    Show(pieces);
+                    for (int i = 0; i < pieces->childCount(); ++i) Show(pieces->GetChild(i));
+                }
+                self->Shake(self->iceCream1.get(), nullptr, 0.15f, 1);
+                self->EndSelect();
+            }, 0.3f);
+        }, 2);
+    }));
+}
+
+// ---- the tap kind ---------------------------------------------------------------------------
+
+void GameViewController1::ClickFruit(const std::string& Name) {
+    (void)Name;
+    Transform* stage = Need(make.get(), "ClickFruit");
+    SetSprite(Need(stage, "Fruit"), Topping(""));
+    Sfx("vocal/48");
+    engine::Ref<GameViewController1> self = this;
+    if (stage) ObsDomoveInAndWait(stage, [self] { if (self) self->ClickFruitTouch(); }, 0.2f, true);
+}
+
+void GameViewController1::ClickFruitTouch() {
+    engine::Ref<GameViewController1> self = this;
+    engine::Ref<Transform> fruit = Need(make.get(), "ClickFruit/Fruit");
+    if (!fruit) return;
+    SpriteClickMethod(fruit.get(), [self, fruit] {
+        if (!self || !fruit) return;
+        Transform* templ = Need(fruit.get(), "1");
+        if (!templ) return;
+        engine::GameObject* drop = engine::Instantiate(templ->gameObject(), fruit.get(), false);
+        SetSprite(drop->transform(), self->Topping("Drop"));
+        drop->SetActive(true);
+        auto onClear = [self] {
+            if (!self) return;
+            Transform* piece = Need(self->iceCream1.get(), "Fruit/" + std::to_string(self->clickCount));
+            if (!piece) return;
+            Show(piece);
+            self->Shake(piece, [self] {
+                if (!self) return;
+                if (self->clickCount == 3) {
+                    self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+                    self->ObMoveAway(self->make->Find("ClickFruit"), 0.2f, [self] { if (self) self->EndSelect(); });
+                } else {
+                    self->clickCount++;
+                    self->ClickFruitTouch();
+                }
+            }, 0.15f, 1);
+        };
+        if (auto* r = RendererOf(drop->transform())) engine::tween::Fade(r, 0, 0).SetDelay(0.6f).OnComplete(onClear);
+        else self->StartCoroutine(self->DelayCallBack(0.6f, onClear));
+    }, false);
+}
+
+// ---- the dig kind -----------------------------------------------------------------------------
+
+void GameViewController1::DigFruit(const std::string& Name) {
+    (void)Name;
+    Transform* stage = Need(make.get(), "DigFruit");
+    SetSprite(Need(stage, "Fruit"), Topping(""));
+    engine::Ref<GameViewController1> self = this;
+    engine::Ref<Transform> rstage = stage;
+    if (!stage) return;
+    ObsDomoveInAndWait(stage, [self, rstage] {
+        if (!self) return;
+        engine::Ref<Transform> spoon = Need(self->Tools(), "SpoonTool");
+        if (!spoon) return;
+        self->ToolJumpIn(spoon.get(), [self, spoon, rstage] {
+            if (self && spoon && rstage) self->ShowMoveHand(spoon.get(), rstage.get(), 0.5f);
+        }, 0.1f);
+    }, 0.2f, true);
+}
+
+void GameViewController1::OnSpoonToolHover(game::CollisionTriggerTool* c) {
+    if (!c || scooping_) return;
+    scooping_ = true;  // the spoon is busy until it is back for the next scoop
+    HideMoveHand();
+    c->SetDragEnable(false);
+    engine::Ref<GameViewController1> self = this;
+    engine::Ref<Transform> spoon = c->transform();
+    Transform* spoonful = Need(spoon.get(), "1");
+    SetSprite(spoonful, Topping("Drop"));
+    const std::string n = std::to_string(clickCount);
+    engine::Ref<Transform> dug = Need(make.get(), "DigFruit/Fruit/" + n);
+    engine::Ref<Transform> target = Need(iceCream1.get(), "Fruit/" + n);
+    if (!dug || !target) return;
+    tween::Move(spoon.get(), dug->position() + Vector3(0, 0.6f, 0), 0.5f).OnComplete([self, spoon, dug, target] {
+        if (!self || !spoon) return;
+        tween::RotateZ(spoon.get(), 0, 0.5f).SetEase(Ease::OutQuad).OnComplete([self, spoon, dug, target] {
+            if (!self || !spoon || !dug || !target) return;
+            Sfx("sound/scoop");
+            Show(spoon->Find("1"));
+            SetSprite(dug.get(), self->Topping("Dig"));
+            Show(dug.get());
+            tween::Jump(spoon.get(), target->position(), 0.3f, 1, 0.6f).OnComplete([self, spoon, target] {
+                if (!self || !spoon || !target) return;
+                Hide(spoon->Find("1"));
+                Show(target.get());
+                self->Shake(target.get(), [self, spoon] {
+                    if (!self || !spoon) return;
+                    self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+                    if (self->clickCount == 3) {
+                        self->ObMoveAway(self->make->Find("DigFruit"), 0.2f, [self, spoon] {
+                            if (!self || !spoon) return;
+                            self->ToolJumpAway(spoon.get(), [self] { if (self) self->EndSelect(); }, 0.3f);
+                        });
+                    } else {
+                        self->clickCount++;
+                        if (auto* drag = spoon->gameObject()->GetComponent<game::CanvasDrag>()) drag->BackPosition();
+                        if (game::BaseTool* tool = ToolOf(spoon.get())) tool->SetDragEnable(true);
+                        self->scooping_ = false;
+                    }
+                }, 0.15f, 1);
+            });
+        });
+    });
+}
+
+// ---- the chocolate kind --------------------------------------------------------------------------
+
+void GameViewController1::ChocolateClick() {
+    Sfx("vocal/48");
+    Transform* group = chocolateClick ? chocolateClick->Find(fruitName) : nullptr;
+    if (!group) {
+        // A topping with neither a kind nor a chocolate group: an error of the scene.
+        // The topping is skipped so that the recipe goes on to the stirring.
+        engine::Debug::LogError(std::string(kClass) + ": no chocolate group \"" + fruitName +
+                                "\" under \"ChocolateClick\"");
+        EndSelect();
+        return;
+    }
+    Show(group);
+    engine::Ref<GameViewController1> self = this;
+    ObsDomoveInAndWait(chocolateClick.get(), [self] {
+        if (self) self->ShowClickHand(self->chocolateClick.get());
+    }, 0.2f, true);
+    for (int i = 0; i < group->childCount(); ++i) {
+        engine::Ref<Transform> piece = group->GetChild(i);
+        if (auto* touch = piece->gameObject()->GetComponent<game::SpriteTouch>()) {
+            touch->onClick().RemoveAllListeners();
+            touch->onClick().AddListener([self, piece] {
+                if (self && piece) self->ChocolateTouch(piece.get());
+            });
+        }
+    }
+}
+
+void GameViewController1::ChocolateTouch(Transform* tran) {
+    if (!tran) return;
+    HideClickHand();
+    if (auto* touch = tran->gameObject()->GetComponent<game::SpriteTouch>()) touch->enabled(false);
+    if (auto* rb = tran->gameObject()->GetComponent<engine::Rigidbody2D>())
+        rb->bodyType(engine::RigidbodyType2D::Dynamic);
+    Sfx("sound/tap");
+    tran->SetParent(iceCream1.get(), true);
+    if (clickCount != 8) {
+        clickCount++;
+        return;
+    }
+    if (Transform* pieces = iceCream1->Find("Fruit")) engine::Object::Destroy(pieces->gameObject());
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    engine::Ref<GameViewController1> self = this;
+    StartCoroutine(DelayCallBack(2, [self] {
+        if (!self || !self->iceCream1) return;
+        Transform* layer = self->iceCream1.get();
+        for (int i = 0; i < layer->childCount(); ++i) {
+            auto* go = layer->GetChild(i)->gameObject();
+            if (auto* rb = go->GetComponent<engine::Rigidbody2D>()) rb->bodyType(engine::RigidbodyType2D::Kinematic);
+            if (auto* col = go->GetComponent<engine::Collider2D>()) col->enabled(false);
+        }
+        Hide(self->chocolateClick.get());
+        self->EndSelect();
+    }));
+}
+
+// ---- the end of every kind --------------------------------------------------------------------------
+
+void GameViewController1::EndSelect() {
+    SetSprite(Need(iceCream2.get(), "Fruit"), Topping("Chip"));
+    SetSprite(iceCream2.get(), Cached("Make3/Atlas_IceCream/2_" + numMix));
+    SetSprite(iceCream3.get(), Cached("Make3/Atlas_IceCream/3_" + numMix));
+    SetCollider(iceCream1.get(), true);
+    StirIceCream1();
+}
+
+}  // namespace game::Level3

@@ -1,0 +1,399 @@
+// The coconut juice: picking, the fur peeler, chipping the shell, the cutter,
+// washing, the breaking machine and the mixer.
+#include <string>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/flow/BasePopUp.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/gameview/SlideRoundPopUp.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
+#include "game/levels/common/RecipeNames.h"
+#include "game/services/AudioManager.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/services/SpriteLoader.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/TouchComponents.h"
+
+namespace game::Level3 {
+
+using namespace recipe;
+
+// ---- picking ------------------------------------------------------------------------------------
+
+void GameViewController::CoconutStart() {
+    Audio()->PlaySoundEffect("common/drop_basket", 1, 3);
+    PickFruitStart("Coconut", coconutPickAni, coconut.get(), "80", 3.3f, false, [this] { PeelCoconutStart(); });
+}
+
+// ---- fur peeling --------------------------------------------------------------------------------
+
+void GameViewController::PeelCoconutStart() {
+    counterInt = 1;
+    Display(coconut.get(), true);
+    Display(conveyorAni, true);
+    Display(peelCoconut.get(), true);
+    if (!furAni) return;
+    ToolTopDownIn(furAni->transform(), [this] {
+        Audio()->PlaySoundEffect("vocal/81", 1, 0);
+        PeelCoconutWork();
+    }, 0.1f, 2, true);
+}
+
+void GameViewController::PeelCoconutWork() {
+    if (!peelCoconut || !furAni) return;
+    ToolLocalMoveXToZero(peelCoconut.get(), [this] {
+        if (!furAni) return;
+        tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).OnComplete([this] {
+            CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, [this] {
+                if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
+            }, [this] {
+                ShowFrame(peelCoconut.get(), 1);
+                if (!furAni) return;
+                tween::LocalMoveY(furAni->transform(), 3, 0.6f).OnComplete([this] {
+                    Shake(peelCoconut.get());
+                    if (counterInt > 2) PlayAwardVo(false);
+                    SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), [this] {
+                        ShowFrame(peelCoconut.get(), 0);
+                        tween::LocalMoveX(peelCoconut.get(), -6, 0).OnComplete([this] {
+                            if (counterInt < 3) {
+                                ++counterInt;
+                                PeelCoconutWork();
+                                return;
+                            }
+                            if (peelCoconut)
+                                PlayParticleByPath("Particles/" + currPickName + "P", peelCoconut->position());
+                            NextStep([this] {
+                                Display(furAni, false);
+                                ChipCoconutWhite();
+                            }, 0.3f);
+                        });
+                    });
+                });
+            }, false);
+        });
+    }, true, 0.9f, 0);
+}
+
+// ---- chipping the shell ---------------------------------------------------------------------------
+
+namespace {
+const std::string kChipKey = "Chip";
+}  // namespace
+
+// The UI's machine bar, which shows how much of the shell is left to chip.
+ProgressIndicator* GameViewController::ChipBar() {
+    if (indicator) return indicator.get();
+    Transform* opb = tools && tools->parent() ? tools->parent()->Find("OPBMachine") : nullptr;
+    if (opb) indicator = opb->gameObject()->GetComponent<ProgressIndicator>();
+    if (!indicator) engine::Debug::LogWarning("Level3.GameViewController: no \"OPBMachine\" bar to show the chipping");
+    return indicator.get();
+}
+
+void GameViewController::ChipCoconutWhite() {
+    counterHover = 0;
+    counterInt = 1;
+    if (!peelCoconut) return;
+    engine::GameObject* shell = peelCoconut->gameObject();
+    if (auto* sr = shell->GetComponent<engine::SpriteRenderer>()) sr->enabled(false);
+    for (int i = 0; i < peelCoconut->childCount(); ++i) peelCoconut->GetChild(i)->gameObject()->SetActive(true);
+    if (auto* tap = shell->GetComponent<SpriteTouch>()) engine::Object::Destroy(tap);
+    ToolLocalMoveXToZero(peelCoconut.get(), [this] {
+        engine::Ref<Transform> needle = Find(coconut.get(), "Needle", "Coconut");
+        if (!needle) return;
+        ToolTopDownIn(needle.get(), [this, needle] {
+            Shake(peelCoconut.get());
+            if (needle) tween::LocalMoveY(needle.get(), 2.1f, 1.2f).SetRelative().SetEase(Ease::InBack);
+            if (!peelCoconut) return;
+            tween::LocalMoveY(peelCoconut.get(), 2.1f, 1.2f).SetRelative().SetEase(Ease::InBack).OnComplete([this] {
+                engine::Ref<Transform> chip = Find(tools.get(), "ChipTool", "Tools");
+                if (!chip) return;
+                // The bar counts the chipping from the first stroke.
+                if (ProgressIndicator* bar = ChipBar()) {
+                    bar->showProgress(kChipKey);
+                    bar->setProgress(kChipKey, 0);
+                }
+                ToolJumpIn(chip.get(), [this, chip] {
+                    Audio()->PlaySoundEffect("vocal/82", 1, 0);
+                    // The hand carries the tool onto the shell and rubs to and fro there.
+                    if (chip && peelCoconut) ShowRubHand(chip->position(), peelCoconut->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
+                }, 0.1f);
+            });
+        }, 0.1f, 2, true);
+    }, true, 1.2f, 0);
+}
+
+void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
+    // 182 reports: the shell pieces go at 60, 120 and 180, the tool at 182.
+    if (counterHover >= 182 || !peelCoconut) return;
+    ++counterHover;
+    HideMoveHand();
+    // The piece under the tool works loose as the child rubs: it turns and lifts
+    // away from the coconut a little more with each report, so that rubbing reads
+    // as the way long before the piece jumps off.
+    if (Transform* piece = counterInt <= 3 ? peelCoconut->Find("Pi" + std::to_string(counterInt)) : nullptr) {
+        const int n = counterHover % 60;
+        if (n == 1) chipPieceRest = piece->localPosition();
+        if (n != 0) {
+            const float loose = n / 60.0f;
+            Vector3 out = chipPieceRest;
+            out.z = 0;
+            out = out.magnitude() > 1e-3f ? out.normalized() : Vector3(0, 1, 0);
+            piece->localPosition(chipPieceRest + out * (0.35f * loose));
+            piece->localEulerAngles(Vector3(0, 0, (chipPieceRest.x < 0 ? 1 : -1) * 30 * loose));
+        }
+    }
+    if (ProgressIndicator* bar = ChipBar()) bar->setProgress(kChipKey, counterHover / 182.0f);
+    if (counterHover % 60 == 0) {
+        if (Transform* piece = peelCoconut->Find("Pi" + std::to_string(counterInt))) ToolJumpAway(piece, nullptr, 0);
+        ++counterInt;
+    }
+    if (counterHover != 182) return;
+    if (c) {
+        c->SetDragEnable(false);
+        c->StopSounds();
+    }
+    Transform* chip = c ? c->transform() : Find(tools.get(), "ChipTool", "Tools");
+    ToolJumpAway(chip, [this] {
+        if (!peelCoconut) return;
+        tween::LocalMoveY(peelCoconut.get(), -2.1f, 0.6f).SetRelative().SetEase(Ease::InBack).OnComplete([this] {
+            if (Transform* needle = coconut ? coconut->Find("Needle") : nullptr)
+                tween::LocalMoveY(needle, 1, 0.6f).SetRelative().SetEase(Ease::OutBack);
+            Audio()->PlaySoundEffect("common/drop_fruit", 1, 0);
+            Shake(peelCoconut.get(), [this] {
+                DoubleJump(peelCoconut.get());
+                PlayAwardVo(false);
+                NextStep([this] {
+                    if (coconut) Display(coconut->Find("Needle"), false);
+                    Display(peelCoconut.get(), false);
+                    CutCoconutStart();
+                }, 0.3f);
+            });
+        });
+    }, 0.9f);
+}
+
+// ---- cutting --------------------------------------------------------------------------------------
+
+void GameViewController::CutCoconutStart() {
+    counterInt = 1;
+    Display(whiteCoconut.get(), true);
+    Display(cutCoconutAni, true);
+    StartCoroutine(DelayCallBack(1.5f, [this] {
+        Audio()->PlaySoundEffect("vocal/83", 1, 0);
+        CutCoconutWork();
+    }));
+}
+
+void GameViewController::CutCoconutWork() {
+    if (!whiteCoconut || !cutCoconutAni) return;
+    ToolLocalMoveXToZero(whiteCoconut.get(), [this] {
+        CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2, nullptr, [this] {
+            if (!whiteCoconut) return;
+            ShowFrame(whiteCoconut.get(), 1);
+            Display(whiteCoconut->Find("Cut"), true);
+            tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).OnComplete([this] {
+                ShowFrame(whiteCoconut.get(), 0);
+                tween::LocalMoveX(whiteCoconut.get(), -5, 0).OnComplete([this] {
+                    if (whiteCoconut) Display(whiteCoconut->Find("Cut"), false);
+                    PlayAwardVo(false);
+                    if (counterInt < 3) {
+                        ++counterInt;
+                        CutCoconutWork();
+                        return;
+                    }
+                    PlayDefaultParticleByPath("wujiaoxin", Vector3(0, 0, 0));
+                    NextStep([this] {
+                        AddADS();
+                        Display(cutCoconutAni, false);
+                        Display(conveyorAni, false);
+                        Display(coconut.get(), false);
+                        WashCoconutStart();
+                    }, 0.3f);
+                });
+            });
+        }, false);
+    }, true, 1.2f, 0);
+}
+
+// ---- washing --------------------------------------------------------------------------------------
+
+void GameViewController::OpenWaterPopup(Action then, bool soda) {
+    auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
+    if (!popup) {
+        engine::Debug::LogError("Level3.GameViewController: the valve popup \"WaterRoundPopUp\" is missing");
+        return;
+    }
+    popup->onCloseEvent.AddListener([then] {
+        if (then) then();
+    });
+    auto setSprite = [popup](const char* path, const char* picture) {
+        Transform* t = popup->transform()->Find(path);
+        auto* img = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+        if (!img) return;
+        if (engine::Sprite* s = SpriteLoader::LoadSprite(picture)) img->sprite(s);
+    };
+    setSprite("Container/FillImage", soda ? "Soda" : "Water");
+    setSprite("Container/Bg", soda ? "SodaBg" : "ui3");
+    setSprite("Container/Fruit", soda ? "UI/valve_soda" : "UI/valve_water");
+}
+
+void GameViewController::WashCoconutStart() {
+    Display(washCoconut.get(), true);
+    if (!washPipeAni) return;
+    ToolTopDownIn(washPipeAni->transform(), [this] {
+        WashAniWork();
+        counterInt = 1;
+    }, 0.1f, 2, true);
+}
+
+void GameViewController::WashAniWork() {
+    Transform* on = washPipeAni ? Find(washPipeAni->transform(), "On", "WashPipeAni") : nullptr;
+    if (!on) return;
+    SpriteClickMethod(on, [this] {
+        OpenWaterPopup([this] {
+            if (!washPipeAni) return;
+            CommonAnimationPlay(washPipeAni.get(), "2_work", "2_work", "common/waterdrop", 3.5f, [this] {
+                if (washPipeAni) ShakeEffect(washPipeAni->transform(), 5);
+                if (!washAni) return;
+                engine::Ref<engine::SkeletonComponent> wash = washAni;
+                Skeletons::PlayAnimation(washAni.get(), "2work", [wash] {
+                    if (wash) Skeletons::PlayAnimation(wash.get(), "4work", true);
+                });
+                if (Transform* hand = Find(washAni->transform(), "On", "WashAni")) HandWash(hand);
+            }, nullptr, false);
+        });
+    }, false);
+}
+
+void GameViewController::HandWash(Transform* Hand) {
+    if (!Hand) return;
+    ShowMoveHand(Hand->position() + Vector3(-1, 0, 0), Hand->position() + Vector3(1, 0, 0), 0.5f);
+    SpriteDownMethod(Hand, [this] {
+        HideMoveHand();
+        if (Transform* white = washCoconut ? washCoconut->Find("WashWhite") : nullptr) {
+            tween::ShakeRotation(white, 2, 15, 8, 10, false);
+            tween::ShakeScale(white, 2, 0.2f, 3, 90, false);
+        }
+        StartCoroutine(DelayCallBack(2, [this] {
+            if (washAni) PlayOneselfParticle(washAni->transform(), "P1", Vector3(0, 0, 0));
+            counterInt = 1;
+            Audio()->StopMusicByPath("common/waterdrop");
+            NextStep([this] {
+                Display(washCoconut.get(), false);
+                BrokenStart();
+            }, 0.3f);
+        }));
+    });
+}
+
+// ---- the fruit pipe and the breaking machine --------------------------------------------------------
+
+void GameViewController::BrokenStart() {
+    Display(broken.get(), true);
+    Display(brokenAni, true);
+    counterInt = 1;
+    if (!fruitPipeAni) return;
+    ToolTopDownIn(fruitPipeAni->transform(), [this] { FruitPipeAniWork(); }, 0.1f, 2, true);
+}
+
+void GameViewController::FruitPipeAniWork() {
+    if (!fruitPipeAni) return;
+    fruitPipeAni->timeScale = 3;
+    CommonAnimationPlayClick(fruitPipeAni.get(), "2_work", "1_standby", "common/basket", 2.2f, [this] {
+        StartCoroutine(DelayCallBack(1, [this] {
+            if (brokenAni) Skeletons::PlayAnimation(brokenAni.get(), "2work", false);
+            PlayAwardVo(false);
+        }));
+    }, [this] {
+        if (fruitPipeAni) fruitPipeAni->timeScale = 1;
+        BrokenAniWork();
+    }, false);
+}
+
+void GameViewController::BrokenAniWork() {
+    ArcMirror(-1, [this] {
+        if (!brokenAni) return;
+        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, nullptr, [this] {
+            ArcMirror(1, nullptr);
+            BrokenAniPipeWork();
+        }, false);
+    });
+}
+
+void GameViewController::BrokenAniPipeWork() {
+    Transform* onPipe = brokenAni ? Find(brokenAni->transform(), "OnPipe", "BrokenAni") : nullptr;
+    if (!onPipe) return;
+    SpriteClickMethod(onPipe, [this] {
+        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, nullptr, [this] {
+            NextStep([this] {
+                Display(brokenAni, false);
+                Display(fruitPipeAni, false);
+                MixStart();
+            }, 0.3f);
+        }, false);
+    }, false);
+}
+
+// ---- the mixer ---------------------------------------------------------------------------------------
+
+void GameViewController::MixStart() {
+    Display(mixAni, true);
+    Mix1Work();
+}
+
+void GameViewController::Mix1Work() {
+    Transform* on = mixAni ? Find(mixAni->transform(), "On1", "MixAni") : nullptr;
+    if (!on) return;
+    SpriteClickMethod(on, [this] {
+        CommonAnimationPlay(mixAni.get(), "2work", "", "common/addwater", 1.6f, nullptr, [this] {
+            Audio()->PlaySoundEffect("vocal/84", 1, 0);
+            Mix2Work();
+        }, false);
+    }, false);
+}
+
+void GameViewController::Mix2Work() {
+    Transform* on = mixAni ? Find(mixAni->transform(), "On2", "MixAni") : nullptr;
+    if (!on) return;
+    SpriteClickMethod(on, [this] {
+        if (!mixAni) return;
+        Audio()->PlayMusic("common/machinework", 1, true, false);
+        ShowSlot(mixAni.get(), "juice_1", -1);
+        ShowSlot(mixAni.get(), "on1", 0);
+        Display(mixAni->transform()->Find("Juice"), true);
+        ShakeEffect(mixAni->transform(), 3, [this] {
+            ShowSlot(mixAni.get(), "on1", -1);
+            Audio()->StopMusicByPath("common/machinework");
+            Mix3Work();
+        });
+    }, false);
+}
+
+void GameViewController::Mix3Work() {
+    Transform* on = mixAni ? Find(mixAni->transform(), "On3", "MixAni") : nullptr;
+    if (!on) return;
+    SpriteClickMethod(on, [this] {
+        if (!mixAni) return;
+        ShowSlot(mixAni.get(), "juice_1", 0);
+        Display(mixAni->transform()->Find("Juice"), false);
+        Skeletons::PlayAnimation(mixAni.get(), "4work", false);
+        Audio()->PlaySoundEffect("common/addwater", 1, 0);
+        StartCoroutine(DelayCallBack(1.5f, [this] {
+            NextStep([this] {
+                Display(broken.get(), false);
+                Audio()->PlaySoundEffect("vocal/85", 1, 1);
+                JuicePipeToMoulds(pipeToMouldAni.get(), "Coconut", 3, "2_work", "1_standby");
+            }, 0.3f);
+        }));
+    }, false);
+}
+
+}  // namespace game::Level3

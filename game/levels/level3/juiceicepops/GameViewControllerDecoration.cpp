@@ -1,0 +1,64 @@
+// The stick choice that ends the juices, and the eating hook. The wrapping, the
+// sealing and the decoration bars are the shared ice-pop chain.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level3/GameUIController.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
+#include "game/levels/level3/LevelPageManager.h"
+
+namespace game::Level3 {
+
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+
+namespace {
+BaseGameUIController* Ui() {
+    if (LevelPageManager* page = LevelPageManager::Instance(); page && page->uiController)
+        return page->uiController.get();
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    return page ? page->baseGameUIController.get() : nullptr;
+}
+
+Transform* RodBackground() {
+    BaseGameUIController* ui = Ui();
+    return ui && ui->bottomSecondBar ? ui->bottomSecondBar->Find("RodBG") : nullptr;
+}
+}  // namespace
+
+void GameViewController::RodStart() {
+    Show(RodBackground(), true);
+    Sfx("vocal/15");
+    if (!mould) return;
+    Show(mould.get(), true);
+    tween::Scale(mould.get(), 0.8f, 0);
+    tween::LocalMove(mould.get(), Vector3(0, -1.5f, 0), 0).OnComplete([this] {
+        Show(rod.get(), true);
+        BaseGameUIController* ui = Ui();
+        if (!ui || !ui->bottomSecondBar || !mould) return;
+        ui->bottomSecondBar->position(mould->position() + Vector3(0, 4, 0));
+        ui->ShowBottomSecondBar(bi);
+    });
+}
+
+void GameViewController::OnChangerod(Transform* icon) {
+    ChooseRod(icon, {RendererOf(Child(iceCream.get(), "Rod"))}, false, [this] {
+        Show(RodBackground(), false);
+        Show(rod.get(), false);
+        if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+        Show(mould.get(), false);
+        After(0.6f, [this] { PackStart(); });
+    });
+}
+
+void GameViewController::SubclassEat() {
+    SetFrame(backGround.get(), 3);
+    if (dec) dec->localScale(Vector3(1.5f, 1.5f, 1.5f));
+}
+
+}  // namespace game::Level3

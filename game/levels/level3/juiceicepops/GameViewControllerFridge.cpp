@@ -1,0 +1,76 @@
+// The juice fridge: each juice, poured into the one mould, is frozen here. The
+// door stands open when the fridge slides in and closes by itself once the mould
+// is in; there is no switch to tap and the frost is seen; after the show-off the
+// fridge and the mould are put back as the next juice expects them, and the
+// recipe goes on by the juice's own continuation, currPickName + "Complete".
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/gameview/Fridge.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
+#include "game/services/AudioManager.h"
+
+namespace game::Level3 {
+
+using engine::Transform;
+using engine::Vector3;
+namespace tween = engine::tween;
+
+void GameViewController::IceJuiceStart() {
+    counterInt = 1;
+    if (!fridge || !mould) {
+        engine::Debug::LogError("Level3.GameViewController: no \"Fridge\" or \"Mould\" under Make");
+        return;
+    }
+    FridgeRun run;
+    run.fridge = fridge;
+    run.doorStartsOpen = true;
+    run.switchTap = false;
+    run.showFrost = true;
+    run.load = [this](Action loaded) { IceJuiceClick(std::move(loaded)); };
+    run.closeDoor = [this](Action closed) {
+        Sfx("vocal/16");
+        Show(Child(fridge.get(), "Close"), true);
+        Show(Child(fridge.get(), "Open"), false);
+        Sfx("common/oven_open");
+        if (closed) closed();
+    };
+    run.showOff = [this](Action then) {
+        StartCoroutine(FridgeShowOff(fridge, {mould}, {1}, 1, 0.5f, true, [this, then] {
+            PlayAwardVo(false);
+            if (then) then();
+        }));
+    };
+    run.done = [this] {
+        NextStep([this] {
+            Show(fridge.get(), false);
+            if (Fridge* prop = fridge ? fridge->gameObject()->GetComponent<Fridge>() : nullptr) prop->Reset2();
+            if (engine::SpriteRenderer* white = RendererOf(Child(fridge.get(), "White"))) {
+                engine::Color c = white->color();
+                c.a = 0;
+                white->color(c);
+            }
+            if (!mould) return;
+            tween::Scale(mould.get(), 0.5f, 0);
+            tween::LocalMove(mould.get(), Vector3(-1.5f, 2, -1), 0).OnComplete([this] {
+                Show(mould.get(), false);
+                Invoke(currPickName + "Complete", 0);
+            });
+        }, 0.3f);
+    };
+    RunFridge(std::move(run));
+}
+
+void GameViewController::IceJuiceClick(Action loaded) {
+    if (!mould || !fridge) return;
+    Show(mould.get(), true);
+    ToolJumpIn(mould.get(), [this, loaded] {
+        Transform* slot = Find(fridge.get(), "1", "Fridge");
+        if (!slot) return;
+        SlideMethod(mould.get(), slot, loaded, true, 0.7f, false, true, "Vo/paper");
+    }, 0.1f);
+}
+
+}  // namespace game::Level3

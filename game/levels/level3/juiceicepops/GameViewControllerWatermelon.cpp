@@ -1,0 +1,378 @@
+// The watermelon juice: picking, the crank, the peeling machine, the knife, the
+// cutter, the stirrer and the faucet.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/RenderTweens.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/level3/juiceicepops/GameViewController.h"
+#include "game/levels/common/RecipeNames.h"
+#include "game/services/AudioManager.h"
+#include "game/services/SkeletonExtensions.h"
+#include "game/tools/CanvasDrag.h"
+#include "game/tools/CollisionTriggerTool.h"
+
+namespace game::Level3 {
+
+using namespace recipe;
+
+// ---- introduction and picking ---------------------------------------------------------------
+
+void GameViewController::WatermelonStart() {
+    Display(pick.get(), true);
+    Display(watermelonPickAni, true);
+    currPickName = "Watermelon";
+    StartAni();
+    StartCoroutine(DelayCallBack(12.67f, [this] {
+        StartCoroutine(Capture_wave([this] {
+            if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
+            PickFruit(true, watermelonPickAni.get(), watermelon.get(), [this] {
+                Display(rotateAni, true);
+                counterInt = 1;
+                if (!characterAni) return;
+                tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete([this] {
+                    PlayCharacterAni("74", [this] {
+                        if (characterAni) {
+                            Vector3 p = characterAni->transform()->localPosition();
+                            characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
+                        }
+                        Audio()->PlaySoundEffect("vocal/75", 1, 0);
+                        RotateWork();
+                    }, 2);
+                });
+            });
+        }));
+    }));
+}
+
+// ---- the crank -------------------------------------------------------------------------------
+
+void GameViewController::RotateWork() {
+    if (!rotateAni) return;
+    ArcMirror(-1, [this] {
+        Transform* on = Find(rotateAni->transform(), "On", "Rotate");
+        if (!on) return;
+        SpriteClickMethod(on, [this] {
+            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, [this] {
+                if (counterInt < 3) {
+                    ++counterInt;
+                    RotateWork();
+                    return;
+                }
+                ArcMirror(1, nullptr);
+                NextStep([this] {
+                    Display(rotateAni, false);
+                    PeelWaterStart();
+                }, 0.3f);
+            }, false);
+        }, true, true);
+    });
+}
+
+// ---- the peeling machine ---------------------------------------------------------------------
+
+void GameViewController::PeelWaterStart() {
+    counterInt = 1;
+    Display(peelWaterAni, true);
+    Display(bgTransportAni, true);
+    if (!bgTransportAni) return;
+    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete([this] {
+        Audio()->PlaySoundEffect("vocal/52", 1, 0);
+        PeelWaterWork();
+    });
+}
+
+void GameViewController::PeelWaterWork() {
+    if (!peelWaterAni) return;
+    engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
+    if (!piece) return;
+    ToolLocalMoveXToZero(piece.get(), [this, piece] {
+        Transform* on = Find(peelWaterAni->transform(), "On", "PeelWaterAni");
+        if (!on) return;
+        SpriteClickMethod(on, [this, piece] {
+            Audio()->PlayMusic("common/machine_cut", 1, true, false);
+            if (peelWaterAni) peelWaterAni->Play("2_work");
+            Display(piece.get(), false);
+            ShowFrame(piece.get(), 1);
+            Audio()->PlaySoundEffect("common/peel_drop", 1, 0.8f);
+            StartCoroutine(DelayCallBack(1.55f, [this, piece] {
+                Audio()->StopMusicByPath("common/machine_cut");
+                if (!piece) return;
+                Display(piece.get(), true);
+                if (peelWaterAni) peelWaterAni->Play("1_standby");
+                PlayRandomPosSmallParticle(piece->position());
+                if (counterInt > 2) PlayAwardVo(false);
+                tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).OnComplete([this] {
+                    if (counterInt < 3) {
+                        ++counterInt;
+                        PeelWaterWork();
+                        return;
+                    }
+                    NextStep([this] {
+                        Display(bgTransportAni, false);
+                        Display(peelWaterAni, false);
+                        CutWaterStart();
+                        if (bgTransportAni) tween::LocalMoveY(bgTransportAni->transform(), 1, 0);
+                    }, 0.3f);
+                });
+            }));
+        }, false);
+    }, false, 1.2f, -0.12f);
+}
+
+// ---- the knife ---------------------------------------------------------------------------------
+
+void GameViewController::CutWaterStart() {
+    if (!cutWater) return;
+    Display(cutWater.get(), true);
+    counterHover = 0;
+    counterInt = 4;
+    CanvasToolAddListenerStartAndEnd(knifeTool.get(), [this] {
+        knifeHeld = true;
+        HideMoveHand();
+        KnifeHint();
+    }, [this] {
+        knifeHeld = false;
+        HideMoveHand();
+    });
+    ObsDomoveInAndWait(cutWater.get(), [this] {
+        if (!knifeTool) return;
+        ToolJumpIn(knifeTool.get(), [this] {
+            if (knifeTool && cutWater)
+                ShowMoveHand(knifeTool->position(), cutWater->position() + Vector3(0, 1, 0), 0.5f);
+        }, 0.1f);
+    }, 0.2f, true);
+}
+
+void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
+    if (!cutWater || counterInt < 4 || counterInt > 6) return;  // not drawing lines
+    counterHover += 2;
+    if (counterHover > 62) counterHover = 100;
+    Transform* line = cutWater->Find("Line/" + std::to_string(counterInt));
+    LineUnderKnife(line, c ? c->transform() : nullptr);
+    if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+        sr->color(engine::Color(1, 1, 1, counterHover / 100.0f));
+    if (counterHover % 100 != 0) return;
+    counterHover = 0;
+    PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
+    if (counterInt < 6) {
+        ++counterInt;
+        // The hand, shown while the knife is held, moves on to the next line.
+        if (knifeHeld) {
+            HideMoveHand();
+            KnifeHint();
+        }
+        return;
+    }
+    // Line 6 is drawn: the knife stops on this very report. The three lines now show
+    // where the melon was cut, so the guides, wherever they were drawn, go.
+    counterInt = 7;
+    for (int n = 4; n <= 6; ++n)
+        if (Transform* guide = cutWater->Find("Line/" + std::to_string(n) + "/Guide")) Display(guide, false);
+    if (c) {
+        c->SetDragEnable(false);
+        c->StopSounds();
+    }
+    HideMoveHand();
+    ToolJumpAway(knifeTool.get(), [this] {
+        counterInt = 1;
+        KnifeWaterWork();
+    }, 0.3f);
+}
+
+namespace {
+constexpr float kKnifeReach = 0.8f;   // how far from the melon's middle a line may lie: the outer guides
+constexpr float kLinesApart = 0.45f;  // nearer than this to a cut line is that line
+constexpr float kFaucetPlaceAlpha = 0.35f;  // the faucet's place, drawn before it is there
+}  // namespace
+
+// Where the next line is best cut: of the places the guides mark, the one farthest
+// from the lines already cut (its own guide when nothing is cut near it).
+float GameViewController::FreeGuideX() const {
+    auto guideX = [this](int n) {
+        Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(n)) : nullptr;
+        Transform* guide = line ? line->Find("Guide") : nullptr;
+        return guide ? guide->position().x : line ? line->position().x : 0.0f;
+    };
+    auto room = [this](float x) {
+        float nearest = 1e9f;
+        for (int done = 4; done < counterInt; ++done)
+            if (Transform* cut = cutWater ? cutWater->Find("Line/" + std::to_string(done)) : nullptr)
+                nearest = std::min(nearest, std::fabs(cut->position().x - x));
+        return nearest;
+    };
+    float best = guideX(counterInt);
+    if (room(best) >= kLinesApart) return best;
+    for (int n = 4; n <= 6; ++n)
+        if (room(guideX(n)) > room(best)) best = guideX(n);
+    return best;
+}
+
+// The hand strokes down the line to be cut next, over the melon, from its top to
+// its bottom end.
+void GameViewController::KnifeHint() {
+    Transform* line = cutWater && counterInt >= 4 && counterInt <= 6
+                          ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
+    if (!line) return;
+    Transform* guide = line->Find("Guide");
+    Vector3 p = guide ? guide->position() : line->position();
+    p.x = FreeGuideX();
+    ShowMoveHand(p + Vector3(0, 0.9f, 0), p - Vector3(0, 0.9f, 0), 0.5f);
+}
+
+// The line being cut lies where the knife cuts, across the melon, while its guide
+// stays where it is drawn. Over a line already cut (one stroke goes on into the
+// next line), the new line shows where it is best cut instead.
+void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
+    if (!line || !knife || !cutWater) return;
+    Transform* guide = line->Find("Guide");
+    if (counterHover == 2) knifeGuideRest = guide ? guide->position() : line->position();  // its first report
+    const float centre = cutWater->position().x;
+    Vector3 at = line->position();
+    at.x = std::clamp(knife->position().x, centre - kKnifeReach, centre + kKnifeReach);
+    for (int done = 4; done < counterInt; ++done)
+        if (Transform* cut = cutWater->Find("Line/" + std::to_string(done));
+            cut && std::fabs(cut->position().x - at.x) < kLinesApart) {
+            if (guide) guide->position(knifeGuideRest);
+            at.x = FreeGuideX();
+            break;
+        }
+    line->position(at);
+    if (guide) guide->position(knifeGuideRest);
+}
+
+// ---- the cutter --------------------------------------------------------------------------------
+
+void GameViewController::KnifeWaterWork() {
+    if (!knifeWaterAni) return;
+    Transform* on = Find(knifeWaterAni->transform(), "On", "KnifeWaterAni");
+    if (!on) return;
+    const Vector3 lower(0, -0.2f * counterInt, 0);
+    ShowMoveHand(on->position() + Vector3(-1, 0, 0) + lower, on->position() + Vector3(1, 0, 0) + lower, 0.5f);
+    Display(knifeWaterAni, true);
+    SpriteDownMethod(on, [this] {
+        HideMoveHand();
+        Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
+        if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+            tween::Fade(sr, 1, 1).SetEase(engine::Ease::OutBack).SetDelay(0.9f);
+        CommonAnimationPlay(knifeWaterAni.get(), "2work", "1standby", "common/machine_cut", 0.9f, [this] {
+            if (cutWater) PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
+        }, [this] {
+            if (counterInt < 3) {
+                ++counterInt;
+                Transform* cutter = knifeWaterAni->transform();
+                cutter->localPosition(cutter->localPosition() + Vector3(0, -0.1f * counterInt, 0));
+                KnifeWaterWork();
+                return;
+            }
+            Display(knifeWaterAni, false);
+            HideMoveHand();
+            Shake(cutWater.get());
+            if (!stirAni) return;
+            ToolTopDownInNoEase(stirAni->transform(), [this] {
+                Audio()->PlaySoundEffect("vocal/77", 1, 0);
+                counterInt = 1;
+                StirAniWork();
+            }, 0.1f, 2, true);
+        }, false);
+    });
+}
+
+// ---- the stirrer -------------------------------------------------------------------------------
+
+void GameViewController::StirAniWork() {
+    if (!stirAni) return;
+    Transform* on = Find(stirAni->transform(), "On", "StirAni");
+    if (!on) return;
+    SpriteClickMethod(on, [this] {
+        CommonAnimationPlay(stirAni.get(), "2_work", "1_standby", "common/machine_cut", 2, [this] {
+            Transform* juice = cutWater ? cutWater->Find("Water/Juice") : nullptr;
+            if (auto* sr = juice ? juice->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+                tween::Fade(sr, 0.33f * counterInt, 2);
+        }, [this] {
+            if (cutWater) Display(cutWater->Find("Line"), false);
+            if (counterInt < 3) {
+                ++counterInt;
+                StirAniWork();
+                return;
+            }
+            if (cutWater) Display(cutWater->Find("Water/Pulp"), false);
+            NextStep([this] {
+                Display(stirAni, false);
+                if (!cutWater) return;
+                tween::Scale(cutWater.get(), 0.5f, 0);
+                tween::LocalMove(cutWater.get(), Vector3(-6, -1.8f, -0.5f), 0).OnComplete([this] {
+                    InstallFaucetStart();
+                });
+            }, 0.3f);
+        }, false);
+    }, true, true);
+}
+
+// ---- the faucet ---------------------------------------------------------------------------------
+
+// The stage's faucet, shown at `alpha`.
+Transform* GameViewController::FaucetPlace(float alpha) {
+    Transform* faucet = cutWater ? Find(cutWater.get(), "Faucet", "CutWater") : nullptr;
+    if (!faucet) return nullptr;
+    if (auto* sr = faucet->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+        engine::Color c = sr->color();
+        c.a = alpha;
+        sr->color(c);
+    }
+    Display(faucet, true);
+    return faucet;
+}
+
+void GameViewController::InstallFaucetStart() {
+    Display(bgTransportAni, true);
+    Display(conveyorAni, true);
+    engine::Ref<Transform> faucet = Find(tools.get(), "FaucetTool", "Tools");
+    if (!faucet || !cutWater) return;
+    Display(faucet.get(), true);
+    ToolLocalMoveXToZero(cutWater.get(), [this, faucet] {
+        if (!faucet) return;
+        ToolLocalMoveXToZero(faucet.get(), [this, faucet] {
+            if (!faucet) return;
+            // The scene keeps the faucet's drag component off until it has arrived.
+            if (auto* drag = faucet->gameObject()->GetComponent<CanvasDrag>()) {
+                drag->enabled(true);
+                drag->canDrag(true);
+            }
+            // Where the faucet goes is drawn faintly on the stage until it is there, and
+            // the hand carries the faucet to that drawn place (the stage's drop area covers it).
+            Transform* place = FaucetPlace(kFaucetPlaceAlpha);
+            if (cutWater) ShowMoveHand(faucet->position(), place ? place->position() : cutWater->position(), 0.5f);
+            Audio()->PlaySoundEffect("vocal/78", 1, 0);
+        }, true, 1.2f, 0);
+    }, true, 1.2f, 0);
+}
+
+void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
+    // The first report only: hiding the tool ends its reports.
+    if (!c || !c->gameObject()->activeSelf() || !cutWater) return;
+    HideMoveHand();
+    c->gameObject()->SetActive(false);
+    Transform* faucet = FaucetPlace(1);
+    Audio()->PlaySoundEffect("common/faucet", 1, 0);
+    Shake(faucet, [this] {
+        ShowBlackLayer(cutWater.get(), nullptr, 0.9f, 0.1f);
+        NextStep([this] {
+            AddADS();
+            Display(cutWater.get(), false);
+            Display(bgTransportAni, false);
+            Display(conveyorAni, false);
+            if (waterJuiceAni) waterJuiceAni->timeScale = 0.3f;
+            Audio()->PlaySoundEffect("vocal/79", 1, 1);
+            JuicePipeToMoulds(waterJuiceAni.get(), "Watermelon", 2, "2work", "");
+        }, 0.9f);
+    });
+}
+
+}  // namespace game::Level3

@@ -1,0 +1,257 @@
+// What a child notices in each step of the farm cup, in its real scene: inputs
+// that count only when armed, sounds in their order, pictures that follow the
+// flavour, decorations that come and go, the freezer, the package and the eat hook.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "tests/game/levels/level2/farmcup/GameViewController1Stage.h"
+
+namespace gametest {
+namespace {
+
+using Step = FarmCup::Step;
+
+std::vector<std::string> Heard(const FarmCup& s, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& r : s.h.sounds())
+        if (r.name.rfind(prefix, 0) == 0) out.push_back(r.name);
+    return out;
+}
+
+std::string SpriteOf(const FarmCup& s, const std::string& path) {
+    auto* sr = s.Find(path)->GetComponent<engine::SpriteRenderer>();
+    return sr && sr->sprite() ? sr->sprite()->name() : "";
+}
+
+std::string SlotShows(engine::SkeletonComponent* sk, const std::string& slot) {
+    auto* sl = sk->skeleton().FindSlot(slot);
+    return sl && sl->attachment() ? sl->attachment()->name : "";
+}
+
+TEST(Level2GameViewController1StepsTest, FarmTakesItsTapAfterFourSecondsAndThePipesInAnyOrder) {
+    FarmCup s(Step::Step1Farm);
+    s.h.RunFor(2);
+    EXPECT_FALSE(s.Armed("Make/Farm/Click"));
+    s.h.Tap(s.Find("Make/Farm/Click"));
+    s.h.Step(2);
+    EXPECT_FALSE(s.h.Heard("sound/cow"));
+    ASSERT_TRUE(s.TapArmed("Make/Farm/Click"));
+    ASSERT_TRUE(s.Until([&] { return s.Shown("Make/CowWork"); }, 15));
+    const std::string pipes = "Make/CowWork/Pipe/PipeSmall/";
+    ASSERT_TRUE(s.DragArmed(pipes + "3", "Make/CowWork/Cow/Hover"));
+    ASSERT_TRUE(s.DragArmed(pipes + "1", "Make/CowWork/Cow/Hover"));
+    EXPECT_FALSE(s.Armed("Make/CowWork/Pipe/Pipe/On"));  // only the third pipe arms the switch
+    ASSERT_TRUE(s.DragArmed(pipes + "2", "Make/CowWork/Cow/Hover"));
+    EXPECT_EQ(Heard(s, "sound/milktub"), (std::vector<std::string>{"sound/milktub1", "sound/milktub2", "sound/milktub3"}));
+    for (const char* slot : {"1", "2", "3"}) EXPECT_EQ(s.vc->pipe->GetSlot(slot)->displayIndex(), 0) << slot;
+    ASSERT_TRUE(s.TapArmed("Make/CowWork/Pipe/Pipe/On"));
+    EXPECT_EQ(s.vc->pipe->GetSlot("on_off")->displayIndex(), 1);
+    s.h.RunFor(1);
+    EXPECT_FALSE(s.Armed("Make/CowWork/Pipe/Pipe/On"));  // a second tap during milking does nothing
+}
+
+TEST(Level2GameViewController1StepsTest, TheLidComesOnlyAfterTheLastEgg) {
+    FarmCup s(Step::Step2CowWork);
+    ASSERT_TRUE(s.Until([&] { return s.Shown("Make/Egg/HenHouse"); }, 15));
+    for (int i = 1; i <= 5; ++i) ASSERT_TRUE(s.DragArmed("Make/Egg/HenHouse/Eggs/" + std::to_string(i), "Make/Egg/BoxEgg"));
+    s.h.RunFor(2);
+    EXPECT_FALSE(s.Ui("Tools/LidTool")->activeInHierarchy());
+    ASSERT_TRUE(s.DragArmed("Make/Egg/HenHouse/Eggs/6", "Make/Egg/BoxEgg"));
+    EXPECT_TRUE(s.Until([&] { return s.Ui("Tools/LidTool")->activeInHierarchy(); }, 5));
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(s.Shown("Make/Egg/BoxEgg/" + std::to_string(i))) << i;
+}
+
+TEST(Level2GameViewController1StepsTest, TheBatterMilkPoursOnlyAfterThePopup) {
+    FarmCup s(Step::Step3Stir);
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Flour/On"));
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Milk/On", 40));
+    s.h.RunFor(3);
+    EXPECT_FALSE(s.h.Heard("tool/add_water"));
+    EXPECT_FALSE(s.Shown("Make/Stir/ClipLeft"));
+    ASSERT_TRUE(s.TurnPopup());
+    ASSERT_TRUE(s.TapArmed("Make/Stir/ClipRight/On", 40));
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Blender/On", 40));
+    EXPECT_TRUE(s.h.Heard("tool/add_water"));
+    ASSERT_TRUE(s.Next());
+    EXPECT_TRUE(s.Until([&] { return s.Shown("Make/EggTube"); }, 10));
+}
+
+TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
+    FarmCup s(Step::Step4EggTube);
+    ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
+    ASSERT_TRUE(s.TapArmed("Make/EggTube/ConeMachine/On", 40));
+    s.h.Tap(s.Find("Make/EggTube/ConeMachine/On"));  // while the machine works: nothing
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(s.TapArmed("Make/EggTube/ConeMachine/On", 40));
+    s.h.RunFor(3);
+    EXPECT_EQ(Heard(s, "sound/cone"), (std::vector<std::string>{"sound/cone1", "sound/cone2", "sound/cone3"}));
+    EXPECT_EQ(s.vc->eggTubeCount, 3);
+}
+
+TEST(Level2GameViewController1StepsTest, TheJarHintIsMirroredOnlyWhileItWaits) {
+    FarmCup s(Step::Step5AddMilk);
+    ASSERT_TRUE(s.TapArmed("Make/AddMilk/JarMilk/On"));
+    ASSERT_TRUE(s.TurnPopup());
+    ASSERT_TRUE(s.Until([&] { return s.Armed("Make/AddMilk/Jar/On"); }, 20));
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(s.Ui("ArcClickTip")->transform()->localScale().x, -1);
+    ASSERT_TRUE(s.TapArmed("Make/AddMilk/Jar/On"));
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(s.Ui("ArcClickTip")->transform()->localScale().x, 1);
+}
+
+TEST(Level2GameViewController1StepsTest, TheFireBurnsFiveSecondsAndTheSteamOutlastsIt) {
+    FarmCup s(Step::Step6Cook);
+    ASSERT_TRUE(s.TapArmed("Make/Cook/CookPipe/On"));
+    ASSERT_TRUE(s.TurnPopup());
+    ASSERT_TRUE(s.TapArmed("Make/Cook/Pot/On1", 40));
+    ASSERT_TRUE(s.Until([&] { return s.h.Heard("sound/boil"); }, 10));
+    s.h.RunFor(4);
+    EXPECT_FALSE(s.Armed("Make/Cook/Pot/On1"));  // no turning off during the boil
+    ASSERT_TRUE(s.TapArmed("Make/Cook/Pot/On1", 5));
+    ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Cook/Pot/On2"); }, 10));
+    EXPECT_TRUE(s.Find("Make/Cook/Pot/Steam")->GetComponent<engine::ParticleSystem>()->isPlaying());
+    EXPECT_FALSE(s.Find("Make/Cook/Pot/Fire")->GetComponent<engine::ParticleSystem>()->isPlaying());
+    ASSERT_TRUE(s.TapArmed("Make/Cook/Pot/On2"));
+    EXPECT_FALSE(s.Find("Make/Cook/Pot/Steam")->GetComponent<engine::ParticleSystem>()->isPlaying());
+}
+
+TEST(Level2GameViewController1StepsTest, TheTankSwitchShowsOnWhileTheBlenderRuns) {
+    FarmCup s(Step::Step7MilkStir);
+    ASSERT_TRUE(s.TapArmed("Make/MilkStir/Stir/On"));
+    EXPECT_EQ(SlotShows(s.vc->stirAni.get(), "switch1"), "switch1_0");
+    s.h.RunFor(3);
+    EXPECT_FALSE(s.Armed("Make/MilkStir/Stir/On"));  // blending: at least 5 s
+    ASSERT_TRUE(s.TapArmed("Make/MilkStir/Stir/On", 10));
+    EXPECT_EQ(SlotShows(s.vc->stirAni.get(), "switch1"), "switch1_1");
+}
+
+TEST(Level2GameViewController1StepsTest, TheMincerDropsSevenPiecesOfThePickedFlavour) {
+    FarmCup s(Step::Step8Minced);
+    s.flavour = "vanilla";
+    ASSERT_TRUE(s.TapArmed("Make/Minced/Ban/vanilla", 40));
+    EXPECT_EQ(s.vc->useFood, "vanilla");
+    ASSERT_TRUE(s.TapArmed("Make/Minced/Minced/On", 40));
+    ASSERT_TRUE(s.Until([&] { return s.TipShown("NextBtn"); }, 30));
+    engine::Transform* bowl = s.Find("Make/Minced/Bowl")->transform();
+    std::vector<std::string> pictures;
+    for (int i = 0; i < bowl->childCount(); ++i)
+        if (bowl->GetChild(i)->gameObject()->name() == "1(Clone)" || bowl->GetChild(i)->gameObject()->name() == "1")
+            if (auto* sr = bowl->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>(); sr && sr->sprite())
+                pictures.push_back(sr->sprite()->name());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"vanilla1", "vanilla2", "vanilla3", "vanilla4", "vanilla5", "vanilla6",
+                                                  "vanilla7"}));
+    EXPECT_NEAR(s.Find("Make/Minced/Bowl/vanilla")->transform()->localPosition().y, 0, 1e-3);
+}
+
+TEST(Level2GameViewController1StepsTest, ReleasingTheBlenderEarlyKeepsTheSugarAndTheNextPressGoesOn) {
+    FarmCup s(Step::Step9Stir2);
+    ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
+    ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
+    ASSERT_TRUE(s.TurnPopup());
+    ASSERT_TRUE(s.DragTool("SugarTool", "Make/Stir2/Stir2Machine/SugarTarget"));
+    ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Blender/On"); }, 30));
+    engine::Transform* sugar = s.Find("Make/Stir2/Stir2Machine/Sugar")->transform();
+    s.h.Hold(s.Find("Make/Stir2/Blender/On"), 2.0f);
+    const float left = sugar->localScale().x;
+    EXPECT_GT(left, 0.4f);
+    EXPECT_LT(left, 0.8f);
+    s.h.RunFor(1);
+    EXPECT_FLOAT_EQ(sugar->localScale().x, left);
+    // Let go early: the bar keeps what was blended, the hold hint comes back, and the
+    // blending sound stops.
+    auto* bar = s.Ui("OPBMachine") ? s.Ui("OPBMachine")->GetComponent<game::ProgressIndicator>() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(bar->GetProgress("Blender"), 0.4f, 0.05f);
+    EXPECT_TRUE(s.TipShown("HandClickTip"));
+    EXPECT_TRUE(s.TipShown("HandClickTip/Quan"));
+    EXPECT_TRUE(s.h.HasLog("OnUp"));
+    s.h.Hold(s.Find("Make/Stir2/Blender/On"), 3.5f);
+    EXPECT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Stir2Machine/On3"); }, 10));
+}
+
+TEST(Level2GameViewController1StepsTest, AnIceCreamStartShowsFlavourNumberOne) {
+    FarmCup s(Step::Step10IceCream);
+    s.h.RunFor(1);
+    EXPECT_EQ(SpriteOf(s, "Make/IceCream/IceClip/IceCream"), "ice_cream1");
+    EXPECT_EQ(SpriteOf(s, "Dec/Cup/IceCream"), "ice_cream1");
+    ASSERT_TRUE(s.PlayStep(Step::Step10IceCream));
+    EXPECT_EQ(s.vc->iceCreamCount, 3);
+}
+
+TEST(Level2GameViewController1StepsTest, SprinklesComeInTensAndTheNoneIconSweepsThemAway) {
+    FarmCup s(Step::Step11Dec);
+    engine::Transform* pieces = s.Find("Dec/ShowSprinkle/Sparent")->transform();
+    ASSERT_TRUE(s.Icon("sprinkle_1"));
+    ASSERT_TRUE(s.Icon("sprinkle_2"));
+    ASSERT_TRUE(s.Until([&] { return pieces->childCount() == 20; }, 10));
+    int second = 0;
+    for (int i = 10; i < 20; ++i) second += pieces->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite()->name().rfind("sprinkle2_", 0) == 0;
+    EXPECT_EQ(second, 10);
+    ASSERT_TRUE(s.Icon("sprinkle_0"));  // pieces may still be falling
+    s.h.Step(1);
+    EXPECT_EQ(pieces->childCount(), 0);
+    s.h.RunFor(2);
+    EXPECT_TRUE(s.TipShown("NextBtn"));
+    EXPECT_FALSE(s.TipShown("BeforeBtn"));
+    EXPECT_EQ(s.h.ErrorCount(), 0);
+}
+
+TEST(Level2GameViewController1StepsTest, CreamTwoThenNoneLeavesTheCupWithoutCreamAndOffersBothButtons) {
+    FarmCup s(Step::Step11Dec);
+    ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
+    ASSERT_TRUE(s.Icon("cream_2"));
+    ASSERT_TRUE(s.Until([&] { return s.TipShown("NextBtn"); }, 10));
+    EXPECT_EQ(SpriteOf(s, "Dec/Cup/Cream"), "cream_2");
+    ASSERT_TRUE(s.Icon("cream_0"));
+    s.h.RunFor(1);
+    EXPECT_EQ(SpriteOf(s, "Dec/Cup/Cream"), "");
+    EXPECT_TRUE(s.TipShown("NextBtn"));
+    EXPECT_TRUE(s.TipShown("BeforeBtn"));
+}
+
+TEST(Level2GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthBar) {
+    FarmCup s(Step::Step11Dec);
+    ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
+    ASSERT_TRUE(s.Icon("cream_0") && s.Next() && s.Icon("fruit_0") && s.Next());
+    ASSERT_TRUE(s.Until([&] { return s.Shown("Ice"); }, 10));
+    ASSERT_TRUE(s.TapArmed("Ice/Close"));
+    ASSERT_TRUE(s.TapArmed("Ice/Open/On", 40));
+    EXPECT_FLOAT_EQ(s.vc->IceTime, 10);
+    s.h.Tap(s.Find("Ice/Close"));  // the closed box while it freezes: nothing
+    s.h.Step(2);
+    EXPECT_TRUE(s.Shown("Ice/SnowIce"));
+    ASSERT_TRUE(s.TapArmed("Ice/Close", 15));
+    ASSERT_TRUE(s.Next());
+    ASSERT_TRUE(s.Until([&] { return s.h.Heard("vocal/38"); }, 10));
+    EXPECT_EQ(s.vc->bi, 3);
+    EXPECT_TRUE(s.Until([&] { return s.Ui("Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/box") != nullptr; }, 5));
+    // The sprinkles came back with the cup.
+    EXPECT_EQ(s.Find("Dec/ShowSprinkle")->transform()->parent(), s.vc->dec.get());
+}
+
+TEST(Level2GameViewController1StepsTest, ThreeCopiesGoIntoThePackageAndTheEatHookArrangesTheCup) {
+    FarmCup s(Step::Step12Eat);
+    ASSERT_TRUE(s.Until([&] { return s.Shown("Dec/1"); }, 5));
+    EXPECT_NEAR(s.Find("Dec/1")->transform()->localScale().x, 0.7f, 1e-4);
+    EXPECT_FALSE(s.Shown("Dec/Cup"));
+    for (const char* k : {"1", "2", "3"}) ASSERT_TRUE(s.DragArmed(std::string("Dec/") + k, "Dec/Package", 40)) << k;
+    s.h.RunFor(1);
+    EXPECT_TRUE(s.Shown("Dec/Package/PackageClose"));
+    EXPECT_FALSE(s.Shown("Dec/1"));
+    EXPECT_EQ(s.vc->IceCount, 3);
+    ASSERT_TRUE(s.Next());
+    EXPECT_TRUE(s.Until([&] { return s.Shown("TransportCar"); }, 10));
+    // The eat scene's hook: the eating backdrop and the cup at 1.8.
+    s.vc->SendMessage("IceCraemEat");
+    s.h.Step(2);
+    EXPECT_EQ(s.vc->backGround->gameObject()->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 3);
+    EXPECT_FLOAT_EQ(s.vc->dec->localScale().x, 1.8f);
+    EXPECT_TRUE(s.Shown("Dec/Cup"));
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,390 @@
+// The fruit-cup scene as a child meets it: the chosen fruit is the one washed,
+// and the delivery truck stands where it can be reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
+#include "game/services/SpriteLoader.h"
+#include "tests/play/level1/fruitcup/Level2Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using cuptest::CupStage;
+using cuptest::Step;
+using cuptest::HandShown;
+using cuptest::Stage;
+using cuptest::Still;
+using engine::GameObject;
+using engine::Transform;
+
+class CupWashTest : public ::testing::TestWithParam<const char*> {};
+
+// The fruits that had their leaves pulled ride into the washing machine and come
+// out clean; no other row is washed in their place.
+TEST_P(CupWashTest, TheChosenFruitIsWashed) {
+    const std::string fruit = GetParam();
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = fruit;
+    Transform* make = GameObject::Find("GameView")->transform()->Find("Make");
+    Transform* wash = make->Find("Wash");
+    Transform* picked = make->Find("Pick/Fruits");
+    ASSERT_TRUE(picked);
+    engine::Ref<Transform> row = picked;
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return row && row->parent() == wash; }, 120));
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return s.NextShown(); }, 60));
+    EXPECT_EQ(wash->Find("Fruits"), row.get()) << "the washing found another row";
+    for (int i = 1; i <= 3; ++i) {
+        auto* fruitPic = row->Find(std::to_string(i))->gameObject()->GetComponent<engine::SpriteRenderer>();
+        auto* dirt = row->Find(std::to_string(i) + "/Dirty")->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(fruitPic->sprite());
+        EXPECT_NE(fruitPic->sprite()->name().find(fruit), std::string::npos) << fruitPic->sprite()->name();
+        EXPECT_LT(dirt->color().a, 0.01f) << fruit << " " << i << " is still dirty";
+    }
+    EXPECT_EQ(s.h.ErrorCount(), 0);
+}
+
+// The washing machine's two handles, waiting for their taps, stand clear of the
+// fruits that have ridden in: nothing is drawn over any part of them.
+TEST_P(CupWashTest, TheHandlesStandClearOfTheFruits) {
+    const std::string fruit = GetParam();
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = fruit;
+    Transform* make = GameObject::Find("GameView")->transform()->Find("Make");
+    Transform* wash = make->Find("Wash");
+    Transform* left = wash->Find("WashMachine/Left");
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        auto* c = left->gameObject()->GetComponent<engine::Collider2D>();
+        return c && c->enabled() && wash->gameObject()->activeInHierarchy();
+    }, 150));
+    Transform* row = wash->Find("Fruits");
+    ASSERT_TRUE(row);
+    auto overlap = [](const engine::Bounds& a, const engine::Bounds& b) {
+        return a.min().x < b.max().x && b.min().x < a.max().x && a.min().y < b.max().y && b.min().y < a.max().y;
+    };
+    for (const char* handle : {"WashMachine/Left", "WashMachine/Right"}) {
+        const engine::Bounds hb = wash->Find(handle)->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        for (auto* r : row->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>())
+            EXPECT_FALSE(overlap(hb, r->bounds())) << fruit << ": " << r->gameObject()->name() << " over " << handle
+                                                   << " (" << r->bounds().min().x << "," << r->bounds().min().y << ")-("
+                                                   << r->bounds().max().x << "," << r->bounds().max().y << ") vs ("
+                                                   << hb.min().x << "," << hb.min().y << ")-(" << hb.max().x << ","
+                                                   << hb.max().y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fruits, CupWashTest, ::testing::Values("Orange", "Banana", "StrawBerry"));
+
+// Once the truck has rolled up, it, its door and the drop place of the boxes lie
+// inside the screen, and so does the first box the hint carries there.
+TEST(CupTruckTest, TheTruckItsDoorAndTheBoxesStandOnTheScreen) {
+    CupStage s(Step::Step8Dec);
+    GameObject* gv = GameObject::Find("GameView");
+    Transform* box1 = gv->transform()->Find("TransportCar/Box1");
+    ASSERT_TRUE(box1);
+    auto* boxDrag = box1->gameObject()->GetComponent<engine::Collider2D>();
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        auto* car = gv->transform()->Find("TransportCar/Car");
+        return car && car->gameObject()->activeInHierarchy() && !engine::tween::IsTweening(car) &&
+               box1->gameObject()->activeInHierarchy() && boxDrag->enabled() && !engine::tween::IsTweening(box1);
+    }, 240));
+    s.h.RunFor(0.5f);
+    const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    auto onScreen = [&](const engine::Bounds& b, const std::string& what) {
+        const engine::Vector2 lo = s.h.WorldToScreen(b.min()), hi = s.h.WorldToScreen(b.max());
+        EXPECT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= w && hi.y <= h)
+            << what << " spans screen x " << lo.x << ".." << hi.x << ", y " << lo.y << ".." << hi.y;
+    };
+    Transform* car = gv->transform()->Find("TransportCar/Car");
+    onScreen(car->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "the truck");
+    Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    onScreen(door->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "the door");
+    onScreen(door->gameObject()->GetComponent<engine::Collider2D>()->bounds(), "the drop place");
+    for (int i = 1; i <= 3; ++i) {
+        Transform* box = gv->transform()->Find("TransportCar/Box" + std::to_string(i));
+        onScreen(box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds(), "box " + std::to_string(i));
+    }
+}
+
+// The decorated cup is drawn in layers a child expects: the lid over the
+// sprinkles and the sugar that fall on the ice cream, and the packed cup inside
+// its package (the package's front and its closed lid over the whole cup).
+TEST(CupDrawOrderTest, TheLidTopsTheSprinklesAndThePackageCoversTheCup) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    ASSERT_TRUE(dec);
+    auto order = [&](const std::string& path) {
+        Transform* t = dec->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    int cupTop = -1000;
+    for (auto* r : dec->Find("Cup")->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        cupTop = std::max(cupTop, r->sortingOrder());
+    const int sprinkle = order("ShowSprinkle/APiece");
+    EXPECT_GT(order("Cup/Lid"), sprinkle) << "the sprinkles are drawn over the lid";
+    EXPECT_GT(order("Package/PackageMask"), std::max(cupTop, sprinkle)) << "the cup is drawn in front of its package";
+    EXPECT_GT(order("Package/PackageClose"), std::max(cupTop, sprinkle)) << "the closed package does not hide the cup";
+}
+
+// Sprinkles and sugar lie on the ice cream inside the cup: one that lands over
+// the cup's side goes behind its wrapper and logo, not over them.
+TEST(CupDrawOrderTest, TheWrapperAndLogoAreDrawnOverTheSprinkles) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    auto order = [&](const std::string& path) {
+        Transform* t = dec->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    const int sprinkle = order("ShowSprinkle/APiece");
+    EXPECT_GT(sprinkle, order("Cup/IceCream")) << "the sprinkles fall behind the ice cream";
+    for (const char* over : {"Cup/CupMask", "Cup/Logo"}) EXPECT_GT(order(over), sprinkle) << over;
+}
+
+// The eggs go into the mixing box after the butter: their yolks lie on it, and
+// the stirred batter that follows covers them.
+TEST(CupDrawOrderTest, TheYolksLieOnTheButter) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* box = GameObject::Find("GameView")->transform()->Find("Make/Stir/Box");
+    auto order = [&](const std::string& path) {
+        Transform* t = box->Find(path);
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sortingOrder() : -1000;
+    };
+    for (const char* yolk : {"Egg1", "Egg2"}) {
+        for (const char* butter : {"Butters/1", "Butters/2"}) EXPECT_GT(order(yolk), order(butter)) << yolk << " under " << butter;
+        EXPECT_LT(order(yolk), order("Blender")) << yolk << " over the stirred batter";
+    }
+}
+
+// Packed, the cup is shown on the dark backdrop: the decoration root holds both.
+TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
+    CupStage s(Step::Step8Dec);
+    Transform* black = GameObject::Find("GameView")->transform()->Find("Dec/BlackBG");
+    ASSERT_TRUE(black) << "the decoration root has no backdrop";
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return black->gameObject()->activeInHierarchy(); }, 240));
+    EXPECT_FALSE(s.h.HasLog("BoxShowBlack:"));
+}
+
+// Each cup's packing hint runs from that cup to its own place in the box, and
+// that place is drawn, in view, not hidden under the waiting cup.
+TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
+    CupStage s(Step::Step8Dec);
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    Transform* hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handTip.get();
+    auto inside = [](const engine::Bounds& b, engine::Vector3 p) {
+        return p.x >= b.min().x && p.x <= b.max().x && p.y >= b.min().y && p.y <= b.max().y;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = std::to_string(n);
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return s.view->FruitCount == n && hand->gameObject()->activeInHierarchy() &&
+                                                    dec->Find(name) && Still(dec->Find(name)->gameObject()); }, 240));
+        Transform* cup = dec->Find(name);
+        Transform* box = dec->Find("Package");
+        Transform* place = box->Find(name + "Pos");
+        ASSERT_TRUE(place);
+        const engine::Vector3 start = hand->position();
+        engine::Vector3 end = start;
+        for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+            s.h.Step();
+            if (engine::Vector3::Distance(hand->position(), start) > engine::Vector3::Distance(end, start))
+                end = hand->position();
+        }
+        const engine::Bounds cupDrawn = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Bounds boxDrawn = box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_TRUE(inside(cupDrawn, start)) << "the hint starts off the cup";
+        EXPECT_LT(engine::Vector2::Distance({end.x, end.y}, {place->position().x, place->position().y}), 0.3f)
+            << "the hint ends away from the cup's place in the box";
+        EXPECT_TRUE(inside(boxDrawn, place->position())) << "the cup's place is not on the box";
+        EXPECT_FALSE(inside(cupDrawn, place->position())) << "the cup covers its own place in the box";
+        EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.max())) +
+                      play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.min())), "")
+            << "the box stands off the screen";
+    }
+}
+
+// A decoration icon shows what it puts on: the sprinkles and the sugar that fall
+// for icon n are drawn in icon n's colour, nearer to it than to any other icon's.
+TEST(CupDecorationTest, EachIconShowsTheColourItPutsOn) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    auto colourOf = [](const std::string& path, float u) {
+        engine::Sprite* sp = game::SpriteLoader::LoadSprite(path);
+        if (!sp || !sp->texture()) return engine::Color(-1, -1, -1, 0);
+        const engine::Rect r = sp->textureRect();
+        return sp->texture()->GetPixel(int(r.x + r.width * u), int(r.y + r.height * 0.5f));
+    };
+    auto distance = [](engine::Color a, engine::Color b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+    };
+    struct Group { const char* icon; std::vector<std::string> pieces; };
+    const Group groups[] = {
+        {"Dec1/sprinkle/icon/sprinkle_", {"Dec1/sprinkle/1/sprinkle#_1", "Dec1/sprinkle/1/sprinkle#_2", "Dec1/sprinkle/1/sprinkle#_3"}},
+        {"Dec1/sugar/icon/sugar_", {"Dec1/sugar/1/sugar_#"}},
+    };
+    for (const Group& g : groups) {
+        engine::Color icons[4];
+        for (int n = 1; n <= 3; ++n) icons[n] = colourOf(g.icon + std::to_string(n), 0.12f);
+        for (int n = 1; n <= 3; ++n)
+            for (std::string piece : g.pieces) {
+                piece.replace(piece.find('#'), 1, std::to_string(n));
+                SCOPED_TRACE(piece);
+                const engine::Color c = colourOf(piece, 0.5f);
+                ASSERT_GE(c.r, 0) << "no picture";
+                int nearest = 1;
+                for (int m = 2; m <= 3; ++m)
+                    if (distance(c, icons[m]) < distance(c, icons[nearest])) nearest = m;
+                EXPECT_EQ(nearest, n) << "icon " << n << " puts on the colour of icon " << nearest;
+                EXPECT_LT(distance(c, icons[n]), 0.6f) << "icon " << n << " puts on a colour it does not show";
+            }
+    }
+}
+
+// A decoration machine shows, on its front, the very icon the child chose (the
+// slot's attachment n - 1 for icon n), not a plain square of another colour.
+TEST(CupDecorationTest, EachMachineShowsTheIconChosen) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    struct Machine { const char* object; const char* slot; const char* icons; };
+    for (const Machine& m : {Machine{"Candy", "icon_sprinkle_1", "sprinkle"}, Machine{"Sugar", "icon_sugar_1", "sugar"},
+                             Machine{"Lid", "icon_lid_1", "lid"}, Machine{"Box", "icon_box_1", "box"},
+                             Machine{"Stickers", "stickers_1", "stickers"}}) {
+        auto* skel = dec->Find(m.object)->gameObject()->GetComponent<engine::SkeletonComponent>();
+        ASSERT_TRUE(skel) << m.object;
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(std::string(m.object) + " " + std::to_string(n));
+            Level1::cup::Slot(skel, m.slot, n - 1);
+            const auto* slot = skel->skeleton().FindSlot(m.slot);
+            ASSERT_TRUE(slot && slot->attachment());
+            EXPECT_EQ(slot->attachment()->spritePath,
+                      std::string("Dec1/") + m.icons + "/icon/" + m.icons + "_" + std::to_string(n));
+        }
+    }
+}
+
+// The glass box, the ice-cream machine and the sorting machine show the flavour
+// they work on as that fruit's picture, not as a plain coloured square.
+TEST(CupFlavourTest, EachMachineShowsTheFruitItWorksOn) {
+    struct Case { const char* machine; const char* slot; };
+    for (const char* fruit : {"Banana", "Orange", "StrawBerry"}) {
+        CupStage s(Step::Step8Ice);
+        s.view->useFruit = fruit;
+        const std::string want = std::string(fruit) == "StrawBerry" ? "Strawberry" : fruit;
+        for (const Case& c : {Case{"Make/Ice/GlassBox", "banana_ice2"}, Case{"Make/Cream/IceCream", "cream1"},
+                              Case{"Make/Cream/IceCream", "cream2"}, Case{"Make/Sort/SortMachine", "icon"}}) {
+            SCOPED_TRACE(std::string(fruit) + " " + c.machine + " " + c.slot);
+            GameObject* machine = GameObject::Find("GameView")->transform()->Find(c.machine)->gameObject();
+            auto* skel = machine->GetComponent<engine::SkeletonComponent>();
+            ASSERT_TRUE(skel);
+            const auto* slot = skel->skeleton().FindSlot(c.slot);
+            ASSERT_TRUE(slot);
+            ASSERT_TRUE(s.driver.PlayUntil([&] {
+                return machine->activeInHierarchy() && slot->attachment() &&
+                       slot->attachment()->spritePath.find(want) != std::string::npos;
+            }, 150)) << "shows " << (slot->attachment() ? slot->attachment()->spritePath : std::string("nothing"));
+            if (std::string(c.slot) == "cream1") {
+                s.h.RunFor(2.5f);
+                std::filesystem::create_directories("screenshots/Level2");
+                engine::RenderSystem::SaveScreenshot("screenshots/Level2/cream_" + std::string(fruit) + ".png");
+            }
+        }
+    }
+}
+
+// The ice-cream and the sorting machines stand just above the cup they work on,
+// not hanging high over the belt with a gap between them and the cup.
+TEST(CupFlavourTest, TheMachinesStandJustAboveTheCup) {
+    struct Case { Step step; const char* root; const char* machine; };
+    for (const Case& c : {Case{Step::Step9Cream, "Make/Cream", "IceCream"}, Case{Step::Step10Sort, "Make/Sort", "SortMachine"}}) {
+        SCOPED_TRACE(c.machine);
+        CupStage s(c.step);
+        Transform* root = GameObject::Find("GameView")->transform()->Find(c.root);
+        Transform* machine = root->Find(c.machine);
+        Transform* cup = root->Find("Box");
+        auto* on = machine->Find("On")->gameObject()->GetComponent<engine::Collider2D>();
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return on->enabled() && Still(machine->gameObject()) && Still(cup->gameObject()); }, 60));
+        // The machine's body: its skeleton's "body" picture, placed on the machine.
+        const auto* body = machine->gameObject()->GetComponent<engine::SkeletonComponent>()->skeleton().FindSlot("body");
+        ASSERT_TRUE(body && body->attachment() && body->attachment()->sprite);
+        const float bottom = machine->position().y + body->attachment()->offset.y -
+                             body->attachment()->sprite->bounds().size().y * 0.5f * machine->lossyScale().y;
+        float cupTop = -1e9f;
+        for (auto* r : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>())
+            if (r->sprite()) cupTop = std::max(cupTop, r->bounds().max().y);
+        EXPECT_GE(bottom, cupTop - 0.05f) << "the machine is drawn over the cup";
+        EXPECT_LT(bottom - cupTop, 0.6f) << "the machine hangs " << bottom - cupTop << " above the cup";
+    }
+}
+
+// Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
+// there, the knife is carried by its tip so the orange stays in view under the
+// finger, and each stroke shows, the next peel piece coming loose.
+TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
+    CupStage s(Step::Step5Chip);
+    s.view->useFruit = "Orange";
+    GameObject* knife = GameObject::Find("Canvas")->transform()->Find("Tools/KnefeTool")->gameObject();
+    Transform* hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handTip.get();
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return knife->activeInHierarchy() && Still(knife) && HandShown(); }, 60));
+    GameObject* first = Stage("Make/Chip/Fruit/Orange1");
+    ASSERT_TRUE(first) << s.view->useFruit;
+    Transform* orange = first->transform();
+    int turns = 0;
+    float lastX = hand->position().x, dir = 0;
+    for (int i = 0; i < 240 && HandShown(); ++i) {
+        s.h.Step();
+        const engine::Vector3 p = hand->position();
+        const float dx = p.x - lastX;
+        lastX = p.x;
+        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || engine::Vector3::Distance(p, orange->position()) > 1.0f)
+            continue;
+        if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
+        dir = dx;
+    }
+    EXPECT_GE(turns, 3) << "the hint only brings the knife to the orange";
+
+    // A child's rub: the knife carried onto the orange and stroked to and fro.
+    Transform* piece = orange->Find("1");
+    const engine::Vector2 pieceBefore = s.h.WorldToScreen(piece->position());
+    const engine::Vector2 at = s.h.WorldToScreen(orange->position());
+    s.h.TouchDown(s.h.WorldToScreen(knife->transform()->position()));
+    s.h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        s.h.TouchMove(s.h.WorldToScreen(knife->transform()->position()) + (at - s.h.WorldToScreen(knife->transform()->position())) * (float(i) / 20));
+        s.h.Step();
+    }
+    for (int i = 0; i < 20 && s.view->knefeNum < 15; ++i) {
+        s.h.TouchMove(at + engine::Vector2{(i % 2 ? -1.0f : 1.0f) * 30, 0});
+        s.h.Step();
+    }
+    s.h.TouchMove(at);
+    s.h.Step();
+    std::filesystem::create_directories("screenshots/Level2");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level2/peeling.png");
+    EXPECT_GT(s.view->knefeNum, 0) << "rubbing over the orange counts nothing";
+    EXPECT_EQ(play::WhyNotDrawnAt(s.h, orange->gameObject(), at), "") << "the knife hides the orange it peels";
+    const engine::Vector2 pieceAfter = s.h.WorldToScreen(piece->position());
+    EXPECT_GT(std::fabs(pieceAfter.x - pieceBefore.x) + std::fabs(pieceAfter.y - pieceBefore.y), 8.0f)
+        << "the strokes before a piece falls show nothing";
+    s.h.TouchUp(at);
+}
+
+}  // namespace

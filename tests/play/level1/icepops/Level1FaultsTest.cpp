@@ -1,0 +1,538 @@
+// The ice-pop scene as a child meets it: what a touch on a drawn thing does, and
+// where the hints point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/time/Time.h"
+#include "engine/input/Input.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/services/SpriteLoader.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "tests/play/level1/icepops/Level1Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+using engine::GameObject;
+using engine::Transform;
+using icepoptest::IcePopStage;
+using icepoptest::Step;
+
+namespace {
+
+// A point a fifth of the way up from the bottom of what the renderer draws.
+engine::Vector3 LowPart(const engine::SpriteRenderer* r) {
+    const engine::Bounds b = r->bounds();
+    return {b.center.x, b.min().y + 0.2f * b.size().y, b.center.z};
+}
+
+// Each turn's cut fruit is carried to its plate by a touch on any of its fallen
+// pieces where it is drawn: turn n touches the low part of piece n.
+TEST(IcePopFruitTouchTest, AnyFallenPieceCarriesTheCutFruitToItsPlate) {
+    IcePopStage s(Step::Step5Fruit);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("turn " + std::to_string(n));
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterInt == n && s.view->counterHover == 80; }, 90));
+        engine::Ref<Transform> cut = s.view->cutFruit.get();
+        ASSERT_TRUE(cut);
+        auto* area = cut->gameObject()->GetComponent<engine::Collider2D>();
+        // The plate rides in; then the cut fruit waits for its touch.
+        Transform* plate = s.Obj("/GameView/Make/Plates/" + std::to_string(n))->transform();
+        ASSERT_TRUE(s.h.RunUntil([&] {
+            return std::fabs(plate->localPosition().x) < 1e-3f && !engine::tween::IsTweening(plate) && area->enabled();
+        }, 10));
+        s.h.Step(2);
+        auto* piece = cut->Find(std::to_string(n))->gameObject()->GetComponent<engine::SpriteRenderer>();
+        const engine::Vector2 at = s.h.WorldToScreen(LowPart(piece));
+        s.h.TouchDown(at);
+        s.h.Step(2);
+        s.h.TouchUp(at);
+        s.h.Step();
+        EXPECT_TRUE(!cut || engine::tween::IsTweening(cut.get())) << "the touch on piece " << n << " moved nothing";
+        ASSERT_TRUE(s.h.RunUntil([&] { return !s.view->cutFruit; }, 3));
+    }
+}
+
+// After the ride the tap that ends it is shown on the truck that has arrived:
+// the tap place is on the truck (the screen there changes without it), not on
+// the empty backdrop.
+TEST(IcePopTruckTest, TheTapAfterTheRideIsOnTheArrivedTruck) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* on = s.Obj("/GameView/TransportCar/On");
+    ASSERT_TRUE(on);
+    auto* tap = on->GetComponent<engine::Collider2D>();
+    ASSERT_TRUE(s.PlayUntil([&] { return on->activeInHierarchy() && tap->enabled(); }, 300));
+    s.h.RunFor(0.5f);
+    const engine::Vector3 c = tap->bounds().center;
+    GameObject* truck = s.Obj("/GameView/TransportCar/CarAni1");
+    ASSERT_TRUE(truck && truck->activeInHierarchy());
+    int onTruck = 0;
+    for (engine::Vector3 d : {engine::Vector3(-0.6f, -0.4f, 0), engine::Vector3(0.6f, -0.4f, 0),
+                              engine::Vector3(-0.6f, 0.4f, 0), engine::Vector3(0.6f, 0.4f, 0)}) {
+        const engine::Vector2 at = s.h.WorldToScreen(c + d);
+        const engine::Color with = play::ScreenPixel(s.h, at);
+        truck->SetActive(false);
+        const engine::Color without = play::ScreenPixel(s.h, at);
+        truck->SetActive(true);
+        if (std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b) > 0.1f)
+            ++onTruck;
+    }
+    EXPECT_GE(onTruck, 2) << "the tap place (" << c.x << ", " << c.y << ") is not on the arrived truck";
+}
+
+// A box chosen in the decoration dresses the closed package and the three truck
+// boxes as boxes: each is drawn at least as large as the plain box it replaces.
+TEST(IcePopBoxTest, AChosenBoxKeepsThePackageAndTheTruckBoxesBoxSized) {
+    IcePopStage s(Step::Step8Dec);
+    s.h.RunFor(2);
+    engine::Sprite* plain = game::SpriteLoader::LoadSprite("Make1/box1");
+    ASSERT_TRUE(plain);
+    const engine::Vector3 plainSize = plain->bounds().size();
+    for (const char* icon : {"box_1", "box_2", "box_3"}) {
+        SCOPED_TRACE(icon);
+        GameObject* choice = s.Obj(std::string("/Canvas/Bottom_Anchor/SecondIcons/box/") + icon);
+        ASSERT_TRUE(choice);
+        s.view->OnChangebox(choice->transform());
+        s.h.RunFor(3);
+        for (const char* path : {"/GameView/Package/PackageClose", "/GameView/TransportCar/Box1",
+                                 "/GameView/TransportCar/Box2", "/GameView/TransportCar/Box3"}) {
+            auto* r = s.Obj(path)->GetComponent<engine::SpriteRenderer>();
+            ASSERT_TRUE(r->sprite()) << path;
+            const engine::Vector3 size = r->sprite()->bounds().size();
+            EXPECT_GE(size.x, 0.95f * plainSize.x) << path << " is drawn " << size.x << " wide";
+            EXPECT_GE(size.y, 0.95f * plainSize.y) << path << " is drawn " << size.y << " high";
+        }
+    }
+}
+
+// A stick icon tapped while its mould still rides in is not taken and is left
+// unmarked; tapped again once the mould is there, it dresses the mould.
+TEST(IcePopStickIconTest, AnIconTappedTooEarlyIsLeftUnmarkedAndTakesTheNextTap) {
+    IcePopStage s(Step::Step6Stick);
+    const std::string icon = "stick_9";  // found by name: the open bar holds its icons
+    auto* toggle = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/stick/stick_9")->GetComponent<engine::Toggle>();
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 2; }, 60));
+    Transform* mould2 = s.Obj("/GameView/Make/Moulds/2")->transform();
+    ASSERT_TRUE(s.h.RunUntil([&] { return play::WhyNotTappable(s.h, icon).empty(); }, 5)) << play::WhyNotTappable(s.h, icon);
+    ASSERT_GT(std::fabs(mould2->localPosition().x), 0.5f) << "the mould has already arrived";
+    ASSERT_EQ(play::TapDrawn(s.h, icon), "");
+    s.h.Step(2);
+    EXPECT_FALSE(toggle->isOn()) << "the ignored tap left its icon marked";
+    ASSERT_TRUE(s.h.RunUntil([&] { return std::fabs(mould2->localPosition().x) < 1e-3f; }, 5));
+    ASSERT_TRUE(play::WaitUntilTappable(s.h, icon, 5)) << play::WhyNotTappable(s.h, icon);
+    ASSERT_EQ(play::TapDrawn(s.h, icon), "");
+    s.h.Step(2);
+    EXPECT_EQ(s.view->strStick, "stick_9");
+}
+
+// At the shop the Home button takes a tap where it is drawn (the share button
+// that appears there stands elsewhere), and no decoration arm hangs in view.
+TEST(IcePopShopTest, TheHomeButtonIsFreeAndNoDecorationArmHangsInView) {
+    IcePopStage s(Step::Step8Dec);
+    ASSERT_TRUE(s.PlayUntil([&] {
+        GameObject* coins = s.Obj("/GameView/SellEat/CoinBox");
+        return coins && coins->activeInHierarchy();
+    }, 300));
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(play::WhyNotTappable(s.h, "HomeBtn"), "");
+    // The arms are drawn in the machine grey (#B0BEC5); the top of the screen shows none of it.
+    const float w = float(engine::Screen::width()), top = float(engine::Screen::height());
+    int grey = 0;
+    for (float x = w * 0.3f; x <= w * 0.7f; x += 20)
+        for (float y = top - 150; y < top - 5; y += 20) {
+            const engine::Color px = play::ScreenPixel(s.h, {x, y});
+            if (std::fabs(px.r - 0.69f) < 0.04f && std::fabs(px.g - 0.75f) < 0.04f && std::fabs(px.b - 0.77f) < 0.04f) ++grey;
+        }
+    EXPECT_EQ(grey, 0) << "a decoration arm hangs at the top of the screen";
+}
+
+// Rubbing the machete over the cane visibly works: the first cut leaves a dark
+// notch on the cane, which stood plain before.
+TEST(IcePopCaneTest, TheFirstCutLeavesANotchOnTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    auto notches = [&] {
+        int n = 0;
+        const engine::Vector2 c = s.h.WorldToScreen(cane->position());
+        for (float dx = -60; dx <= 60; dx += 6)
+            for (float dy = -120; dy <= 120; dy += 3) {
+                const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, c.y + dy});
+                if (std::fabs(px.r - 0.306f) < 0.05f && std::fabs(px.g - 0.204f) < 0.05f && std::fabs(px.b - 0.18f) < 0.05f) ++n;
+            }
+        return n;
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return cane->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    EXPECT_EQ(notches(), 0);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterHover >= 20; }, 60));
+    s.h.RunFor(1.0f);
+    EXPECT_GT(notches(), 0) << "the first cut shows nothing on the cane";
+}
+
+// The machete works only when sawn to and fro across the cane: its hint, once
+// at the cane, strokes to and fro there; and each cut of the fruit's knife shows
+// as it goes, the piece beyond the cut line parting stroke by stroke.
+TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    int turns = 0;
+    float lastX = hand->position().x, dir = 0;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (i == 60) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_hint.png");
+        }
+        const engine::Vector3 p = hand->position();
+        const float dx = p.x - lastX;
+        lastX = p.x;
+        if (std::fabs(dx) < 1e-4f || std::fabs(dx) > 0.5f || std::fabs(p.x - target->position().x) > 1.0f) continue;
+        if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
+        dir = dx;
+    }
+    EXPECT_GE(turns, 3) << "the hint only travels to the cane";
+}
+
+// The hint hand carries a knife like the tile's onto the cane and saws with it
+// there: while the hand is at the cane, that knife is drawn under it, whole,
+// with its cutting edge on the cut the hand shows.
+TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    GameObject* carried = s.Obj("/Canvas/Tools/MacheteHint");
+    ASSERT_NE(carried, nullptr) << "the hint hand carries no knife";
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    int atCane = 0, knifeOnCut = 0;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (std::fabs(hand->position().x - machete->position().x) < 0.3f) continue;  // still at the tile
+        ++atCane;
+        auto* image = carried->GetComponent<engine::Image>();
+        if (!carried->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        const engine::Vector3 e = carried->transform()->position() + edge;
+        if (std::fabs(e.x - target->position().x) < 1.0f && std::fabs(e.y - target->position().y) < 0.3f) ++knifeOnCut;
+    }
+    ASSERT_GT(atCane, 60);
+    EXPECT_GT(knifeOnCut, atCane / 2) << "the hand saws at the cane with no knife";
+}
+
+// A child draws the machete to and fro across the cane the way its hint slices:
+// the hint crosses the whole stalk, and the cut drawn on the cane grows with the
+// strokes long before the first notch falls due.
+TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* machete = s.Obj("/Canvas/Tools/MacheteTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    // The hint's reach across the stalk, on the screen.
+    const engine::Vector2 c = s.h.WorldToScreen(cane->position());
+    const float halfWidth = s.h.WorldToScreen(cane->position() + engine::Vector3(0.4f, 0, 0)).x - c.x;
+    float left = 1e9f, right = -1e9f;
+    for (int i = 0; i < 180; ++i) {
+        s.h.Step();
+        const engine::Vector2 p = s.h.WorldToScreen(hand->position());
+        if (std::fabs(p.y - c.y) > 3 * halfWidth) continue;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    EXPECT_LT(left, c.x - 1.5f * halfWidth) << "the hint does not slice clear past the stalk";
+    EXPECT_GT(right, c.x + 1.5f * halfWidth) << "the hint does not slice clear past the stalk";
+    // The cut's drawn width after a few slices, then a few more.
+    GameObject* cutObj = s.Obj("/GameView/Make/Harvest/Sugarcane/2/Cut");
+    ASSERT_NE(cutObj, nullptr) << "the cane has no cut to draw";
+    Transform* cut = cutObj->transform();
+    auto cutWidth = [&] { return cut->gameObject()->activeInHierarchy() ? cut->localScale().x : 0.0f; };
+    // The hand holds the machete's middle; its edge is what cuts.
+    const engine::Vector2 from = s.h.ScreenPointOf(machete);
+    Transform* edgeAt = machete->transform()->Find("Edge");
+    ASSERT_NE(edgeAt, nullptr) << "the machete has no cutting edge";
+    const engine::Vector2 edge = s.h.WorldToScreen(edgeAt->position());
+    const engine::Vector2 target = s.h.WorldToScreen(cut->parent()->position());
+    const engine::Vector2 at{target.x - (edge.x - from.x), target.y - (edge.y - from.y)};
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    float last = cutWidth();
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            s.h.TouchMove({at.x + ((k % 2) ? -halfWidth : halfWidth), at.y});
+            s.h.Step();
+        }
+        SCOPED_TRACE(round);
+        EXPECT_GT(cutWidth(), last) << "slicing across the cane shows nothing";
+        last = cutWidth();
+    }
+    EXPECT_LT(s.view->counterHover, 20);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
+    s.h.TouchUp(at);
+    s.h.Step();
+}
+
+// The knife cuts with its edge, past its blade: a child sawing it over the
+// fruit keeps the cut line and the parting piece in sight above the knife.
+TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 to = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 12, from.y + (to.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    for (int k = 0; k < 10; ++k) {
+        s.h.TouchMove({to.x, to.y + ((k % 2) ? -20.0f : 20.0f)});
+        s.h.Step();
+    }
+    EXPECT_GT(s.view->counterHover, 0) << "sawing where the knife is drawn to cut does nothing";
+    auto* rt = dynamic_cast<engine::RectTransform*>(knife->transform());
+    ASSERT_TRUE(rt);
+    engine::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    const engine::Vector3 p = line->position();
+    EXPECT_FALSE(p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y) << "the knife covers the line it cuts";
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/knife_cut.png");
+    s.h.TouchUp(to);
+    s.h.Step();
+}
+
+TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 &&
+                                         s.Obj("/Canvas/Tools/KnifeTool")->activeInHierarchy(); }, 60));
+    auto* knife = s.Obj("/Canvas/Tools/KnifeTool")->GetComponent<game::CollisionTriggerTool>();
+    struct Case { const char* piece; int from, strokes; };
+    for (const Case& c : {Case{"1", 0, 20}, Case{"3", 40, 20}}) {
+        SCOPED_TRACE(c.piece);
+        while (s.view->counterHover < c.from) s.view->OnKnifeToolHover(knife);
+        Transform* piece = s.view->cutFruit->Find(c.piece);
+        const engine::Vector2 before = s.h.WorldToScreen(piece->position());
+        for (int i = 0; i < c.strokes; ++i) s.view->OnKnifeToolHover(knife);
+        const engine::Vector2 after = s.h.WorldToScreen(piece->position());
+        EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y), 8.0f)
+            << "half the strokes of a cut show nothing";
+    }
+}
+
+// The cut line the knife is to follow carries an arrow showing the stroke along
+// it; the line and arrow of a piece that has fallen are gone.
+TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 &&
+                                         s.Obj("/Canvas/Tools/KnifeTool")->activeInHierarchy() &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    auto* knife = s.Obj("/Canvas/Tools/KnifeTool")->GetComponent<game::CollisionTriggerTool>();
+    auto drawn = [&](const char* path) {
+        Transform* t = s.view->cutFruit->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    struct Case { int hovers; const char* shown; const char* gone; };
+    for (const Case& c : {Case{0, "1/Line/Swipe", "2/Line"}, Case{40, "2/Line/Swipe", "1/Line"}}) {
+        SCOPED_TRACE(c.hovers);
+        while (s.view->counterHover < c.hovers) s.view->OnKnifeToolHover(knife);
+        s.h.Step();
+        EXPECT_TRUE(drawn(c.shown)) << "the line to cut shows no stroke";
+        EXPECT_FALSE(drawn(c.gone));
+        if (c.hovers == 40) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_line.png");
+        }
+    }
+}
+
+// Each cane stick is carried to the middle to be cut there: the place it goes is
+// drawn, not bare backdrop.
+TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
+    IcePopStage s(Step::Step2Harvest);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy(); }, 90));
+    s.h.RunFor(1.5f);  // the screen wave has passed
+    const engine::Vector2 middle = s.h.WorldToScreen({0, 0, 0});
+    const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
+    EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
+        << "the sticks are carried onto bare backdrop";
+}
+
+// Each stick's hint runs the way the stick goes: it starts on the stick and
+// ends on the chopping block in the middle, never from the block to the stick.
+TEST(IcePopCaneTest, TheStickHintRunsFromTheStickOntoTheBlock) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* sticks = s.Obj("/GameView/Make/Harvest/Stick");
+    ASSERT_TRUE(s.PlayUntil([&] { return sticks->activeInHierarchy() && hand->gameObject()->activeInHierarchy(); }, 90));
+    Transform* stick = sticks->transform()->Find("Stick1");
+    ASSERT_NE(stick, nullptr);
+    const engine::Vector2 from = s.h.WorldToScreen(stick->position()), to = s.h.WorldToScreen({0, 0, 0});
+    const engine::Vector2 start = s.h.WorldToScreen(hand->position());
+    engine::Vector2 end = start;
+    for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        end = s.h.WorldToScreen(hand->position());
+    }
+    auto dist = [](engine::Vector2 a, engine::Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    EXPECT_LT(dist(start, from), dist(start, to)) << "the hint starts at the block";
+    EXPECT_LT(dist(end, to), dist(end, from)) << "the hint ends on the stick";
+}
+
+// Only the pieces still to be cut carry a cut mark: once a stick is cut, the
+// piece left over lies on the pile plain, with no mark or arrow inviting a cut.
+TEST(IcePopCaneTest, ACutStickLeavesNoMarkOnThePile) {
+    IcePopStage s(Step::Step2Harvest);
+    for (int done : {1, 2}) {
+        SCOPED_TRACE(done);
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->stickSmallCount >= 1 + 3 * done; }, 120));
+        s.h.RunFor(0.5f);
+        Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick" + std::to_string(done))->transform();
+        for (int i = 0; i < stick->childCount(); ++i)
+            for (Transform* mark : {stick->GetChild(i)->Find("Mark"), stick->GetChild(i)->Find("Mark/Swipe")})
+                if (mark)
+                    EXPECT_FALSE(mark->gameObject()->activeInHierarchy())
+                        << stick->GetChild(i)->gameObject()->name() << " keeps a cut mark on the pile";
+    }
+}
+
+// The sealing hint carries the wrapped pop from the belt to the sealing
+// machine: where it ends, the machine is drawn, not bare backdrop.
+TEST(IcePopSealTest, TheSlideUnderTheMachineEndsOnTheMachine) {
+    IcePopStage s(Step::Step8Pack);
+    Transform* seal = s.Obj("/GameView/Make/Seal")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    ASSERT_TRUE(s.PlayUntil([&] { return seal->gameObject()->activeInHierarchy() && hand->gameObject()->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(seal) && !engine::tween::IsTweening(s.view->pack.get()); },
+                            240));
+    const engine::Vector3 start = hand->position();
+    engine::Vector3 end = start;
+    for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (engine::Vector3::Distance(hand->position(), start) > engine::Vector3::Distance(end, start)) end = hand->position();
+    }
+    bool onMachine = false;
+    for (engine::Renderer* r : seal->gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+        const engine::Bounds b = r->bounds();
+        onMachine = onMachine || (end.x >= b.min().x && end.x <= b.max().x && end.y >= b.min().y && end.y <= b.max().y);
+    }
+    EXPECT_TRUE(onMachine) << "the slide ends at (" << end.x << ", " << end.y << "), off the machine";
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/seal_hint.png");
+}
+
+// The valve popups read as what they are: a crank drawn to turn, a close button,
+// and a framed gauge behind the fill that rises while the crank is held.
+class ValvePopupLookTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ValvePopupLookTest, ShowsACrankAFramedGaugeAndAClose) {
+    engine::testing::Harness h;
+    h.LoadScene("Level1");
+    auto* tmpl = engine::Resources::Load<GameObject>(GetParam());
+    ASSERT_TRUE(tmpl);
+    Transform* box = tmpl->transform()->Find("Container");
+    ASSERT_TRUE(box);
+    auto picture = [&](const char* child) {
+        Transform* t = box->Find(child);
+        auto* img = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+        return img ? img->sprite() : nullptr;
+    };
+    EXPECT_TRUE(picture("Round")) << "the crank is a bare square";
+    EXPECT_TRUE(picture("Why")) << "the close button is a bare square";
+    ASSERT_TRUE(picture("GaugeFrame")) << "the gauge has no frame";
+    EXPECT_LT(box->Find("GaugeFrame")->GetSiblingIndex(), box->Find("FillImage")->GetSiblingIndex())
+        << "the frame is drawn over the fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, ValvePopupLookTest,
+                         ::testing::Values("WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"));
+
+}  // namespace
+
+namespace {
+
+// The colour block answers a tap anywhere on its drawn picture: each of a grid of
+// points over the block's box, one fresh stage per point, starts the pour.
+TEST(IcePopColourTest, TheWholeColourBlockStartsThePour) {
+    struct Spot { float fx, fy; };
+    for (const Spot at : {Spot{0.5f, 0.5f}, Spot{0.15f, 0.15f}, Spot{0.85f, 0.2f}, Spot{0.2f, 0.85f}, Spot{0.5f, 0.95f}}) {
+        IcePopStage s(Step::Step3AddTo);
+        GameObject* icon = s.Obj("/Canvas/Bottom_Anchor/SecondIcons/cup/cup_3");
+        ASSERT_TRUE(s.PlayUntil([&] { return icon->transform()->parent()->parent()->gameObject()->name() == "Content"; }, 120));
+        s.h.RunFor(1.5f);
+        s.view->OnChangecup(icon->transform());
+        ASSERT_TRUE(s.h.RunUntil([] { return engine::Time::timeScale() == 1; }, 5));
+        s.h.RunFor(0.5f);
+        auto* box = s.Obj("/GameView/Make/AddTo/Color/5/Box")->GetComponent<engine::SpriteRenderer>();
+        const engine::Bounds b = box->bounds();
+        const engine::Vector3 p{b.min().x + at.fx * b.size().x, b.min().y + at.fy * b.size().y, b.center.z};
+        s.h.Tap(p);
+        s.h.RunFor(0.5f);
+        EXPECT_TRUE(playtest::HintDriver::Blocked()) << "tap at " << at.fx << "," << at.fy << " of the block did nothing";
+    }
+}
+
+}  // namespace
+
+// The hammer swings at a tap: each of its hints at the freezer is the tapping hand
+// on the hammer, never the hand that travels (which a child reads as a drag).
+TEST(IcePopFridgeTest, TheHammersHintIsATapOnTheHammer) {
+    IcePopStage s(Step::Step7Fridge);
+    Transform* on = s.Obj("/GameView/Make/Fridge/Hammer/On")->transform();
+    Transform* tap = s.Ui()->handClickTip.get();
+    Transform* move = s.Ui()->handTip.get();
+    GameObject* ice1 = s.Obj("/GameView/Make/Fridge/Ice/1");
+    ASSERT_TRUE(on && tap && move && ice1);
+    // A hint shown at the hammer (the travelling hand starts there too).
+    auto near = [&](Transform* hand) {
+        if (!hand->gameObject()->activeInHierarchy()) return false;
+        const engine::Vector2 a = s.h.WorldToScreen(hand->position()), b = s.h.ScreenPointOf(on->gameObject());
+        return std::hypot(a.x - b.x, a.y - b.y) <= 80;
+    };
+    auto hammerIn = [&] { return ice1->activeInHierarchy() && (near(tap) || near(move)); };
+    ASSERT_TRUE(s.PlayUntil(hammerIn, 120)) << play::Errors(s.h);
+    for (int i = 0; i < 40; ++i) {
+        s.h.Step();
+        EXPECT_FALSE(move->gameObject()->activeInHierarchy()) << "the hammer's hint travels like a drag";
+        EXPECT_TRUE(near(tap)) << "the hammer shows no tap hint on it";
+    }
+}
+
+// The stalk says what it is by its joints and leaves: no word is printed on the cane
+// where the child is to cut it (the text would lie under the knife and the growing cut).
+TEST(IcePopCaneTest, NoWordIsPrintedOverTheCut) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    Transform* cut = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return cane->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    engine::RenderSystem::RenderFrameNow();
+    const engine::Vector2 c = s.h.WorldToScreen(cut->position());
+    int ink = 0;
+    for (float dx = -40; dx <= 40; dx += 2)
+        for (float dy = -40; dy <= 40; dy += 2) {
+            const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, c.y + dy});
+            if (px.r < 0.15f && px.g < 0.15f && px.b < 0.15f) ++ink;
+        }
+    EXPECT_EQ(ink, 0) << "dark lettering is drawn on the cane at its cut";
+}

@@ -1,0 +1,54 @@
+// The cup ice cream's blender lid comes without a drag hint: from the moment the
+// lid tool is in, the lid's place on the bowl is drawn faintly, and the dropped lid
+// fills that place in full.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using level6::CupPlayer;
+using View = game::Level3::GameViewController1;
+
+float Alpha(engine::GameObject* go) {
+    auto* r = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return r ? r->color().a : -1;
+}
+
+TEST(Level6Lid, TheLidsPlaceOnTheBowlIsDrawnUntilTheLidIsOn) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level6");
+    auto* gv = engine::GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<View>()->currentStep = View::MakeStep::Step3Select;
+    CupPlayer child{h};
+    engine::GameObject* icon = nullptr;
+    ASSERT_TRUE(h.RunUntil([&] {
+        icon = CupPlayer::Obj("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/cup/cup_2");
+        return CupPlayer::Shown(icon) && !engine::tween::IsTweening(icon->transform()->parent());
+    }, 10)) << "no colour icons";
+    h.RunFor(0.5f);
+    h.Tap(icon);
+    ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipColor/On")));
+    ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipMilk/On"), 20));
+    auto* tool = CupPlayer::Tool("LidTool");
+    ASSERT_TRUE(h.RunUntil([&] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()); }, 20))
+        << "the lid tool never came";
+    auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
+    EXPECT_TRUE(CupPlayer::Shown(place)) << "nothing on the bowl shows where the lid goes";
+    EXPECT_GT(Alpha(place), 0.2f);
+    EXPECT_LT(Alpha(place), 0.6f) << "the lid's place reads as the lid already on";
+    ASSERT_TRUE(child.DragTool(tool, CupPlayer::Make("Select/Blender/Bowl"), 0.6f, 0, 20)) << play::Errors(h);
+    h.RunFor(0.2f);
+    EXPECT_FALSE(CupPlayer::Shown(tool));
+    EXPECT_TRUE(CupPlayer::Shown(place));
+    EXPECT_FLOAT_EQ(Alpha(place), 1.0f) << "the dropped lid is drawn faint";
+}
+
+}  // namespace

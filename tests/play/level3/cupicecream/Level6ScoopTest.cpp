@@ -1,0 +1,144 @@
+// The cup ice cream's three scoop packs: the hint picks the scoop tool up and
+// strokes it along the pack; each pack looks empty only once it is full, the next
+// pack keeps its stick until it is stroked, and the tool let go over a pack is
+// drawn over it; then each scoop carried to the glass lies in the glass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Image.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using level6::CupPlayer;
+using View = game::Level3::GameViewController1;
+
+class Level6Scoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.LoadScene("Level6");
+        auto* gv = engine::GameObject::Find("GameView");
+        ASSERT_NE(gv, nullptr);
+        gv->GetComponent<View>()->currentStep = View::MakeStep::Step9Shovel;
+        tool = CupPlayer::Tool("ShovelTool2");
+        ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()) &&
+                                               HandShown(); }, 15))
+            << "the scoop tool and its hint never came";
+    }
+    static engine::RectTransform* Hand() {
+        auto* canvas = engine::GameObject::Find("Canvas");
+        auto* ui = canvas ? canvas->GetComponent<game::BaseGameUIController>() : nullptr;
+        return ui ? ui->handTip.get() : nullptr;
+    }
+    static bool HandShown() { return Hand() && Hand()->gameObject()->activeInHierarchy(); }
+    static View* view() { return engine::GameObject::Find("GameView")->GetComponent<View>(); }
+    static engine::GameObject* Pack(int n) { return CupPlayer::Tool("ShovelBar/" + std::to_string(n)); }
+
+    engine::testing::Harness h{play::GameOptions()};
+    CupPlayer child{h};
+    engine::GameObject* tool = nullptr;
+};
+
+TEST_F(Level6Scoop, TheHintPicksTheToolUpAndStrokesItAlongThePack) {
+    const engine::Vector3 start = tool->transform()->position(), pack = Pack(1)->transform()->position();
+    // The hand's first place on each pass, and its turns up and down over the pack.
+    int passes = 0, turns = 0;
+    bool wasShown = false;
+    float lastDy = 0;
+    engine::Vector3 last = Hand()->position();
+    for (int i = 0; i < 360; ++i) {
+        h.Step();
+        const bool shown = HandShown() && Hand()->gameObject()->GetComponentInChildren<engine::Image>() &&
+                           Hand()->gameObject()->GetComponentInChildren<engine::Image>()->color().a > 0.5f;
+        const engine::Vector3 now = Hand()->position();
+        if (shown && !wasShown) {
+            ++passes;
+            EXPECT_LT((now - start).magnitude(), 0.6f) << "the hint does not start on the scoop tool";
+        }
+        const float dy = now.y - last.y;
+        if (std::fabs(now.x - pack.x) < 0.3f && std::fabs(last.x - pack.x) < 0.3f && std::fabs(dy) > 1e-4f) {
+            if (lastDy * dy < 0) ++turns;
+            lastDy = dy;
+        }
+        wasShown = shown;
+        last = now;
+    }
+    EXPECT_GE(passes, 1);
+    EXPECT_GE(turns, 3) << "the hint carries the tool to the pack but does not stroke along it";
+}
+
+// Strokes up and down along packs 1 and 2 in turn, as a child peels them.
+TEST_F(Level6Scoop, APackLooksEmptyOnlyWhenFullAndTheNextKeepsItsStickTillStroked) {
+    const engine::Vector2 from = h.ScreenPointOf(tool);
+    h.TouchDown(from);
+    h.Step();
+    engine::Vector2 at = from;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("pack " + std::to_string(n));
+        auto* pack = Pack(n);
+        auto* image = pack->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr);
+        const engine::Vector2 centre = h.ScreenPointOf(pack);
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
+            h.Step();
+        }
+        at = centre;
+        for (int f = 0; f < 10 * 60 && view()->shovelCount == n; ++f) {
+            const bool untouched = view()->shovelNum == 0;
+            if (n > 1 && untouched) {
+                auto* stick = pack->transform()->Find("Sliding Area/Line");
+                ASSERT_TRUE(stick && stick->gameObject()->activeInHierarchy()) << "the stick went before the pack was stroked";
+            }
+            ASSERT_GT(image->fillAmount(), 0.0f) << "the pack looks empty after " << view()->shovelNum * 100
+                                                 << " strokes, but still needs more";
+            at = centre + engine::Vector2(0, 80 * std::sin(f * 0.4f));
+            h.TouchMove(at);
+            h.Step();
+        }
+        ASSERT_EQ(view()->shovelCount, n + 1) << "ten seconds of strokes did not fill the pack";
+        EXPECT_LT(image->fillAmount(), 0.01f) << "a full pack still looks full";
+        auto* nextStick = Pack(n + 1)->transform()->Find("Sliding Area/Line");
+        EXPECT_TRUE(nextStick && nextStick->gameObject()->activeInHierarchy())
+            << "the next pack's stick went as soon as this pack was full";
+    }
+    h.TouchUp(at);
+    h.RunFor(0.5f);
+    auto* bars = CupPlayer::Tool("ShovelBar");
+    ASSERT_EQ(tool->transform()->parent(), bars->transform()->parent());
+    EXPECT_GT(tool->transform()->GetSiblingIndex(), bars->transform()->GetSiblingIndex())
+        << "the scoop tool let go over the packs is drawn under them";
+}
+
+// Each scoop carried onto the glass shows in the glass's middle, one above the
+// other, not at a corner of it.
+TEST_F(Level6Scoop, EachScoopCarriedToTheGlassLiesInTheGlass) {
+    ASSERT_TRUE(child.PlayScoops()) << play::Errors(h);
+    auto* glass = CupPlayer::Make("Shovel/Cup");
+    auto* tools = CupPlayer::Tool("VolumeTool");
+    ASSERT_TRUE(glass && tools && tools->transform()->childCount() == 3);
+    std::vector<engine::GameObject*> scoops;  // a carried tool may leave its parent
+    for (int k = 0; k < 3; ++k) scoops.push_back(tools->transform()->GetChild(k)->gameObject());
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("scoop " + std::to_string(k + 1));
+        h.RunFor(1.0f);
+        ASSERT_TRUE(child.DragTool(scoops[k], glass, 0.6f, 0, 20));
+        auto* scoop = CupPlayer::Make("Shovel/Cup/" + std::to_string(k + 1));
+        ASSERT_TRUE(CupPlayer::Shown(scoop)) << "the scoop does not show in the glass";
+        const engine::Bounds b = glass->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector3 p = scoop->transform()->position();
+        EXPECT_LT(std::fabs(p.x - b.center.x), 0.15f * b.size().x) << "the scoop lies off the glass's middle";
+        EXPECT_LT(std::fabs(p.y - b.center.y), 0.45f * b.size().y) << "the scoop lies at the glass's edge";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The cup ice cream's stirring, after the strawberry topping: the hint shows the
+// spoon carried onto the ice cream and stirred to and fro there, and a child who
+// rubs the spoon over the ice cream as it is drawn finishes the stirring, however
+// the spoon is held.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/testing/Harness.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using level6::CupPlayer;
+using View = game::Level3::GameViewController1;
+
+class Level6Stir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.LoadScene("Level6");
+        auto* gv = engine::GameObject::Find("GameView");
+        ASSERT_NE(gv, nullptr);
+        gv->GetComponent<View>()->currentStep = View::MakeStep::Step7Stir;
+        ASSERT_TRUE(child.PlayFreezing() && child.PlayFruit("strawberry")) << play::Errors(h);
+        spoon = CupPlayer::Tool("ShovelTool");
+        ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(spoon) && !engine::tween::IsTweening(spoon->transform()) &&
+                                               HandShown(); }, 15))
+            << "the stirring spoon and its hint never came";
+    }
+    static engine::RectTransform* Hand() {
+        auto* canvas = engine::GameObject::Find("Canvas");
+        auto* ui = canvas ? canvas->GetComponent<game::BaseGameUIController>() : nullptr;
+        return ui ? ui->handTip.get() : nullptr;
+    }
+    static View* view() { return engine::GameObject::Find("GameView")->GetComponent<View>(); }
+    static bool HandShown() { return Hand() && Hand()->gameObject()->activeInHierarchy(); }
+
+    // Carries the spoon, held at `at`, onto the ice cream at `centre`.
+    void CarrySpoon(engine::Vector2 at, engine::Vector2 centre) {
+        h.TouchDown(at);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
+            h.Step();
+        }
+    }
+
+    engine::testing::Harness h{play::GameOptions()};
+    CupPlayer child{h};
+    engine::GameObject* spoon = nullptr;
+};
+
+// The cup picture is drawn small at the middle of the ice cream's plate: the topping
+// pieces land on it, within the middle fifth of the plate's width on either side.
+TEST_F(Level6Stir, TheToppingPiecesLieOnTheIceCreamInTheCup) {
+    engine::GameObject* ice = CupPlayer::Make("Stir/IceCream1");
+    ASSERT_NE(ice, nullptr);
+    auto* sr = ice->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    const engine::Bounds plate = sr->bounds();
+    for (const char* n : {"1", "2", "3"}) {
+        engine::GameObject* piece = CupPlayer::Make(std::string("Stir/IceCream1/Fruit/") + n);
+        ASSERT_TRUE(piece && piece->activeInHierarchy()) << "topping piece " << n << " is not shown";
+        const engine::Vector3 p = piece->transform()->position();
+        EXPECT_LT(std::fabs(p.x - plate.center.x), 0.2f * plate.size().x) << "piece " << n << " lies beside the cup";
+        EXPECT_LT(std::fabs(p.y - plate.center.y), 0.2f * plate.size().y) << "piece " << n << " lies beside the cup";
+    }
+}
+
+TEST_F(Level6Stir, TheHintStirsToAndFroOverTheIceCream) {
+    const engine::Vector3 end = CupPlayer::Make("Stir/IceCream2")->transform()->position();
+    // Over two passes of the hint, the turns the hand makes while it is over the ice cream.
+    int turns = 0;
+    float lastDx = 0;
+    engine::Vector3 last = Hand()->position();
+    for (int i = 0; i < 360 && HandShown(); ++i) {
+        h.Step();
+        const engine::Vector3 now = Hand()->position();
+        const float dx = now.x - last.x;
+        const bool near = (now - end).magnitude() < 0.8f && (last - end).magnitude() < 0.8f;
+        if (near && std::fabs(dx) > 1e-4f) {
+            if (lastDx * dx < 0) ++turns;
+            lastDx = dx;
+        }
+        last = now;
+    }
+    EXPECT_GE(turns, 4) << "the hint carries the spoon to the ice cream but does not stir there";
+}
+
+// The child rubs to and fro across the first layer's drawn picture (all of the
+// ice cream there is to see when the stirring begins), holding the spoon at a
+// share of its drawn height from its centre (up positive).
+TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHeld) {
+    struct Grip {
+        const char* name;
+        float share;
+    };
+    for (const Grip grip : {Grip{"by its middle", 0.0f}, Grip{"by its bowl", -0.35f}}) {
+        SCOPED_TRACE(grip.name);
+        if (grip.share != 0.0f) SetUp();  // a fresh stirring for each grip
+        auto* layer = CupPlayer::Make("Stir/IceCream1");
+        const engine::Vector2 centre = h.ScreenPointOf(layer);
+        const engine::Vector3 size = layer->transform()->lossyScale();
+        // The first layer's picture: 260 x 120 pixels at scale 1.
+        const float halfW = 110 * size.x, halfH = 45 * size.y;
+        auto* rt = engine::ComponentCast<engine::RectTransform>(spoon->transform());
+        const engine::Vector2 at = h.ScreenPointOf(spoon) + engine::Vector2(0, grip.share * rt->rect().height);
+        CarrySpoon(at, centre);
+        // A zigzag over the picture: fast strokes side to side, slowly down and up.
+        bool done = false;
+        for (int f = 0; f < 12 * 60 && !done; ++f) {
+            const float x = centre.x + halfW * std::sin(f * 0.35f);
+            const float y = centre.y + halfH * std::sin(f * 0.021f);
+            h.TouchMove(engine::Vector2(x, y));
+            h.Step();
+            done = view()->shovelNum >= 500;
+            if (f == 150 && grip.share == 0.0f) {  // a picture of the stirring under way, to be looked at
+                const std::string dir = (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                         "screenshots" / "Level6").string();
+                std::filesystem::create_directories(dir);
+                play::Screenshot(h, dir + "/10a_stirring_under_way.png");
+            }
+        }
+        h.TouchUp(centre);
+        EXPECT_TRUE(done) << "twelve seconds of rubbing the ice cream did not finish the stirring";
+        EXPECT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 10)) << "no Next after the stirring";
+    }
+}
+
+// The layers fade in over hundreds of strokes: from the first strokes on, the
+// swirl on the ice cream turns with each stroke and the bar fills.
+TEST_F(Level6Stir, TheFirstStrokesVisiblyStirTheIceCreamAndFillTheBar) {
+    auto* ui = engine::GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
+    auto* opb = ui ? ui->transform()->Find("OPB") : nullptr;
+    auto* bar = opb ? opb->gameObject()->GetComponent<game::ProgressIndicator>() : nullptr;
+    ASSERT_TRUE(bar && bar->progress) << "the recipe has no progress bar";
+    const engine::Vector2 centre = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    CarrySpoon(h.ScreenPointOf(spoon), centre);
+    auto* swirl = CupPlayer::Make("Stir/Swirl");
+    float lastTurn = 0;
+    int turnsSeen = 0;
+    for (int f = 0; f < 90; ++f) {  // a second and a half of strokes side to side
+        h.TouchMove(centre + engine::Vector2(100 * std::sin(f * 0.35f), 0));
+        h.Step();
+        if (!CupPlayer::Shown(swirl)) continue;
+        const float turn = swirl->transform()->localEulerAngles().z;
+        if (std::fabs(turn - lastTurn) > 1) ++turnsSeen;
+        lastTurn = turn;
+    }
+    ASSERT_GT(view()->shovelNum, 0) << "the strokes were not counted";
+    EXPECT_LT(view()->shovelNum, 500);
+    EXPECT_GE(turnsSeen, 30) << "the ice cream shows no stirring as the strokes are counted";
+    EXPECT_TRUE(bar->background && bar->background->gameObject()->activeInHierarchy()) << "no bar shows the stirring";
+    EXPECT_GT(bar->progress->fillAmount(), 0.05f) << "the bar does not move with the first strokes";
+    h.TouchUp(centre);
+}
+
+}  // namespace

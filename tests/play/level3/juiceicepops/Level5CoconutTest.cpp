@@ -1,0 +1,245 @@
+// The coconut and raspberry juices on the real scene "Level5".
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/gameview/ProgressIndicator.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/TouchComponents.h"
+#include "tests/play/level3/juiceicepops/Level5Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using play::Level5Stage;
+using Step = Level5Stage::Step;
+
+int PraiseWords(const Level5Stage& s) {
+    int n = 0;
+    for (auto& snd : s.h.sounds())
+        for (const char* w : {"vocal/great", "vocal/cool", "vocal/wonderful", "vocal/amazing", "vocal/nice", "vocal/goodjob"})
+            if (snd.name == w) ++n;
+    return n;
+}
+
+TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
+    Level5Stage s(Step::Step4Coconut);
+    s.h.RunFor(1);
+    EXPECT_EQ(s.view->currPickName, "Coconut");
+    // The pick tool is shown in place, not jumped in.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6));
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    // Fur peeling: three passes, each pushed away by the child; praise on the third.
+    const int praiseBefore = PraiseWords(s);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Coconut/FurAni/On", 12)) << i;
+        s.h.RunFor(2.8f);
+        EXPECT_EQ(s.Any("Make/Coconut/PeelCoconut")->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1) << i;
+        if (i == 1) s.Screenshot("level5_10_fur");
+        // The drag hint points right; a touch-down sends the coconut away.
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 3)) << i;
+        ASSERT_TRUE(s.TapWhenReady("Make/Coconut/PeelCoconut")) << i;
+        s.h.RunFor(0.8f);
+        EXPECT_EQ(PraiseWords(s) - praiseBefore, i == 3 ? 1 : 0) << i;
+    }
+    ASSERT_TRUE(s.TapNext());
+    // Chipping: 182 hover reports; the pieces go at 60, 120 and 180.
+    game::CollisionTriggerTool* chip = s.Any("/Canvas/Tools/ChipTool")->GetComponent<game::CollisionTriggerTool>();
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/82") > 0; }, 10));
+    {
+        // The hint shows the rub: over two passes, the hand turns to and fro over the coconut.
+        engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+        const engine::Vector3 end = s.Any("Make/Coconut/PeelCoconut")->transform()->position();
+        int turns = 0;
+        float lastDx = 0;
+        engine::Vector3 last = hand->position();
+        for (int i = 0; i < 360 && hand->gameObject()->activeInHierarchy(); ++i) {
+            s.h.Step();
+            const engine::Vector3 now = hand->position();
+            const float dx = now.x - last.x;
+            if ((now - end).magnitude() < 0.8f && (last - end).magnitude() < 0.8f && std::abs(dx) > 1e-4f) {
+                if (lastDx * dx < 0) ++turns;
+                lastDx = dx;
+            }
+            last = now;
+        }
+        EXPECT_GE(turns, 4) << "the chipping hint carries the tool to the coconut but does not rub there";
+    }
+    EXPECT_FALSE(s.Any("Make/Coconut/PeelCoconut")->GetComponent<engine::SpriteRenderer>()->enabled());
+    EXPECT_EQ(s.Any("Make/Coconut/PeelCoconut")->GetComponent<game::SpriteTouch>(), nullptr);
+    // The rubbing shows: the piece being chipped works loose, further with each report,
+    // until it jumps off at the sixtieth.
+    engine::Transform* piece = s.Any("Make/Coconut/PeelCoconut/Pi1")->transform();
+    const engine::Vector3 rest = piece->localPosition();
+    auto loosened = [&] {
+        return (piece->localPosition() - rest).magnitude() + std::abs(piece->localEulerAngles().z > 180
+                                                                          ? piece->localEulerAngles().z - 360
+                                                                          : piece->localEulerAngles().z) / 100;
+    };
+    for (int i = 0; i < 20; ++i) s.view->OnChipToolHover(chip);
+    const float early = loosened();
+    EXPECT_GT(early, 0.05f);
+    {
+        // The machine bar shows how much is chipped from the first strokes.
+        auto* bar = s.Any("/Canvas/OPBMachine")->GetComponent<game::ProgressIndicator>();
+        s.h.RunFor(0.3f);
+        EXPECT_TRUE(s.IsShown("/Canvas/OPBMachine/BG")) << "nothing shows how much of the shell is left";
+        ASSERT_TRUE(bar && bar->progress);
+        EXPECT_NEAR(bar->progress->fillAmount(), 20 / 182.0f, 0.02f);
+    }
+    for (int i = 0; i < 30; ++i) s.view->OnChipToolHover(chip);
+    EXPECT_GT(loosened(), early + 0.05f);
+    s.Screenshot("level5_11_chip_rubbing");
+    for (int i = 0; i < 9; ++i) s.view->OnChipToolHover(chip);
+    EXPECT_EQ(s.view->counterInt, 1);
+    s.view->OnChipToolHover(chip);
+    EXPECT_EQ(s.view->counterInt, 2);
+    for (int i = 0; i < 121; ++i) s.view->OnChipToolHover(chip);
+    EXPECT_EQ(s.view->counterInt, 4);
+    EXPECT_EQ(s.view->counterHover, 181);
+    s.view->OnChipToolHover(chip);
+    s.view->OnChipToolHover(chip);  // the tool has gone: nothing more is counted
+    EXPECT_EQ(s.view->counterHover, 182);
+    s.h.RunFor(1.5f);
+    s.Screenshot("level5_11_chip");
+    ASSERT_TRUE(s.TapNext(8));
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Coconut/WhiteCoconut"); }, 4));
+    EXPECT_EQ(s.Shown("Make/Coconut/Needle"), nullptr);
+    EXPECT_EQ(s.Shown("Make/Coconut/PeelCoconut"), nullptr);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
+    Level5Stage s(Step::Step5CutCoconut);
+    const int praiseBefore = PraiseWords(s);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Coconut/CutCoconutAni/On", 8)) << i;
+        s.h.RunFor(3.4f);
+        EXPECT_EQ(PraiseWords(s) - praiseBefore, i) << i;  // every pass is praised
+    }
+    ASSERT_TRUE(s.TapNext());
+    // Washing: the valve popup, then the hand rubs while the water runs.
+    ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
+    ASSERT_TRUE(s.TurnValve());
+    EXPECT_EQ(s.valveCard, "ui3") << "the washing valve pours water";
+    ASSERT_TRUE(s.h.RunUntil([&] { return !s.IsShown("/Canvas/WaterRoundPopUp(Clone)"); }, 4));
+    s.h.RunFor(0.2f);
+    s.Screenshot("level5_12_wash");
+    ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashAni/On", 2));  // armed while the water runs
+    ASSERT_TRUE(s.TapNext(6));
+    // The fruit pipe and the breaking machine.
+    ASSERT_TRUE(s.TapWhenReady("Make/Broken/FruitPipeAni/On", 8));
+    ASSERT_TRUE(s.TapWhenReady("Make/Broken/BrokenAni/On", 8));
+    ASSERT_TRUE(s.TapWhenReady("Make/Broken/BrokenAni/OnPipe", 8));
+    ASSERT_TRUE(s.TapNext(6));
+    // The mixer's buttons only in their order.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Broken/MixAni"); }, 4));
+    s.h.Tap(s.Any("Make/Broken/MixAni/On2"));
+    s.h.RunFor(0.5f);
+    EXPECT_EQ(s.Heard("common/machinework"), 0);
+    ASSERT_TRUE(s.TapWhenReady("Make/Broken/MixAni/On1", 4));
+    ASSERT_TRUE(s.TapWhenReady("Make/Broken/MixAni/On2", 4));
+    EXPECT_EQ(s.Heard("common/machinework"), 1);
+    EXPECT_NE(s.Shown("Make/Broken/MixAni/Juice"), nullptr);
+    s.Screenshot("level5_13_mix");
+    ASSERT_TRUE(s.TapWhenReady("Make/Broken/MixAni/On3", 5));
+    EXPECT_EQ(s.Shown("Make/Broken/MixAni/Juice"), nullptr);
+    ASSERT_TRUE(s.TapNext(5));
+    ASSERT_TRUE(s.TapWhenReady("Make/PipeToMouldAni/On", 8));
+    EXPECT_EQ(s.Heard("vocal/85"), 1);
+    ASSERT_TRUE(s.TapNext(6));
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge"); }, 4));
+    EXPECT_TRUE(s.Any("Make/Mould/Coconut")->activeSelf());
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
+    Level5Stage s(Step::Step8Raspberry);
+    s.h.RunFor(1);
+    EXPECT_EQ(s.view->currPickName, "Raspberry");
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Raspberry/slots/" + std::to_string(i) + "/Fruit", 10)) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/BerryPipeAni/On", 10));
+    EXPECT_EQ(s.Any("Make/Pick/Raspberry"), nullptr);
+    // Each drop waits for the one before: after n drops, exactly slots 1..n show.
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Raspberry/ContainerPipe/" + std::to_string(n)); }, 3)) << n;
+        for (int k = n + 1; k <= 6; ++k) EXPECT_EQ(s.Shown("Make/Raspberry/ContainerPipe/" + std::to_string(k)), nullptr) << n;
+        EXPECT_GE(s.Heard("common/fruit_drop"), 3 + n) << n;  // three picks, then one loop a drop
+    }
+    s.Screenshot("level5_14_berries");
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 3));
+    EXPECT_EQ(s.view->counterInt, 7);
+    ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/ContainerPipe"));
+    // The blender: the pictures cross-fade over its 5 s.
+    ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/BerryBlenderAni/On", 10));
+    auto alpha = [&](const char* n) {
+        return s.Any(std::string("Make/Raspberry/Container/") + n)->GetComponent<engine::SpriteRenderer>()->color().a;
+    };
+    s.h.RunFor(2.5f);
+    EXPECT_GT(alpha("2"), 0.2f);
+    EXPECT_LT(alpha("1"), 0.8f);
+    s.Screenshot("level5_15_blend");
+    s.h.RunFor(2.7f);
+    EXPECT_NEAR(alpha("2"), 1, 1e-3);
+    EXPECT_NEAR(alpha("1"), 0, 1e-3);
+    // Soda through the valve popup.
+    ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/SodaAni/On", 10));
+    ASSERT_TRUE(s.TurnValve());
+    EXPECT_EQ(s.valveCard, "SodaBg") << "the valve popup shows the soda it pours";
+    ASSERT_TRUE(s.TapNext(10));
+    EXPECT_NEAR(s.Any("Make/Raspberry/Container/3")->transform()->localScale().x, 1, 1e-3);
+    ASSERT_TRUE(s.TapWhenReady("Make/PipeToMouldAni/On", 8));
+    ASSERT_TRUE(s.TapNext(6));
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge"); }, 4));
+    EXPECT_TRUE(s.Any("Make/Mould/Raspberry")->activeSelf());
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The later coconut entries start on their own and reach their Next.
+TEST(Level5Coconut, WashAndMixEntriesStartThereAndReachTheirNext) {
+    {
+        Level5Stage s(Step::Step6Wash);
+        ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
+        ASSERT_TRUE(s.TurnValve());
+        ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashAni/On", 3));
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/NextBtn"); }, 4));
+        EXPECT_EQ(s.view->currPickName, "Raspberry");
+        EXPECT_EQ(play::Errors(s.h), "");
+    }
+    {
+        Level5Stage s(Step::Step7Mix);
+        for (const char* b : {"On1", "On2", "On3"}) ASSERT_TRUE(s.TapWhenReady(std::string("Make/Broken/MixAni/") + b, 6)) << b;
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/NextBtn"); }, 4));
+        EXPECT_EQ(play::Errors(s.h), "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Level5Coconut, ASlotIndexPastTheMixersAttachmentsIsLoggedAndSkipped) {
+    Level5Stage s(static_cast<Step>(11));
+    s.h.RunFor(0.5f);
+    ASSERT_NE(s.view->mixAni.get(), nullptr);
+    EXPECT_FALSE(s.view->ShowSlot(s.view->mixAni.get(), "juice_1", 3));
+    EXPECT_TRUE(s.h.HasLog("Level3.GameViewController: "));
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The end of the juice ice pops on the real scene "Level5": the stick, the
+// wrapping, the sealing, the decoration bars and the shared finale's entries.
+#include <gtest/gtest.h>
+
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "tests/play/level3/juiceicepops/Level5Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using play::Level5Stage;
+using Step = Level5Stage::Step;
+
+int Background(const Level5Stage& s) {
+    return s.Any("BackGround")->GetComponent<game::DisplaySpriteFrames>()->m_currentDisplayIndex;  // the frame shown
+}
+
+TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
+    Level5Stage s(Step::Step9IceRaspberry);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/Bottom_Anchor/SecondBar"); }, 3));
+    EXPECT_NE(s.Shown("/Canvas/Bottom_Anchor/SecondBar/RodBG"), nullptr);
+    EXPECT_EQ(s.Heard("vocal/15"), 1);
+    engine::Transform* mould = s.Any("Make/Mould")->transform();
+    EXPECT_NEAR(s.Any("/Canvas/Bottom_Anchor/SecondBar")->transform()->position().y, mould->position().y + 4, 1e-3);
+    s.h.RunFor(1.5f);
+    // The chosen stick stands in the mould where the finished pop has it: at the bottom.
+    engine::Transform* stick = s.Any("Make/Mould/Rod")->transform();
+    EXPECT_TRUE(stick->gameObject()->activeInHierarchy());
+    EXPECT_LT(stick->position().y, mould->position().y);
+    EXPECT_NEAR(stick->localPosition().y, s.Any("Dec/IceCream/Rod")->transform()->localPosition().y, 1e-3);
+    s.Screenshot("level5_16_sticks");
+    ASSERT_TRUE(s.TapWhenReady("/Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/rod/rod_2", 3) ||
+                s.TapWhenReady("/Canvas/Bottom_Anchor/SecondIcons/rod/rod_2", 1));
+    ASSERT_TRUE(s.TapNext(6));
+    ASSERT_TRUE(s.h.RunUntil([&] { return !s.IsShown("Make/Mould"); }, 3));
+    EXPECT_EQ(s.Shown("/Canvas/Bottom_Anchor/SecondBar/RodBG"), nullptr);
+    EXPECT_FALSE(s.Any("Make/Mould/Rod")->activeSelf());
+    // The wrapping starts 0.6 s later, on background frame 1.
+    EXPECT_EQ(s.Shown("Make/Pack"), nullptr);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pack"); }, 1.0f));
+    s.h.Step(2);
+    EXPECT_EQ(Background(s), 1);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Finale, Step11DecBeginsWithTheSealingOnBackgroundFrameZero) {
+    Level5Stage s(Step::Step11Dec);
+    s.h.RunFor(0.5f);
+    EXPECT_EQ(Background(s), 0);
+    EXPECT_EQ(s.Shown("Make/Pack"), nullptr);
+    EXPECT_NE(s.Shown("Dec"), nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Dec/SealAni/On", 8)) << i;
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 4)) << i;
+        if (i == 1) s.Screenshot("level5_17_seal");
+        ASSERT_TRUE(s.TapWhenReady("Dec/IceCream")) << i;
+    }
+    ASSERT_TRUE(s.TapNext(6));
+    // The decoration bars open on the pattern group.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/Bottom_Anchor/SecondBar"); }, 4));
+    EXPECT_EQ(s.view->bi, 1);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Finale, Step12EatOpensTheSellingWithThePlateGroup) {
+    Level5Stage s(Step::Step12Eat);
+    s.h.RunFor(0.3f);
+    EXPECT_EQ(s.view->bi, 5);
+    s.h.RunFor(4);
+    EXPECT_NE(s.Shown("SellEat"), nullptr);
+    EXPECT_EQ(Background(s), 4);
+    s.Screenshot("level5_18_selling");
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Finale, AStepOutsideTheListDoesTheLookUpsAndTheAdvertOnly) {
+    Level5Stage s(static_cast<Step>(11));
+    s.h.RunFor(3);
+    EXPECT_NE(s.view->knifeTool.get(), nullptr);
+    EXPECT_NE(s.view->pipeToMouldAni.get(), nullptr);
+    EXPECT_EQ(s.Shown("Make/Pick"), nullptr);
+    EXPECT_EQ(s.Shown("Dec"), nullptr);
+    EXPECT_EQ(s.Shown("/Canvas/NextBtn"), nullptr);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Level5Finale, HoldingDDoublesTheGameSpeedUntilReleased) {
+    Level5Stage s(static_cast<Step>(11));
+    s.h.KeyDown(engine::KeyCode::D);
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2);
+    s.h.KeyUp(engine::KeyCode::D);
+    s.h.Step(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+}  // namespace

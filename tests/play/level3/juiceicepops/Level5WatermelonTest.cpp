@@ -1,0 +1,334 @@
+// The watermelon juice on the real scene "Level5": picking, crank, peeling,
+// knife, cutter, stirrer, faucet and the juice machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/CollisionTriggerTool.h"
+#include "tests/play/level3/juiceicepops/Level5Stage.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using play::Level5Stage;
+using Step = Level5Stage::Step;
+
+float Alpha(const Level5Stage& s, const std::string& path) {
+    engine::GameObject* go = s.Any(path);
+    auto* sr = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return sr ? sr->color().a : -1;
+}
+
+int PraiseWords(const Level5Stage& s) {
+    int n = 0;
+    for (auto& snd : s.h.sounds())
+        for (const char* w : {"vocal/great", "vocal/cool", "vocal/wonderful", "vocal/amazing", "vocal/nice", "vocal/goodjob"})
+            if (snd.name == w) ++n;
+    return n;
+}
+
+game::CollisionTriggerTool* Tool(const Level5Stage& s, const std::string& name) {
+    engine::GameObject* go = s.Any("/Canvas/Tools/" + name);
+    return go ? go->GetComponent<game::CollisionTriggerTool>() : nullptr;
+}
+
+// How bright the screen is at a point (pixels, origin bottom left) in the frame as it stands.
+float Brightness(Level5Stage& s, engine::Vector2 at) {
+    engine::Color c = play::ScreenPixel(s.h, at);
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+float ArcScaleX(const Level5Stage& s) { return s.Any("/Canvas/ArcClickTip")->transform()->localScale().x; }
+
+TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
+    Level5Stage s(Step::Step1Watermelon);
+    s.h.RunFor(10);
+    EXPECT_EQ(s.view->currPickName, "Watermelon");
+    for (const char* v : {"vocal/71", "vocal/72", "vocal/73"}) EXPECT_EQ(s.Heard(v), 1) << v;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Watermelon/slots/" + std::to_string(i) + "/Fruit", 10)) << i;
+        s.h.RunFor(1.2f);
+    }
+    s.Screenshot("level5_01_picked");
+    ASSERT_TRUE(s.TapNext());
+    // The pick armature is gone; the crank waits with the arc hint mirrored.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/ArcClickTip"); }, 10));
+    EXPECT_EQ(s.Any("Make/Pick/Watermelon"), nullptr);
+    EXPECT_EQ(s.Heard("vocal/75"), 1);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/ArcClickTip"); }, 10)) << i;
+        EXPECT_FLOAT_EQ(ArcScaleX(s), -1) << i;
+        if (i == 1) {
+            // A child taps the crank's big body rather than its button: that turns it too.
+            ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Make/Watermelon/Rotate/On", 10));
+            s.h.Tap(s.Any("Make/Watermelon/Rotate")->transform()->position() + engine::Vector3(0, -0.4f, 0));
+            s.h.Step();
+            EXPECT_EQ(s.Heard("common/shovel"), 1) << "a tap on the crank's body turns nothing";
+        } else {
+            ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
+        }
+        // A second press while the crank turns does nothing.
+        s.h.RunFor(0.5f);
+        s.h.Tap(s.Any("Make/Watermelon/Rotate/On"));
+        EXPECT_EQ(s.Heard("common/shovel"), i);
+        if (i == 2) s.Screenshot("level5_02_crank");
+        s.h.RunFor(2.2f);
+    }
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/NextBtn"); }, 5));
+    EXPECT_FLOAT_EQ(ArcScaleX(s), 1);
+    ASSERT_TRUE(s.TapNext());
+    // Peeling: three pieces, praise on the third only.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Watermelon/PeelWaterAni"); }, 5));
+    EXPECT_EQ(s.Shown("Make/Watermelon/Rotate"), nullptr);
+    const int praiseBefore = PraiseWords(s);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/PeelWaterAni/On")) << i;
+        s.h.RunFor(1.0f);
+        if (i == 2) s.Screenshot("level5_03_peel");
+        s.h.RunFor(2.2f);
+        EXPECT_EQ(PraiseWords(s) - praiseBefore, i == 3 ? 1 : 0) << i;
+        auto* piece = s.Any("Make/Watermelon/PeelWaterAni/" + std::to_string(i));
+        EXPECT_NEAR(piece->transform()->localPosition().x, 6, 1e-3) << i;
+        EXPECT_EQ(piece->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1) << i;
+    }
+    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater"); }, 5));
+    s.h.RunFor(1);
+    EXPECT_EQ(s.Shown("Make/Watermelon/PeelWaterAni"), nullptr);
+    EXPECT_EQ(s.Shown("Transport"), nullptr);
+    EXPECT_NEAR(s.Any("Transport")->transform()->localPosition().y, 1, 1e-4);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
+    Level5Stage s(Step::Step2CutWater);
+    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
+    ASSERT_NE(knife, nullptr);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    // 32 hover reports per line: 0.02 a report up to 0.62, then the line is complete.
+    for (int i = 0; i < 31; ++i) s.view->OnKnifeToolHover(knife);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/4"), 0.62f, 1e-4);
+    s.view->OnKnifeToolHover(knife);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/4"), 1, 1e-4);
+    EXPECT_EQ(s.view->counterInt, 5);
+    for (int i = 0; i < 64; ++i) s.view->OnKnifeToolHover(knife);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/6"), 1, 1e-4);
+    // Nothing follows line 6: the knife leaves, and a late report changes nothing.
+    s.view->OnKnifeToolHover(knife);
+    EXPECT_EQ(s.view->counterHover, 0);
+    EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/1"), 0, 1e-4);
+    s.Screenshot("level5_04_knife");
+    // The cutter draws lines 1 to 3, one touch-down each.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/KnifeWaterAni/On")) << i;
+        s.h.RunFor(2.2f);
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/" + std::to_string(i)), 1, 0.05f) << i;
+    }
+    // The stirrer: three presses; the lines go after the first, the juice ends at 0.99.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/StirAni/On")) << i;
+        s.h.RunFor(2.3f);
+        EXPECT_EQ(s.Shown("Make/CutWater/Line"), nullptr) << i;
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Water/Juice"), 0.33f * i, 1e-3) << i;
+        if (i == 2) s.Screenshot("level5_05_stir");
+    }
+    EXPECT_EQ(s.Shown("Make/CutWater/Water/Pulp"), nullptr);
+    ASSERT_TRUE(s.TapNext());
+    // The faucet: the stage and the tool ride in, then one hover installs it.
+    game::CollisionTriggerTool* faucet = Tool(s, "FaucetTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/78") > 0; }, 8));
+    EXPECT_NEAR(s.Any("Make/CutWater")->transform()->localPosition().x, 0, 1e-3);
+    {
+        // The faucet's hint is a drag a child reads as one: the hand travels from the
+        // faucet well across to the melon, not a short hop that looks like a tap on it.
+        engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+        const engine::Vector2 melon = s.h.ScreenPointOf(s.Any("Make/CutWater"));
+        float nearest = 1e9f, farthest = 0;
+        for (int i = 0; i < 90; ++i) {
+            s.h.Step();
+            const float d = (s.h.WorldToScreen(hand->position()) - melon).magnitude();
+            nearest = std::min(nearest, d);
+            farthest = std::max(farthest, d);
+            if (i == 30) s.Screenshot("level5_06_faucet_hint");
+        }
+        // Screen pixels: the melon's board is about 170 wide.
+        EXPECT_GT(farthest - nearest, 250.0f) << "the faucet waits so near the melon that its drag hint reads as a tap";
+    }
+    // Beside the stage: the screen's left and right edges and the belt under it.
+    const engine::Vector2 aside[] = {{20, 150}, {748, 600}, {60, 298}};
+    float before[3];
+    // Where the faucet goes is drawn, faintly, until it is there.
+    ASSERT_NE(s.Shown("Make/CutWater/Faucet"), nullptr) << "the faucet's place is not drawn";
+    EXPECT_LT(Alpha(s, "Make/CutWater/Faucet"), 0.6f);
+    EXPECT_GT(Alpha(s, "Make/CutWater/Faucet"), 0.2f);
+    for (int i = 0; i < 3; ++i) before[i] = Brightness(s, aside[i]);
+    // Dropped on its drawn place, the faucet is installed; a second report changes nothing.
+    s.h.Drag(faucet->gameObject(), s.Any("Make/CutWater/Faucet")->transform()->position(), 0.6f);
+    s.h.Step();
+    EXPECT_EQ(s.Heard("common/faucet"), 1) << "the faucet dropped on its drawn place is not taken";
+    s.view->OnFaucetToolHover(faucet);
+    EXPECT_EQ(s.Heard("common/faucet"), 1);
+    EXPECT_NE(s.Shown("Make/CutWater/Faucet"), nullptr);
+    EXPECT_FLOAT_EQ(Alpha(s, "Make/CutWater/Faucet"), 1);
+    s.h.RunFor(1.5f);
+    // The dark backdrop behind the stage dims the whole screen, the belts included.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(Brightness(s, aside[i]), 0.7f * before[i]) << aside[i].x << ", " << aside[i].y;
+    s.Screenshot("level5_06_faucet");
+    ASSERT_TRUE(s.TapNext());
+    // The juice machine: runs 2 s from the faucet, filling the gauge.
+    ASSERT_TRUE(s.TapWhenReady("Make/WaterJuiceAni/On", 10));
+    EXPECT_EQ(s.Shown("Make/CutWater"), nullptr);
+    EXPECT_EQ(s.Heard("vocal/79"), 1);
+    auto* gauge = s.Any("/Canvas/Tools/JuiceTool/Watermelon")->GetComponent<engine::Image>();
+    s.h.RunFor(1.0f);
+    EXPECT_GT(gauge->fillAmount(), 0.3f);
+    EXPECT_LT(gauge->fillAmount(), 0.95f);
+    s.Screenshot("level5_07_juice");
+    s.h.RunFor(1.1f);
+    EXPECT_NEAR(gauge->fillAmount(), 1, 1e-3);
+    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge"); }, 5));
+    EXPECT_TRUE(s.Any("Make/Mould/Watermelon")->activeSelf());
+    EXPECT_EQ(s.Shown("Make/WaterJuiceAni"), nullptr);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The knife's lines: each shows a dark guide where it is to be cut, and one stroke of
+// the knife along the guide, at the pace the drag hint moves (2 units a second), draws
+// that line whole.
+TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    {
+        // With the knife held the hint strokes down over the melon: the first line the
+        // knife draws lies where it strokes.
+        engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+        ASSERT_TRUE(s.h.RunUntil([&] { return hand->activeInHierarchy(); }, 2));
+        s.h.RunFor(0.4f);
+        const float first = s.Any("Make/CutWater/Line/4")->transform()->position().x;
+        EXPECT_NEAR(hand->transform()->position().x, first, 0.3f) << "the hint strokes where the first line is not";
+    }
+    for (int line = 4; line <= 6; ++line) {
+        engine::GameObject* guide = s.Any("Make/CutWater/Line/" + std::to_string(line) + "/Guide");
+        ASSERT_NE(guide, nullptr) << line;
+        if (s.view->counterInt <= 6) {  // lines are left to cut: the guides show where
+            ASSERT_TRUE(guide->activeInHierarchy()) << "line " << line << " shows no guide";
+            EXPECT_GE(guide->GetComponent<engine::SpriteRenderer>()->color().a, 0.5f) << line;
+        }
+        // From the guide's top to its bottom end, 2.2 units, in 1.1 s.
+        const engine::Vector3 mid = guide->transform()->position();
+        const engine::Vector2 top = s.h.WorldToScreen(mid + engine::Vector3(0, 1.1f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(mid - engine::Vector3(0, 1.1f, 0));
+        for (int i = 1; i <= 20; ++i) {  // to the top of the guide
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        for (int i = 1; i <= 66; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, i / 66.0f);
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/" + std::to_string(line)), 1, 1e-4) << "line " << line;
+        if (line == 4) s.Screenshot("level5_04_knife_guides");
+    }
+    s.h.TouchUp(at);
+    s.h.Step();
+    // All three lines drawn: the knife has gone and the cutter comes.
+    EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+}
+
+// A child cuts where the child likes: each line turns white where the knife cuts
+// (not at a place of its own), and the hand, shown while the knife is held, moves
+// on over the melon, away from the lines cut, when a line is done.
+TEST(Level5Watermelon, EachLineIsDrawnWhereTheKnifeCutsAndTheHandMovesOn) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    struct Cut {
+        int line;
+        float x;  // from the melon's middle, in units
+    };
+    for (const Cut cut : {Cut{4, -0.5f}, Cut{5, 0.5f}}) {
+        SCOPED_TRACE(cut.line);
+        const engine::Vector2 top = s.h.WorldToScreen(board + engine::Vector3(cut.x, 0.9f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(board + engine::Vector3(cut.x, -0.9f, 0));
+        for (int i = 1; i <= 20; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        // Strokes up and down at that place until the line is done.
+        for (int i = 0; i < 400 && s.view->counterInt == cut.line; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, 0.5f + 0.5f * std::sin(i * 0.1f));
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        ASSERT_EQ(s.view->counterInt, cut.line + 1) << "the line was not finished";
+        const engine::Vector3 line = s.Any("Make/CutWater/Line/" + std::to_string(cut.line))->transform()->position();
+        EXPECT_NEAR(line.x - board.x, cut.x, 0.1f) << "the line turned white away from where the knife cut";
+        s.h.RunFor(0.3f);
+        ASSERT_TRUE(hand->activeInHierarchy());
+        const engine::Vector3 pointed = hand->transform()->position();
+        for (int done = 4; done <= cut.line; ++done)
+            EXPECT_GT(std::fabs(pointed.x - s.Any("Make/CutWater/Line/" + std::to_string(done))->transform()->position().x),
+                      0.4f) << "the hand stays on line " << done << ", already cut";
+        EXPECT_LT(std::fabs(pointed.x - board.x), 1.0f) << "the hand strokes beside the melon";
+        EXPECT_LT(std::fabs(pointed.y - board.y), 1.0f) << "the hand floats off the melon";
+    }
+    s.h.TouchUp(at);
+}
+
+// Cut away from every guide, the three lines show where the knife went; once they
+// are cut, no guide stays drawn where nothing was cut.
+TEST(Level5Watermelon, OnceTheThreeLinesAreCutNoGuideStaysDrawn) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    for (const float x : {-0.45f, 0.45f, -0.45f}) {  // the last stroke lands on a cut line: it shows elsewhere
+        const int line = s.view->counterInt;
+        const engine::Vector2 top = s.h.WorldToScreen(board + engine::Vector3(x, 0.9f, 0));
+        const engine::Vector2 bottom = s.h.WorldToScreen(board + engine::Vector3(x, -0.9f, 0));
+        for (int i = 1; i <= 20; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(at, top, i / 20.0f));
+            s.h.Step();
+        }
+        for (int i = 0; i < 400 && s.view->counterInt == line; ++i) {
+            at = engine::Vector2::LerpUnclamped(top, bottom, 0.5f + 0.5f * std::sin(i * 0.1f));
+            s.h.TouchMove(at);
+            s.h.Step();
+        }
+        ASSERT_EQ(s.view->counterInt, line + 1) << "line " << line << " was not finished";
+    }
+    s.h.TouchUp(at);
+    s.h.RunFor(0.5f);
+    for (int n = 4; n <= 6; ++n)
+        EXPECT_EQ(s.Shown("Make/CutWater/Line/" + std::to_string(n) + "/Guide"), nullptr) << "guide " << n;
+    s.Screenshot("level5_06b_lines_cut");
+}
+
+}  // namespace
