@@ -103,6 +103,8 @@ void BaseGameUIController::Awake() {
     arcClickTip = RectOf(self->Find("ArcClickTip"));
     if (!handTip || !handClickTip || !arcClickTip)
         engine::Debug::LogWarning("BaseGameUIController: a hand tip (HandUITip, HandClickTip, ArcClickTip) is missing");
+    if (handTip) handTipRest_ = handTip->localScale();
+    if (handClickTip) handClickTipRest_ = handClickTip->localScale();
 
     if (Transform* fb = self->Find("Left_Anchor/FirstBar")) firstBar = RectOf(fb);
     if (Transform* sb = self->Find("Left_Anchor/SecondBar")) secondBar = RectOf(sb);
@@ -344,6 +346,8 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     handTip->gameObject()->SetActive(true);
     engine::Image* image = FirstImage(handTip.get());
     if (image) image->color(engine::Color(1, 1, 1, 1));
+    // A hand hidden mid-press is shown again from its own size, not the pressed one.
+    handTip->localScale(RestScale(handTip.get(), handTipRest_));
     PlaceHand(handTip.get(), startPos);
     handTip->SetAsLastSibling();
     ShowHandPath(startPos, endPos);
@@ -457,6 +461,14 @@ bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transf
 
 }  // namespace
 
+engine::Vector3 BaseGameUIController::RestScale(RectTransform* tip, engine::Vector3 rest) const {
+    Transform* parent = tip->parent();
+    Transform* canvas = transform();
+    if (!parent || parent == canvas) return rest;
+    const float own = std::fabs(canvas->lossyScale().y), under = std::fabs(parent->lossyScale().y);
+    return own > 1e-6f && under > 1e-6f ? rest * (own / under) : rest;
+}
+
 void BaseGameUIController::PlaceHand(RectTransform* tip, engine::Vector3 pos) {
     tip->position(pos);
     engine::Camera* cam = engine::Camera::main();
@@ -546,6 +558,7 @@ RectTransform* BaseGameUIController::HandPath() {
 void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to) {
     RectTransform* path = HandPath();
     if (!path) return;
+    pathShown_ = false;
     path->gameObject()->SetActive(true);
     path->SetAsLastSibling();
     handTip->SetAsLastSibling();
@@ -562,7 +575,6 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
         return;
     }
     const engine::Vector3 dir = d * (1.0f / length);
-    const engine::Vector3 headAt = to - dir * (headLength * 0.5f);
     const float angle = std::atan2(dir.y, dir.x) * 57.29578f - 90.0f;  // the arrowhead points up unturned
     // The path is drawn between the pictures, never over them: a stroke across
     // one picture (a rub, a wipe) shows the hand alone, and of a drag's dots only
@@ -579,6 +591,10 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
         path->gameObject()->SetActive(false);
         return;
     }
+    // The arrowhead points at the place the drag ends without lying on it: its tip
+    // stops a little short of the end point, so the child sees where the thing goes.
+    const float tipFromEnd = 0.3f * headLength;
+    const engine::Vector3 headAt = to - dir * (tipFromEnd + headLength * 0.5f);
     for (int i = 0; i < kPathDots; ++i) {
         Transform* dotT = path->GetChild(i);
         const float t = 0.2f + 0.65f * float(i) / float(kPathDots);
@@ -588,9 +604,11 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
     Transform* head = path->Find("Arrow");
     head->position(headAt);
     head->localEulerAngles({0, 0, angle});
+    pathShown_ = true;
 }
 
 void BaseGameUIController::HideHandPath() {
+    pathShown_ = false;
     if (handPath_) handPath_->gameObject()->SetActive(false);
 }
 
@@ -599,12 +617,18 @@ void BaseGameUIController::LateUpdate() {
     // move in or away under it.
     if (handClickTip && handClickTip->gameObject()->activeInHierarchy()) PlaceHand(handClickTip.get(), handClickTip->position());
     if (!handPath_ || !handTip) return;
-    if (!handTip->gameObject()->activeInHierarchy()) handPath_->gameObject()->SetActive(false);
+    if (!handTip->gameObject()->activeInHierarchy()) pathShown_ = false;
+    // While a finger is down the path gives way: it is never drawn over what the
+    // child carries along it.
+    const bool held = engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0);
+    const bool on = pathShown_ && !held;
+    if (handPath_->gameObject()->activeSelf() != on) handPath_->gameObject()->SetActive(on);
 }
 
 void BaseGameUIController::ShowHandClickTip(engine::Vector3 pos) {
     if (!handClickTip || handClickTip->gameObject()->activeSelf()) return;
     handClickTip->SetAsLastSibling();
+    handClickTip->localScale(RestScale(handClickTip.get(), handClickTipRest_));
     PlaceHand(handClickTip.get(), pos);
     handClickTip->gameObject()->SetActive(true);
 }

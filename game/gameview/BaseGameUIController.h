@@ -133,10 +133,16 @@ private:
     void ShowHandPath(engine::Vector3 from, engine::Vector3 to);
     void HideHandPath();
     engine::Ref<engine::RectTransform> handPath_;
+    bool pathShown_ = false;  // the path belongs to the hand shown now
     // Puts a pointing hand's fingertip at `pos`, its body turned to the side with
     // room: on the screen, off the middle and the lower part (its word) of the
     // picture it points at.
     void PlaceHand(engine::RectTransform* tip, engine::Vector3 pos);
+    // The scale that draws a hint at its one size on the screen: the scale the scene
+    // gives it under the canvas (kept from creation, whatever a press or a fade left
+    // it at), made up for the scale of any object it has been put under.
+    engine::Vector3 RestScale(engine::RectTransform* tip, engine::Vector3 rest) const;
+    engine::Vector3 handTipRest_{1, 1, 1}, handClickTipRest_{1, 1, 1};
     void ClearSecondBarContent();
     void ClearBottomSecondBarContent();
     // Slides a second bar away to `away` after `delay` behind a block; once away its

@@ -46,6 +46,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+// The scenes draw the hint hand 96 px high (a little less while it presses); one
+// drawn smaller than this is a hand shrunk by what it was left at or put under.
+constexpr float kMinHintHandPixels = 72;
 
 game::BaseGameUIController* Ui() {
     game::GamePageManager* page = game::GamePageManager::gamePageInstance();
@@ -193,6 +196,9 @@ void HintDriver::CheckHand(GameObject* hand) {
         why = rh && rh->activeInHierarchy() ? play::WhyHintHandHidden(h_, rh.get()) : "";
     }
     if (!why.empty()) Refuse(why, "see the hint");
+    if (rh && rh->activeInHierarchy())
+        if (std::string small = play::WhyHintHandTooSmall(rh.get(), kMinHintHandPixels); !small.empty())
+            Refuse(small, "see the hint");
 }
 
 void HintDriver::CheckHandBeside(GameObject* hand, Vector2 point) {

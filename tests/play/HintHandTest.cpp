@@ -4,6 +4,7 @@
 // lies), and the hold ring centred on the point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -273,6 +274,51 @@ TEST_P(HintHandTest, TheMovingHandReadsFromItsStartToItsEnd) {
         last = now;
     }
     EXPECT_GT(moving, 20) << "the hand hardly moves";
+    ui->HideHandTip();
+}
+
+// The drag path's arrowhead points at where the thing goes without lying on it:
+// its tip stops short of the end point, and near it, whichever way the drag goes.
+TEST_P(HintHandTest, TheDragArrowStopsShortOfWhereTheThingGoes) {
+    engine::testing::Harness h;
+    game::BaseGameUIController* ui = LoadWithHints(h, GetParam());
+    ASSERT_TRUE(ui);
+    h.Step(30);
+    ui->HideHandClickTip();
+    ui->HideArcClickTip();
+    engine::Camera* cam = engine::Camera::main();
+    const float z = ui->handTip->position().z;
+    auto world = [&](Vector2 p) {
+        const Vector3 w = cam->ScreenToWorldPoint({p.x, p.y, 0});
+        return Vector3{w.x, w.y, z};
+    };
+    struct Drag {
+        const char* name;
+        Vector2 from, to;
+    };
+    const Drag drags[] = {
+        {"up", {300, 300}, {300, 820}},
+        {"to the right", {150, 560}, {620, 560}},
+        {"down and to the left", {600, 900}, {200, 350}},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.name);
+        ui->HideHandTip();
+        h.Step(1);
+        ui->ShowHandTip(world(d.from), world(d.to), 0.5f);
+        h.Step(1);
+        engine::Transform* arrow = ui->transform()->Find("HandTipPath/Arrow");
+        ASSERT_NE(arrow, nullptr);
+        ASSERT_TRUE(arrow->gameObject()->activeInHierarchy());
+        // The arrowhead's tip: the middle of its rect's top edge (it points up unturned).
+        engine::Vector3 c[4];
+        engine::ComponentCast<engine::RectTransform>(arrow)->GetWorldCorners(c);
+        const Vector2 tip = (h.WorldToScreen(c[1]) + h.WorldToScreen(c[2])) * 0.5f;
+        const Vector2 dir = (d.to - d.from) * (1.0f / (d.to - d.from).magnitude());
+        const float short_ = (d.to.x - tip.x) * dir.x + (d.to.y - tip.y) * dir.y;
+        EXPECT_GT(short_, 4.0f) << "the arrowhead reaches over the end point";
+        EXPECT_LT(short_, 30.0f) << "the arrowhead stops far from the end point";
+    }
     ui->HideHandTip();
 }
 

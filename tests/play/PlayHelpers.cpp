@@ -420,6 +420,21 @@ std::string WhyHintHandHidden(Harness& h, GameObject* hand) {
            (front.empty() ? std::string("something drawn in front of it") : front);
 }
 
+std::string WhyHintHandTooSmall(GameObject* hand, float minPixels) {
+    if (!hand || !hand->activeInHierarchy()) return "";
+    auto* rect = engine::ComponentCast<engine::RectTransform>(hand->transform());
+    engine::Camera* cam = engine::Camera::main();
+    if (!rect || !cam) return "";
+    engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    const engine::Vector3 a = cam->WorldToScreenPoint(c[0]), b = cam->WorldToScreenPoint(c[1]);
+    const float high = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    if (high >= minPixels) return "";
+    char part[96];
+    std::snprintf(part, sizeof part, " is drawn %.0f px high (at least %.0f px)", high, minPixels);
+    return "the hint hand " + Describe(hand) + part;
+}
+
 namespace {
 
 // A veil: a picture of one dark colour (a fridge's dark inside is not so dark).

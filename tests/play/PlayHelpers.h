@@ -77,6 +77,11 @@ std::string WhyNotDrawnAt(engine::testing::Harness& h, engine::GameObject* targe
 // (one in twenty-five) are not counted.
 std::string WhyHintHandHidden(engine::testing::Harness& h, engine::GameObject* hand);
 
+// Why a child could not make out the hint hand `hand` for its size: "" when its
+// picture is drawn at least `minPixels` high on the screen (its own rect's height,
+// whatever its turn), else how high it is drawn.
+std::string WhyHintHandTooSmall(engine::GameObject* hand, float minPixels);
+
 // Why the hint hand `hand` hides what it points at: "" when its own picture leaves
 // the middle of `target`'s drawn pictures (its parent's, for a touch area) free,
 // else which hand covers the middle of what.
