@@ -1,6 +1,9 @@
 #include "game/gameview/SlideRoundPopUp.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/Message.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/tween/Tween.h"
@@ -44,6 +47,54 @@ void SlideRoundPopUp::OnStart() {
     round->onTouchUp.AddListener(this, &SlideRoundPopUp::RoundUp);
     holdRing_ = container->Find("HoldRing");
     PulseHoldRing(true);
+    MakeHoldHand();
+    ShowHoldHand(true);
+}
+
+void SlideRoundPopUp::MakeHoldHand() {
+    engine::Sprite* hand = engine::Resources::Load<engine::Sprite>("UI/HintHand");
+    if (!hand) {
+        engine::Debug::LogWarning("SlideRoundPopUp: no picture \"UI/HintHand\" for the hand on the valve");
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::CreateWithTransform("HoldHand", "RectTransform");
+    go->layer(round->gameObject()->layer());
+    go->transform()->SetParent(container.get(), false);
+    auto* r = engine::ComponentCast<engine::RectTransform>(go->transform());
+    // The shared hint hand: 96 px, its fingertip on the middle of the wheel (the
+    // pivot lies just beyond it, so a press there is on the wheel, not the hand),
+    // its body above and to the right.
+    r->anchorMin({0.5f, 0.5f});
+    r->anchorMax({0.5f, 0.5f});
+    r->sizeDelta({96, 96});
+    r->pivot({0.03f, 0.5625f});
+    r->localEulerAngles({0, 0, 40});
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite(hand);
+    image->raycastTarget(false);
+    r->SetAsLastSibling();
+    go->SetActive(false);
+    holdHand_ = r;
+}
+
+void SlideRoundPopUp::ShowHoldHand(bool on) {
+    if (!holdHand_) return;
+    engine::tween::Kill(holdHand_.get());
+    holdHand_->localScale({1, 1, 1});
+    holdHand_->gameObject()->SetActive(on);
+    if (!on) return;
+    if (round) {
+        const engine::Vector3 at = round->transform()->position();
+        holdHand_->position({at.x, at.y, holdHand_->position().z});
+    }
+    // Presses (shrinks a little onto the fingertip), stays pressed, lifts, rests.
+    engine::tween::NewSequence()
+        .AppendInterval(0.3f)
+        .Append(engine::tween::Scale(holdHand_.get(), 0.85f, 0.15f))
+        .AppendInterval(1.2f)
+        .Append(engine::tween::Scale(holdHand_.get(), 1.0f, 0.15f))
+        .SetLoops(-1, engine::LoopType::Restart)
+        .SetTarget(holdHand_.get());
 }
 
 void SlideRoundPopUp::PulseHoldRing(bool on) {
@@ -63,6 +114,7 @@ void SlideRoundPopUp::RoundDown() {
     engine::tween::ShakeScale(round->transform(), 100, 0.1f, 1, 10, false);
     roundDown = true;
     PulseHoldRing(false);
+    ShowHoldHand(false);
 }
 
 void SlideRoundPopUp::RoundUp() {
@@ -74,10 +126,18 @@ void SlideRoundPopUp::RoundUp() {
     }
     roundDown = false;
     // Let go before the gauge is full: the ring asks again.
-    if (fillImage && fillImage->fillAmount() < maxFill && !closing_) PulseHoldRing(true);
+    if (fillImage && fillImage->fillAmount() < maxFill && !closing_) {
+        PulseHoldRing(true);
+        ShowHoldHand(true);
+    }
 }
 
 void SlideRoundPopUp::Update() {
+    // The hand keeps its fingertip on the wheel while the popup moves in or out.
+    if (holdHand_ && round && holdHand_->gameObject()->activeSelf()) {
+        const engine::Vector3 at = round->transform()->position();
+        holdHand_->position({at.x, at.y, holdHand_->position().z});
+    }
     if (!roundDown || !round || !fillImage) return;
     round->transform()->Rotate({0, 0, -5});
     fillImage->fillAmount(fillImage->fillAmount() + 0.005f);
@@ -88,6 +148,7 @@ void SlideRoundPopUp::Update() {
     round->onTouchDown.RemoveAllListeners();
     roundDown = false;
     PulseHoldRing(false);
+    ShowHoldHand(false);
     if (holdRing_) holdRing_->gameObject()->SetActive(false);
     if (auto* page = GamePageManager::gamePageInstance())
         if (page->baseGameViewController) page->baseGameViewController->PlayAwardVo(false);

@@ -44,6 +44,12 @@ private:
     // held, and goes once the gauge is full.
     void PulseHoldRing(bool on);
     engine::Ref<engine::Transform> holdRing_;
+    // The hint hand on the valve shows the hold: it presses the wheel and stays
+    // pressed a while, over and over, while the valve waits to be held (at first and
+    // when let go early); it is away while the valve is held and once the gauge is full.
+    void MakeHoldHand();
+    void ShowHoldHand(bool on);
+    engine::Ref<engine::RectTransform> holdHand_;
     bool closing_ = false;
 };
 

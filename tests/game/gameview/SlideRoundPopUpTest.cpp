@@ -155,3 +155,44 @@ TEST(SlideRoundPopUpTest, ShippedTemplatesRingTheValveAndCloseOnTheirButton) {
         EXPECT_FALSE(pop) << "the close button does not close the popup";
     }
 }
+
+// The shipped popups show the hold with the hint hand: it presses the wheel, its
+// fingertip on the wheel's middle, and stays pressed a while as it waits; it is
+// away while the valve is held, back when let go early, gone once the gauge is full.
+TEST(SlideRoundPopUpTest, ShippedTemplatesShowTheHandHoldingTheValveWhileItWaits) {
+    for (const char* name : {"WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"}) {
+        SCOPED_TRACE(name);
+        RecipeStage s;
+        engine::Ref<SlideRoundPopUp> pop = game::BasePopUp::Show<SlideRoundPopUp>(name, nullptr);
+        ASSERT_TRUE(pop);
+        s.h.RunFor(1.0f);
+        engine::Transform* hand = pop->transform()->Find("Container/HoldHand");
+        ASSERT_NE(hand, nullptr) << "no hand on the valve";
+        auto shown = [&] { return hand->gameObject()->activeInHierarchy(); };
+        // Over two seconds of waiting the hand stays on the wheel and spends a good
+        // part of it pressed (shrunk onto its fingertip).
+        auto holdsWhileWaiting = [&] {
+            int pressed = 0;
+            for (int i = 0; i < 120; ++i) {
+                s.h.Step();
+                const engine::Vector3 a = hand->position(), b = pop->round->transform()->position();
+                EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), 0.05f) << "the hand leaves the wheel";
+                if (hand->localScale().x < 0.9f) ++pressed;
+            }
+            return shown() && pressed > 60;
+        };
+        EXPECT_TRUE(holdsWhileWaiting()) << "the hand does not press and stay on the waiting valve";
+        pop->round->onTouchDown.Invoke();
+        s.h.Step(30);
+        EXPECT_FALSE(shown()) << "the hand shows while the valve is held";
+        pop->round->onTouchUp.Invoke();
+        EXPECT_TRUE(holdsWhileWaiting()) << "let go early, the hand does not show the hold again";
+        pop->round->onTouchDown.Invoke();
+        ASSERT_TRUE(s.h.RunUntil([&] { return pop && !pop->roundDown; }, 5));
+        pop->round->onTouchUp.Invoke();
+        s.h.Step();
+        EXPECT_FALSE(shown()) << "the hand stays with a full gauge";
+        s.h.RunFor(3.0f);
+        EXPECT_FALSE(pop);
+    }
+}
