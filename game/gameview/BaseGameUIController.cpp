@@ -429,11 +429,31 @@ bool InQuad(engine::Vector2 p, const engine::Vector2 (&q)[4]) {
 // The screen box of the smallest picture drawn under a screen point, the thing a
 // hint points at: neither a backdrop (a third of the screen or more) nor one of
 // the hint objects themselves.
-bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transform*>& hints, engine::Rect& out) {
+// The screen box of a drawn picture; false when it is not drawn (off, no picture, clear).
+bool DrawnBox(engine::Camera* cam, engine::SpriteRenderer* sr, engine::Rect& box) {
+    if (!sr->enabled() || !sr->sprite() || sr->color().a <= 0) return false;
+    const engine::Bounds b = sr->bounds();
+    const engine::Vector3 c[2] = {b.min(), b.max()};
+    box = BoxOf(cam, c, 2);
+    return true;
+}
+bool DrawnBox(engine::Camera* cam, engine::Image* image, engine::Rect& box) {
+    if (!image->enabled() || !image->sprite() || image->color().a <= 0) return false;
+    auto* r = RectOf(image->transform());
+    if (!r) return false;
+    engine::Vector3 c[4];
+    r->GetWorldCorners(c);
+    box = BoxOf(cam, c, 4);
+    return true;
+}
+
+bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transform*>& hints, engine::Rect& out,
+                engine::Component** drawer = nullptr) {
     const float screenArea = float(engine::Screen::width()) * float(engine::Screen::height());
     float best = screenArea / 3;
     bool found = false;
-    auto consider = [&](Transform* t, const engine::Rect& box) {
+    auto consider = [&](engine::Component* c, const engine::Rect& box) {
+        Transform* t = c->transform();
         for (Transform* hint : hints)
             if (hint && (t == hint || t->IsChildOf(hint))) return;
         const float area = box.width * box.height;
@@ -441,21 +461,13 @@ bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transf
         best = area;
         out = box;
         found = true;
+        if (drawer) *drawer = c;
     };
-    for (auto* sr : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>()) {
-        if (!sr->enabled() || !sr->sprite() || sr->color().a <= 0) continue;
-        const engine::Bounds b = sr->bounds();
-        const engine::Vector3 c[2] = {b.min(), b.max()};
-        consider(sr->transform(), BoxOf(cam, c, 2));
-    }
-    for (auto* image : engine::GameObject::FindObjectsOfType<engine::Image>()) {
-        if (!image->enabled() || !image->sprite() || image->color().a <= 0) continue;
-        auto* r = RectOf(image->transform());
-        if (!r) continue;
-        engine::Vector3 c[4];
-        r->GetWorldCorners(c);
-        consider(image->transform(), BoxOf(cam, c, 4));
-    }
+    engine::Rect box;
+    for (auto* sr : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+        if (DrawnBox(cam, sr, box)) consider(sr, box);
+    for (auto* image : engine::GameObject::FindObjectsOfType<engine::Image>())
+        if (DrawnBox(cam, image, box)) consider(image, box);
     return found;
 }
 
@@ -477,8 +489,12 @@ void BaseGameUIController::PlaceHand(RectTransform* tip, engine::Vector3 pos) {
     const engine::Vector2 at{at3.x, at3.y};
     const engine::Rect screen(0, 0, float(engine::Screen::width()), float(engine::Screen::height()));
     engine::Rect target;
+    engine::Component* drawer = nullptr;
     const bool pointed =
-        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get()}, target);
+        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get()}, target, &drawer);
+    if (tip == handClickTip.get())
+        clickChoice_ = {pos, engine::detail::g_hierarchyVersion, engine::Screen::width(), engine::Screen::height(),
+                        drawer, target, pointed};
     // The word of a picture lies in its lower part.
     const engine::Rect word(target.x, target.y, target.width, target.height * 0.35f);
     const engine::Vector3 size = tip->localScale();
@@ -612,10 +628,30 @@ void BaseGameUIController::HideHandPath() {
     if (handPath_) handPath_->gameObject()->SetActive(false);
 }
 
+// Whether the tapping hand's side still holds: its point, the objects of the scene
+// and the screen are as they were when it was chosen, and the picture it points
+// at (if any) is drawn where it was. A scan of every picture is needed only then.
+bool BaseGameUIController::ClickHandStillPlaced() const {
+    const ClickChoice& c = clickChoice_;
+    if (!(handClickTip->position() == c.point) || c.hierarchy != engine::detail::g_hierarchyVersion ||
+        c.width != engine::Screen::width() || c.height != engine::Screen::height())
+        return false;
+    if (!c.pointed) return true;
+    engine::Camera* cam = engine::Camera::main();
+    engine::Component* d = c.drawer.get();
+    if (!cam || !d) return false;
+    engine::Rect box;
+    bool drawn = false;
+    if (auto* sr = engine::ComponentCast<engine::SpriteRenderer>(d)) drawn = DrawnBox(cam, sr, box);
+    else if (auto* image = engine::ComponentCast<engine::Image>(d)) drawn = DrawnBox(cam, image, box);
+    return drawn && box.x == c.box.x && box.y == c.box.y && box.width == c.box.width && box.height == c.box.height;
+}
+
 void BaseGameUIController::LateUpdate() {
     // The tapping hand keeps to the side with room while the things around it
     // move in or away under it.
-    if (handClickTip && handClickTip->gameObject()->activeInHierarchy()) PlaceHand(handClickTip.get(), handClickTip->position());
+    if (handClickTip && handClickTip->gameObject()->activeInHierarchy() && !ClickHandStillPlaced())
+        PlaceHand(handClickTip.get(), handClickTip->position());
     if (!handPath_ || !handTip) return;
     if (!handTip->gameObject()->activeInHierarchy()) pathShown_ = false;
     // While a finger is down the path gives way: it is never drawn over what the

@@ -143,6 +143,17 @@ private:
     // it at), made up for the scale of any object it has been put under.
     engine::Vector3 RestScale(engine::RectTransform* tip, engine::Vector3 rest) const;
     engine::Vector3 handTipRest_{1, 1, 1}, handClickTipRest_{1, 1, 1};
+    // What the tapping hand's side was chosen for (see ClickHandStillPlaced).
+    struct ClickChoice {
+        engine::Vector3 point;
+        uint64_t hierarchy = 0;
+        int width = 0, height = 0;
+        engine::Ref<engine::Component> drawer;  // the picture it points at
+        engine::Rect box;
+        bool pointed = false;
+    };
+    ClickChoice clickChoice_;
+    bool ClickHandStillPlaced() const;
     void ClearSecondBarContent();
     void ClearBottomSecondBarContent();
     // Slides a second bar away to `away` after `delay` behind a block; once away its

@@ -3,6 +3,8 @@
 // step's callback runs.
 #include <gtest/gtest.h>
 
+#include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
 #include "tests/game/gameview/RecipeStage.h"
 
 REGISTER_COMPONENT(gametest::MotionView, game::BaseGameViewController);
@@ -190,6 +192,33 @@ TEST(StageMotionTest, DipReturnsAndStandByCallsTenTimesThreeSecondsApart) {
     EXPECT_EQ(calls, 1);
     s.h.RunFor(40);
     EXPECT_EQ(calls, 10);
+}
+
+// A step's routine and its bound callbacks belong to the view controller: once it
+// is destroyed mid-step, nothing of the step runs any more (the stand-by calls, a
+// bound tween callback, a double jump's next step), nothing crashes and nothing
+// is logged as an error.
+TEST(StageMotionTest, AStepStopsWithItsControllerDestroyedMidStep) {
+    RecipeStage s;
+    Transform* spoon = Prop("Spoon", {1, 1, 0}, true);
+    Transform* cup = Prop("Cup", {-1, 0, 0}, true);
+    int standBy = 0, bound = 0, jumped = 0;
+    s.view->StartCoroutine(s.view->ToolStandBy({}, [&] { ++standBy; }));
+    engine::tween::MoveX(spoon, 3, 5.0f).OnComplete(engine::Bound(s.view, [&] { ++bound; }));
+    s.h.RunFor(3.1f);
+    ASSERT_EQ(standBy, 1) << "the stand-by routine did not run before the controller went";
+    s.view->DoubleJump(cup, [&] { ++jumped; });
+    s.h.Step(10);  // mid-jump, mid-tween, mid-wait
+    const size_t logged = s.h.logs().size();
+    engine::GameObject::Destroy(s.view->gameObject());
+    s.view = nullptr;
+    s.h.RunFor(40);
+    EXPECT_EQ(standBy, 1) << "the stand-by routine ran on after its controller was destroyed";
+    EXPECT_EQ(bound, 0) << "a bound callback ran after its owner was destroyed";
+    EXPECT_EQ(jumped, 0) << "the double jump went on to its next step";
+    EXPECT_NEAR(spoon->position().x, 3, 1e-3f) << "the tween itself, not bound to the controller, ends";
+    for (size_t i = logged; i < s.h.logs().size(); ++i)
+        EXPECT_NE(s.h.logs()[i].type, engine::LogType::Error) << s.h.logs()[i].text;
 }
 
 }  // namespace
