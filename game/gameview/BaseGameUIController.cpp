@@ -914,7 +914,15 @@ void BaseGameUIController::ShowBottomSecondBar(RectTransform* group) {
     bottomSecondBar->gameObject()->SetActive(true);
     MountGroup(group, m_BottomSecondContent.get(), false);
 
-    if (wasOn) {
+    // Opened again while it was leaving (a choice closed it and the next group comes
+    // at once): its way out is called off, with the block it held, and it comes
+    // back to its place instead of going on off the edge.
+    const bool leaving = wasOn && engine::tween::IsTweening(bottomSecondBar.get());
+    if (leaving) {
+        engine::tween::Kill(bottomSecondBar.get());
+        BlockLayer::Remove(0);
+        engine::tween::AnchorPosX(bottomSecondBar.get(), 0, 0.3f).OnComplete([] { BlockLayer::Remove(0); });
+    } else if (wasOn) {
         BlockLayer::Remove(0);
     } else {
         engine::tween::Kill(bottomSecondBar.get());

@@ -141,6 +141,26 @@ TEST(BaseGameUIControllerTest, BottomGroupTapAndCloseSendTheirMessages) {
     EXPECT_TRUE(s.h.HasLog("no bottom icon group 7"));
 }
 
+// A bar opened again while it is still sliding away after a choice comes back to
+// its place, whole on the screen, rather than going on off the right edge.
+TEST(BaseGameUIControllerTest, ABottomBarOpenedAgainWhileLeavingComesBack) {
+    GameViewStage s;
+    RectTransform* bar = s.ui->bottomSecondBar.get();
+    for (const float after : {0.0f, 0.25f, 0.45f}) {
+        SCOPED_TRACE(after);
+        s.ui->ShowBottomSecondBar(0);
+        s.h.RunFor(1.0f);
+        ASSERT_NEAR(bar->anchoredPosition().x, 0.0f, 1e-3f);
+        s.ui->HideBottomSecondBar(false);
+        s.h.RunFor(after);
+        s.ui->ShowBottomSecondBar("stick");
+        s.h.RunFor(1.5f);
+        EXPECT_TRUE(bar->gameObject()->activeSelf()) << "the bar went away after it was opened again";
+        EXPECT_NEAR(bar->anchoredPosition().x, 0.0f, 1e-3f) << "the bar stops off its place";
+        EXPECT_TRUE(game::BlockLayer::blocks().empty());
+    }
+}
+
 TEST(BaseGameUIControllerTest, CloseButtonBringsTheBottomFirstBarBack) {
     GameViewStage s;
     s.ui->ShowBottomSecondBar(0);
