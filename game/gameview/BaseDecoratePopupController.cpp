@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/time/Routine.h"
 #include "engine/anim/Armature.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -361,13 +362,12 @@ void BaseDecoratePopupController::AddSticker(GameObject* go) {
     drag->dragOffsetZ = -1;
     drag->isDragOriginPoint = true;
     drag->dragOffset = {-0.25f, 0.25f};
-    engine::Ref<BaseDecoratePopupController> self = this;
-    drag->OnDragAction.AddListener([self](SpriteDrag* d) {
-        if (self && d) self->OnStickerDrag(d->transform());
-    });
-    drag->OnEndDragAction.AddListener([self](SpriteDrag* d) {
-        if (self && d) self->OnStickerDrop(d->transform());
-    });
+    drag->OnDragAction.AddListener(std::function<void(SpriteDrag*)>(engine::Bound(this, [this](SpriteDrag* d) {
+        if (d) OnStickerDrag(d->transform());
+    })));
+    drag->OnEndDragAction.AddListener(std::function<void(SpriteDrag*)>(engine::Bound(this, [this](SpriteDrag* d) {
+        if (d) OnStickerDrop(d->transform());
+    })));
 }
 
 void BaseDecoratePopupController::OnStickerDrag(Transform* sticker) {
@@ -409,19 +409,18 @@ void BaseDecoratePopupController::ClearAll() {
         return;
     }
     if (engine::Text* info = dialog->txtInfo.get()) info->fontSize(info->fontSize() + 5);
-    engine::Ref<BaseDecoratePopupController> self = this;
-    dialog->Show("Delete it?", [self](bool yes) {
-        if (!self || !yes) return;
-        self->ApplyDefaults();
-        BaseDecorateItem* item = self->baseDecorateItem.get();
+    dialog->Show("Delete it?", engine::Bound(this, [this](bool yes) {
+        if (!yes) return;
+        ApplyDefaults();
+        BaseDecorateItem* item = baseDecorateItem.get();
         if (!item) return;
         if (item->mainPaint) item->mainPaint->ClearCanvas();
         if (item->stickerContainer) {
             Transform* holder = item->stickerContainer->transform();
             for (int i = holder->childCount() - 1; i >= 0; --i) engine::Object::Destroy(holder->GetChild(i)->gameObject());
         }
-        self->lastDragX_.clear();
-    });
+        lastDragX_.clear();
+    }));
 }
 
 void BaseDecoratePopupController::Describe(engine::TypeInfo<BaseDecoratePopupController>& t) {

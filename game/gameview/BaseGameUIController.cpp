@@ -15,6 +15,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/time/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -168,31 +169,29 @@ void BaseGameUIController::SetupSecondIcon(RectTransform* group) {
     group->gameObject()->SetActive(false);
     std::string base;
     const bool named = TrimName(group->gameObject()->name(), 5, base);
-    engine::Ref<BaseGameUIController> self(this);
     ForEachIconButton(group, [&](Transform* icon, ToolIconButton* button) {
         engine::Ref<engine::GameObject> iconRef(icon->gameObject());
         if (named) {
             const std::string message = "OnChange" + base;
-            button->onClickEvent().AddListener([self, message, iconRef] {
-                if (self && iconRef) self->SendToReceivers(message, nullptr, iconRef.get(), true);
-            });
+            button->onClickEvent().AddListener(std::function<void()>(engine::Bound(this, [this, message, iconRef] {
+                if (iconRef) SendToReceivers(message, nullptr, iconRef.get(), true);
+            })));
         }
-        button->onClickEvent().AddListener([self] {
-            if (!self || !self->secondBar) return;
-            if (auto* view = self->secondBar->gameObject()->GetComponent<SecondScrollView>()) view->CloseBtnAnimation();
-        });
+        button->onClickEvent().AddListener(std::function<void()>(engine::Bound(this, [this] {
+            if (!secondBar) return;
+            if (auto* view = secondBar->gameObject()->GetComponent<SecondScrollView>()) view->CloseBtnAnimation();
+        })));
     });
 }
 
 void BaseGameUIController::SetupBottomSecondIcon(RectTransform* group) {
     if (!group) return;
     const std::string message = "OnChange" + group->gameObject()->name();
-    engine::Ref<BaseGameUIController> self(this);
     ForEachIconButton(group, [&](Transform* icon, ToolIconButton* button) {
         engine::Ref<Transform> iconRef(icon);
-        button->onClickEvent().AddListener([self, message, iconRef] {
-            if (self && iconRef) self->SendToReceivers(message, iconRef.get(), iconRef->gameObject(), true);
-        });
+        button->onClickEvent().AddListener(std::function<void()>(engine::Bound(this, [this, message, iconRef] {
+            if (iconRef) SendToReceivers(message, iconRef.get(), iconRef->gameObject(), true);
+        })));
         button->onClickEvent().AddListener(std::function<void()>([] {
             if (GamePageManager* page = Page()) page->PlayRandomSound();
         }));

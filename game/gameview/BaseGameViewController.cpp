@@ -1,5 +1,6 @@
 #include "game/gameview/BaseGameViewController.h"
 
+#include "engine/time/Routine.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/render/Camera.h"
@@ -100,19 +101,21 @@ void BaseGameViewController::ShowNextBtn(Action action) {
 }
 
 void BaseGameViewController::NextStep(Action callback, float delay) {
-    engine::Ref<BaseGameViewController> self(this);
-    ShowNextBtn([self, callback = std::move(callback), delay] {
-        if (!self) return;
+    ShowNextBtn(engine::Bound(this, [this, callback = std::move(callback), delay] {
         BlockLayer::Show("BlockLayer2");
-        self->StartCoroutine(self->DelayCallBack(delay, [self, callback] {
-            if (!self) return;
-            self->StartCoroutine(self->Capture_wave([self, callback] {
-                if (callback) callback();
-                if (self) self->ClearNextBtn();
-                BlockLayer::Remove(0);
-            }));
-        }));
-    });
+        StartCoroutine(NextStepAfterTap(callback, delay));
+    }));
+}
+
+// After the Next tap: the wait, then the wave, under whose full cover the next
+// step is set up and the Next button cleared.
+engine::Routine BaseGameViewController::NextStepAfterTap(Action callback, float delay) {
+    co_await engine::Seconds(delay);
+    StartCoroutine(Capture_wave([this, callback] {
+        if (callback) callback();
+        ClearNextBtn();
+        BlockLayer::Remove(0);
+    }));
 }
 
 void BaseGameViewController::ClearNextBtn() {

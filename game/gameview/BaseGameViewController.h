@@ -260,6 +260,8 @@ public:
     void ShowNextBtn(Action action);
     // Hides the Next button, blocks input for 0.9 s and stops the page's sparkle.
     void ClearNextBtn();
+    // NextStep after its tap (a routine of this controller).
+    engine::Routine NextStepAfterTap(Action callback, float delay);
     void ShowBeforeBtn(Action action);
     void ClearBerforeBtn();
 

@@ -3,6 +3,7 @@
 // stopping either belt silences the track while the other may still run.
 // A start shows its belt at once and runs it after the delay; a stop that comes
 // inside that delay is overtaken by the delayed start.
+#include "engine/time/Routine.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -69,15 +70,13 @@ void BaseGameViewController::ToolLocalMoveXToZero(Transform* trans, Action actio
     else
         BgTransportStar(0.1f);
     trans->gameObject()->SetActive(true);
-    engine::Ref<BaseGameViewController> self = this;
-    tween::LocalMoveX(trans, moveX, speed).SetEase(Ease::OutBack, 0.5f).OnComplete([self, action, IsConveyorStart] {
-        if (!self) return;
+    tween::LocalMoveX(trans, moveX, speed).SetEase(Ease::OutBack, 0.5f).OnComplete(engine::Bound(this, [this, action, IsConveyorStart] {
         if (IsConveyorStart)
-            self->ConveyorStop();
+            ConveyorStop();
         else
-            self->BgTransportStop();
+            BgTransportStop();
         if (action) action();
-    });
+    }));
 }
 
 void BaseGameViewController::CarStart() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/time/Routine.h"
 #include "engine/core/Debug.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
@@ -112,9 +113,9 @@ void JigsawSecondPopController::OnPartHover(CollisionTriggerTool* tool) {
         .SetDelay(1)
         .SetEase(engine::Ease::InOutQuart)
         // The tween belongs to the part: the popup may be closed (and gone) before it ends.
-        .OnComplete([self = engine::Ref<JigsawSecondPopController>(this), partRef] {
-            if (self && partRef) self->Placed(partRef.get());
-        });
+        .OnComplete(engine::Bound(this, [this, partRef] {
+            if (partRef) Placed(partRef.get());
+        }));
     HideLight();
     engine::Object::Destroy(tool->m_currentCollider.get());
     if (auto* d = part->gameObject()->GetComponent<CanvasDrag>()) engine::Object::Destroy(d);
@@ -164,16 +165,14 @@ engine::Routine JigsawSecondPopController::Completion() {
     const std::string full = gameObject()->name();
     const std::string name = full.substr(0, full.find("Popup"));
     BlockLayer::Remove(0);
-    engine::Ref<engine::GameObject> self = gameObject();
-    onCloseEvent.AddListener([this, self, name] {
-        if (!self) return;
+    onCloseEvent.AddListener(std::function<void()>(engine::Bound(this, [this, name] {
         OnFinished.Invoke();
         auto* page = GamePageManager::gamePageInstance();
         if (page && page->baseGameViewController)
             page->baseGameViewController->gameObject()->SendMessage("On" + name + "Done", this);
         else
             engine::Debug::LogError("JigsawSecondPopController: no game view for On" + name + "Done");
-    });
+    })));
     Close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/time/Routine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -116,10 +117,7 @@ void ProgressIndicator::Update() {
     if (std::fabs(progress->fillAmount() - 1.0f) < 0.02f) {
         OnProgressFillDone.Invoke();
         RemoveKey(m_currentProgressKey);
-        engine::Ref<ProgressIndicator> self = this;
-        hideProgress([self] {
-            if (self) self->ResetBar();
-        });
+        hideProgress(engine::Bound(this, [this] { ResetBar(); }));
     }
 }
 
@@ -171,18 +169,10 @@ void ProgressIndicator::progressFromTo(float f_from, float f_to, float dt) {
     if (!progress) return;
     progress->fillAmount(f_from);
     UpdateText();
-    engine::Ref<ProgressIndicator> self = this;
     engine::tween::FillAmount(progress.get(), f_to, dt)
         .SetEase(Ease::Linear)
-        .OnUpdate([self] {
-            if (self) self->UpdateText();
-        })
-        .OnComplete([self] {
-            if (!self) return;
-            self->hideProgress([self] {
-                if (self) self->ResetBar();
-            });
-        });
+        .OnUpdate(engine::Bound(this, [this] { UpdateText(); }))
+        .OnComplete(engine::Bound(this, [this] { hideProgress(engine::Bound(this, [this] { ResetBar(); })); }));
 }
 
 float ProgressIndicator::GetProgress(const std::string& key) const {
@@ -274,18 +264,16 @@ void StepProgressIndicator::HideProgress(std::function<void()> callback) {
 
 void StepProgressIndicator::SetProgressTo(float f_to, float dt) {
     if (!progress) return;
-    engine::Ref<StepProgressIndicator> self = this;
-    engine::tween::FillAmount(progress.get(), f_to, dt).OnUpdate([self, f_to] {
-        if (!self) return;
-        self->UpdateText();
+    engine::tween::FillAmount(progress.get(), f_to, dt).OnUpdate(engine::Bound(this, [this, f_to] {
+        UpdateText();
         if (std::fabs(f_to - 0.8f) < 0.01f) {
-            SetActive(self->smile1, false);
-            SetActive(self->smile2, true);
+            SetActive(smile1, false);
+            SetActive(smile2, true);
         } else if (std::fabs(f_to - 1.0f) < 0.01f) {
-            SetActive(self->smile2, false);
-            SetActive(self->smile3, true);
+            SetActive(smile2, false);
+            SetActive(smile3, true);
         }
-    });
+    }));
 }
 
 void StepProgressIndicator::Describe(engine::TypeInfo<StepProgressIndicator>& t) {
