@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/time/Routine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
@@ -188,14 +189,13 @@ void BaseGameViewController::Jump(Transform* target, Action callBack, bool isSca
 }
 
 void BaseGameViewController::DoubleJump(Transform* tran, Action action) {
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = tran;
-    Jump(tran, [self, rt, action] {
-        if (!self || !rt) return;
-        self->Jump(rt.get(), [self, action] {
-            if (self && action) self->NextStep(action, 0.3f);
-        }, true, 1.1f, 0.5f, 1, 0.5f);
-    }, false, 1.1f, 0.5f, 1, 0.5f);
+    Jump(tran, engine::Bound(this, [this, rt, action] {
+        if (!rt) return;
+        Jump(rt.get(), engine::Bound(this, [this, action] {
+            if (action) NextStep(action, 0.3f);
+        }), true, 1.1f, 0.5f, 1, 0.5f);
+    }), false, 1.1f, 0.5f, 1, 0.5f);
 }
 
 void BaseGameViewController::ItemScaleChange(Transform* item, std::string type, float changesize) {
@@ -227,18 +227,17 @@ void BaseGameViewController::ShowBlackLayer(Transform* tran, Action action, floa
     if (!black) return;
     black->gameObject()->SetActive(true);
     tween::Scale(tran, endScale, 0.6f).SetDelay(delay);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = tran;
-    tween::Move(tran, Vector3(0, 0, -1), 0.6f).SetDelay(delay).OnComplete([self, rt, action] {
-        if (!self || !rt) return;
-        self->Jump(rt.get(), [self, rt, action] {
-            if (!self || !rt) return;
-            self->Jump(rt.get(), [self, action] {
-                if (self && action) self->NextStep(action, 0.3f);
-            }, false, 1.1f, 0.5f, 1, 0.5f);
-        }, false, 1.1f, 0.5f, 1, 0.5f);
-        self->PlayAwardVo(false);
-    });
+    tween::Move(tran, Vector3(0, 0, -1), 0.6f).SetDelay(delay).OnComplete(engine::Bound(this, [this, rt, action] {
+        if (!rt) return;
+        Jump(rt.get(), engine::Bound(this, [this, rt, action] {
+            if (!rt) return;
+            Jump(rt.get(), engine::Bound(this, [this, action] {
+                if (action) NextStep(action, 0.3f);
+            }), false, 1.1f, 0.5f, 1, 0.5f);
+        }), false, 1.1f, 0.5f, 1, 0.5f);
+        PlayAwardVo(false);
+    }));
 }
 
 // ---- icon replacement --------------------------------------------------------------
@@ -268,36 +267,32 @@ void BaseGameViewController::ReplaceIcon(Transform* target, Action callback, Tra
                                          engine::ParticleSystem* part) {
     (void)part;
     if (!iconD) return;
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = target;
-    FlyIcon(iconD.get(), dec.get(), target, currentIcon, 0.5f, endScale).OnComplete([self, rt, callback, endScale] {
-        if (!self) return;
+    FlyIcon(iconD.get(), dec.get(), target, currentIcon, 0.5f, endScale).OnComplete(engine::Bound(this, [this, rt, callback, endScale] {
         Sfx("often/magic1");
-        if (endScale < 2 && rt) self->Shake(rt.get(), nullptr, 0.1f, 1);
-        if (self->iconD) Park(self->iconD.get(), -10);
+        if (endScale < 2 && rt) Shake(rt.get(), nullptr, 0.1f, 1);
+        if (iconD) Park(iconD.get(), -10);
         Run(callback);
         if (rt && !rt->gameObject()->activeSelf()) rt->gameObject()->SetActive(true);
-    });
+    }));
 }
 
 void BaseGameViewController::AnchoredReplaceIcon(Transform* target, Action callback, Transform* currentIcon,
                                                  float endScale, engine::ParticleSystem* part) {
     (void)part;
     if (!iconD) return;
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = target;
     float start = endScale > 0.5f ? 0.5f : 0.055f;
-    FlyIcon(iconD.get(), dec.get(), target, currentIcon, start, endScale).OnComplete([self, rt, callback, endScale] {
-        if (!self) return;
-        if (endScale > 0.5f && self->iconD) self->Shake(self->iconD.get(), nullptr, 0.1f, 1);
-        self->StartCoroutine(self->DelayCallBack(0.5f, [self, rt, callback] {
-            if (!self) return;
+    FlyIcon(iconD.get(), dec.get(), target, currentIcon, start, endScale).OnComplete(engine::Bound(this, [this, rt, callback, endScale] {
+        if (endScale > 0.5f && iconD) Shake(iconD.get(), nullptr, 0.1f, 1);
+        // A routine of this controller: it goes with it.
+        StartCoroutine(DelayCallBack(0.5f, [this, rt, callback] {
             Sfx("often/magic1");
-            if (self->iconD) Park(self->iconD.get(), -15);
+            if (iconD) Park(iconD.get(), -15);
             Run(callback);
             if (rt && !rt->gameObject()->activeSelf()) rt->gameObject()->SetActive(true);
         }));
-    });
+    }));
 }
 
 // ---- particles ---------------------------------------------------------------------
