@@ -15,9 +15,6 @@ struct CupPlayer;
 
 namespace playtest {
 
-// Level1: the knife shows no hint, the cut line on the fruit is the only sign.
-void TellTheKnife(HintDriver& driver);
-
 // Level4: the game points at the first pipe, egg and load only (the others are
 // carried to where the first went), and its eat scene shows no hint. Each told
 // step is counted by kind in `told` when given.

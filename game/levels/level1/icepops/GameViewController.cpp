@@ -58,6 +58,7 @@ void GameViewController::StartTool() {
     sugarcaneAni = SkeletonOf(Child(harvest.get(), "Sugarcane"));
     macheteTool = Child(tools.get(), "MacheteTool");
     macheteHint = Child(tools.get(), "MacheteHint");
+    knifeHint = Child(tools.get(), "KnifeHint");
     stick = Child(harvest.get(), "Stick");
     pile = Child(harvest.get(), "Pile");
     machineSugarAni = SkeletonOf(Child(harvest.get(), "MachineSugar"));
@@ -83,7 +84,7 @@ void GameViewController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
     if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
     if (guoSwithchBool) GuoSwitchUpdate();
-    if (macheteHintOn) CarryMacheteHint();
+    if (carriedHint) CarryToolHint();
 }
 
 void GameViewController::HopTwice(Transform* t, Action action) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/io/Resources.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
@@ -24,6 +25,26 @@ game::CollisionTriggerTool* Knife(Transform* tools) {
 }
 Transform* FirstChild(Transform* t) { return t && t->childCount() > 0 ? t->GetChild(0) : nullptr; }
 Transform* CutLine(Transform* cut, const char* piece) { return FirstChild(Child(cut, piece)); }
+
+// Each cut takes this many knife hovers; the knife's hint works it up and down
+// the line by this much either side of the middle.
+constexpr int kHoversPerFruitCut = 40;
+const Vector3 kSliceStroke{0, 0.5f, 0};
+
+// The cut being made along `line` grows down it from its top end with each
+// hover of the knife, so every stroke shows above the knife's edge; it is full
+// length at the hover that parts the piece.
+void GrowFruitCut(Transform* line, int hoversIntoCut) {
+    Transform* cut = Child(line, "Cut");
+    engine::SpriteRenderer* r = Renderer(cut);
+    if (!r || !r->sprite()) return;
+    Show(cut);
+    const float f = std::min(1.0f, float(hoversIntoCut) / float(kHoversPerFruitCut));
+    const float half = r->sprite()->bounds().extents.y;
+    const Vector3 s = cut->localScale(), p = cut->localPosition();
+    cut->localScale({s.x, f, s.z});
+    cut->localPosition({p.x, half * (1 - f), p.z});
+}
 
 void SetChildrenSprite(Transform* group, engine::Sprite* s) {
     if (!group) return;
@@ -105,8 +126,11 @@ void GameViewController::OnChangeFruit(Transform* t) {
             game::CollisionTriggerTool* knife = Knife(self->tools.get());
             if (knife)
                 if (auto* col = cf->gameObject()->GetComponent<engine::Collider2D>()) knife->AddCollider(col);
-            self->ToolJumpIn(TransformOf(knife), [cf] {
-                if (cf) Show(CutLine(cf.get(), "1"));
+            engine::Ref<game::CollisionTriggerTool> rk = knife;
+            self->ToolJumpIn(TransformOf(knife), [self, cf, rk] {
+                if (!self || !cf) return;
+                Show(CutLine(cf.get(), "1"));
+                self->ShowKnifeHint("1", TransformOf(rk.get()));
             }, 0.1f);
         }, 0.15f, 1);
     });
@@ -127,15 +151,23 @@ void GameViewController::SetEatIcepop(const std::string& name) {
 
 void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
     ++counterHover;
+    HideMoveHand();
     if (!c || !cutFruit) return;
-    // The piece beyond the cut line parts from the fruit stroke by stroke: piece
-    // "1" until the 40th, then piece "3" until the 80th, when "2" and "3" fall.
-    if (counterHover < 40) LoosenPiece(Child(cutFruit.get(), "1"), 40);
-    else if (counterHover > 40 && counterHover < 80) LoosenPiece(Child(cutFruit.get(), "3"), 40);
+    // The piece beyond the cut line parts from the fruit stroke by stroke, and
+    // the cut grows along its line: piece "1" until the 40th, then piece "3"
+    // until the 80th, when "2" and "3" fall.
+    if (counterHover < kHoversPerFruitCut) {
+        LoosenPiece(Child(cutFruit.get(), "1"), kHoversPerFruitCut);
+        GrowFruitCut(CutLine(cutFruit.get(), "1"), counterHover);
+    } else if (counterHover > kHoversPerFruitCut && counterHover < 2 * kHoversPerFruitCut) {
+        LoosenPiece(Child(cutFruit.get(), "3"), kHoversPerFruitCut);
+        GrowFruitCut(CutLine(cutFruit.get(), "2"), counterHover - kHoversPerFruitCut);
+    }
     if (counterHover == 40) {
         FruitAddRigidbody2D("1");
         Hide(CutLine(cutFruit.get(), "1"));
         Show(CutLine(cutFruit.get(), "2"));
+        ShowKnifeHint("2", c->transform());
     } else if (counterHover == 80) {
         FruitAddRigidbody2D("2");
         FruitAddRigidbody2D("3");
@@ -154,6 +186,13 @@ void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
             Show(self->plates.get());
         }, 0.3f);
     }
+}
+
+// The hint hand carries a knife like the tile's onto the cut line of `piece` and
+// works it up and down along the line, the knife's edge on it.
+void GameViewController::ShowKnifeHint(const char* piece, Transform* knife) {
+    Transform* line = CutLine(cutFruit.get(), piece);
+    if (line && knife) ShowToolHint(knife, knifeHint.get(), line->position(), kSliceStroke);
 }
 
 void GameViewController::FruitAddRigidbody2D(const std::string& name) {

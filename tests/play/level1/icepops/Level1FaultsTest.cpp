@@ -340,6 +340,84 @@ TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
     }
 }
 
+// The fruit is cut by drawing the knife up and down along the cut line: each
+// stroke of a real drag there grows the cut drawn along the line, long before
+// the piece falls due.
+TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    Transform* cut = line->Find("Cut");
+    ASSERT_NE(cut, nullptr) << "the line has no cut to draw";
+    auto drawnLength = [&] {
+        auto* r = cut->gameObject()->GetComponent<engine::SpriteRenderer>();
+        return r && cut->gameObject()->activeInHierarchy() ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y -
+                                                                           s.h.WorldToScreen(r->bounds().min()).y)
+                                                           : 0.0f;
+    };
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    const float half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
+                                 s.h.WorldToScreen(line->position()).y);
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    float last = drawnLength();
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        const float dir = (stroke % 2) ? -1.0f : 1.0f;
+        for (int k = 0; k <= 4; ++k) {
+            s.h.TouchMove({at.x, at.y + dir * half * (k - 2) / 2.0f});
+            s.h.Step();
+        }
+        SCOPED_TRACE(stroke);
+        EXPECT_GT(drawnLength(), last + 2) << "a stroke along the line shows nothing";
+        last = drawnLength();
+    }
+    EXPECT_LT(s.view->counterHover, 40);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_cut.png");
+    s.h.TouchUp(at);
+    s.h.Step();
+}
+
+// The knife's hint shows what works: the hand carries a knife like the tile's
+// onto the cut line and works it up and down along the line, its edge on it.
+TEST(IcePopFruitTest, TheKnifeHintCarriesTheKnifeAlongTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* knife = s.Obj("/Canvas/Tools/KnifeTool")->transform();
+    GameObject* carried = s.Obj("/Canvas/Tools/KnifeHint");
+    ASSERT_NE(carried, nullptr) << "the hint hand carries no knife";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && hand->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector3 edge = knife->Find("Edge")->position() - knife->position();
+    int atFruit = 0, onLine = 0;
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (std::fabs(hand->position().x - knife->position().x) < 0.3f &&
+            std::fabs(hand->position().y - knife->position().y) < 0.3f)
+            continue;  // still at the tile
+        ++atFruit;
+        auto* image = carried->GetComponent<engine::Image>();
+        if (!carried->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        const engine::Vector3 e = carried->transform()->position() + edge;
+        if (std::fabs(e.x - line->position().x) > 0.2f || std::fabs(e.y - line->position().y) > 0.8f) continue;
+        ++onLine;
+        low = std::min(low, e.y);
+        high = std::max(high, e.y);
+    }
+    ASSERT_GT(atFruit, 60);
+    EXPECT_GT(onLine, atFruit / 2) << "the hand works at the fruit with no knife on the line";
+    EXPECT_GT(high - low, 0.8f) << "the knife is not carried along the line";
+}
+
 // The cut line the knife is to follow carries an arrow showing the stroke along
 // it; the line and arrow of a piece that has fallen are gone.
 TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
