@@ -146,6 +146,8 @@ private:
     // place where the tool's edge is on `target`, and works it there by `stroke`.
     void ShowToolHint(engine::Transform* tool, engine::Transform* picture, engine::Vector3 target,
                       engine::Vector3 stroke);
+    // `picture` follows the hint hand from `thing` for as long as the hand shows.
+    void CarryUnderHand(engine::Transform* picture, engine::Transform* thing);
     void CarryToolHint();
     void CarryMacheteStart();
     void CutMachete1Start();

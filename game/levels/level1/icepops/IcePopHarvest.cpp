@@ -124,11 +124,17 @@ void GameViewController::ShowToolHint(Transform* tool, Transform* picture, Vecto
     ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke);
     game::BaseGameUIController* ui = HintUI();
     Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (!picture || !hand || !hand->gameObject()->activeSelf()) return;
+    if (hand && hand->gameObject()->activeSelf()) CarryUnderHand(picture, tool);
+}
+
+void GameViewController::CarryUnderHand(Transform* picture, Transform* thing) {
+    game::BaseGameUIController* ui = HintUI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (!picture || !thing || !hand) return;
     if (carriedHint && carriedHint.get() != picture) Hide(carriedHint.get());
     carriedHint = picture;
-    carriedTool = tool;
-    carriedHintOffset = tool->position() - hand->position();
+    carriedTool = thing;
+    carriedHintOffset = thing->position() - hand->position();
     CarryToolHint();
 }
 
@@ -149,10 +155,15 @@ void GameViewController::CarryToolHint() {
     picture->position({p.x, p.y, picture->position().z});
     // It fades with the hand, so it leaves with it at the end of each pass.
     auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    if (auto* image = picture->gameObject()->GetComponent<engine::Image>(); image && handImage) {
+    if (!handImage) return;
+    if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) {
         engine::Color c = image->color();
         c.a = handImage->color().a;
         image->color(c);
+    } else if (auto* sprite = Renderer(picture)) {
+        engine::Color c = sprite->color();
+        c.a = handImage->color().a;
+        sprite->color(c);
     }
 }
 
@@ -160,6 +171,9 @@ void GameViewController::CarryMacheteStart() {
     Transform* s = Child(stick.get(), "Stick" + std::to_string(counterInt));
     if (!s) return;
     ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f);
+    // The hand carries a picture of the stick onto the block, so what moves
+    // and where it goes read at once.
+    CarryUnderHand(Child(stick.get(), "StickHint"), s);
     engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rs = s;
     SpriteDownMethod(s, [self, rs] {

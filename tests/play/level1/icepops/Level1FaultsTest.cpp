@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/services/SpriteLoader.h"
 #include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/SpriteDrag.h"
 #include "tests/play/level1/icepops/Level1Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -613,4 +614,87 @@ TEST(IcePopCaneTest, NoWordIsPrintedOverTheCut) {
             if (px.r < 0.15f && px.g < 0.15f && px.b < 0.15f) ++ink;
         }
     EXPECT_EQ(ink, 0) << "dark lettering is drawn on the cane at its cut";
+}
+
+// A child carries each box to the truck slowly, finger on the box all the way,
+// and lets go at the door: the box goes in as it does for a quick flick.
+TEST(IcePopTruckTest, ASlowDragPutsTheBoxInTheTruck) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* gv = GameObject::Find("GameView");
+    Transform* box = gv->transform()->Find("TransportCar/Box1");
+    Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    ASSERT_TRUE(box && door);
+    auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_NE(drag, nullptr);
+    ASSERT_TRUE(s.PlayUntil([&] { return drag->enabled() && box->gameObject()->activeInHierarchy(); }, 300))
+        << play::Errors(s.h);
+    s.h.Step(30);
+    const engine::Vector2 from = s.h.ScreenPointOf(box->gameObject());
+    const engine::Vector2 to = s.h.ScreenPointOf(door->gameObject());
+    s.h.TouchDown(from);
+    s.h.Step();
+    const int frames = 150;  // two and a half seconds
+    for (int k = 1; k <= frames; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+        s.h.Step();
+    }
+    s.h.Step(20);
+    s.h.TouchUp(to);
+    s.h.Step(60);
+    EXPECT_EQ(box->parent(), door) << "a slow drag to the door leaves the box outside the truck";
+}
+
+// A child carries the pop onto its wrapping paper slowly, finger on it all the
+// way, and lets go there: the pop is put on the paper as for a quick flick.
+TEST(IcePopPackTest, ASlowDragPutsThePopOnThePaper) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* tool = s.Obj("/Canvas/Tools/IceTool");
+    GameObject* placed = s.Obj("/GameView/Make/Pack/Ice");
+    Transform* pack = s.Obj("/GameView/Make/Pack")->transform();
+    ASSERT_TRUE(tool && placed);
+    ASSERT_TRUE(s.h.RunUntil([&] { return tool->activeInHierarchy() && !engine::tween::IsTweening(tool->transform()) &&
+                                          !engine::tween::IsTweening(pack); }, 30));
+    const engine::Vector2 from = s.h.ScreenPointOf(tool);
+    const engine::Vector2 to = s.h.WorldToScreen(pack->position());
+    s.h.TouchDown(from);
+    s.h.Step();
+    const int frames = 150;  // two and a half seconds
+    for (int k = 1; k <= frames; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+        s.h.Step();
+    }
+    s.h.Step(20);
+    s.h.TouchUp(to);
+    s.h.Step(30);
+    EXPECT_TRUE(placed->activeInHierarchy()) << "a slow drag onto the paper leaves the pop off it";
+}
+
+// The stick hint shows what moves: a picture of the stick rides under the hand
+// from the stick onto the block.
+TEST(IcePopCaneTest, TheStickHintCarriesTheStickOntoTheBlock) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick1")->transform();
+    GameObject* carried = s.Obj("/GameView/Make/Harvest/Stick/StickHint");
+    ASSERT_NE(carried, nullptr) << "the hand carries nothing";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy() &&
+                                         hand->gameObject()->activeInHierarchy(); }, 90));
+    const engine::Vector3 offset = stick->position() - hand->position();
+    float nearest = 1e9f;
+    int drawn = 0;
+    for (int i = 0; i < 120; ++i) {
+        s.h.Step();
+        auto* r = carried->GetComponent<engine::SpriteRenderer>();
+        if (!carried->activeInHierarchy() || !r || r->color().a < 0.9f) continue;
+        if (++drawn == 25) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/stick_hint.png");
+        }
+        const engine::Vector3 p = carried->transform()->position();
+        nearest = std::min(nearest, std::hypot(p.x, p.y));
+        EXPECT_LT(std::hypot(p.x - hand->position().x - offset.x, p.y - hand->position().y - offset.y), 0.5f)
+            << "the stick does not ride under the hand";
+    }
+    EXPECT_GT(drawn, 20) << "no stick is drawn under the hand";
+    EXPECT_LT(nearest, 0.5f) << "the stick the hand carries never reaches the block";
 }
