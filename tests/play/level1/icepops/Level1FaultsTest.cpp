@@ -698,3 +698,19 @@ TEST(IcePopCaneTest, TheStickHintCarriesTheStickOntoTheBlock) {
     EXPECT_GT(drawn, 20) << "no stick is drawn under the hand";
     EXPECT_LT(nearest, 0.5f) << "the stick the hand carries never reaches the block";
 }
+
+// A wrapped pop is wrapped whole: its stick lies inside the wrapper, not poking
+// out below it.
+TEST(IcePopPackTest, TheWrapperCoversThePopsStick) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* flapLeft = s.Obj("/GameView/Make/Pack/Paper2");
+    GameObject* flapRight = s.Obj("/GameView/Make/Pack/Paper3");
+    GameObject* stick = s.Obj("/GameView/Make/Pack/Ice/Stick");
+    ASSERT_TRUE(s.PlayUntil([&] { return flapLeft->activeInHierarchy() && stick->activeInHierarchy(); }, 30));
+    s.h.Step();
+    auto* sr = stick->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(sr && sr->sprite()) << "the pop shows no stick";
+    const float bottom = std::min(flapLeft->GetComponent<engine::SpriteRenderer>()->bounds().min().y,
+                                  flapRight->GetComponent<engine::SpriteRenderer>()->bounds().min().y);
+    EXPECT_GE(sr->bounds().min().y, bottom) << "the stick pokes out below the wrapper";
+}
