@@ -239,6 +239,11 @@ void GameViewController::PutFruitToPlate() {
                 Transform* group = FirstChild(rplate.get());
                 group->gameObject()->name(self->fruitName);
                 Show(group);
+                // The row of three small plates under the board fills with each
+                // fruit done, so the child sees how many are wanted and how many are left.
+                Transform* done = Child(self->fruit.get(), "Count/" + std::to_string(n) + "/Fruit");
+                SetSprite(done, game::SpriteLoader::LoadSprite("Make1/boxes_" + self->fruitName));
+                Show(done);
                 self->Shake(rplate.get(), nullptr, 0.15f, 1);
                 self->PlayAwardVo(false);
                 self->BgTransportStar(0.1f);

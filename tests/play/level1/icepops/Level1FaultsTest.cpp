@@ -714,3 +714,27 @@ TEST(IcePopPackTest, TheWrapperCoversThePopsStick) {
                                   flapRight->GetComponent<engine::SpriteRenderer>()->bounds().min().y);
     EXPECT_GE(sr->bounds().min().y, bottom) << "the stick pokes out below the wrapper";
 }
+
+// Three fruits are wanted: a row of three small plates shows from the first
+// choice, and each fills with its fruit as that fruit goes onto its plate.
+TEST(IcePopFruitTest, ThreePlatesShowHowManyFruitsAreWanted) {
+    IcePopStage s(Step::Step5Fruit);
+    auto filled = [&] {
+        int n = 0;
+        for (const char* slot : {"1", "2", "3"}) {
+            GameObject* plate = s.Obj(std::string("/GameView/Make/Fruit/Count/") + slot);
+            if (!plate || !plate->activeInHierarchy()) return -1;
+            GameObject* fruit = plate->transform()->Find("Fruit") ? plate->transform()->Find("Fruit")->gameObject() : nullptr;
+            if (fruit && fruit->activeInHierarchy()) ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit != nullptr; }, 60));
+    EXPECT_EQ(filled(), 0) << "no row of three plates shows how many fruits are wanted";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 2; }, 90));
+    EXPECT_EQ(filled(), 1);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 3; }, 90));
+    EXPECT_EQ(filled(), 2);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_count.png");
+}
