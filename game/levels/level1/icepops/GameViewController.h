@@ -170,6 +170,9 @@ private:
     // fruit pieces
     void FruitStart();
     void ShowKnifeHint(const char* piece, engine::Transform* knife);
+    engine::Routine CutFruitIn(engine::Ref<engine::Transform> cf);
+    engine::Routine FruitToPlate(int n, engine::Ref<engine::Transform> plate);
+    engine::Routine FruitToMould(int n, engine::Ref<engine::Transform> mould, engine::Ref<engine::Transform> plate);
     void FruitAddRigidbody2D(const std::string& name);
     void PutFruitToPlate();
     void PutFruitToBox();
