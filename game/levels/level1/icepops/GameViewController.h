@@ -171,6 +171,8 @@ private:
     void FruitStart();
     void ShowKnifeHint(const char* piece, engine::Transform* knife);
     engine::Routine CutFruitIn(engine::Ref<engine::Transform> cf);
+    engine::Routine WrapOne(int n);
+    engine::Routine SealOne(int n);
     engine::Routine FruitToPlate(int n, engine::Ref<engine::Transform> plate);
     engine::Routine FruitToMould(int n, engine::Ref<engine::Transform> mould, engine::Ref<engine::Transform> plate);
     void FruitAddRigidbody2D(const std::string& name);
