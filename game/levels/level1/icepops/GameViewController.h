@@ -138,6 +138,8 @@ private:
     void MilkingStart();
     void ClickCow();
     void PressCow();
+    engine::Routine CowWalksIn();
+    engine::Routine ZoomToCow();
     // sugar cane
     void HarvestStart();
     void MacheteToolHover(game::CollisionTriggerTool* c);
