@@ -88,12 +88,10 @@ void GameViewController::Update() {
 }
 
 void GameViewController::HopTwice(Transform* t, Action action) {
-    engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rt = t;
-    Jump(t, [self, rt, action] {
-        if (!self || !rt) return;
-        self->Jump(rt.get(), action, true, 1.1f, 0.5f, 1, 0.5f);
-    }, false, 1.1f, 0.5f, 1, 0.5f);
+    Jump(t, engine::Bound(this, [this, rt, action] {
+        if (rt) Jump(rt.get(), action, true, 1.1f, 0.5f, 1, 0.5f);
+    }), false, 1.1f, 0.5f, 1, 0.5f);
 }
 
 void GameViewController::OnGameDone() { BaseGameViewController::OnGameDone(); }

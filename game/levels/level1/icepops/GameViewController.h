@@ -168,6 +168,8 @@ private:
     void AddMould();
     void MouldAddJuice();
     void SlideBox(engine::Transform* trans, Action action, Action callback);
+    engine::Routine SlideAway(engine::Ref<engine::Transform> item, Action action, Action callback);
+    engine::Routine JuiceInto(engine::Ref<engine::Transform> mould, int n);
     void MouldRidesIn(std::function<void(engine::Transform* mould, int n)> arrived);
     // fruit pieces
     void FruitStart();
