@@ -152,8 +152,8 @@ private:
     void CarryUnderHand(engine::Transform* picture, engine::Transform* thing);
     void CarryToolHint();
     void CarryMacheteStart();
-    void CutMachete1Start();
-    void CutMachete2Start();
+    engine::Routine CaneFalls();
+    engine::Routine ChopStick(engine::Ref<engine::Transform> s);
     void MachineMacheteSugarStart();
     void MachineMacheteSugarWork();
     // cooking and colour
