@@ -154,6 +154,8 @@ private:
     void CarryMacheteStart();
     engine::Routine CaneFalls();
     engine::Routine ChopStick(engine::Ref<engine::Transform> s);
+    engine::Routine FeedThePress(engine::Ref<engine::Transform> piece);
+    engine::Routine RunThePress();
     void MachineMacheteSugarStart();
     void MachineMacheteSugarWork();
     // cooking and colour

@@ -242,77 +242,67 @@ void GameViewController::MachineMacheteSugarStart() {
     Show(press);
     ShowMoveHand(pile->position(), press->position() + Vector3(0, 1.2f, 0), 0.5f);
     ObsDomoveInAndWait(salver.get(), nullptr, 0.2f, true);
-    engine::Ref<GameViewController> self = this;
     for (int i = 0; i < pile->childCount(); ++i) {
         Transform* piece = pile->GetChild(i);
         engine::GameObject* g = piece->gameObject();
         if (!g->GetComponent<engine::Collider2D>()) g->AddComponent<engine::BoxCollider2D>();
         if (!g->GetComponent<game::SpriteTouch>()) g->AddComponent<game::SpriteTouch>()->layerMask = 1;
-        engine::Ref<Transform> rp = piece;
-        SpriteDownMethod(piece, [self, rp] {
-            if (!self || !rp) return;
-            self->HideMoveHand();
-            Sfx("common/drag", 0.5f);
-            for (int k = 0; k < self->pile->childCount(); ++k) SetCollider(self->pile->GetChild(k), false);
-            Transform* pressT = TransformOf(self->machineSugarAni.get());
-            tween::Jump(rp.get(), pressT->position(), 1, 1, 0.6f).OnComplete([self, rp] {
-                if (!self || !rp) return;
-                Hide(rp.get());
-                Skeletons::PlayAnimation(self->machineSugarAni.get(), "3standby", false);
-                self->MachineMacheteSugarWork();
-            });
-        });
+        StartCoroutine(FeedThePress(piece));
     }
 }
 
-void GameViewController::MachineMacheteSugarWork() {
+// A touch on a piece of the pile sends it into the press, which then waits for
+// its button.
+engine::Routine GameViewController::FeedThePress(engine::Ref<Transform> piece) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(piece.get(), r); });
+    if (!piece) co_return;
+    HideMoveHand();
+    Sfx("common/drag", 0.5f);
+    for (int k = 0; k < pile->childCount(); ++k) SetCollider(pile->GetChild(k), false);
+    co_await tween::Jump(piece.get(), TransformOf(machineSugarAni.get())->position(), 1, 1, 0.6f).Completed();
+    if (!piece) co_return;
+    Hide(piece.get());
+    Skeletons::PlayAnimation(machineSugarAni.get(), "3standby", false);
+    MachineMacheteSugarWork();
+}
+
+void GameViewController::MachineMacheteSugarWork() { StartCoroutine(RunThePress()); }
+
+// A tap on the press's button presses the piece into sugar on the tray; after
+// the third the press and pile leave and the tray comes to the middle.
+engine::Routine GameViewController::RunThePress() {
     Transform* press = TransformOf(machineSugarAni.get());
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(Child(press, "On"), [self] {
-        if (!self) return;
-        Sfx("common/handle");
-        engine::SkeletonComponent* m = self->machineSugarAni.get();
-        m->timeScale = 0.8f;
-        Transform* pressT = TransformOf(m);
-        if (auto* ps = Child(pressT, "P")) ps->gameObject()->GetComponent<engine::ParticleSystem>()->Play();
-        Loop("common/add_powder");
-        Skeletons::PlayAnimation(m, "2work", [self] {
-            if (!self) return;
-            Transform* pt = TransformOf(self->machineSugarAni.get());
-            if (auto* ps = Child(pt, "P")) ps->gameObject()->GetComponent<engine::ParticleSystem>()->Stop();
-            StopLoop("common/add_powder");
-            Skeletons::PlayAnimation(self->machineSugarAni.get(), "1standby", false);
-        });
-        const float s = self->counterInt * 0.33f;
-        tween::Scale(Child(self->salver.get(), "Sugar"), s, 0.9f).OnComplete([self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            if (self->counterInt >= 3) {
-                self->ObMoveAway(self->pile.get(), 0.2f);
-                self->ObMoveAway(TransformOf(self->machineSugarAni.get()), 0.2f, [self] {
-                    if (!self) return;
-                    tween::Move(self->salver.get(), {0, 0, self->salver->position().z}, 0.6f).OnComplete([self] {
-                        if (!self) return;
-                        auto* ps = Child(self->salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
-                        if (ps) ps->Play();
-                        self->PlayRandomMagic();
-                        self->HopTwice(self->salver.get(), [self] {
-                            if (!self) return;
-                            auto* p2 = Child(self->salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
-                            if (p2) p2->Stop();
-                            Hide(self->harvest.get());
-                            self->AddToStart();
-                        });
-                    });
-                });
-            } else {
-                ++self->counterInt;
-                for (int k = 0; k < self->pile->childCount(); ++k) SetCollider(self->pile->GetChild(k), true);
-                Transform* pt = TransformOf(self->machineSugarAni.get());
-                self->ShowMoveHand(self->pile->position(), pt->position() + Vector3(0, 1, 0), 0.5f);
-            }
-        });
-    }, true, false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Child(press, "On"), r, true, false); });
+    Sfx("common/handle");
+    engine::SkeletonComponent* m = machineSugarAni.get();
+    m->timeScale = 0.8f;
+    if (auto* ps = Child(TransformOf(m), "P")) ps->gameObject()->GetComponent<engine::ParticleSystem>()->Play();
+    Loop("common/add_powder");
+    Skeletons::PlayAnimation(m, "2work", engine::Bound(this, [this] {
+        if (auto* ps = Child(TransformOf(machineSugarAni.get()), "P"))
+            ps->gameObject()->GetComponent<engine::ParticleSystem>()->Stop();
+        StopLoop("common/add_powder");
+        Skeletons::PlayAnimation(machineSugarAni.get(), "1standby", false);
+    }));
+    co_await tween::Scale(Child(salver.get(), "Sugar"), counterInt * 0.33f, 0.9f).Completed();
+    PlayAwardVo(false);
+    if (counterInt < 3) {
+        ++counterInt;
+        for (int k = 0; k < pile->childCount(); ++k) SetCollider(pile->GetChild(k), true);
+        ShowMoveHand(pile->position(), TransformOf(machineSugarAni.get())->position() + Vector3(0, 1, 0), 0.5f);
+        co_return;
+    }
+    ObMoveAway(pile.get(), 0.2f);
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(TransformOf(machineSugarAni.get()), 0.2f, r); });
+    co_await tween::Move(salver.get(), {0, 0, salver->position().z}, 0.6f).Completed();
+    auto* ps = Child(salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
+    if (ps) ps->Play();
+    PlayRandomMagic();
+    co_await engine::OnCallback([&](engine::Resume r) { HopTwice(salver.get(), r); });
+    auto* p2 = Child(salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
+    if (p2) p2->Stop();
+    Hide(harvest.get());
+    AddToStart();
 }
 
 }  // namespace Level1
