@@ -156,6 +156,9 @@ private:
     engine::Routine ChopStick(engine::Ref<engine::Transform> s);
     engine::Routine FeedThePress(engine::Ref<engine::Transform> piece);
     engine::Routine RunThePress();
+    engine::Routine MouldIntoFridge(engine::Ref<engine::Transform> mould, int n);
+    engine::Routine Freeze();
+    engine::Routine KnockIceBlock(int n, engine::Ref<engine::Transform> on);
     void MachineMacheteSugarStart();
     void MachineMacheteSugarWork();
     // cooking and colour
