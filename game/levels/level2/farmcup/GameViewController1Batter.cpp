@@ -28,6 +28,11 @@ void ShowFrame(Transform* t, int index) {
     if (auto* frames = t->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = index;
 }
 
+// The tap rings of the cone handle spread from this scale to that one, the
+// second ring a little behind the first.
+constexpr float kTapRingStart = 0.8f;
+constexpr float kTapRingEnd = 1.5f;
+
 }  // namespace
 
 // ---- batter ------------------------------------------------------------------------------
@@ -239,9 +244,20 @@ void GameViewController1::EggTubeConeMachine() {
     if (!coneMachineAni) return;
     Transform* on = Child(coneMachineAni->transform(), "On");
     if (!on) return;
+    // The handle takes taps: while it waits, rings spread from it as from a
+    // tapping finger (a press held on it is not a tap).
+    Transform* rings = Child(on, "Rings");
+    Show(rings);
+    for (int i = 0; rings && i < rings->childCount(); ++i) {
+        Transform* ring = rings->GetChild(i);
+        tween::Kill(ring->gameObject());
+        ring->localScale(Vector3(kTapRingStart, kTapRingStart, 1));
+        tween::Scale(ring, kTapRingEnd - 0.3f * i, 0.6f).SetLoops(-1, engine::LoopType::Restart);
+    }
     engine::Ref<GameViewController1> self(this);
     SpriteClickMethod(on, [self] {
         if (!self) return;
+        if (self->coneMachineAni) Hide(Child(self->coneMachineAni->transform(), "On/Rings"));
         Sfx("sound/handle");
         Play(self->coneMachineAni.get(), "2work", [self] {
             if (!self) return;

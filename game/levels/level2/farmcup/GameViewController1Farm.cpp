@@ -29,6 +29,9 @@ void BindHoverChildren(Transform* parent, F handler) {
     }
 }
 
+// How far the glow round the next cup to go onto the cow swells while it waits.
+constexpr float kNextCupPulse = 1.15f;
+
 }  // namespace
 
 // ---- farm, cows and milking --------------------------------------------------------------
@@ -113,10 +116,26 @@ void GameViewController1::OnPipeSamllHover(engine::GameObject* pipeObject, engin
     PlayAwardVo(false);
     if (pipe)
         if (auto* slot = pipe->GetSlot(pipeObject->name())) slot->displayIndex(0);
+    // The teat's faint place gives way to the tube now on it.
+    Hide(Child(cowWork, "Teats/" + pipeObject->name()));
     // The removed pipe is still counted until the frame ends: 3, 2, 1 left.
     const int left = pipeSmallTool ? pipeSmallTool->childCount() : 1;
     Sfx("sound/milktub" + std::to_string(4 - left));
-    if (left == 1) OnPipeWork();
+    if (left == 1) {
+        OnPipeWork();
+        return;
+    }
+    // The drag hint shows the first cup only: a glow swells and shrinks round the
+    // next one until it is taken, so the child sees which cup goes onto the cow next.
+    for (int i = 0; i < pipeSmallTool->childCount(); ++i) {
+        Transform* next = pipeSmallTool->GetChild(i);
+        if (next->gameObject() == pipeObject) continue;
+        if (Transform* glow = Child(next, "Glow")) {
+            Show(glow);
+            tween::Scale(glow, kNextCupPulse, 0.4f).SetLoops(-1, engine::LoopType::Yoyo);
+        }
+        break;
+    }
 }
 
 void GameViewController1::OnPipeWork() {

@@ -74,6 +74,9 @@ engine::Routine GameViewController1::LoopShowClickHand(Transform* tran) {
 
 void GameViewController1::SelectFood(Transform* tran) {
     useFood = tran->gameObject()->name();
+    // The vanilla pod waits below the bowl and rises into it only for vanilla:
+    // the bowl of another flavour shows none of it.
+    if (useFood != "vanilla") Hide(Child(minced, "Bowl/vanilla"));
     Transform* machine = mincedAni ? mincedAni->transform() : nullptr;
     for (int i = 1; i <= 3; ++i) SetPicture(Child(machine, "Food" + std::to_string(i)), "Make2/" + useFood);
     Sfx("sound/machine_arm");
