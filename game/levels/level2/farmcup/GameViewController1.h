@@ -130,15 +130,31 @@ protected:
 private:
     // Farm, cows and milking.
     void FarmStart();
+    // Routine: after 4 s the farm takes its tap, the view zooms in, and the screen
+    // wave leads to the milking.
+    engine::Routine FarmToMilking();
     void CowBehavior(engine::Transform* cow);
     void CowWorkStart();
+    // Routine: the milking machine slides in and the small pipes are armed.
+    engine::Routine MilkingMachineIn(engine::Transform* machine);
     void OnPipeSamllHover(engine::GameObject* pipeObject, engine::GameObject* target);
     void OnPipeWork();
+    // Routine: the switch `on` starts six seconds of milking; the machine moves
+    // aside and hops, and Next leads to the eggs.
+    engine::Routine Milking(engine::Transform* on);
     // Eggs and the egg truck.
     void EggStart();
+    // Routine: the hen house, then the egg box, slide in; the eggs are armed.
+    engine::Routine HenHouseIn();
     void OnEggHover(engine::GameObject* eggObject, engine::GameObject* target);
+    // Routine: the closed egg box goes down, hops and squashes; Next leads to the truck.
+    engine::Routine BoxToTheTruck();
     void CarStart();
+    // Routine: the truck drives in and stops; its two loads slide in.
+    engine::Routine TruckArrives();
     void OnArticleCar(engine::GameObject* load, engine::GameObject* target);
+    // Routine: the loaded truck drives off; Next leads to the batter.
+    engine::Routine TruckLeaves();
     // Batter.
     void StirStart();
     void StirFlour(engine::Transform* flour);
