@@ -157,14 +157,34 @@ private:
     engine::Routine TruckLeaves();
     // Batter.
     void StirStart();
+    // Routine: the bowl rides in on the belt, the flour box comes down, and its
+    // button's tap starts the flour.
+    engine::Routine BowlToTheFlour();
     void StirFlour(engine::Transform* flour);
+    // Routine: the flour heap grows in the bowl; the box goes up and the milk comes.
+    engine::Routine FlourIntoTheBowl(engine::Transform* flour, engine::Transform* layer);
     void StirMilk(engine::Transform* milk);
     void StirEgg();
+    // Routine: the two egg clamps slide in; the right one's button cracks the egg.
+    engine::Routine ClipsIn();
     void StirClip();
+    // Routine: the egg runs into the bowl, the clamps leave and the blender comes down.
+    engine::Routine EggIntoTheBowl(engine::SpriteRenderer* broken);
     void StirBlender(engine::Transform* blender);
+    // Routine: a press on `on` blends for 5 s; the blender goes up, the bowl hops,
+    // and Next leads to the cones.
+    engine::Routine Blend(engine::Transform* blender, engine::Transform* on);
     // Cones.
     void EggTubeStart();
+    // Routine: the cone machine slides in and the batter tool jumps in.
+    engine::Routine ConeMachineIn();
+    // Routine: the batter tool pours over the machine for 3 s; the machine is
+    // lowered and the clamp comes in.
+    engine::Routine BatterIntoTheMachine(engine::Ref<CollisionTriggerTool> tool, engine::Vector3 above);
     void EggTubeConeMachine();
+    // Routine: one cone: the handle's tap, the baking, the cone onto the clamp;
+    // the clamp carries it off and the next cycle begins, or Next after the third.
+    engine::Routine BakeCone(engine::Transform* on);
     // Milk jar and cooking pot.
     // The object of `ani` moves in and waits; then `then` gets it.
     void BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(engine::Transform*));
