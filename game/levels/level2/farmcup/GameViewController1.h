@@ -195,24 +195,44 @@ private:
     // the water and the stream stop, and `poured` runs.
     void PourThroughValve(engine::Transform* source, engine::SkeletonComponent* ani, bool turnValve,
                           std::function<void(Action)> fill, Action poured);
+    // Routine: a tap on the valve `valve` of `source`, then the popup; once it has
+    // closed, the valve opens and `fill` runs until its call ends the pour.
+    engine::Routine PourValve(engine::Transform* source, engine::Transform* valve, engine::SkeletonComponent* ani,
+                              bool turnValve, std::function<void(Action)> fill, Action poured);
     void AddMilkStart();
     void JarMilk(engine::Transform* can);
     void Jar(engine::Transform* jar);
+    // Routine: the jar's handle pours the milk; Next leads to the pot.
+    engine::Routine JarHandle(engine::Transform* on);
     void CookStart();
     void CookPipe(engine::Transform* pipeObject);
     void CookOpenFire(engine::Transform* pot);
+    // Routine: the fire burns 5 s before the knob takes its second tap.
+    engine::Routine FireBurns(engine::Transform* pot);
     void CookCloseFire(engine::Transform* pot);
     void CookPump(engine::Transform* pot);
+    // Routine: the pot's pump empties it; Next leads to the milk stirring.
+    engine::Routine PotPump(engine::Transform* pot, engine::Transform* pump);
     // The pot's fire knob "On1": a tap turns the fire on (`lit`) or off, the
     // steam rises, then `then` gets the pot.
     void TurnFireKnob(engine::Transform* pot, bool lit, std::function<void(engine::Transform*)> then);
+    engine::Routine FireKnob(engine::Transform* pot, engine::Transform* knob, bool lit,
+                             std::function<void(engine::Transform*)> then);
     // A tank's valve `valveName`: a tap plays `anim` on the tank (at `speed`; a
     // negative one keeps the tank's speed) with the water loop `loop`, which
     // stops when it ends; then `then`.
     void TankValve(engine::SkeletonComponent* tank, const std::string& valveName, const std::string& anim,
                    const std::string& loop, float speed, Action then);
+    engine::Routine OpenTankValve(engine::SkeletonComponent* tank, engine::Transform* valve, std::string anim,
+                                  std::string loop, float speed, Action then);
     // Milk stirring.
     void MilkStirStart();
+    // Routine: the tank fills with milk, then its switch is armed.
+    engine::Routine MilkIntoTheTank();
+    // Routine: the switch's tap brings the blender down; it blends at least 5 s.
+    engine::Routine TankBlenderOn(engine::Transform* on);
+    // Routine: the switch's second tap stops the blender, which goes up.
+    engine::Routine TankBlenderOff(engine::Transform* on);
     void MilkStirBlender();
     void MilkStirCloseBlender();
     void MilkStirPump();
