@@ -238,18 +238,34 @@ private:
     void MilkStirPump();
     // Flavour mincer.
     void MincedStart();
+    // Routine: the mincer comes down, then the flavour tray and its wandering hint.
+    engine::Routine MincerDown();
     engine::Routine LoopShowClickHand(engine::Transform* tran);
     void SelectFood(engine::Transform* tran);
+    // Routine: the mincer is lowered onto the dropped pieces and the bowl slides in under it.
+    engine::Routine BowlUnderTheMincer(engine::Transform* machine);
     void MincedMachine(engine::Transform* tran);
+    // Routine: the handle's tap minces seven pieces into the bowl; Next leads to the second stir.
+    engine::Routine Mince(engine::Transform* handle);
     // Second stir.
     void Stir2Start();
     void Stir2AddMlik();
     void Stir2AddFood();
+    // Routine: the valve's tap opens the crank popup; once it has closed, the
+    // flavour runs into the tank and the sugar jumps in.
+    engine::Routine FlavourThroughTheValve(engine::Transform* valve);
+    // Routine: the sugar tool pours over the tank for 3.5 s and jumps away.
+    engine::Routine SugarIntoTheTank(engine::Ref<CollisionTriggerTool> tool, engine::Vector3 base);
     void Stir2Blender();
+    // Routine: the blender comes down; a 5-s press blends the sugar in, and it goes up.
+    engine::Routine SecondBlend();
     void Stir2Pump();
     // Ice-cream machine.
     void IceCreamStart();
     void IceMachine();
+    // Routine: one portion: the clip comes in, the button fills its cone and the
+    // clip carries it off; the next portion follows, or Next after the third.
+    engine::Routine OnePortion();
     // Decoration bars, freezer box, package.
     engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom, engine::Transform* Parent,
                                    Action action);
