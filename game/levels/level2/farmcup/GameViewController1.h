@@ -288,13 +288,32 @@ private:
     // decoration on, one from above (y) comes down on the cup; pick 0 clears it.
     void DressCupByMachine(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
                            const std::string& changeSlot, const std::string& playAniName, bool alongX, float to);
+    // Routine: the machine `ani` comes to the cup, puts pick `n` of `group` on
+    // `target`, and goes back; then Next (and Back where `before`).
+    engine::Routine DressTheCup(engine::SkeletonComponent* ani, engine::Transform* target, std::string changeSlot,
+                                std::string playAniName, std::string group, std::string iconName, int n, bool alongX,
+                                float to, bool before);
+    // Routine: the sprinkle machine comes, pours ten sprinkles of pick `n` and goes back.
+    engine::Routine SprinkleTheCup(int n);
     void IceStart();
     void IceClose(engine::Transform* tran);
+    // Routine: the door's tap opens the freezer; the cup goes in and its holder away.
+    engine::Routine CupIntoTheFreezer(engine::Transform* door);
     void IceOpen(engine::Transform* tran);
+    // Routine: the door's tap closes the freezer, which freezes the cup for 10 s.
+    engine::Routine Freeze(engine::Transform* door);
     void IceClose2(engine::Transform* tran);
+    // Routine: the door's tap opens the freezer on the frozen cup; Next brings it
+    // back along the belt to the bars.
+    engine::Routine CupOutOfTheFreezer(engine::Transform* door);
     void CompleteDec();
     void CupDropStart();
+    // Routine: the copy rides the belt to the middle, where it can be dragged.
+    engine::Routine CupAlongTheBelt(engine::Ref<engine::Transform> copy);
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+    // Routine: a copy settles into the package; after the third the package
+    // closes and Next leads to the truck.
+    engine::Routine CupIntoThePackage(engine::Transform* copy, engine::Ref<engine::Transform> pack, engine::Vector3 to);
 
     // The flavour the later steps read; a start past the mincer has none and takes
     // vanilla, the flavour with the plainest pictures.
