@@ -178,6 +178,8 @@ private:
     // `soda`); `then` runs when it has closed.
     void OpenWaterPopup(Action then, bool soda = false);
     void ArcMirror(float x, Action then);
+    // Marks pass `pass` done on the machine's row of pass marks ("Progress/1".."3").
+    void MarkPass(engine::Transform* machine, int pass);
     engine::Transform* Find(engine::Transform* parent, const std::string& path, const char* what) const;
     void ShowFrame(engine::Transform* t, int frame) const { SetFrame(t, frame); }
     static void Display(engine::Transform* t, bool on) { Show(t, on); }

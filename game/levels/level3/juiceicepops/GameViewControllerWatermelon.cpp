@@ -59,6 +59,7 @@ void GameViewController::RotateWork() {
         Transform* on = Find(rotateAni->transform(), "On", "Rotate");
         if (!on) return;
         SpriteClickMethod(on, [this] {
+            MarkPass(rotateAni->transform(), counterInt);
             CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, [this] {
                 if (counterInt < 3) {
                     ++counterInt;
@@ -73,6 +74,15 @@ void GameViewController::RotateWork() {
             }, false);
         }, true, true);
     });
+}
+
+// Each tap shows at once that it counted: the machine's next pass mark turns done
+// and pops, so a child sees how many turns are done and how many are left.
+void GameViewController::MarkPass(Transform* machine, int pass) {
+    Transform* mark = machine ? machine->Find("Progress/" + std::to_string(pass)) : nullptr;
+    if (!mark) return;  // a scene without marks plays the same
+    ShowFrame(mark, 1);
+    tween::PunchScale(mark, Vector3(0.3f, 0.3f, 0), 0.3f);
 }
 
 // ---- the peeling machine ---------------------------------------------------------------------
@@ -97,6 +107,7 @@ void GameViewController::PeelWaterWork() {
         if (!on) return;
         SpriteClickMethod(on, [this, piece] {
             Audio()->PlayMusic("common/machine_cut", 1, true, false);
+            if (peelWaterAni) MarkPass(peelWaterAni->transform(), counterInt);
             if (peelWaterAni) peelWaterAni->Play("2_work");
             Display(piece.get(), false);
             ShowFrame(piece.get(), 1);
