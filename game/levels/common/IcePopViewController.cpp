@@ -214,34 +214,36 @@ void IcePopViewController::SealWork() {
     }), true, 1.2f, 0);
 }
 
-void IcePopViewController::PlaySealAni() {
-    CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f, nullptr, engine::Bound(this, [this] {
-        if (!iceCream) return;
-        Sfx("common/machine_sticker");
-        SetFrame(iceCream.get(), 1);
-        Shake(iceCream.get(), engine::Bound(this, [this] {
-            if (!iceCream) return;
-            SlideSealedPop(engine::Bound(this, [this] {
-                if (!iceCream) return;
-                tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete(engine::Bound(this, [this] {
-                    if (!iceCream) return;
-                    SetFrame(iceCream.get(), 0);
-                    if (counterInt < 3) {
-                        counterInt++;
-                        SealWork();
-                        return;
-                    }
-                    PlayRandomSmallParticle(Vector3(0, 0, 0));
-                    PlayAwardVo(false);
-                    NextHiding(sealAni.get(), engine::Bound(this, [this] {
-                        for (auto& done : sealedPops)
-                            if (done) done->SetActive(false);
-                        DecIce();
-                    }));
-                }));
-            }));
-        }));
-    }), false);
+void IcePopViewController::PlaySealAni() { StartCoroutine(SealPass()); }
+
+// One pop through the sealing machine: the tap runs the machine, the pop is sealed
+// and squashes, the child slides it on, and the next pop comes (three in all) or
+// Next leads to the decoration.
+engine::Routine IcePopViewController::SealPass() {
+    co_await engine::OnCallback([&](engine::Resume r) {
+        CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f, nullptr, r, false);
+    });
+    if (!iceCream) co_return;
+    Sfx("common/machine_sticker");
+    SetFrame(iceCream.get(), 1);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(iceCream.get(), r); });
+    if (!iceCream) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SlideSealedPop(r); });
+    if (!iceCream) co_return;
+    co_await tween::LocalMoveX(iceCream.get(), -7, 0).Completed();
+    if (!iceCream) co_return;
+    SetFrame(iceCream.get(), 0);
+    if (counterInt < 3) {
+        counterInt++;
+        SealWork();
+        co_return;
+    }
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    PlayAwardVo(false);
+    co_await engine::OnCallback([&](engine::Resume r) { NextHiding(sealAni.get(), r); });
+    for (auto& done : sealedPops)
+        if (done) done->SetActive(false);
+    DecIce();
 }
 
 // Where sealed pop `pass` (1..3) stands on the stack: half size, each one a little

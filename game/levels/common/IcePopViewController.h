@@ -108,6 +108,7 @@ protected:
     void PackPaper();
     void SealWork();
     void PlaySealAni();
+    engine::Routine SealPass();
     // The slide of the sealed pop: plain (off to the right) or onto the stack.
     void SlideSealedPop(Action done);
     engine::Vector3 SealedStackSpot(int pass) const;
