@@ -341,26 +341,31 @@ void IcePopViewController::OnChangeAniY(Transform* icon, engine::SkeletonCompone
     engine::Ref<engine::SkeletonComponent> rm = machine;
     const std::string group = GroupOf(iconName);
     const std::string key = "Dec" + std::to_string(level) + "/" + group + "/1/Atlas_" + group + "/" + iconName;
-    tween::LocalMoveY(machine->transform(), dropY, 1.2f).SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this, rm, rt, animation, key] {
-        if (!rm) return;
-        PlayAnim(rm.get(), animation, false);
-        After(0.8f, engine::Bound(this, [this, rm, rt, key] {
-            if (!rm) return;
-            Sfx("common/machine_sticker");
-            PlayAwardVo2Count();
-            PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (rt) {
-                Shake(rt.get());
-                if (engine::Sprite* s = CachedSprite(key)) SetSprite(rt.get(), s);
-            }
-            Sfx("common/machine_arm");
-            tween::LocalMoveY(rm->transform(), -2, 0.9f).OnComplete(engine::Bound(this, [this] {
-                BlockLayer::Remove(0);
-                ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
-                if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
-            }));
-        }));
-    }));
+    StartCoroutine(DecorateWithMachine(rm, rt, dropY, animation, key));
+}
+
+// A decoration machine comes down, works for 0.8 s, puts its picture `key` on the
+// target, goes back up and offers Next.
+engine::Routine IcePopViewController::DecorateWithMachine(engine::Ref<engine::SkeletonComponent> rm,
+                                                          engine::Ref<Transform> rt, float dropY,
+                                                          std::string animation, std::string key) {
+    co_await tween::LocalMoveY(rm->transform(), dropY, 1.2f).SetEase(Ease::InBack).Completed();
+    if (!rm) co_return;
+    PlayAnim(rm.get(), animation, false);
+    co_await engine::Seconds(0.8f);
+    if (!rm) co_return;
+    Sfx("common/machine_sticker");
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (rt) {
+        Shake(rt.get());
+        if (engine::Sprite* s = CachedSprite(key)) SetSprite(rt.get(), s);
+    }
+    Sfx("common/machine_arm");
+    co_await tween::LocalMoveY(rm->transform(), -2, 0.9f).Completed();
+    BlockLayer::Remove(0);
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
 }
 
 void IcePopViewController::OnChangepattern(Transform* icon) {
@@ -442,26 +447,29 @@ void IcePopViewController::OnChangesticker(Transform* icon) {
     if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
     ShowSlot(stickerAni.get(), "sticke", *n - 1);
     Sfx("common/machine_arm");
-    engine::Ref<Transform> rzone = zone;
-    tween::LocalMoveY(stickerAni->transform(), -7, 0.8f).OnComplete(engine::Bound(this, [this, ricon, rzone, offerBoth] {
-        if (!stickerAni) return;
-        PlayAnim(stickerAni.get(), "2work", false);
-        Sfx("common/machine_sticker", 0.5f);
-        After(0.7f, engine::Bound(this, [this, ricon, rzone, offerBoth] {
-            if (!stickerAni) return;
-            PlayAwardVo2Count();
-            PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (ricon)
-                OnChangeMore(ricon.get(), GroupOf(ricon->gameObject()->name()), rzone.get(),
-                                   stickerTemplate.get(), rzone.get(), nullptr);
-            Sfx("common/machine_arm");
-            tween::LocalMoveY(stickerAni->transform(), -2, 0.8f).OnComplete(engine::Bound(this, [this, offerBoth] {
-                BlockLayer::Remove(0);
-                offerBoth();
-                if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
-            }));
-        }));
-    }));
+    StartCoroutine(StickOn(ricon, zone));
+}
+
+// The sticker machine comes down, stamps the icon's sticker into the pop's sticker
+// zone after 0.7 s, goes back up and offers Next and Back.
+engine::Routine IcePopViewController::StickOn(engine::Ref<Transform> icon, engine::Ref<Transform> zone) {
+    co_await tween::LocalMoveY(stickerAni->transform(), -7, 0.8f).Completed();
+    if (!stickerAni) co_return;
+    PlayAnim(stickerAni.get(), "2work", false);
+    Sfx("common/machine_sticker", 0.5f);
+    co_await engine::Seconds(0.7f);
+    if (!stickerAni) co_return;
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (icon)
+        OnChangeMore(icon.get(), GroupOf(icon->gameObject()->name()), zone.get(), stickerTemplate.get(), zone.get(),
+                     nullptr);
+    Sfx("common/machine_arm");
+    co_await tween::LocalMoveY(stickerAni->transform(), -2, 0.8f).Completed();
+    BlockLayer::Remove(0);
+    ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
 }
 
 void IcePopViewController::OnChangeplate(Transform* icon) {
