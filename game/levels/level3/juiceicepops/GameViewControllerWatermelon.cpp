@@ -29,51 +29,51 @@ void GameViewController::WatermelonStart() {
     Display(watermelonPickAni, true);
     currPickName = "Watermelon";
     StartAni();
-    StartCoroutine(DelayCallBack(12.67f, [this] {
-        StartCoroutine(Capture_wave([this] {
+    StartCoroutine(DelayCallBack(12.67f, engine::Bound(this, [this] {
+        StartCoroutine(Capture_wave(engine::Bound(this, [this] {
             if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
-            PickFruit(true, watermelonPickAni.get(), watermelon.get(), [this] {
+            PickFruit(true, watermelonPickAni.get(), watermelon.get(), engine::Bound(this, [this] {
                 Display(rotateAni, true);
                 counterInt = 1;
                 if (!characterAni) return;
-                tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete([this] {
-                    PlayCharacterAni("74", [this] {
+                tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete(engine::Bound(this, [this] {
+                    PlayCharacterAni("74", engine::Bound(this, [this] {
                         if (characterAni) {
                             Vector3 p = characterAni->transform()->localPosition();
                             characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
                         }
                         Audio()->PlaySoundEffect("vocal/75", 1, 0);
                         RotateWork();
-                    }, 2);
-                });
-            });
-        }));
-    }));
+                    }), 2);
+                }));
+            }));
+        })));
+    })));
 }
 
 // ---- the crank -------------------------------------------------------------------------------
 
 void GameViewController::RotateWork() {
     if (!rotateAni) return;
-    ArcMirror(-1, [this] {
+    ArcMirror(-1, engine::Bound(this, [this] {
         Transform* on = Find(rotateAni->transform(), "On", "Rotate");
         if (!on) return;
-        SpriteClickMethod(on, [this] {
+        SpriteClickMethod(on, engine::Bound(this, [this] {
             MarkPass(rotateAni->transform(), counterInt);
-            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, [this] {
+            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, engine::Bound(this, [this] {
                 if (counterInt < 3) {
                     ++counterInt;
                     RotateWork();
                     return;
                 }
                 ArcMirror(1, nullptr);
-                NextStep([this] {
+                NextStep(engine::Bound(this, [this] {
                     Display(rotateAni, false);
                     PeelWaterStart();
-                }, 0.3f);
-            }, false);
-        }, true, true);
-    });
+                }), 0.3f);
+            }), false);
+        }), true, true);
+    }));
 }
 
 // Each tap shows at once that it counted: the machine's next pass mark turns done
@@ -92,49 +92,49 @@ void GameViewController::PeelWaterStart() {
     Display(peelWaterAni, true);
     Display(bgTransportAni, true);
     if (!bgTransportAni) return;
-    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete([this] {
+    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/52", 1, 0);
         PeelWaterWork();
-    });
+    }));
 }
 
 void GameViewController::PeelWaterWork() {
     if (!peelWaterAni) return;
     engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
     if (!piece) return;
-    ToolLocalMoveXToZero(piece.get(), [this, piece] {
+    ToolLocalMoveXToZero(piece.get(), engine::Bound(this, [this, piece] {
         Transform* on = Find(peelWaterAni->transform(), "On", "PeelWaterAni");
         if (!on) return;
-        SpriteClickMethod(on, [this, piece] {
+        SpriteClickMethod(on, engine::Bound(this, [this, piece] {
             Audio()->PlayMusic("common/machine_cut", 1, true, false);
             if (peelWaterAni) MarkPass(peelWaterAni->transform(), counterInt);
             if (peelWaterAni) peelWaterAni->Play("2_work");
             Display(piece.get(), false);
             ShowFrame(piece.get(), 1);
             Audio()->PlaySoundEffect("common/peel_drop", 1, 0.8f);
-            StartCoroutine(DelayCallBack(1.55f, [this, piece] {
+            StartCoroutine(DelayCallBack(1.55f, engine::Bound(this, [this, piece] {
                 Audio()->StopMusicByPath("common/machine_cut");
                 if (!piece) return;
                 Display(piece.get(), true);
                 if (peelWaterAni) peelWaterAni->Play("1_standby");
                 PlayRandomPosSmallParticle(piece->position());
                 if (counterInt > 2) PlayAwardVo(false);
-                tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).OnComplete([this] {
+                tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).OnComplete(engine::Bound(this, [this] {
                     if (counterInt < 3) {
                         ++counterInt;
                         PeelWaterWork();
                         return;
                     }
-                    NextStep([this] {
+                    NextStep(engine::Bound(this, [this] {
                         Display(bgTransportAni, false);
                         Display(peelWaterAni, false);
                         CutWaterStart();
                         if (bgTransportAni) tween::LocalMoveY(bgTransportAni->transform(), 1, 0);
-                    }, 0.3f);
-                });
-            }));
-        }, false);
-    }, false, 1.2f, -0.12f);
+                    }), 0.3f);
+                }));
+            })));
+        }), false);
+    }), false, 1.2f, -0.12f);
 }
 
 // ---- the knife ---------------------------------------------------------------------------------
@@ -144,21 +144,21 @@ void GameViewController::CutWaterStart() {
     Display(cutWater.get(), true);
     counterHover = 0;
     counterInt = 4;
-    CanvasToolAddListenerStartAndEnd(knifeTool.get(), [this] {
+    CanvasToolAddListenerStartAndEnd(knifeTool.get(), engine::Bound(this, [this] {
         knifeHeld = true;
         HideMoveHand();
         KnifeHint();
-    }, [this] {
+    }), engine::Bound(this, [this] {
         knifeHeld = false;
         HideMoveHand();
-    });
-    ObsDomoveInAndWait(cutWater.get(), [this] {
+    }));
+    ObsDomoveInAndWait(cutWater.get(), engine::Bound(this, [this] {
         if (!knifeTool) return;
-        ToolJumpIn(knifeTool.get(), [this] {
+        ToolJumpIn(knifeTool.get(), engine::Bound(this, [this] {
             if (knifeTool && cutWater)
                 ShowMoveHand(knifeTool->position(), cutWater->position() + Vector3(0, 1, 0), 0.5f);
-        }, 0.1f);
-    }, 0.2f, true);
+        }), 0.1f);
+    }), 0.2f, true);
 }
 
 void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
@@ -191,10 +191,10 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
         c->StopSounds();
     }
     HideMoveHand();
-    ToolJumpAway(knifeTool.get(), [this] {
+    ToolJumpAway(knifeTool.get(), engine::Bound(this, [this] {
         counterInt = 1;
         KnifeWaterWork();
-    }, 0.3f);
+    }), 0.3f);
 }
 
 namespace {
@@ -267,14 +267,14 @@ void GameViewController::KnifeWaterWork() {
     const Vector3 lower(0, -0.2f * counterInt, 0);
     ShowMoveHand(on->position() + Vector3(-1, 0, 0) + lower, on->position() + Vector3(1, 0, 0) + lower, 0.5f);
     Display(knifeWaterAni, true);
-    SpriteDownMethod(on, [this] {
+    SpriteDownMethod(on, engine::Bound(this, [this] {
         HideMoveHand();
         Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
         if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
             tween::Fade(sr, 1, 1).SetEase(engine::Ease::OutBack).SetDelay(0.9f);
-        CommonAnimationPlay(knifeWaterAni.get(), "2work", "1standby", "common/machine_cut", 0.9f, [this] {
+        CommonAnimationPlay(knifeWaterAni.get(), "2work", "1standby", "common/machine_cut", 0.9f, engine::Bound(this, [this] {
             if (cutWater) PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
-        }, [this] {
+        }), engine::Bound(this, [this] {
             if (counterInt < 3) {
                 ++counterInt;
                 Transform* cutter = knifeWaterAni->transform();
@@ -286,13 +286,13 @@ void GameViewController::KnifeWaterWork() {
             HideMoveHand();
             Shake(cutWater.get());
             if (!stirAni) return;
-            ToolTopDownInNoEase(stirAni->transform(), [this] {
+            ToolTopDownInNoEase(stirAni->transform(), engine::Bound(this, [this] {
                 Audio()->PlaySoundEffect("vocal/77", 1, 0);
                 counterInt = 1;
                 StirAniWork();
-            }, 0.1f, 2, true);
-        }, false);
-    });
+            }), 0.1f, 2, true);
+        }), false);
+    }));
 }
 
 // ---- the stirrer -------------------------------------------------------------------------------
@@ -301,12 +301,12 @@ void GameViewController::StirAniWork() {
     if (!stirAni) return;
     Transform* on = Find(stirAni->transform(), "On", "StirAni");
     if (!on) return;
-    SpriteClickMethod(on, [this] {
-        CommonAnimationPlay(stirAni.get(), "2_work", "1_standby", "common/machine_cut", 2, [this] {
+    SpriteClickMethod(on, engine::Bound(this, [this] {
+        CommonAnimationPlay(stirAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
             Transform* juice = cutWater ? cutWater->Find("Water/Juice") : nullptr;
             if (auto* sr = juice ? juice->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
                 tween::Fade(sr, 0.33f * counterInt, 2);
-        }, [this] {
+        }), engine::Bound(this, [this] {
             if (cutWater) Display(cutWater->Find("Line"), false);
             if (counterInt < 3) {
                 ++counterInt;
@@ -314,16 +314,16 @@ void GameViewController::StirAniWork() {
                 return;
             }
             if (cutWater) Display(cutWater->Find("Water/Pulp"), false);
-            NextStep([this] {
+            NextStep(engine::Bound(this, [this] {
                 Display(stirAni, false);
                 if (!cutWater) return;
                 tween::Scale(cutWater.get(), 0.5f, 0);
-                tween::LocalMove(cutWater.get(), Vector3(-6, -1.8f, -0.5f), 0).OnComplete([this] {
+                tween::LocalMove(cutWater.get(), Vector3(-6, -1.8f, -0.5f), 0).OnComplete(engine::Bound(this, [this] {
                     InstallFaucetStart();
-                });
-            }, 0.3f);
-        }, false);
-    }, true, true);
+                }));
+            }), 0.3f);
+        }), false);
+    }), true, true);
 }
 
 // ---- the faucet ---------------------------------------------------------------------------------
@@ -347,9 +347,9 @@ void GameViewController::InstallFaucetStart() {
     engine::Ref<Transform> faucet = Find(tools.get(), "FaucetTool", "Tools");
     if (!faucet || !cutWater) return;
     Display(faucet.get(), true);
-    ToolLocalMoveXToZero(cutWater.get(), [this, faucet] {
+    ToolLocalMoveXToZero(cutWater.get(), engine::Bound(this, [this, faucet] {
         if (!faucet) return;
-        ToolLocalMoveXToZero(faucet.get(), [this, faucet] {
+        ToolLocalMoveXToZero(faucet.get(), engine::Bound(this, [this, faucet] {
             if (!faucet) return;
             // The scene keeps the faucet's drag component off until it has arrived.
             if (auto* drag = faucet->gameObject()->GetComponent<CanvasDrag>()) {
@@ -361,8 +361,8 @@ void GameViewController::InstallFaucetStart() {
             Transform* place = FaucetPlace(kFaucetPlaceAlpha);
             if (cutWater) ShowMoveHand(faucet->position(), place ? place->position() : cutWater->position(), 0.5f);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
-        }, true, 1.2f, 0);
-    }, true, 1.2f, 0);
+        }), true, 1.2f, 0);
+    }), true, 1.2f, 0);
 }
 
 void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
@@ -372,9 +372,9 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
     c->gameObject()->SetActive(false);
     Transform* faucet = FaucetPlace(1);
     Audio()->PlaySoundEffect("common/faucet", 1, 0);
-    Shake(faucet, [this] {
+    Shake(faucet, engine::Bound(this, [this] {
         ShowBlackLayer(cutWater.get(), nullptr, 0.9f, 0.1f);
-        NextStep([this] {
+        NextStep(engine::Bound(this, [this] {
             AddADS();
             Display(cutWater.get(), false);
             Display(bgTransportAni, false);
@@ -382,8 +382,8 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
             if (waterJuiceAni) waterJuiceAni->timeScale = 0.3f;
             Audio()->PlaySoundEffect("vocal/79", 1, 1);
             JuicePipeToMoulds(waterJuiceAni.get(), "Watermelon", 2, "2work", "");
-        }, 0.9f);
-    });
+        }), 0.9f);
+    }));
 }
 
 }  // namespace game::Level3
