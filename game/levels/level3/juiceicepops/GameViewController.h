@@ -139,6 +139,7 @@ private:
     void CoconutStart();
     void PeelCoconutStart();
     void PeelCoconutWork();
+    engine::Routine PeelCoconutPasses();
     void ChipCoconutWhite();
     void KnifeHint();
     engine::Transform* FaucetPlace(float alpha);

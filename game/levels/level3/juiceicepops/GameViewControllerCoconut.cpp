@@ -47,39 +47,38 @@ void GameViewController::PeelCoconutStart() {
     }), 0.1f, 2, true);
 }
 
-void GameViewController::PeelCoconutWork() {
-    if (!peelCoconut || !furAni) return;
-    ToolLocalMoveXToZero(peelCoconut.get(), engine::Bound(this, [this] {
-        if (!furAni) return;
-        tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this] {
+void GameViewController::PeelCoconutWork() { StartCoroutine(PeelCoconutPasses()); }
+
+// Three passes of the fur peeler: the coconut rides in, the machine comes down and
+// waits for its tap, peels, goes up; the child slides the peeled coconut away and
+// the next one rides in. After the third, Next leads to the chipping.
+engine::Routine GameViewController::PeelCoconutPasses() {
+    for (;;) {
+        if (!peelCoconut || !furAni) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(peelCoconut.get(), r, true, 0.9f, 0); });
+        if (!furAni) co_return;
+        co_await tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).Completed();
+        co_await engine::OnCallback([&](engine::Resume r) {
             CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
                 if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
-            }), engine::Bound(this, [this] {
-                ShowFrame(peelCoconut.get(), 1);
-                if (!furAni) return;
-                tween::LocalMoveY(furAni->transform(), 3, 0.6f).OnComplete(engine::Bound(this, [this] {
-                    Shake(peelCoconut.get());
-                    if (counterInt > 2) PlayAwardVo(false);
-                    SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), engine::Bound(this, [this] {
-                        ShowFrame(peelCoconut.get(), 0);
-                        tween::LocalMoveX(peelCoconut.get(), -6, 0).OnComplete(engine::Bound(this, [this] {
-                            if (counterInt < 3) {
-                                ++counterInt;
-                                PeelCoconutWork();
-                                return;
-                            }
-                            if (peelCoconut)
-                                PlayParticleByPath("Particles/" + currPickName + "P", peelCoconut->position());
-                            NextStep(engine::Bound(this, [this] {
-                                Display(furAni, false);
-                                ChipCoconutWhite();
-                            }), 0.3f);
-                        }));
-                    }));
-                }));
-            }), false);
-        }));
-    }), true, 0.9f, 0);
+            }), r, false);
+        });
+        ShowFrame(peelCoconut.get(), 1);
+        if (!furAni) co_return;
+        co_await tween::LocalMoveY(furAni->transform(), 3, 0.6f).Completed();
+        Shake(peelCoconut.get());
+        if (counterInt > 2) PlayAwardVo(false);
+        co_await engine::OnCallback([&](engine::Resume r) { SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), r); });
+        ShowFrame(peelCoconut.get(), 0);
+        co_await tween::LocalMoveX(peelCoconut.get(), -6, 0).Completed();
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    if (peelCoconut) PlayParticleByPath("Particles/" + currPickName + "P", peelCoconut->position());
+    NextStep(engine::Bound(this, [this] {
+        Display(furAni, false);
+        ChipCoconutWhite();
+    }), 0.3f);
 }
 
 // ---- chipping the shell ---------------------------------------------------------------------------
