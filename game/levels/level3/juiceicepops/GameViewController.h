@@ -170,6 +170,7 @@ private:
     void BerryBlender();
     void BerryBlenderWork();
     void BerrySoda();
+    engine::Routine SodaWater();
     void IceRaspberry();
 
     // ---- stick, wrapping, sealing, decoration ---------------------------------------------

@@ -127,37 +127,38 @@ void GameViewController::BerryBlenderWork() {
 
 // ---- the soda water --------------------------------------------------------------------------------
 
-void GameViewController::BerrySoda() {
-    if (!sodaAni) return;
-    ToolTopDownIn(sodaAni->transform(), engine::Bound(this, [this] {
-        Audio()->PlaySoundEffect("vocal/88", 1, 0);
-        Transform* on = sodaAni ? Find(sodaAni->transform(), "On", "SodaAni") : nullptr;
-        if (!on) return;
-        SpriteClickMethod(on, engine::Bound(this, [this] {
-            OpenWaterPopup(engine::Bound(this, [this] {
-                if (!sodaAni) return;
-                CommonAnimationPlay(sodaAni.get(), "2_work", "", "common/add_water", 1.5f, engine::Bound(this, [this] {
-                    if (Transform* third = bContainer ? bContainer->Find("3") : nullptr) tween::Scale(third, 1, 1.5f);
-                }), engine::Bound(this, [this] {
-                    if (!bContainer) return;
-                    PlayOneselfParticle(bContainer.get(), "P", Vector3(0, -1.5f, 0));
-                    Audio()->PlayMusic("common/bubbles", 1, true, false);
-                    Shake(bContainer.get(), engine::Bound(this, [this] {
-                        Audio()->PlaySoundEffect("vocal/89", 1, 0);
-                        PlayDefaultParticleByPath("Soda", Vector3(0, 0, 0));
-                        // The double hop offers the Next button (0.3 s) itself.
-                        DoubleJump(bContainer.get(), engine::Bound(this, [this] {
-                            AddADS();
-                            Audio()->StopMusicByPath("common/bubbles");
-                            Display(raspberry.get(), false);
-                            Display(conveyorAni, false);
-                            IceRaspberry();
-                        }));
-                    }));
-                }), false);
-            }), true);
-        }), false);
-    }), 0.1f, 2, true);
+void GameViewController::BerrySoda() { StartCoroutine(SodaWater()); }
+
+// The soda bottle comes down; its tap opens the valve popup, and when that has
+// closed the bottle pours, the container bubbles and hops, and Next hands the
+// raspberry juice to the juice machine.
+engine::Routine GameViewController::SodaWater() {
+    if (!sodaAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(sodaAni->transform(), r, 0.1f, 2, true); });
+    Audio()->PlaySoundEffect("vocal/88", 1, 0);
+    Transform* on = sodaAni ? Find(sodaAni->transform(), "On", "SodaAni") : nullptr;
+    if (!on) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { OpenWaterPopup(r, true); });
+    if (!sodaAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) {
+        CommonAnimationPlay(sodaAni.get(), "2_work", "", "common/add_water", 1.5f, engine::Bound(this, [this] {
+            if (Transform* third = bContainer ? bContainer->Find("3") : nullptr) tween::Scale(third, 1, 1.5f);
+        }), r, false);
+    });
+    if (!bContainer) co_return;
+    PlayOneselfParticle(bContainer.get(), "P", Vector3(0, -1.5f, 0));
+    Audio()->PlayMusic("common/bubbles", 1, true, false);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(bContainer.get(), r); });
+    Audio()->PlaySoundEffect("vocal/89", 1, 0);
+    PlayDefaultParticleByPath("Soda", Vector3(0, 0, 0));
+    // The double hop offers the Next button (0.3 s) itself.
+    co_await engine::OnCallback([&](engine::Resume r) { DoubleJump(bContainer.get(), r); });
+    AddADS();
+    Audio()->StopMusicByPath("common/bubbles");
+    Display(raspberry.get(), false);
+    Display(conveyorAni, false);
+    IceRaspberry();
 }
 
 void GameViewController::IceRaspberry() {
