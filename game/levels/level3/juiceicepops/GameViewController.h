@@ -122,6 +122,7 @@ private:
 
     // ---- watermelon ---------------------------------------------------------------------
     void WatermelonStart();
+    engine::Routine WatermelonPicking();
     void RotateWork();
     void PeelWaterStart();
     void PeelWaterWork();

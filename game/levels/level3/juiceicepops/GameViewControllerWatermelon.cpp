@@ -29,26 +29,28 @@ void GameViewController::WatermelonStart() {
     Display(watermelonPickAni, true);
     currPickName = "Watermelon";
     StartAni();
-    StartCoroutine(DelayCallBack(12.67f, engine::Bound(this, [this] {
-        StartCoroutine(Capture_wave(engine::Bound(this, [this] {
-            if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
-            PickFruit(true, watermelonPickAni.get(), watermelon.get(), engine::Bound(this, [this] {
-                Display(rotateAni, true);
-                counterInt = 1;
-                if (!characterAni) return;
-                tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete(engine::Bound(this, [this] {
-                    PlayCharacterAni("74", engine::Bound(this, [this] {
-                        if (characterAni) {
-                            Vector3 p = characterAni->transform()->localPosition();
-                            characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
-                        }
-                        Audio()->PlaySoundEffect("vocal/75", 1, 0);
-                        RotateWork();
-                    }), 2);
-                }));
-            }));
-        })));
-    })));
+    StartCoroutine(WatermelonPicking());
+}
+
+// After the introduction the screen wave brings the picking; once the three melons
+// are picked and Next is tapped, the character speaks beside the crank and the
+// crank starts.
+engine::Routine GameViewController::WatermelonPicking() {
+    co_await engine::Seconds(12.67f);
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r)); });
+    if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
+    co_await engine::OnCallback([&](engine::Resume r) { PickFruit(true, watermelonPickAni.get(), watermelon.get(), r); });
+    Display(rotateAni, true);
+    counterInt = 1;
+    if (!characterAni) co_return;
+    co_await tween::LocalMoveX(characterAni->transform(), -0.5f, 0).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { PlayCharacterAni("74", r, 2); });
+    if (characterAni) {
+        Vector3 p = characterAni->transform()->localPosition();
+        characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
+    }
+    Audio()->PlaySoundEffect("vocal/75", 1, 0);
+    RotateWork();
 }
 
 // ---- the crank -------------------------------------------------------------------------------
