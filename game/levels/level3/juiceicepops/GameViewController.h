@@ -124,8 +124,10 @@ private:
     void WatermelonStart();
     engine::Routine WatermelonPicking();
     void RotateWork();
+    engine::Routine CrankTurns();
     void PeelWaterStart();
     void PeelWaterWork();
+    engine::Routine PeelPasses();
     void CutWaterStart();
     void KnifeWaterWork();
     void StirAniWork();

@@ -55,27 +55,29 @@ engine::Routine GameViewController::WatermelonPicking() {
 
 // ---- the crank -------------------------------------------------------------------------------
 
-void GameViewController::RotateWork() {
-    if (!rotateAni) return;
-    ArcMirror(-1, engine::Bound(this, [this] {
-        Transform* on = Find(rotateAni->transform(), "On", "Rotate");
-        if (!on) return;
-        SpriteClickMethod(on, engine::Bound(this, [this] {
-            MarkPass(rotateAni->transform(), counterInt);
-            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, engine::Bound(this, [this] {
-                if (counterInt < 3) {
-                    ++counterInt;
-                    RotateWork();
-                    return;
-                }
-                ArcMirror(1, nullptr);
-                NextStep(engine::Bound(this, [this] {
-                    Display(rotateAni, false);
-                    PeelWaterStart();
-                }), 0.3f);
-            }), false);
-        }), true, true);
-    }));
+void GameViewController::RotateWork() { StartCoroutine(CrankTurns()); }
+
+// Three turns of the crank, one touch-down each with the arc hint mirrored, then Next
+// leads to the peeling machine.
+engine::Routine GameViewController::CrankTurns() {
+    for (;;) {
+        if (!rotateAni) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ArcMirror(-1, r); });
+        Transform* on = rotateAni ? Find(rotateAni->transform(), "On", "Rotate") : nullptr;
+        if (!on) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, true, true); });
+        MarkPass(rotateAni->transform(), counterInt);
+        co_await engine::OnCallback([&](engine::Resume r) {
+            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, r, false);
+        });
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    ArcMirror(1, nullptr);
+    NextStep(engine::Bound(this, [this] {
+        Display(rotateAni, false);
+        PeelWaterStart();
+    }), 0.3f);
 }
 
 // Each tap shows at once that it counted: the machine's next pass mark turns done
@@ -100,43 +102,43 @@ void GameViewController::PeelWaterStart() {
     }));
 }
 
-void GameViewController::PeelWaterWork() {
-    if (!peelWaterAni) return;
-    engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
-    if (!piece) return;
-    ToolLocalMoveXToZero(piece.get(), engine::Bound(this, [this, piece] {
-        Transform* on = Find(peelWaterAni->transform(), "On", "PeelWaterAni");
-        if (!on) return;
-        SpriteClickMethod(on, engine::Bound(this, [this, piece] {
-            Audio()->PlayMusic("common/machine_cut", 1, true, false);
-            if (peelWaterAni) MarkPass(peelWaterAni->transform(), counterInt);
-            if (peelWaterAni) peelWaterAni->Play("2_work");
-            Display(piece.get(), false);
-            ShowFrame(piece.get(), 1);
-            Audio()->PlaySoundEffect("common/peel_drop", 1, 0.8f);
-            StartCoroutine(DelayCallBack(1.55f, engine::Bound(this, [this, piece] {
-                Audio()->StopMusicByPath("common/machine_cut");
-                if (!piece) return;
-                Display(piece.get(), true);
-                if (peelWaterAni) peelWaterAni->Play("1_standby");
-                PlayRandomPosSmallParticle(piece->position());
-                if (counterInt > 2) PlayAwardVo(false);
-                tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).OnComplete(engine::Bound(this, [this] {
-                    if (counterInt < 3) {
-                        ++counterInt;
-                        PeelWaterWork();
-                        return;
-                    }
-                    NextStep(engine::Bound(this, [this] {
-                        Display(bgTransportAni, false);
-                        Display(peelWaterAni, false);
-                        CutWaterStart();
-                        if (bgTransportAni) tween::LocalMoveY(bgTransportAni->transform(), 1, 0);
-                    }), 0.3f);
-                }));
-            })));
-        }), false);
-    }), false, 1.2f, -0.12f);
+void GameViewController::PeelWaterWork() { StartCoroutine(PeelPasses()); }
+
+// Three melon pieces through the peeling machine: each rides in on the belt, the tap
+// peels it (1.55 s), and it rides out before the next comes; then Next leads to the
+// cutting.
+engine::Routine GameViewController::PeelPasses() {
+    for (;;) {
+        if (!peelWaterAni) co_return;
+        engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
+        if (!piece) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(piece.get(), r, false, 1.2f, -0.12f); });
+        Transform* on = peelWaterAni ? Find(peelWaterAni->transform(), "On", "PeelWaterAni") : nullptr;
+        if (!on) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+        Audio()->PlayMusic("common/machine_cut", 1, true, false);
+        if (peelWaterAni) MarkPass(peelWaterAni->transform(), counterInt);
+        if (peelWaterAni) peelWaterAni->Play("2_work");
+        Display(piece.get(), false);
+        ShowFrame(piece.get(), 1);
+        Audio()->PlaySoundEffect("common/peel_drop", 1, 0.8f);
+        co_await engine::Seconds(1.55f);
+        Audio()->StopMusicByPath("common/machine_cut");
+        if (!piece) co_return;
+        Display(piece.get(), true);
+        if (peelWaterAni) peelWaterAni->Play("1_standby");
+        PlayRandomPosSmallParticle(piece->position());
+        if (counterInt > 2) PlayAwardVo(false);
+        co_await tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).Completed();
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    NextStep(engine::Bound(this, [this] {
+        Display(bgTransportAni, false);
+        Display(peelWaterAni, false);
+        CutWaterStart();
+        if (bgTransportAni) tween::LocalMoveY(bgTransportAni->transform(), 1, 0);
+    }), 0.3f);
 }
 
 // ---- the knife ---------------------------------------------------------------------------------
