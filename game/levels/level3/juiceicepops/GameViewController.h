@@ -151,6 +151,7 @@ private:
     ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
+    engine::Routine CutCoconutPasses();
     void WashCoconutStart();
     void WashAniWork();
     void HandWash(engine::Transform* Hand);

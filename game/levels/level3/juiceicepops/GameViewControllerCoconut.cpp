@@ -191,35 +191,36 @@ void GameViewController::CutCoconutStart() {
     })));
 }
 
-void GameViewController::CutCoconutWork() {
-    if (!whiteCoconut || !cutCoconutAni) return;
-    ToolLocalMoveXToZero(whiteCoconut.get(), engine::Bound(this, [this] {
-        CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2, nullptr, engine::Bound(this, [this] {
-            if (!whiteCoconut) return;
-            ShowFrame(whiteCoconut.get(), 1);
-            Display(whiteCoconut->Find("Cut"), true);
-            tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).OnComplete(engine::Bound(this, [this] {
-                ShowFrame(whiteCoconut.get(), 0);
-                tween::LocalMoveX(whiteCoconut.get(), -5, 0).OnComplete(engine::Bound(this, [this] {
-                    if (whiteCoconut) Display(whiteCoconut->Find("Cut"), false);
-                    PlayAwardVo(false);
-                    if (counterInt < 3) {
-                        ++counterInt;
-                        CutCoconutWork();
-                        return;
-                    }
-                    PlayDefaultParticleByPath("wujiaoxin", Vector3(0, 0, 0));
-                    NextStep(engine::Bound(this, [this] {
-                        AddADS();
-                        Display(cutCoconutAni, false);
-                        Display(conveyorAni, false);
-                        Display(coconut.get(), false);
-                        WashCoconutStart();
-                    }), 0.3f);
-                }));
-            }));
-        }), false);
-    }), true, 1.2f, 0);
+void GameViewController::CutCoconutWork() { StartCoroutine(CutCoconutPasses()); }
+
+// Three coconuts through the cutter: each rides in, the tap cuts it open, it rides
+// out and the next comes; then Next leads to the washing.
+engine::Routine GameViewController::CutCoconutPasses() {
+    for (;;) {
+        if (!whiteCoconut || !cutCoconutAni) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(whiteCoconut.get(), r, true, 1.2f, 0); });
+        co_await engine::OnCallback([&](engine::Resume r) {
+            CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2, nullptr, r, false);
+        });
+        if (!whiteCoconut) co_return;
+        ShowFrame(whiteCoconut.get(), 1);
+        Display(whiteCoconut->Find("Cut"), true);
+        co_await tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).Completed();
+        ShowFrame(whiteCoconut.get(), 0);
+        co_await tween::LocalMoveX(whiteCoconut.get(), -5, 0).Completed();
+        if (whiteCoconut) Display(whiteCoconut->Find("Cut"), false);
+        PlayAwardVo(false);
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    PlayDefaultParticleByPath("wujiaoxin", Vector3(0, 0, 0));
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        Display(cutCoconutAni, false);
+        Display(conveyorAni, false);
+        Display(coconut.get(), false);
+        WashCoconutStart();
+    }), 0.3f);
 }
 
 // ---- washing --------------------------------------------------------------------------------------
