@@ -144,6 +144,7 @@ private:
     void PeelCoconutWork();
     engine::Routine PeelCoconutPasses();
     void ChipCoconutWhite();
+    engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
     void KnifeHint();
     engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;

@@ -160,23 +160,26 @@ void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
         c->StopSounds();
     }
     Transform* chip = c ? c->transform() : Find(tools.get(), "ChipTool", "Tools");
-    ToolJumpAway(chip, engine::Bound(this, [this] {
-        if (!peelCoconut) return;
-        tween::LocalMoveY(peelCoconut.get(), -2.1f, 0.6f).SetRelative().SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this] {
-            if (Transform* needle = coconut ? coconut->Find("Needle") : nullptr)
-                tween::LocalMoveY(needle, 1, 0.6f).SetRelative().SetEase(Ease::OutBack);
-            Audio()->PlaySoundEffect("common/drop_fruit", 1, 0);
-            Shake(peelCoconut.get(), engine::Bound(this, [this] {
-                DoubleJump(peelCoconut.get());
-                PlayAwardVo(false);
-                NextStep(engine::Bound(this, [this] {
-                    if (coconut) Display(coconut->Find("Needle"), false);
-                    Display(peelCoconut.get(), false);
-                    CutCoconutStart();
-                }), 0.3f);
-            }));
-        }));
-    }), 0.9f);
+    StartCoroutine(ShellChipped(chip));
+}
+
+// The chip tool leaves, the chipped coconut drops off the needle, squashes and hops,
+// and Next leads to the cutting.
+engine::Routine GameViewController::ShellChipped(engine::Ref<Transform> chip) {
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(chip.get(), r, 0.9f); });
+    if (!peelCoconut) co_return;
+    co_await tween::LocalMoveY(peelCoconut.get(), -2.1f, 0.6f).SetRelative().SetEase(Ease::InBack).Completed();
+    if (Transform* needle = coconut ? coconut->Find("Needle") : nullptr)
+        tween::LocalMoveY(needle, 1, 0.6f).SetRelative().SetEase(Ease::OutBack);
+    Audio()->PlaySoundEffect("common/drop_fruit", 1, 0);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(peelCoconut.get(), r); });
+    DoubleJump(peelCoconut.get());
+    PlayAwardVo(false);
+    NextStep(engine::Bound(this, [this] {
+        if (coconut) Display(coconut->Find("Needle"), false);
+        Display(peelCoconut.get(), false);
+        CutCoconutStart();
+    }), 0.3f);
 }
 
 // ---- cutting --------------------------------------------------------------------------------------
