@@ -15,9 +15,6 @@ struct CupPlayer;
 
 namespace playtest {
 
-// Level1: the knife shows no hint, the cut line on the fruit is the only sign.
-void TellTheKnife(HintDriver& driver);
-
 class CueFollower;
 
 // Level4: the game points at the first pipe, egg and load only (the others are
