@@ -25,6 +25,9 @@ using namespace cup;
 
 namespace {
 
+// A fixed sticker's drawing order: over the cup's wrapper and logo, under its lid.
+constexpr int kStuckStickerOrder = 10;
+
 // The level's UI controller (bottom bars, "ADBG").
 BaseGameUIController* Ui() {
     LevelPageManager* page = LevelPageManager::Instance();
@@ -344,6 +347,9 @@ void GameViewController1::CompleteDec() {
             Transform* s = stickersPos->GetChild(i);
             SetCollider(s, false);
             if (auto* drag = s->gameObject()->GetComponent<SpriteDrag>()) drag->enabled(false);
+            // Stuck on now, a sticker lies on the wrapper under the lid: the sticker template is drawn over
+            // everything while it is dragged, which would put it over the package's front board too.
+            if (auto* sr = RendererOf(s)) sr->sortingOrder(kStuckStickerOrder);
         }
     }
     if (!cup || !dec) return;

@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/input/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/render/Placeholder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
@@ -221,6 +224,38 @@ TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
     }
 }
 
+// Packed, the three cups stand inside the box: each within the box's sides and
+// top, its lower part behind the box's front board, and nothing of it (stickers
+// included) drawn over that board.
+TEST(CupPackTest, ThePackedCupsStandInsideTheBoxBehindItsFront) {
+    CupStage s(Step::Step8Dec);
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    Transform* box = dec->Find("Package");
+    // The box closes as the third cup lands: the first two are looked at while the third comes.
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        Transform* second = dec->Find("2");
+        return s.view->FruitCount == 3 && second && second->gameObject()->activeInHierarchy() &&
+               Still(second->gameObject());
+    }, 240)) << "the second cup never reached the box";
+    auto* front = box->Find("PackageMask")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    const engine::Bounds open = box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* n : {"1", "2"}) {
+        SCOPED_TRACE(n);
+        Transform* cup = dec->Find(n);
+        const engine::Bounds b = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_TRUE(b.min().x >= open.min().x && b.max().x <= open.max().x && b.max().y <= open.max().y)
+            << "the cup sticks out of the box";
+        EXPECT_LT(b.min().y, front->bounds().max().y - 0.1f) << "the cup stands on the box's front, not in the box";
+        int stickers = 0;
+        for (auto* r : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            if (!r->sprite()) continue;
+            stickers += r->transform()->parent()->gameObject()->name() == "StickersPos";
+            EXPECT_LT(r->sortingOrder(), front->sortingOrder()) << r->gameObject()->name() << " is drawn over the box's front";
+        }
+        EXPECT_GT(stickers, 0) << "no sticker went into the box with the cup";
+    }
+}
+
 // A decoration icon shows what it puts on: the sprinkles and the sugar that fall
 // for icon n are drawn in icon n's colour, nearer to it than to any other icon's.
 TEST(CupDecorationTest, EachIconShowsTheColourItPutsOn) {
@@ -388,3 +423,79 @@ TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour at the middle of a sprite's own part of its texture.
+engine::Color MiddleColour(const engine::Sprite* sp, float u = 0.5f) {
+    if (!sp || !sp->texture()) return engine::Color(-1, -1, -1, 0);
+    const engine::Rect r = sp->textureRect();
+    return sp->texture()->GetPixel(int(r.x + r.width * u), int(r.y + r.height * 0.5f));
+}
+
+float ColourDistance(engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+}  // namespace
+
+// A child who picks the green icon of each bar sees green on the cup, and the
+// same cup, still green, packed, delivered and eaten; no word is printed on it.
+TEST(CupDecorationTest, TheColoursChosenStayOnTheCupToTheEating) {
+    CupStage s(Step::Step8Dec);
+    auto* ui = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    const char* groups[] = {"sprinkle", "sugar", "lid", "box", "stickers"};
+    engine::Color green[5];
+    for (int g = 0; g < 5; ++g)
+        green[g] = MiddleColour(game::SpriteLoader::LoadSprite(std::string("Dec1/") + groups[g] + "/icon/" + groups[g] + "_2"),
+                                g == 2 ? 0.5f : 0.12f);  // the lid icon is lid-shaped: its side is not drawn
+    auto sprite = [](Transform* t) {
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sprite() : nullptr;
+    };
+    // The lid, the wrapper and the first sticker of a cup, each nearer to green than to the other icons' colours.
+    auto expectGreen = [&](Transform* cup, const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(cup);
+        ASSERT_GT(cup->Find("StickersPos")->childCount(), 0) << "no sticker on the cup";
+        const std::pair<int, Transform*> parts[] = {{2, cup->Find("Lid")}, {3, cup->Find("CupMask")},
+                                                    {4, cup->Find("StickersPos")->GetChild(0)}};
+        for (auto [g, part] : parts) {
+            engine::Sprite* sp = sprite(part);
+            ASSERT_TRUE(sp) << groups[g] << ": no picture";
+            EXPECT_LT(ColourDistance(MiddleColour(sp), green[g]), 0.25f) << groups[g] << " is not the green chosen";
+            EXPECT_FALSE(engine::FindPlaceholderLabel(sp->texture())) << groups[g] << " has a word printed on it";
+        }
+    };
+    // Each bar in turn: its green icon tapped where it is drawn once the bar stands still, then Next.
+    for (const char* g : groups) {
+        SCOPED_TRACE(g);
+        Transform* icon = nullptr;
+        ASSERT_TRUE(s.h.RunUntil([&] {
+            auto* bar = ui->bottomSecondBar.get();
+            icon = nullptr;
+            for (int i = 0; i < ui->m_BottomSecondContent->childCount() && !icon; ++i)
+                icon = ui->m_BottomSecondContent->GetChild(i)->Find(std::string(g) + "_2");
+            return icon && icon->gameObject()->activeInHierarchy() && bar->gameObject()->activeInHierarchy() &&
+                   !engine::tween::IsTweening(bar) && std::fabs(bar->anchoredPosition().x) < 1 &&
+                   std::fabs(engine::ComponentCast<engine::RectTransform>(icon->parent())->anchoredPosition().x) < 1 &&
+                   play::WhyNotTappable(s.h, icon->gameObject()->name()).empty();
+        }, 30)) << "the bar never offers its green icon: "
+                 << (icon ? play::WhyNotTappable(s.h, icon->gameObject()->name()) : std::string("no icon"));
+        s.h.RunFor(0.3f);
+        s.h.Tap(icon->gameObject());
+        s.h.RunFor(0.5f);
+        ASSERT_TRUE(s.h.RunUntil([&] {
+            return s.NextShown() && !engine::tween::IsTweening(ui->btnNext.get()) &&
+                   play::WhyNotTappable(s.h, ui->btnNext->gameObject()->name()).empty();
+        }, 30)) << "no Next after the choice";
+        s.h.Tap(ui->btnNext->gameObject());
+    }
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return dec->Find("1") != nullptr; }, 60)) << "the cup was never packed";
+    expectGreen(dec->Find("Cup"), "decorated");
+    expectGreen(dec->Find("1"), "packed");
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return dec->localScale().x > 1.5f && dec->gameObject()->activeInHierarchy(); }, 240))
+        << "the cup never reached its eating";
+    expectGreen(dec->Find("Cup"), "eaten");
+}
