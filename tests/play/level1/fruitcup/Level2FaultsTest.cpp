@@ -89,6 +89,25 @@ TEST_P(CupWashTest, TheHandlesStandClearOfTheFruits) {
     }
 }
 
+// The fruits ride on the belt into the washing machine at the height they stood at
+// on the belt of the leaves step, not floating above it.
+TEST_P(CupWashTest, TheFruitsRideOnTheBeltIntoTheWashing) {
+    const std::string fruit = GetParam();
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = fruit;
+    Transform* make = GameObject::Find("GameView")->transform()->Find("Make");
+    Transform* wash = make->Find("Wash");
+    engine::Ref<Transform> row = make->Find("Pick/Fruits");
+    auto bottom = [&](int i) {
+        return row->Find(std::to_string(i))->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
+    };
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return Stage("Make/Pick") && Still(row->gameObject()); }, 60));
+    const float onBelt = bottom(1);
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return row && row->parent() == wash && Still(row->gameObject()) &&
+                                                 Still(wash->Find("WashMachine")->gameObject()); }, 120));
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(bottom(i), onBelt, 0.05f) << fruit << " " << i << " off the belt";
+}
+
 INSTANTIATE_TEST_SUITE_P(Fruits, CupWashTest, ::testing::Values("Orange", "Banana", "StrawBerry"));
 
 // Once the truck has rolled up, it, its door and the drop place of the boxes lie
@@ -174,6 +193,25 @@ TEST(CupDrawOrderTest, TheYolksLieOnTheButter) {
     for (const char* yolk : {"Egg1", "Egg2"}) {
         for (const char* butter : {"Butters/1", "Butters/2"}) EXPECT_GT(order(yolk), order(butter)) << yolk << " under " << butter;
         EXPECT_LT(order(yolk), order("Blender")) << yolk << " over the stirred batter";
+    }
+}
+
+// The salt and the sugar poured into the mixing bowl lie inside the bowl, and the
+// stirred batter covers them, so nothing of them sticks out in the later steps.
+TEST(CupDrawOrderTest, TheSaltAndSugarLieInsideTheBowlUnderTheBatter) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* box = GameObject::Find("GameView")->transform()->Find("Make/Stir/Box");
+    box->gameObject()->SetActive(true);
+    auto drawn = [&](const char* path) { return box->Find(path)->gameObject()->GetComponent<engine::SpriteRenderer>(); };
+    auto inside = [](const engine::Bounds& in, const engine::Bounds& out) {
+        return in.min().x >= out.min().x && in.max().x <= out.max().x && in.min().y >= out.min().y && in.max().y <= out.max().y;
+    };
+    for (const char* pile : {"Salt", "Sugar"}) {
+        const engine::Bounds b = drawn(pile)->bounds();
+        EXPECT_TRUE(inside(b, drawn("Back")->bounds())) << pile << " sticks out of the bowl";
+        EXPECT_TRUE(inside(b, drawn("Blender")->bounds())) << pile << " shows past the stirred batter";
+        EXPECT_LT(drawn(pile)->sortingOrder(), drawn("Blender")->sortingOrder()) << pile;
     }
 }
 
