@@ -408,6 +408,41 @@ TEST(CupFlavourTest, TheMachinesStandJustAboveTheCup) {
     }
 }
 
+// The peel the skinning machine drops off a banana falls onto the belt and lies
+// there, in view, instead of falling through it off the screen.
+TEST(CupPeelTest, TheBananaPeelLandsOnTheBelt) {
+    CupStage s(Step::Step5Chip);
+    s.view->useFruit = "Banana";
+    Transform* chip = GameObject::Find("GameView")->transform()->Find("Make/Chip");
+    Transform* waiting = chip->Find("Fruit/Banana2");
+    const float belt = waiting->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
+    engine::Ref<Transform> peel;
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return (peel = chip->Find("3")) != nullptr; }, 60)) << "no peel came off";
+    s.h.RunFor(2.0f);
+    ASSERT_TRUE(peel);
+    const engine::Bounds b = peel->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_NEAR(b.min().y, belt, 0.15f) << "the peel lies at " << b.min().y << ", the belt at " << belt;
+}
+
+// The ice-cream and the sorting machines stand over the middle of the cup they
+// fill, not off to one side of it.
+TEST(CupFlavourTest, TheMachinesStandOverTheMiddleOfTheCup) {
+    struct Case { Step step; const char* root; const char* machine; };
+    for (const Case& c : {Case{Step::Step9Cream, "Make/Cream", "IceCream"}, Case{Step::Step10Sort, "Make/Sort", "SortMachine"}}) {
+        SCOPED_TRACE(c.machine);
+        CupStage s(c.step);
+        Transform* root = GameObject::Find("GameView")->transform()->Find(c.root);
+        Transform* machine = root->Find(c.machine);
+        Transform* cup = root->Find("Box");
+        auto* on = machine->Find("On")->gameObject()->GetComponent<engine::Collider2D>();
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return on->enabled() && Still(machine->gameObject()) && Still(cup->gameObject()); }, 60));
+        const auto* body = machine->gameObject()->GetComponent<engine::SkeletonComponent>()->skeleton().FindSlot("body");
+        ASSERT_TRUE(body && body->attachment());
+        const float middle = machine->position().x + body->attachment()->offset.x * machine->lossyScale().x;
+        EXPECT_NEAR(middle, cup->position().x, 0.15f) << "the machine stands to one side of the cup";
+    }
+}
+
 // Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
 // there, the knife is carried by its tip so the orange stays in view under the
 // finger, and each stroke shows, the next peel piece coming loose.
