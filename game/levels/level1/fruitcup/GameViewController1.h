@@ -167,16 +167,6 @@ protected:
     void OnTransPortEnd() override { OpenLidEat(); }
 
 private:
-    // A callback that runs only while this controller lives.
-    template <class F>
-    auto Guard(F f) {
-        engine::Ref<GameViewController1> self(this);
-        return [self, f](auto&&... args) mutable {
-            if (self) f(args...);
-        };
-    }
-    // After `delay` seconds of game time, while this controller lives.
-    void Delay(float delay, Action f);
     // The picture path "Make1/<fruit>/<fruit>" + suffix.
     std::string FruitPicture(const std::string& suffix) const;
 

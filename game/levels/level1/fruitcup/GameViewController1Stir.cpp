@@ -52,17 +52,17 @@ void GameViewController1::StirStart() {
     FruitCount = 1;
     Show(stir);
     if (!conduitTool) return;
-    ObsDomoveInAndWait(conduitTool.get(), Guard([this] {
-        ObsDomoveInAndWait(Kid(stir, "Box"), Guard([this] {
-            SpriteClickMethod(Kid(conduitTool, "On"), Guard([this] {
-                OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, Guard([this] {
+    ObsDomoveInAndWait(conduitTool.get(), engine::Bound(this, [this] {
+        ObsDomoveInAndWait(Kid(stir, "Box"), engine::Bound(this, [this] {
+            SpriteClickMethod(Kid(conduitTool, "On"), engine::Bound(this, [this] {
+                OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, engine::Bound(this, [this] {
                     PlayRandomMagic();
                     PlayPs(Kid(conduitTool, "P"));
                     Sfx("sound/valve");
                     if (Transform* on = Kid(conduitTool, "On")) tween::LocalRotate(on, Vector3(0, 0, -180), 0.9f);
-                    StartCoroutine(StirConduitStart(Guard([this] {
-                        ObMoveAway(conduitTool.get(), 4, Guard([this] {
-                            ToolTopDownIn(Tr(juiceAni), Guard([this] {
+                    StartCoroutine(StirConduitStart(engine::Bound(this, [this] {
+                        ObMoveAway(conduitTool.get(), 4, engine::Bound(this, [this] {
+                            ToolTopDownIn(Tr(juiceAni), engine::Bound(this, [this] {
                                 Sfx("vocal/13");
                                 StirJuice();
                             }), 0.9f, 1.5f, true);
@@ -108,19 +108,19 @@ void GameViewController1::StirJuice() {
     Transform* juice = Kid(stir, "Box/JuiceFruit");
     SetSprite(juice, FruitPicture("Stir"));
     AnimationPressMethod(
-        Kid(Tr(juiceAni), "On"), juiceAni.get(), "2work", "1standby", 5, Guard([this] {
+        Kid(Tr(juiceAni), "On"), juiceAni.get(), "2work", "1standby", 5, engine::Bound(this, [this] {
             const float held = Clamp01(pressTimer / 5);
             if (Transform* fruits = Kid(stir, "Fruits"))
                 for (int i = 0; i < fruits->childCount(); ++i)
                     if (auto* sr = RendererOf(fruits->GetChild(i))) sr->color(engine::Color(1, 1, 1, 1 - held));
             SetAlpha(Kid(stir, "Box/JuiceFruit"), held);
         }),
-        Guard([this] {
+        engine::Bound(this, [this] {
             PlayAwardVo(false);
             PlayRandomBigParticle(Vector3());
-            tween::LocalMoveY(Tr(juiceAni), 7, 0.9f).OnComplete(Guard([this] {
+            tween::LocalMoveY(Tr(juiceAni), 7, 0.9f).OnComplete(engine::Bound(this, [this] {
                 Sfx("sound/machine_sticker", 0.1f);
-                ToolTopDownIn(saltTool.get(), Guard([this] { StirSalt(); }), 0.1f, 1.5f, false);
+                ToolTopDownIn(saltTool.get(), engine::Bound(this, [this] { StirSalt(); }), 0.1f, 1.5f, false);
             }));
         }),
         "common/blender");
@@ -131,7 +131,7 @@ void GameViewController1::StirJuice() {
 void GameViewController1::PourShaker(Transform* shaker, const char* particle, const char* boxSprite, Action done) {
     engine::Ref<Transform> rs = shaker;
     std::string p = particle, b = boxSprite;
-    SpriteClickMethod(Kid(shaker, "On"), Guard([this, rs, p, b, done] {
+    SpriteClickMethod(Kid(shaker, "On"), engine::Bound(this, [this, rs, p, b, done] {
         if (!rs) return;
         Frame(rs.get(), 1);
         ShakeEffect(rs.get(), 2);
@@ -142,26 +142,26 @@ void GameViewController1::PourShaker(Transform* shaker, const char* particle, co
 }
 
 void GameViewController1::StirSalt() {
-    PourShaker(saltTool.get(), "Salt_P", "Box/Salt", Guard([this] {
+    PourShaker(saltTool.get(), "Salt_P", "Box/Salt", engine::Bound(this, [this] {
         StopLoop("sound/add_sugar");
         StopPs(Kid(stir, "Salt_P"));
         PlayAwardVo(false);
         PlayRandomSmallParticle(Vector3());
         Sfx("sound/machine_sticker", 0.6f);
-        ToolTopDownIn(sugarTool.get(), Guard([this] { StirSugar(); }), 0.6f, 1.5f, false);
+        ToolTopDownIn(sugarTool.get(), engine::Bound(this, [this] { StirSugar(); }), 0.6f, 1.5f, false);
     }));
 }
 
 void GameViewController1::StirSugar() {
-    PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", Guard([this] {
+    PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", engine::Bound(this, [this] {
         StopPs(Kid(stir, "Sugar_P"));
         StopLoop("sound/add_sugar");
         PlayAwardVo(false);
         PlayRandomSmallParticle(Vector3());
         tween::LocalMoveY(saltTool.get(), 10, 1);
-        tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).OnComplete(Guard([this] {
+        tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).OnComplete(engine::Bound(this, [this] {
             Sfx("sound/machine_sticker", 0.6f);
-            tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).OnComplete(Guard([this] {
+            tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).OnComplete(engine::Bound(this, [this] {
                 FruitCount = 1;
                 StirButter();
                 Sfx("vocal/14", 0.5f);
@@ -174,10 +174,10 @@ void GameViewController1::StirSugar() {
 
 void GameViewController1::StirButter() {
     HideClickHand();
-    SpriteClickMethod(Kid(Tr(butterAni), "On"), Guard([this] {
+    SpriteClickMethod(Kid(Tr(butterAni), "On"), engine::Bound(this, [this] {
         Show(Kid(stir, "Box/Butters"));
         Loop("sound/butter_machine");
-        Skeletons::PlayAnimation(butterAni.get(), "2work", Guard([this] {
+        Skeletons::PlayAnimation(butterAni.get(), "2work", engine::Bound(this, [this] {
             Skeletons::PlayAnimation(butterAni.get(), "1standby", false);
             StopLoop("sound/butter_machine");
             Show(Kid(stir, "Box/Butters/" + std::to_string(FruitCount)));
@@ -188,12 +188,12 @@ void GameViewController1::StirButter() {
                 StirButter();
                 return;
             }
-            tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+            tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
                 HideClickHand();
                 PlayAwardVo2Count();
-                NextStep(Guard([this] {
+                NextStep(engine::Bound(this, [this] {
                     Sfx("sound/machine_sticker", 0.6f);
-                    tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(Guard([this] { StirEgg(); }));
+                    tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(engine::Bound(this, [this] { StirEgg(); }));
                 }), 0.3f);
                 FruitCount = 1;
             }));
@@ -205,37 +205,37 @@ void GameViewController1::StirButter() {
 
 void GameViewController1::StirEgg() {
     Sfx("vocal/15");
-    SpriteClickMethod(Kid(Tr(eggAni), "On"), Guard([this] {
+    SpriteClickMethod(Kid(Tr(eggAni), "On"), engine::Bound(this, [this] {
         Skeletons::PlayAnimation(eggAni.get(), "2work", false);
         Loop("sound/machine_hand");
-        Delay(1.2f, [this] {
-            tween::LocalMoveX(clipLeft.get(), 4.77f, 1).OnComplete(Guard([this] {
+        StartCoroutine(DelayCallBack(1.2f, [this] {
+            tween::LocalMoveX(clipLeft.get(), 4.77f, 1).OnComplete(engine::Bound(this, [this] {
                 Skeletons::PlayAnimation(eggAni.get(), "1standby", false);
                 Sfx("sound/fruit_drop");
                 PlayRandomSmallParticle(Vector3());
                 SetAlpha(Kid(clipLeft, "Egg"), 1);
                 StopLoop("sound/machine_hand");
-                tween::LocalMoveX(clipLeft.get(), 3.77f, 1).OnComplete(Guard([this] {
-                    tween::LocalMoveX(clipRight.get(), -4.2f, 1).OnComplete(Guard([this] {
-                        SpriteClickMethod(Kid(clipRight, "On"), Guard([this] { StirClip(); }), false);
+                tween::LocalMoveX(clipLeft.get(), 3.77f, 1).OnComplete(engine::Bound(this, [this] {
+                    tween::LocalMoveX(clipRight.get(), -4.2f, 1).OnComplete(engine::Bound(this, [this] {
+                        SpriteClickMethod(Kid(clipRight, "On"), engine::Bound(this, [this] { StirClip(); }), false);
                     }));
                 }));
             }));
-        });
+        }));
     }), false);
 }
 
 void GameViewController1::StirClip() {
     SetAlpha(Kid(clipLeft, "Egg"), 0);
     Sfx("tool/egg_crack");
-    FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).OnComplete(Guard([this] {
+    FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).OnComplete(engine::Bound(this, [this] {
         SetAlpha(Kid(clipLeft, "EggBroken"), 0);
         SetAlpha(Kid(clipLeft, "EggShell"), 1);
         SetAlpha(Kid(stir, "Box/Egg" + std::to_string(FruitCount)), 1);
         PlayAwardVo(false);
-        Delay(1.5f, [this] {
+        StartCoroutine(DelayCallBack(1.5f, [this] {
             tween::LocalMoveX(clipLeft.get(), 10, 1);
-            tween::LocalMoveX(clipRight.get(), -10, 1).OnComplete(Guard([this] {
+            tween::LocalMoveX(clipRight.get(), -10, 1).OnComplete(engine::Bound(this, [this] {
                 SetAlpha(Kid(clipLeft, "EggShell"), 0);
                 if (FruitCount != 2) {
                     ++FruitCount;
@@ -243,12 +243,12 @@ void GameViewController1::StirClip() {
                     return;
                 }
                 tween::LocalMoveY(Tr(eggAni), 7, 1.5f).SetEase(Ease::OutBack);
-                NextStep(Guard([this] {
+                NextStep(engine::Bound(this, [this] {
                     AddADS();
-                    tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(Guard([this] { StirMilk(); }));
+                    tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(engine::Bound(this, [this] { StirMilk(); }));
                 }), 0.3f);
             }));
-        });
+        }));
     }));
 }
 
@@ -256,25 +256,25 @@ void GameViewController1::StirClip() {
 
 void GameViewController1::StirMilk() {
     Sfx("vocal/16");
-    SpriteClickMethod(Kid(Tr(milkAni), "On"), Guard([this] {
-        OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", Guard([this] {
+    SpriteClickMethod(Kid(Tr(milkAni), "On"), engine::Bound(this, [this] {
+        OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", engine::Bound(this, [this] {
             ShakeEffect(Tr(milkAni), 5);
             Sfx("sound/valve");
-            Skeletons::PlayAnimation(milkAni.get(), "2work", Guard([this] {
+            Skeletons::PlayAnimation(milkAni.get(), "2work", engine::Bound(this, [this] {
                 milkAni->timeScale = 0;  // holds the pouring pose
                 Loop("tool/add_water");
                 PlayPs(Kid(Tr(milkAni), "Milk_P"));
                 FadeTo(Kid(stir, "Box/Milk/MilkMask"), 1, 3.5f);
-                FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).OnComplete(Guard([this] {
+                FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).OnComplete(engine::Bound(this, [this] {
                     Skeletons::PlayAnimation(milkAni.get(), "1standby", false);
                     StopPs(Kid(Tr(milkAni), "Milk_P"));
                     StopLoop("tool/add_water");
                     PlayAwardVo(false);
                     PlayRandomSmallParticle(Vector3());
-                    Delay(0.9f, [this] {
+                    StartCoroutine(DelayCallBack(0.9f, [this] {
                         tween::LocalMoveX(Tr(milkAni), -8, 1.5f).SetEase(Ease::OutBack).OnComplete(
-                            Guard([this] { StirBlender(); }));
-                    });
+                            engine::Bound(this, [this] { StirBlender(); }));
+                    }));
                 }));
             }));
         }));
@@ -282,22 +282,22 @@ void GameViewController1::StirMilk() {
 }
 
 void GameViewController1::StirBlender() {
-    tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+    tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/17");
         SetSprite(Kid(stir, "Box/Blender"), FruitPicture("Blender"));
         SetSprite(Kid(stir, "Box/Blender/BlenderMask"), FruitPicture("Mask"));
         PlayParticleByPath("Particles/StirSmall", Vector3());
         AnimationPressMethod(
-            Kid(Tr(blenderAni), "On"), blenderAni.get(), "2work", "1standby", 5, Guard([this] {
+            Kid(Tr(blenderAni), "On"), blenderAni.get(), "2work", "1standby", 5, engine::Bound(this, [this] {
                 const float held = Clamp01(pressTimer / 5);
                 SetAlpha(Kid(stir, "Box/Blender"), held);
                 SetAlpha(Kid(stir, "Box/Blender/BlenderMask"), held);
             }),
-            Guard([this] {
+            engine::Bound(this, [this] {
                 PlayAwardVo(false);
                 PlayRandomBigParticle(Vector3());
-                tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
-                    NextStep(Guard([this] {
+                tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
+                    NextStep(engine::Bound(this, [this] {
                         Show(stir, false);
                         IceStart();
                     }), 0.3f);
