@@ -203,6 +203,7 @@ private:
     void CutConveyorStart(Action action);
     void CutMachineFunc();
     // batter
+    engine::Routine StirConduit();
     engine::Routine StirConduitStart(Action action);
     void StirJuice();
     void StirSalt();

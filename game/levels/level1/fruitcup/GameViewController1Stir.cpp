@@ -52,26 +52,27 @@ void GameViewController1::StirStart() {
     FruitCount = 1;
     Show(stir);
     if (!conduitTool) return;
-    ObsDomoveInAndWait(conduitTool.get(), engine::Bound(this, [this] {
-        ObsDomoveInAndWait(Kid(stir, "Box"), engine::Bound(this, [this] {
-            SpriteClickMethod(Kid(conduitTool, "On"), engine::Bound(this, [this] {
-                OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, engine::Bound(this, [this] {
-                    PlayRandomMagic();
-                    PlayPs(Kid(conduitTool, "P"));
-                    Sfx("sound/valve");
-                    if (Transform* on = Kid(conduitTool, "On")) tween::LocalRotate(on, Vector3(0, 0, -180), 0.9f);
-                    StartCoroutine(StirConduitStart(engine::Bound(this, [this] {
-                        ObMoveAway(conduitTool.get(), 4, engine::Bound(this, [this] {
-                            ToolTopDownIn(Tr(juiceAni), engine::Bound(this, [this] {
-                                Sfx("vocal/13");
-                                StirJuice();
-                            }), 0.9f, 1.5f, true);
-                        }));
-                    })));
-                }));
-            }), false);
-        }), 0.9f, false);
-    }), 0.2f, true);
+    StartCoroutine(StirConduit());
+}
+
+// The conduit and the bowl come in; the conduit's valve opens the fruit popup, and
+// once it closes the fruit pours into the bowl and the juicer comes down.
+engine::Routine GameViewController1::StirConduit() {
+    co_await engine::OnCallback([this](engine::Resume r) { ObsDomoveInAndWait(conduitTool.get(), r, 0.2f, true); });
+    co_await engine::OnCallback([this](engine::Resume r) { ObsDomoveInAndWait(Kid(stir, "Box"), r, 0.9f, false); });
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(conduitTool, "On"), r, false); });
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, r); });
+    PlayRandomMagic();
+    PlayPs(Kid(conduitTool, "P"));
+    Sfx("sound/valve");
+    if (Transform* on = Kid(conduitTool, "On")) tween::LocalRotate(on, Vector3(0, 0, -180), 0.9f);
+    // The conduit leaves once the first pieces are down; the pouring goes on meanwhile.
+    co_await engine::OnCallback([this](engine::Resume r) { StartCoroutine(StirConduitStart(r)); });
+    co_await engine::OnCallback([this](engine::Resume r) { ObMoveAway(conduitTool.get(), 4, r); });
+    co_await engine::OnCallback([this](engine::Resume r) { ToolTopDownIn(Tr(juiceAni), r, 0.9f, 1.5f, true); });
+    Sfx("vocal/13");
+    StirJuice();
 }
 
 engine::Routine GameViewController1::StirConduitStart(Action action) {
