@@ -210,8 +210,10 @@ private:
     void StirSugar();
     void StirButter();
     void StirEgg();
+    engine::Routine StirEggTurn();
     void StirClip();
     void StirMilk();
+    engine::Routine StirMilkPour();
     void StirBlender();
     void PourShaker(engine::Transform* shaker, const char* particle, const char* boxSprite, Action done);
     // glass box, cream, sorting

@@ -206,24 +206,26 @@ void GameViewController1::StirButter() {
 
 void GameViewController1::StirEgg() {
     Sfx("vocal/15");
-    SpriteClickMethod(Kid(Tr(eggAni), "On"), engine::Bound(this, [this] {
-        Skeletons::PlayAnimation(eggAni.get(), "2work", false);
-        Loop("sound/machine_hand");
-        StartCoroutine(DelayCallBack(1.2f, [this] {
-            tween::LocalMoveX(clipLeft.get(), 4.77f, 1).OnComplete(engine::Bound(this, [this] {
-                Skeletons::PlayAnimation(eggAni.get(), "1standby", false);
-                Sfx("sound/fruit_drop");
-                PlayRandomSmallParticle(Vector3());
-                SetAlpha(Kid(clipLeft, "Egg"), 1);
-                StopLoop("sound/machine_hand");
-                tween::LocalMoveX(clipLeft.get(), 3.77f, 1).OnComplete(engine::Bound(this, [this] {
-                    tween::LocalMoveX(clipRight.get(), -4.2f, 1).OnComplete(engine::Bound(this, [this] {
-                        SpriteClickMethod(Kid(clipRight, "On"), engine::Bound(this, [this] { StirClip(); }), false);
-                    }));
-                }));
-            }));
-        }));
-    }), false);
+    StartCoroutine(StirEggTurn());
+}
+
+// One egg: the machine's button, the left clip fetching the egg, the right clip
+// coming in, and its button cracking the egg (StirClip).
+engine::Routine GameViewController1::StirEggTurn() {
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(Tr(eggAni), "On"), r, false); });
+    Skeletons::PlayAnimation(eggAni.get(), "2work", false);
+    Loop("sound/machine_hand");
+    co_await engine::Seconds(1.2f);
+    co_await tween::LocalMoveX(clipLeft.get(), 4.77f, 1).Completed();
+    Skeletons::PlayAnimation(eggAni.get(), "1standby", false);
+    Sfx("sound/fruit_drop");
+    PlayRandomSmallParticle(Vector3());
+    SetAlpha(Kid(clipLeft, "Egg"), 1);
+    StopLoop("sound/machine_hand");
+    co_await tween::LocalMoveX(clipLeft.get(), 3.77f, 1).Completed();
+    co_await tween::LocalMoveX(clipRight.get(), -4.2f, 1).Completed();
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(clipRight, "On"), r, false); });
+    StirClip();
 }
 
 void GameViewController1::StirClip() {
@@ -257,29 +259,31 @@ void GameViewController1::StirClip() {
 
 void GameViewController1::StirMilk() {
     Sfx("vocal/16");
-    SpriteClickMethod(Kid(Tr(milkAni), "On"), engine::Bound(this, [this] {
-        OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", engine::Bound(this, [this] {
-            ShakeEffect(Tr(milkAni), 5);
-            Sfx("sound/valve");
-            Skeletons::PlayAnimation(milkAni.get(), "2work", engine::Bound(this, [this] {
-                milkAni->timeScale = 0;  // holds the pouring pose
-                Loop("tool/add_water");
-                PlayPs(Kid(Tr(milkAni), "Milk_P"));
-                FadeTo(Kid(stir, "Box/Milk/MilkMask"), 1, 3.5f);
-                FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).OnComplete(engine::Bound(this, [this] {
-                    Skeletons::PlayAnimation(milkAni.get(), "1standby", false);
-                    StopPs(Kid(Tr(milkAni), "Milk_P"));
-                    StopLoop("tool/add_water");
-                    PlayAwardVo(false);
-                    PlayRandomSmallParticle(Vector3());
-                    StartCoroutine(DelayCallBack(0.9f, [this] {
-                        tween::LocalMoveX(Tr(milkAni), -8, 1.5f).SetEase(Ease::OutBack).OnComplete(
-                            engine::Bound(this, [this] { StirBlender(); }));
-                    }));
-                }));
-            }));
-        }));
-    }), false);
+    StartCoroutine(StirMilkPour());
+}
+
+// The milk machine's button opens the milk popup; once it closes the machine pours
+// the milk into the bowl, holding its pouring pose, and leaves for the blender.
+engine::Routine GameViewController1::StirMilkPour() {
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(Tr(milkAni), "On"), r, false); });
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", r); });
+    ShakeEffect(Tr(milkAni), 5);
+    Sfx("sound/valve");
+    co_await engine::OnCallback([this](engine::Resume r) { Skeletons::PlayAnimation(milkAni.get(), "2work", r); });
+    milkAni->timeScale = 0;  // holds the pouring pose
+    Loop("tool/add_water");
+    PlayPs(Kid(Tr(milkAni), "Milk_P"));
+    FadeTo(Kid(stir, "Box/Milk/MilkMask"), 1, 3.5f);
+    co_await FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).Completed();
+    Skeletons::PlayAnimation(milkAni.get(), "1standby", false);
+    StopPs(Kid(Tr(milkAni), "Milk_P"));
+    StopLoop("tool/add_water");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    co_await engine::Seconds(0.9f);
+    co_await tween::LocalMoveX(Tr(milkAni), -8, 1.5f).SetEase(Ease::OutBack).Completed();
+    StirBlender();
 }
 
 void GameViewController1::StirBlender() {
