@@ -218,10 +218,13 @@ private:
     void PourShaker(engine::Transform* shaker, const char* particle, const char* boxSprite, Action done);
     // glass box, cream, sorting
     void IceIceTool();
+    engine::Routine IceFreeze();
     void IceGlassBox();
     void CreamIceCream();
     void IceCreamStart();
+    engine::Routine IceCreamFill();
     void SortMachine();
+    engine::Routine SortCup();
     // decoration and packing
     void DecorateWithMachine(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot,
                              std::function<void(Action)> moveIn, std::function<void(Action)> work,
