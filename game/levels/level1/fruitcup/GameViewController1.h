@@ -208,10 +208,13 @@ private:
     void StirJuice();
     void StirSalt();
     void StirSugar();
+    engine::Routine StirSugarPour();
     void StirButter();
+    engine::Routine StirButterPats();
     void StirEgg();
     engine::Routine StirEggTurn();
     void StirClip();
+    engine::Routine StirCrack();
     void StirMilk();
     engine::Routine StirMilkPour();
     void StirBlender();

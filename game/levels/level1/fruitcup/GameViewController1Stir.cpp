@@ -153,53 +153,60 @@ void GameViewController1::StirSalt() {
     }));
 }
 
-void GameViewController1::StirSugar() {
-    PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", engine::Bound(this, [this] {
-        StopPs(Kid(stir, "Sugar_P"));
-        StopLoop("sound/add_sugar");
-        PlayAwardVo(false);
-        PlayRandomSmallParticle(Vector3());
-        tween::LocalMoveY(saltTool.get(), 10, 1);
-        tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).OnComplete(engine::Bound(this, [this] {
-            Sfx("sound/machine_sticker", 0.6f);
-            tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).OnComplete(engine::Bound(this, [this] {
-                FruitCount = 1;
-                StirButter();
-                Sfx("vocal/14", 0.5f);
-            }));
-        }));
-    }));
+void GameViewController1::StirSugar() { StartCoroutine(StirSugarPour()); }
+
+// The sugar shaker's tap pours the sugar; both shakers leave and the butter
+// machine comes down.
+engine::Routine GameViewController1::StirSugarPour() {
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", r); });
+    StopPs(Kid(stir, "Sugar_P"));
+    StopLoop("sound/add_sugar");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    tween::LocalMoveY(saltTool.get(), 10, 1);
+    co_await tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).Completed();
+    Sfx("sound/machine_sticker", 0.6f);
+    co_await tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).Completed();
+    FruitCount = 1;
+    StirButter();
+    Sfx("vocal/14", 0.5f);
 }
 
 // ---- stage 5: butter, two pats -------------------------------------------------------------------
 
 void GameViewController1::StirButter() {
     HideClickHand();
-    SpriteClickMethod(Kid(Tr(butterAni), "On"), engine::Bound(this, [this] {
+    StartCoroutine(StirButterPats());
+}
+
+// Two taps of the butter machine, each dropping a pat into the bowl; then the
+// machine leaves and Next brings the egg machine.
+engine::Routine GameViewController1::StirButterPats() {
+    for (;;) {
+        co_await engine::OnCallback(
+            [this](engine::Resume r) { SpriteClickMethod(Kid(Tr(butterAni), "On"), r, false); });
         Show(Kid(stir, "Box/Butters"));
         Loop("sound/butter_machine");
-        Skeletons::PlayAnimation(butterAni.get(), "2work", engine::Bound(this, [this] {
-            Skeletons::PlayAnimation(butterAni.get(), "1standby", false);
-            StopLoop("sound/butter_machine");
-            Show(Kid(stir, "Box/Butters/" + std::to_string(FruitCount)));
-            PlayAwardVo2Count();
-            PlayRandomSmallParticle(Vector3());
-            if (FruitCount != 2) {
-                ++FruitCount;
-                StirButter();
-                return;
-            }
-            tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-                HideClickHand();
-                PlayAwardVo2Count();
-                NextStep(engine::Bound(this, [this] {
-                    Sfx("sound/machine_sticker", 0.6f);
-                    tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(engine::Bound(this, [this] { StirEgg(); }));
-                }), 0.3f);
-                FruitCount = 1;
-            }));
-        }));
-    }), false);
+        co_await engine::OnCallback(
+            [this](engine::Resume r) { Skeletons::PlayAnimation(butterAni.get(), "2work", r); });
+        Skeletons::PlayAnimation(butterAni.get(), "1standby", false);
+        StopLoop("sound/butter_machine");
+        Show(Kid(stir, "Box/Butters/" + std::to_string(FruitCount)));
+        PlayAwardVo2Count();
+        PlayRandomSmallParticle(Vector3());
+        if (FruitCount == 2) break;
+        ++FruitCount;
+        HideClickHand();
+    }
+    co_await tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).Completed();
+    HideClickHand();
+    PlayAwardVo2Count();
+    NextStep(engine::Bound(this, [this] {
+        Sfx("sound/machine_sticker", 0.6f);
+        tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(engine::Bound(this, [this] { StirEgg(); }));
+    }), 0.3f);
+    FruitCount = 1;
 }
 
 // ---- stage 6: eggs, two turns ---------------------------------------------------------------------
@@ -228,31 +235,32 @@ engine::Routine GameViewController1::StirEggTurn() {
     StirClip();
 }
 
-void GameViewController1::StirClip() {
+void GameViewController1::StirClip() { StartCoroutine(StirCrack()); }
+
+// The egg cracks into the bowl; the clips leave, and the next egg comes, or after
+// the second Next brings the milk machine.
+engine::Routine GameViewController1::StirCrack() {
     SetAlpha(Kid(clipLeft, "Egg"), 0);
     Sfx("tool/egg_crack");
-    FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).OnComplete(engine::Bound(this, [this] {
-        SetAlpha(Kid(clipLeft, "EggBroken"), 0);
-        SetAlpha(Kid(clipLeft, "EggShell"), 1);
-        SetAlpha(Kid(stir, "Box/Egg" + std::to_string(FruitCount)), 1);
-        PlayAwardVo(false);
-        StartCoroutine(DelayCallBack(1.5f, [this] {
-            tween::LocalMoveX(clipLeft.get(), 10, 1);
-            tween::LocalMoveX(clipRight.get(), -10, 1).OnComplete(engine::Bound(this, [this] {
-                SetAlpha(Kid(clipLeft, "EggShell"), 0);
-                if (FruitCount != 2) {
-                    ++FruitCount;
-                    StirEgg();
-                    return;
-                }
-                tween::LocalMoveY(Tr(eggAni), 7, 1.5f).SetEase(Ease::OutBack);
-                NextStep(engine::Bound(this, [this] {
-                    AddADS();
-                    tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(engine::Bound(this, [this] { StirMilk(); }));
-                }), 0.3f);
-            }));
-        }));
-    }));
+    co_await FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).Completed();
+    SetAlpha(Kid(clipLeft, "EggBroken"), 0);
+    SetAlpha(Kid(clipLeft, "EggShell"), 1);
+    SetAlpha(Kid(stir, "Box/Egg" + std::to_string(FruitCount)), 1);
+    PlayAwardVo(false);
+    co_await engine::Seconds(1.5f);
+    tween::LocalMoveX(clipLeft.get(), 10, 1);
+    co_await tween::LocalMoveX(clipRight.get(), -10, 1).Completed();
+    SetAlpha(Kid(clipLeft, "EggShell"), 0);
+    if (FruitCount != 2) {
+        ++FruitCount;
+        StirEgg();
+        co_return;
+    }
+    tween::LocalMoveY(Tr(eggAni), 7, 1.5f).SetEase(Ease::OutBack);
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(engine::Bound(this, [this] { StirMilk(); }));
+    }), 0.3f);
 }
 
 // ---- stages 7 and 8: milk and the blender ------------------------------------------------------------
