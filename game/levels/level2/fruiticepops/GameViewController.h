@@ -74,8 +74,6 @@ public:
     static void Describe(engine::TypeInfo<GameViewController>& t);
 
 private:
-    using Self = engine::Ref<GameViewController>;  // what the steps' callbacks hold
-
     // colour board
     void ColorStart();
     void SlideColor();
