@@ -115,7 +115,7 @@ private:
     void PullleaveWork();
     void CutPineappleWork();
     // kiwi
-    void CutKiwiStart();
+    engine::Routine CutKiwiStart();
     void WaterPipeWork();
     void WashWork();
     void HandWashKiwi(engine::Transform* hand, engine::Transform* target);
@@ -141,7 +141,7 @@ private:
                           Action action);
     void AddPipeAniClick(Action actionEnd, Action action);
     void Juicing(std::vector<std::string> shrink, engine::Transform* stage, Action next, bool advert);
-    void StrawberryLemon();
+    engine::Routine StrawberryLemon();
     void StrawberrySqueeze();
     void StarwberryBanana();
     void PeelingBanana(engine::Transform* banana);

@@ -113,7 +113,7 @@ void GameViewController::AddStrawberryStart() {
     knifeLemonAni = SkeletonAt(s, "KnifeLemon");
     squeezeAni = SkeletonAt(s, "Squeeze");
     lemon = StageTool(s, "Lemon");
-    FruitEntry("Strawberry", s, engine::Bound(this, [this] { StrawberryLemon(); }));
+    FruitEntry("Strawberry", s, engine::Bound(this, [this] { StartCoroutine(StrawberryLemon()); }));
 }
 
 void GameViewController::AddBlueberryStart() {
@@ -246,44 +246,40 @@ void GameViewController::GrowExtra(const std::string& name, float scale, float s
 
 // ---- the strawberry's extras -------------------------------------------------------------------------
 
-void GameViewController::StrawberryLemon() {
+// The lemon jumps in, is cut by the knife on a touch and jumps away, and the
+// squeezer drops in for its hold.
+engine::Routine GameViewController::StrawberryLemon() {
+    using engine::OnCallback;
+    using engine::Resume;
     if (!lemon) {
         StrawberrySqueeze();
-        return;
+        co_return;
     }
-    ToolJumpIn(lemon.get(), engine::Bound(this, [this] {
-        if (!lemon) return;
-        Transform* l = lemon.get();
-        ShowMoveHand(l->position() + Vector3(0, 1, 0), l->position() + Vector3(0, -1, 0), 0.5f);
-        Sfx("vocal/52");
-        SpriteDownMethod(l, engine::Bound(this, [this] {
-            if (!lemon) return;
-            HideMoveHand();
-            Music("common/peel");
-            Show(knifeLemonAni.get(), true);
-            ShakeEffect(lemon.get(), 2);
-            if (knifeLemonAni) knifeLemonAni->timeScale = 2;
-            PlayAnimThen(knifeLemonAni.get(), "2work", engine::Bound(this, [this] {
-                if (!lemon) return;
-                StopMusic("common/peel");
-                SetFrame(lemon.get(), 1);
-                PlayAwardVo(false);
-                PlayDefaultParticleByPath("HuangJiang", lemon->position());
-                Shake(lemon.get(), engine::Bound(this, [this] {
-                    auto squeezerIn = engine::Bound(this, [this] {
-                        if (!squeezeAni) return;
-                        ToolTopDownIn(squeezeAni->transform(), engine::Bound(this, [this] { StrawberrySqueeze(); }),
-                                            0.1f, 2, true);
-                    });
-                    auto lemonAway = engine::Bound(this, [this, squeezerIn] {
-                        if (lemon) ToolJumpAway(lemon.get(), squeezerIn, 0.3f);
-                    });
-                    if (Transform* knife = TransformOf(knifeLemonAni.get())) ToolJumpAway(knife, lemonAway, 0.3f);
-                    else lemonAway();
-                }));
-            }));
-        }));
-    }), 0.1f);
+    co_await OnCallback([this](Resume r) { ToolJumpIn(lemon.get(), r, 0.1f); });
+    if (!lemon) co_return;
+    ShowMoveHand(lemon->position() + Vector3(0, 1, 0), lemon->position() + Vector3(0, -1, 0), 0.5f);
+    Sfx("vocal/52");
+    co_await OnCallback([this](Resume r) { SpriteDownMethod(lemon.get(), r); });
+    if (!lemon) co_return;
+    HideMoveHand();
+    Music("common/peel");
+    Show(knifeLemonAni.get(), true);
+    ShakeEffect(lemon.get(), 2);
+    if (knifeLemonAni) knifeLemonAni->timeScale = 2;
+    co_await OnCallback([this](Resume r) { PlayAnimThen(knifeLemonAni.get(), "2work", r); });
+    if (!lemon) co_return;
+    StopMusic("common/peel");
+    SetFrame(lemon.get(), 1);
+    PlayAwardVo(false);
+    PlayDefaultParticleByPath("HuangJiang", lemon->position());
+    co_await OnCallback([this](Resume r) { Shake(lemon.get(), r); });
+    if (Transform* knife = TransformOf(knifeLemonAni.get()))
+        co_await OnCallback([this, knife](Resume r) { ToolJumpAway(knife, r, 0.3f); });
+    if (!lemon) co_return;
+    co_await OnCallback([this](Resume r) { ToolJumpAway(lemon.get(), r, 0.3f); });
+    if (!squeezeAni) co_return;
+    co_await OnCallback([this](Resume r) { ToolTopDownIn(squeezeAni->transform(), r, 0.1f, 2, true); });
+    StrawberrySqueeze();
 }
 
 void GameViewController::Squeezer(Action after) {

@@ -780,7 +780,7 @@ void GameViewController::CutPineappleWork() {
                 DoubleJump(bowl.get(), engine::Bound(this, [this] {
                     Show(cutPineapple.get(), false);
                     Show(bowl.get(), false);
-                    CutKiwiStart();
+                    StartCoroutine(CutKiwiStart());
                 }));
             }), 0.1f, true);
         })));
@@ -789,51 +789,46 @@ void GameViewController::CutPineappleWork() {
 
 // ---- kiwi ---------------------------------------------------------------------------------------------------
 
-void GameViewController::CutKiwiStart() {
+// The basin slides in, the kiwi basket rides up to it and, on a touch, tips the
+// kiwis in; a screen wave brings the water tap.
+engine::Routine GameViewController::CutKiwiStart() {
+    using engine::OnCallback;
+    using engine::Resume;
     counterInt = 1;
     Show(cutKiwi.get(), true);
     Show(bgTransportAni.get(), true);
     Sfx("vocal/49");
-    if (!washAni) return;
-    ObsDomoveInAndWait(washAni->transform(), engine::Bound(this, [this] {
-        BgTransportStar(0.1f);
-        engine::Ref<Transform> basket = Child(cutKiwi.get(), "KiwiFruitTool");
-        if (!basket) return;
-        tween::LocalMoveX(basket.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, basket] {
-            if (!basket) return;
-            BgTransportStop();
-            ShowMoveHand(basket->position(), basket->position() + Vector3(0, -1, 0), 0.5f);
-            SpriteDownMethod(basket.get(), engine::Bound(this, [this, basket] {
-                if (!basket) return;
-                HideMoveHand();
-                LanZiDongHua(basket.get(), engine::Bound(this, [this, basket] {
-                    if (!basket || !washAni) return;
-                    Sfx("common/drop_fruit");
-                    Transform* kiwis = Child(basket.get(), "1");
-                    Transform* on = Child(washAni->transform(), "On");
-                    auto landed = engine::Bound(this, [this, basket] {
-                        if (!basket || !washAni) return;
-                        Show(Child(basket.get(), "1"), false);
-                        for (int k = 1; k <= 10; ++k) {
-                            Transform* kiwi = Child(washAni->transform(), std::to_string(k));
-                            Show(kiwi, true);
-                            if (kiwi) Shake(kiwi);
-                        }
-                        PlayRandomSmallParticle(Vector3(0, 0, 0));
-                        ToolJumpAway(basket.get(), engine::Bound(this, [this, basket] {
-                            StartCoroutine(Capture_wave(engine::Bound(this, [this, basket] {
-                                Show(bgTransportAni.get(), false);
-                                Show(basket.get(), false);
-                                WaterPipeWork();
-                            })));
-                        }), 0.3f);
-                    });
-                    if (kiwis && on) tween::Jump(kiwis, on->position() + Vector3(0, 1, 0), 0.8f, 1, 0.6f).OnComplete(landed);
-                    else landed();
-                }), true);
-            }));
-        }));
-    }), 0.2f, false);
+    if (!washAni) co_return;
+    co_await OnCallback([this](Resume r) { ObsDomoveInAndWait(washAni->transform(), r, 0.2f, false); });
+    BgTransportStar(0.1f);
+    engine::Ref<Transform> basket = Child(cutKiwi.get(), "KiwiFruitTool");
+    if (!basket) co_return;
+    co_await tween::LocalMoveX(basket.get(), 0, 1.2f).Completed();
+    if (!basket) co_return;
+    BgTransportStop();
+    ShowMoveHand(basket->position(), basket->position() + Vector3(0, -1, 0), 0.5f);
+    co_await OnCallback([this, basket](Resume r) { SpriteDownMethod(basket.get(), r); });
+    if (!basket) co_return;
+    HideMoveHand();
+    co_await OnCallback([this, basket](Resume r) { LanZiDongHua(basket.get(), r, true); });
+    if (!basket || !washAni) co_return;
+    Sfx("common/drop_fruit");
+    Transform* kiwis = Child(basket.get(), "1");
+    Transform* on = Child(washAni->transform(), "On");
+    if (kiwis && on) co_await tween::Jump(kiwis, on->position() + Vector3(0, 1, 0), 0.8f, 1, 0.6f).Completed();
+    if (!basket || !washAni) co_return;
+    Show(Child(basket.get(), "1"), false);
+    for (int k = 1; k <= 10; ++k) {
+        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
+        Show(kiwi, true);
+        if (kiwi) Shake(kiwi);
+    }
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    co_await OnCallback([this, basket](Resume r) { ToolJumpAway(basket.get(), r, 0.3f); });
+    co_await OnCallback([this](Resume r) { StartCoroutine(Capture_wave(r)); });
+    Show(bgTransportAni.get(), false);
+    Show(basket.get(), false);
+    WaterPipeWork();
 }
 
 void GameViewController::WaterPipeWork() {
