@@ -72,8 +72,27 @@ bool Still(engine::GameObject* go) {
 
 }  // namespace
 
-void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told) {
-    TellTheRest(driver, "Make/CowWork/Pipe/PipeSmall", "1", "Make/CowWork/Cow/Hover", told);
+void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told, CueFollower* cues) {
+    const std::string pipes = "Make/CowWork/Pipe/PipeSmall", udder = "Make/CowWork/Cow/Hover";
+    if (cues)
+        // The moving hand points from the first cup only; a glow round the next one
+        // shows which goes onto the cow next, and its teat is drawn faintly.
+        cues->Add([&driver, pipes, udder] {
+            engine::Transform* p = FarmStage(pipes);
+            engine::Transform* to = FarmStage(udder);
+            if (!p || !to || !HintDriver::Idle()) return false;
+            for (int i = 0; i < p->childCount(); ++i) {
+                engine::Transform* cup = p->GetChild(i);
+                engine::Transform* glow = cup->Find("Glow");
+                if (glow && glow->gameObject()->activeInHierarchy() && Armed(cup)) {
+                    driver.PressDrag(cup->position(), to->position());
+                    return true;
+                }
+            }
+            return false;
+        }, "milking cup", "the glow round the next cup");
+    else
+        TellTheRest(driver, pipes, "1", udder, told);
     TellTheRest(driver, "Make/Egg/HenHouse/Eggs", "1", "Make/Egg/BoxEgg", told);
     TellTheRest(driver, "Make/ArticleCar", "BoxEgg", "Make/Car", told);
     TellFinale(driver);
