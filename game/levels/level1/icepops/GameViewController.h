@@ -159,6 +159,10 @@ private:
     engine::Routine MouldIntoFridge(engine::Ref<engine::Transform> mould, int n);
     engine::Routine Freeze();
     engine::Routine KnockIceBlock(int n, engine::Ref<engine::Transform> on);
+    engine::Routine ArmPutsOn(engine::Ref<engine::SkeletonComponent> ani, engine::Ref<engine::Transform> target,
+                              std::string playAniName, std::string icon, int DecLv, float YNum);
+    engine::Routine StickerPutOn(engine::Ref<engine::Transform> icon);
+    void ShowDecorationButtons();
     void MachineMacheteSugarStart();
     void MachineMacheteSugarWork();
     // cooking and colour
