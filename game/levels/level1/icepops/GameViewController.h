@@ -163,6 +163,14 @@ private:
                               std::string playAniName, std::string icon, int DecLv, float YNum);
     engine::Routine StickerPutOn(engine::Ref<engine::Transform> icon);
     void ShowDecorationButtons();
+    engine::Routine PotIn();
+    engine::Routine PourSugar();
+    engine::Routine PourMilk();
+    engine::Routine Cook();
+    engine::Routine ColoursIn();
+    engine::Routine ColourMachineRuns();
+    engine::Routine PourColour();
+    engine::Routine Mix();
     void MachineMacheteSugarStart();
     void MachineMacheteSugarWork();
     // cooking and colour
