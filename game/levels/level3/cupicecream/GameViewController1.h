@@ -183,6 +183,9 @@ private:
     void ShovelTool2Start() {}
     void StartCup();
 
+    engine::Routine DropPieces(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n, int count,
+                               std::string picture, bool isBandom, engine::Ref<engine::Transform> parent,
+                               bool praiseAtStart);
     engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
                                    engine::Ref<engine::Transform> Parent, Action action);
     void OnChangeMore(engine::Transform* t, const std::string& strName, engine::Transform* targetTrans,

@@ -38,117 +38,107 @@ void SetImage(Transform* t, engine::Sprite* s) {
 
 void GameViewController1::WaterStart() {
     Show(water.get());
-    engine::Ref<GameViewController1> self = this;
-    ObsDomoveInAndWait(iceBox.get(), [self] {
-        if (!self || !self->pipeAni) return;
-        self->ObsDomoveInAndWait(self->pipeAni->transform(), [self] { if (self) self->WaterPipe(); }, 0.2f, true);
-    }, 0.9f, true);
+    ObsDomoveInAndWait(iceBox.get(), engine::Bound(this, [this] {
+        if (!pipeAni) return;
+        ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { WaterPipe(); }), 0.2f, true);
+    }), 0.9f, true);
 }
 
 void GameViewController1::WaterPipe() {
     if (!pipeAni) return;
     Sfx("vocal/41");
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(pipeAni->transform(), "On"), [self] {
-        auto* popup = OpenCrank("WaterRoundPopUp", [self] {
-            if (!self || !self->pipeAni) return;
+    SpriteClickMethod(Need(pipeAni->transform(), "On"), engine::Bound(this, [this] {
+        auto* popup = OpenCrank("WaterRoundPopUp", engine::Bound(this, [this] {
+            if (!pipeAni) return;
             Sfx("sound/valve");
-            Skeletons::PlayAnimation(self->pipeAni.get(), "2work", true);
-            PlayPs(self->pipeAni->transform()->Find("P"));
+            Skeletons::PlayAnimation(pipeAni.get(), "2work", true);
+            PlayPs(pipeAni->transform()->Find("P"));
             Loop("tool/add_water");
-            Transform* w = Need(self->iceBox.get(), "Water");
+            Transform* w = Need(iceBox.get(), "Water");
             if (!w) return;
             tween::LocalMoveY(w, 0.26f, 6);
-            tween::ScaleY(w, 1, 6).OnComplete([self] {
-                if (!self || !self->pipeAni) return;
-                Skeletons::PlayAnimation(self->pipeAni.get(), "1standby", false);
+            tween::ScaleY(w, 1, 6).OnComplete(engine::Bound(this, [this] {
+                if (!pipeAni) return;
+                Skeletons::PlayAnimation(pipeAni.get(), "1standby", false);
                 StopLoop("tool/add_water");
-                StopPs(self->pipeAni->transform()->Find("P"));
-                self->PlayAwardVo(false);
-                self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                self->ObMoveAway(self->pipeAni->transform(), 0.9f, [self] { if (self) self->WaterFreezing(); });
-            });
-        });
+                StopPs(pipeAni->transform()->Find("P"));
+                PlayAwardVo(false);
+                PlayRandomSmallParticle(Vector3(0, 0, 0));
+                ObMoveAway(pipeAni->transform(), 0.9f, engine::Bound(this, [this] { WaterFreezing(); }));
+            }));
+        }));
         // The water crank shows the water gauge on its own background.
         if (popup) {
             SetImage(popup->transform()->Find("Container/FillImage"), game::SpriteLoader::LoadSprite("Water"));
             SetImage(popup->transform()->Find("Container/Bg"), game::SpriteLoader::LoadSprite("ui3"));
         }
-    }, false);
+    }), false);
 }
 
 void GameViewController1::WaterFreezing() {
     Sfx("sound/machine_slide");
-    engine::Ref<GameViewController1> self = this;
-    tween::LocalMoveX(iceBox.get(), -1, 2).OnComplete([self] {
-        if (!self) return;
+    tween::LocalMoveX(iceBox.get(), -1, 2).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/42");
-        engine::Ref<Transform> valve = Need(self->iceBox.get(), "Switch2");
-        self->SpriteClickMethod(valve.get(), [self, valve] {
-            OpenCrank("IceRoundPopUp", [self, valve] {
-                if (!self || !valve) return;
+        engine::Ref<Transform> valve = Need(iceBox.get(), "Switch2");
+        SpriteClickMethod(valve.get(), engine::Bound(this, [this, valve] {
+            OpenCrank("IceRoundPopUp", engine::Bound(this, [this, valve] {
+                if (!valve) return;
                 Sfx("sound/valve");
                 if (auto* turn = valve->gameObject()->GetComponent<engine::TweenAnimation>()) turn->Play();
-                Transform* boxT = self->iceBox.get();
+                Transform* boxT = iceBox.get();
                 PlayPs(Need(boxT, "Snow_P"));
                 Sfx("tool/ice");
                 if (auto* r = RendererOf(Need(boxT, "Ice/IceMask"))) engine::tween::Fade(r, 1, 6.5f);
-                auto frozen = [self] {
-                    if (!self) return;
-                    Hide(self->iceBox->Find("Water"));
-                    StopPs(self->iceBox->Find("Snow_P"));
-                    tween::LocalMoveX(self->iceBox.get(), 0, 1.5f).OnComplete([self] {
-                        if (!self || !self->brokenAni) return;
-                        engine::Ref<Transform> crusher = self->brokenAni->transform();
-                        self->ToolTopDownIn(crusher.get(), [self, crusher] {
-                            if (self && crusher) self->WaterBroken(crusher.get());
-                        }, 0.1f, 2, true);
-                    });
-                };
+                auto frozen = engine::Bound(this, [this] {
+                    Hide(iceBox->Find("Water"));
+                    StopPs(iceBox->Find("Snow_P"));
+                    tween::LocalMoveX(iceBox.get(), 0, 1.5f).OnComplete(engine::Bound(this, [this] {
+                        if (!brokenAni) return;
+                        engine::Ref<Transform> crusher = brokenAni->transform();
+                        ToolTopDownIn(crusher.get(), engine::Bound(this, [this, crusher] {
+                            if (crusher) WaterBroken(crusher.get());
+                        }), 0.1f, 2, true);
+                    }));
+                });
                 if (auto* r = RendererOf(Need(boxT, "Ice"))) engine::tween::Fade(r, 1, 6.5f).OnComplete(frozen);
-                else self->StartCoroutine(self->DelayCallBack(6.5f, frozen));
-            });
-        }, false);
-    });
+                else StartCoroutine(DelayCallBack(6.5f, frozen));
+            }));
+        }), false);
+    }));
 }
 
 void GameViewController1::WaterBroken(Transform* tran) {
     if (!tran) return;
     Sfx("vocal/43");
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> crusher = tran;
-    AnimationPressMethod(Need(tran, "On"), brokenAni.get(), "2work", "1standby", 4.3f, nullptr, [self, crusher] {
-        if (!self || !crusher) return;
-        Show(self->iceBox->Find("IceCube"));
-        Hide(self->iceBox->Find("Ice"));
-        self->PlayAwardVo(false);
-        self->ToolDownTopAway(crusher.get(), [self] {
-            if (!self) return;
-            self->NextStep([self] {
-                if (!self) return;
-                tween::LocalMoveY(self->iceBox.get(), 1, 0);
-                tween::Scale(self->iceBox.get(), 0.8f, 0).OnComplete([self] {
-                    if (!self) return;
-                    Show(self->iceBox->Find("Fence"));
-                    self->WaterSwitch2(Need(self->iceBox.get(), "Switch1"));
+    AnimationPressMethod(Need(tran, "On"), brokenAni.get(), "2work", "1standby", 4.3f, nullptr, engine::Bound(this, [this, crusher] {
+        if (!crusher) return;
+        Show(iceBox->Find("IceCube"));
+        Hide(iceBox->Find("Ice"));
+        PlayAwardVo(false);
+        ToolDownTopAway(crusher.get(), engine::Bound(this, [this] {
+            NextStep(engine::Bound(this, [this] {
+                tween::LocalMoveY(iceBox.get(), 1, 0);
+                tween::Scale(iceBox.get(), 0.8f, 0).OnComplete(engine::Bound(this, [this] {
+                    Show(iceBox->Find("Fence"));
+                    WaterSwitch2(Need(iceBox.get(), "Switch1"));
                     Sfx("vocal/44");
-                });
-            }, 0.3f);
-        }, 0.1f, true);
-    }, "sound/ice_blender");
+                }));
+            }), 0.3f);
+        }), 0.1f, true);
+    }), "sound/ice_blender");
 }
 
 void GameViewController1::WaterSwitch2(Transform* tran) {
     if (!tran) return;
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> lever = tran;
-    SpriteClickMethod(tran, [self, lever] {
-        if (!self || !lever) return;
+    SpriteClickMethod(tran, engine::Bound(this, [this, lever] {
+        if (!lever) return;
         Frame(lever.get(), 1);
-        PlayPs(self->iceBox->Find("Snow"));
+        PlayPs(iceBox->Find("Snow"));
         Loop("sound/ice_blender");
-        self->StartCoroutine(self->CreateIceCube(Need(lever.get(), "Cube"), lever));
-    }, false);
+        StartCoroutine(CreateIceCube(Need(lever.get(), "Cube"), lever));
+    }), false);
 }
 
 engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb, engine::Ref<Transform> tranParent) {
@@ -176,12 +166,10 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
     if (forceIce == 3) {
         PlayRandomBigParticle(Vector3(0, 0, 0));
         PlayAwardVo(false);
-        engine::Ref<GameViewController1> self = this;
-        NextStep([self] {
-            if (!self) return;
-            Hide(self->water.get());
-            self->PutMatStart();
-        }, 0.3f);
+        NextStep(engine::Bound(this, [this] {
+            Hide(water.get());
+            PutMatStart();
+        }), 0.3f);
     } else {
         forceIce++;
         if (tranParent) WaterSwitch2(tranParent.get());
@@ -192,10 +180,9 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
 
 void GameViewController1::PutMatStart() {
     Show(putMat.get());
-    engine::Ref<GameViewController1> self = this;
-    ToolJumpIn(matTool.get(), [self] {
-        if (self) self->ShowMoveHand(self->matTool.get(), Need(self->putMat.get(), "IceCube"), 0.5f);
-    }, 0.1f);
+    ToolJumpIn(matTool.get(), engine::Bound(this, [this] {
+        ShowMoveHand(matTool.get(), Need(putMat.get(), "IceCube"), 0.5f);
+    }), 0.1f);
 }
 
 void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
@@ -208,79 +195,72 @@ void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
     if (laid) Shake(laid, nullptr, 0.15f, 1);
     Sfx("sound/board_ice");
     PlayAwardVo(false);
-    engine::Ref<GameViewController1> self = this;
-    NextStep([self] {
-        if (!self) return;
-        self->AddADS();
-        Hide(self->putMat.get());
-        self->StirStart();
-    }, 0.3f);
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        Hide(putMat.get());
+        StirStart();
+    }), 0.3f);
 }
 
 void GameViewController1::StirMat() {
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> on = Need(mat.get(), "On");
-    SpriteClickMethod(on.get(), [self, on] {
-        if (!self) return;
-        self->matIceTime = 8;
-        if (self->indicator && self->indicator->mark) tween::Scale(self->indicator->mark->transform(), 1, 0);
+    SpriteClickMethod(on.get(), engine::Bound(this, [this, on] {
+        matIceTime = 8;
+        if (indicator && indicator->mark) tween::Scale(indicator->mark->transform(), 1, 0);
         Loop("tool/ice");
         if (on) Frame(on.get(), 1);
-        PlayPs(Need(self->stir.get(), "Snow"));
-        PlayPs(Need(self->mat.get(), "P"));
-        if (auto* light = RendererOf(Need(self->mat.get(), "LightOff/LightOn")))
+        PlayPs(Need(stir.get(), "Snow"));
+        PlayPs(Need(mat.get(), "P"));
+        if (auto* light = RendererOf(Need(mat.get(), "LightOff/LightOn")))
             engine::tween::Fade(light, 1, 0.9f).SetLoops(-1, engine::LoopType::Yoyo);
-        auto frosted = [self] {
-            if (!self) return;
-            StopPs(self->stir->Find("Snow"));
+        auto frosted = engine::Bound(this, [this] {
+            StopPs(stir->Find("Snow"));
             StopLoop("tool/ice");
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (self->indicator && self->indicator->mark)
-                if (Transform* image = self->indicator->mark->transform()->Find("Image")) tween::Scale(image, 0, 0.3f);
+            PlayAwardVo(false);
+            PlayRandomSmallParticle(Vector3(0, 0, 0));
+            if (indicator && indicator->mark)
+                if (Transform* image = indicator->mark->transform()->Find("Image")) tween::Scale(image, 0, 0.3f);
             Sfx("sound/straw_drop", 1);
-            if (!self->strawAni) return;
-            engine::Armature* straw = self->strawAni.get();
-            if (auto* s = straw->GetSlot("juice1")) s->displayIndex(self->numMixInt - 1);
-            tween::LocalMoveY(straw->transform(), 1, 0).OnComplete([self] {
-                if (!self || !self->strawAni) return;
-                self->ToolTopDownIn(self->strawAni->transform(), [self] {
-                    if (!self || !self->strawAni) return;
-                    self->MatStraw();
-                    if (auto* s = self->strawAni->GetSlot("juice1")) s->displayIndex(self->numMixInt - 1);
-                }, 0.1f, 2, false);
-            });
-        };
-        if (auto* flower = RendererOf(Need(self->mat.get(), "IceFlower")))
-            engine::tween::Fade(flower, 1, self->matIceTime).OnComplete(frosted);
+            if (!strawAni) return;
+            engine::Armature* straw = strawAni.get();
+            if (auto* s = straw->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
+            tween::LocalMoveY(straw->transform(), 1, 0).OnComplete(engine::Bound(this, [this] {
+                if (!strawAni) return;
+                ToolTopDownIn(strawAni->transform(), engine::Bound(this, [this] {
+                    if (!strawAni) return;
+                    MatStraw();
+                    if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
+                }), 0.1f, 2, false);
+            }));
+        });
+        if (auto* flower = RendererOf(Need(mat.get(), "IceFlower")))
+            engine::tween::Fade(flower, 1, matIceTime).OnComplete(frosted);
         else
-            self->StartCoroutine(self->DelayCallBack(self->matIceTime, frosted));
-    }, false);
+            StartCoroutine(DelayCallBack(matIceTime, frosted));
+    }), false);
 }
 
 void GameViewController1::MatStraw() {
     if (!strawAni) return;
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(strawAni->transform(), "On"), [self] {
-        if (!self || !self->strawAni) return;
-        SetSprite(self->iceCream1.get(), self->Cached("Make3/Atlas_IceCream/1_" + self->numMix));
-        PlayPs(self->strawAni->transform()->Find("P"));
+    SpriteClickMethod(Need(strawAni->transform(), "On"), engine::Bound(this, [this] {
+        if (!strawAni) return;
+        SetSprite(iceCream1.get(), Cached("Make3/Atlas_IceCream/1_" + numMix));
+        PlayPs(strawAni->transform()->Find("P"));
         Sfx("tool/add_water");
-        if (!self->iceCream1) return;
-        tween::Scale(self->iceCream1.get(), 1.5f, 3).OnComplete([self] {
-            if (!self || !self->strawAni) return;
-            if (auto* s = self->strawAni->GetSlot("juice1")) s->displayIndex(-1);
-            StopPs(self->strawAni->transform()->Find("P"));
+        if (!iceCream1) return;
+        tween::Scale(iceCream1.get(), 1.5f, 3).OnComplete(engine::Bound(this, [this] {
+            if (!strawAni) return;
+            if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(-1);
+            StopPs(strawAni->transform()->Find("P"));
             Sfx("sound/straw_drop");
-            self->ToolDownTopAway(self->strawAni->transform(), [self] {
-                if (!self) return;
-                Frame(self->backGround.get(), 1);
-                self->FruitSelect();
-                Hide(self->mat.get());
-                if (self->indicator) self->indicator->hideProgress();
-            }, 0.1f, false);
-        });
-    }, false);
+            ToolDownTopAway(strawAni->transform(), engine::Bound(this, [this] {
+                Frame(backGround.get(), 1);
+                FruitSelect();
+                Hide(mat.get());
+                if (indicator) indicator->hideProgress();
+            }), 0.1f, false);
+        }));
+    }), false);
 }
 
 }  // namespace game::Level3
