@@ -112,8 +112,8 @@ public:
     // ---- water, ice, mat --------------------------------------------------------------------
     void WaterStart();
     void WaterPipe();
-    void WaterFreezing();
-    void WaterBroken(engine::Transform* tran);
+    engine::Routine WaterFreezing();
+    engine::Routine WaterBroken(engine::Ref<engine::Transform> crusher);
     void WaterSwitch2(engine::Transform* tran);
     void PutMatStart();
     void OnMatToolHover(game::CollisionTriggerTool* c);

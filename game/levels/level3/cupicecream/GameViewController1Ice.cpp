@@ -64,7 +64,7 @@ void GameViewController1::WaterPipe() {
                 StopPs(pipeAni->transform()->Find("P"));
                 PlayAwardVo(false);
                 PlayRandomSmallParticle(Vector3(0, 0, 0));
-                ObMoveAway(pipeAni->transform(), 0.9f, engine::Bound(this, [this] { WaterFreezing(); }));
+                ObMoveAway(pipeAni->transform(), 0.9f, engine::Bound(this, [this] { StartCoroutine(WaterFreezing()); }));
             }));
         }));
         // The water crank shows the water gauge on its own background.
@@ -75,58 +75,52 @@ void GameViewController1::WaterPipe() {
     }), false);
 }
 
-void GameViewController1::WaterFreezing() {
+// The box slides aside; the child taps the freezing valve and turns it in its
+// popup; the water freezes; the box comes back and the crusher drops onto it.
+engine::Routine GameViewController1::WaterFreezing() {
     Sfx("sound/machine_slide");
-    tween::LocalMoveX(iceBox.get(), -1, 2).OnComplete(engine::Bound(this, [this] {
-        Sfx("vocal/42");
-        engine::Ref<Transform> valve = Need(iceBox.get(), "Switch2");
-        SpriteClickMethod(valve.get(), engine::Bound(this, [this, valve] {
-            OpenCrank("IceRoundPopUp", engine::Bound(this, [this, valve] {
-                if (!valve) return;
-                Sfx("sound/valve");
-                if (auto* turn = valve->gameObject()->GetComponent<engine::TweenAnimation>()) turn->Play();
-                Transform* boxT = iceBox.get();
-                PlayPs(Need(boxT, "Snow_P"));
-                Sfx("tool/ice");
-                if (auto* r = RendererOf(Need(boxT, "Ice/IceMask"))) engine::tween::Fade(r, 1, 6.5f);
-                auto frozen = engine::Bound(this, [this] {
-                    Hide(iceBox->Find("Water"));
-                    StopPs(iceBox->Find("Snow_P"));
-                    tween::LocalMoveX(iceBox.get(), 0, 1.5f).OnComplete(engine::Bound(this, [this] {
-                        if (!brokenAni) return;
-                        engine::Ref<Transform> crusher = brokenAni->transform();
-                        ToolTopDownIn(crusher.get(), engine::Bound(this, [this, crusher] {
-                            if (crusher) WaterBroken(crusher.get());
-                        }), 0.1f, 2, true);
-                    }));
-                });
-                if (auto* r = RendererOf(Need(boxT, "Ice"))) engine::tween::Fade(r, 1, 6.5f).OnComplete(frozen);
-                else StartCoroutine(DelayCallBack(6.5f, frozen));
-            }));
-        }), false);
-    }));
+    co_await tween::LocalMoveX(iceBox.get(), -1, 2).Completed();
+    Sfx("vocal/42");
+    engine::Ref<Transform> valve = Need(iceBox.get(), "Switch2");
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(valve.get(), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { OpenCrank("IceRoundPopUp", r); });
+    if (!valve) co_return;
+    Sfx("sound/valve");
+    if (auto* turn = valve->gameObject()->GetComponent<engine::TweenAnimation>()) turn->Play();
+    Transform* boxT = iceBox.get();
+    PlayPs(Need(boxT, "Snow_P"));
+    Sfx("tool/ice");
+    if (auto* r = RendererOf(Need(boxT, "Ice/IceMask"))) engine::tween::Fade(r, 1, 6.5f);
+    if (auto* r = RendererOf(Need(boxT, "Ice"))) co_await engine::tween::Fade(r, 1, 6.5f).Completed();
+    else co_await engine::Seconds(6.5f);
+    Hide(iceBox->Find("Water"));
+    StopPs(iceBox->Find("Snow_P"));
+    co_await tween::LocalMoveX(iceBox.get(), 0, 1.5f).Completed();
+    if (!brokenAni) co_return;
+    engine::Ref<Transform> crusher = brokenAni->transform();
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(crusher.get(), r, 0.1f, 2, true); });
+    if (crusher) StartCoroutine(WaterBroken(crusher));
 }
 
-void GameViewController1::WaterBroken(Transform* tran) {
-    if (!tran) return;
+// The child holds the crusher until the ice is broken; after Next the box is
+// raised behind its fence and the lever is armed.
+engine::Routine GameViewController1::WaterBroken(engine::Ref<Transform> crusher) {
     Sfx("vocal/43");
-    engine::Ref<Transform> crusher = tran;
-    AnimationPressMethod(Need(tran, "On"), brokenAni.get(), "2work", "1standby", 4.3f, nullptr, engine::Bound(this, [this, crusher] {
-        if (!crusher) return;
-        Show(iceBox->Find("IceCube"));
-        Hide(iceBox->Find("Ice"));
-        PlayAwardVo(false);
-        ToolDownTopAway(crusher.get(), engine::Bound(this, [this] {
-            NextStep(engine::Bound(this, [this] {
-                tween::LocalMoveY(iceBox.get(), 1, 0);
-                tween::Scale(iceBox.get(), 0.8f, 0).OnComplete(engine::Bound(this, [this] {
-                    Show(iceBox->Find("Fence"));
-                    WaterSwitch2(Need(iceBox.get(), "Switch1"));
-                    Sfx("vocal/44");
-                }));
-            }), 0.3f);
-        }), 0.1f, true);
-    }), "sound/ice_blender");
+    co_await engine::OnCallback([&](engine::Resume r) {
+        AnimationPressMethod(Need(crusher.get(), "On"), brokenAni.get(), "2work", "1standby", 4.3f, nullptr, r,
+                             "sound/ice_blender");
+    });
+    if (!crusher) co_return;
+    Show(iceBox->Find("IceCube"));
+    Hide(iceBox->Find("Ice"));
+    PlayAwardVo(false);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(crusher.get(), r, 0.1f, true); });
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    tween::LocalMoveY(iceBox.get(), 1, 0);
+    co_await tween::Scale(iceBox.get(), 0.8f, 0).Completed();
+    Show(iceBox->Find("Fence"));
+    WaterSwitch2(Need(iceBox.get(), "Switch1"));
+    Sfx("vocal/44");
 }
 
 void GameViewController1::WaterSwitch2(Transform* tran) {
