@@ -130,6 +130,8 @@ public:
     void ChocolateClick();
     void OnKnifeToolHover(game::CollisionTriggerTool* c);
     void OnSpoonToolHover(game::CollisionTriggerTool* c);
+    engine::Routine ScoopTopping(engine::Ref<engine::Transform> spoon, engine::Ref<engine::Transform> dug,
+                                 engine::Ref<engine::Transform> target);
     void ClickFruitTouch();
     void ChocolateTouch(engine::Transform* tran);
     void EndSelect();

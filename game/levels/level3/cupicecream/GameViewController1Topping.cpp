@@ -227,36 +227,39 @@ void GameViewController1::OnSpoonToolHover(game::CollisionTriggerTool* c) {
     engine::Ref<Transform> dug = Need(make.get(), "DigFruit/Fruit/" + n);
     engine::Ref<Transform> target = Need(iceCream1.get(), "Fruit/" + n);
     if (!dug || !target) return;
-    tween::Move(spoon.get(), dug->position() + Vector3(0, 0.6f, 0), 0.5f).OnComplete(engine::Bound(this, [this, spoon, dug, target] {
-        if (!spoon) return;
-        tween::RotateZ(spoon.get(), 0, 0.5f).SetEase(Ease::OutQuad).OnComplete(engine::Bound(this, [this, spoon, dug, target] {
-            if (!spoon || !dug || !target) return;
-            Sfx("sound/scoop");
-            Show(spoon->Find("1"));
-            SetSprite(dug.get(), Topping("Dig"));
-            Show(dug.get());
-            tween::Jump(spoon.get(), target->position(), 0.3f, 1, 0.6f).OnComplete(engine::Bound(this, [this, spoon, target] {
-                if (!spoon || !target) return;
-                Hide(spoon->Find("1"));
-                Show(target.get());
-                Shake(target.get(), engine::Bound(this, [this, spoon] {
-                    if (!spoon) return;
-                    PlayRandomSmallParticle(Vector3(0, 0, 0));
-                    if (clickCount == 3) {
-                        ObMoveAway(make->Find("DigFruit"), 0.2f, engine::Bound(this, [this, spoon] {
-                            if (!spoon) return;
-                            ToolJumpAway(spoon.get(), engine::Bound(this, [this] { EndSelect(); }), 0.3f);
-                        }));
-                    } else {
-                        clickCount++;
-                        if (auto* drag = spoon->gameObject()->GetComponent<game::CanvasDrag>()) drag->BackPosition();
-                        if (game::BaseTool* tool = ToolOf(spoon.get())) tool->SetDragEnable(true);
-                        scooping_ = false;
-                    }
-                }), 0.15f, 1);
-            }));
-        }));
-    }));
+    StartCoroutine(ScoopTopping(spoon, dug, target));
+}
+
+// The spoon digs a spoonful out of the fruit, carries it onto the ice cream and,
+// after the third, goes away with the fruit; otherwise it is back for the next.
+engine::Routine GameViewController1::ScoopTopping(engine::Ref<Transform> spoon, engine::Ref<Transform> dug,
+                                                  engine::Ref<Transform> target) {
+    co_await tween::Move(spoon.get(), dug->position() + Vector3(0, 0.6f, 0), 0.5f).Completed();
+    if (!spoon) co_return;
+    co_await tween::RotateZ(spoon.get(), 0, 0.5f).SetEase(Ease::OutQuad).Completed();
+    if (!spoon || !dug || !target) co_return;
+    Sfx("sound/scoop");
+    Show(spoon->Find("1"));
+    SetSprite(dug.get(), Topping("Dig"));
+    Show(dug.get());
+    co_await tween::Jump(spoon.get(), target->position(), 0.3f, 1, 0.6f).Completed();
+    if (!spoon || !target) co_return;
+    Hide(spoon->Find("1"));
+    Show(target.get());
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(target.get(), r, 0.15f, 1); });
+    if (!spoon) co_return;
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (clickCount == 3) {
+        co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(make->Find("DigFruit"), 0.2f, r); });
+        if (!spoon) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(spoon.get(), r, 0.3f); });
+        EndSelect();
+        co_return;
+    }
+    clickCount++;
+    if (auto* drag = spoon->gameObject()->GetComponent<game::CanvasDrag>()) drag->BackPosition();
+    if (game::BaseTool* tool = ToolOf(spoon.get())) tool->SetDragEnable(true);
+    scooping_ = false;
 }
 
 // ---- the chocolate kind --------------------------------------------------------------------------
