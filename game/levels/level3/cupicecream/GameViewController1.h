@@ -96,8 +96,8 @@ public:
 
     // ---- mixing machine, bowls, cup colour --------------------------------------------------
     void MixStart();
-    void MixOn1();
-    void MixOn2();
+    engine::Routine MixOn1();
+    engine::Routine MixOn2();
     void BowlStart();
     void Mix2Start();
     void StrawStart();

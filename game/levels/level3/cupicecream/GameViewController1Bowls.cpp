@@ -40,44 +40,43 @@ std::string ColourOf(const std::string& iconName) {
 
 void GameViewController1::MixStart() {
     Show(mix.get());
-    MixOn1();
+    StartCoroutine(MixOn1());
 }
 
-void GameViewController1::MixOn1() {
+// The first valve: a tap opens the water popup, whose valve the child turns; the
+// machine takes the water in.
+engine::Routine GameViewController1::MixOn1() {
     Sfx("vocal/39");
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    SpriteClickMethod(Need(machine, "On1"), engine::Bound(this, [this] {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On1"), r, false); });
+    co_await engine::OnCallback([](engine::Resume r) {
         auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-        auto afterValve = engine::Bound(this, [this] {
-            Sfx("sound/valve");
-            Sfx("tool/add_water");
-            Skeletons::PlayAnimation(mixMachineAni.get(), "2work", engine::Bound(this, [this] {
-                PlayRandomSmallParticle(Vector3(0, 0, 0));
-                MixOn2();
-            }));
-        });
-        if (popup) popup->onCloseEvent.AddListener(afterValve);
-        else afterValve();  // no popup to turn: the valve opens at once
-    }), false);
+        if (popup) popup->onCloseEvent.AddListener(r);
+        else r();  // no popup to turn: the valve opens at once
+    });
+    Sfx("sound/valve");
+    Sfx("tool/add_water");
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(mixMachineAni.get(), "2work", r); });
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    co_await MixOn2();
 }
 
-void GameViewController1::MixOn2() {
+// The second valve: a tap, the machine mixes and shakes, then Next leads to the bowls.
+engine::Routine GameViewController1::MixOn2() {
     Sfx("vocal/16");
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    SpriteClickMethod(Need(machine, "On2"), engine::Bound(this, [this] {
-        Sfx("sound/valve");
-        Sfx("tool/add_water");
-        Skeletons::PlayAnimation(mixMachineAni.get(), "3work", engine::Bound(this, [this] {
-            PlayAwardVo(false);
-            PlayRandomSmallParticle(Vector3(0, 0, 0));
-            Sfx("tool/machine2");
-            Transform* m = mixMachineAni->transform();
-            tween::ShakePosition(m, 3.5f, 0.05f, 1, 45, false, false).SetEase(Ease::Linear);
-            tween::ShakeScale(m, 3.5f, 0.02f, 1, 45, false).SetEase(Ease::Linear).OnComplete(engine::Bound(this, [this] {
-                NextStep(engine::Bound(this, [this] { BowlStart(); }), 0.3f);
-            }));
-        }));
-    }), false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On2"), r, false); });
+    Sfx("sound/valve");
+    Sfx("tool/add_water");
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(mixMachineAni.get(), "3work", r); });
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    Sfx("tool/machine2");
+    Transform* m = mixMachineAni->transform();
+    tween::ShakePosition(m, 3.5f, 0.05f, 1, 45, false, false).SetEase(Ease::Linear);
+    co_await tween::ShakeScale(m, 3.5f, 0.02f, 1, 45, false).SetEase(Ease::Linear).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    BowlStart();
 }
 
 // ---- the bowl passes ---------------------------------------------------------------------
