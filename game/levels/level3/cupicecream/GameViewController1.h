@@ -163,11 +163,11 @@ protected:
 
 private:
     // Bowl passes: one pattern, three sets of values.
-    void BowAdd();
+    engine::Routine BowAdd();
     void MixAdd(engine::Transform* tran);
-    void Bow2Add();
+    engine::Routine Bow2Add();
     void Mix2Add(engine::Transform* tran);
-    void Bow3Add();
+    engine::Routine Bow3Add();
     void StrawAdd(engine::Transform* tran);
     void BowlLeaves(engine::Transform* theBowl, bool countNow, Action nextBowl, Action passEnd);
     engine::Transform* CurrentBowl() const;

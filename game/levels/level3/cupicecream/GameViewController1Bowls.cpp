@@ -126,22 +126,20 @@ void GameViewController1::BowlStart() {
         tween::Scale(m, 1, 0);
     }
     Show(bowl.get());
-    BowAdd();
+    StartCoroutine(BowAdd());
 }
 
-void GameViewController1::BowAdd() {
-    Transform* b = CurrentBowl();
-    if (!b) return;
-    engine::Ref<Transform> rb = b;
+// A bowl rides in under the machine and waits for the tap that fills it.
+engine::Routine GameViewController1::BowAdd() {
+    engine::Ref<Transform> b = CurrentBowl();
+    if (!b) co_return;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(b, -0.9f, 2.3f).OnComplete(engine::Bound(this, [this, rb] {
-        if (!rb) return;
-        ConveyorStop();
-        Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-        SpriteClickMethod(Need(machine, "On3"), engine::Bound(this, [this, rb] {
-            if (rb) MixAdd(Need(rb.get(), "Juice"));
-        }), false);
-    }));
+    co_await tween::LocalMoveX(b.get(), -0.9f, 2.3f).Completed();
+    if (!b) co_return;
+    ConveyorStop();
+    Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On3"), r, false); });
+    if (b) MixAdd(Need(b.get(), "Juice"));
 }
 
 void GameViewController1::MixAdd(Transform* tran) {
@@ -160,7 +158,7 @@ void GameViewController1::MixAdd(Transform* tran) {
     // The bowl leaves when the machine's numbered animation ends, beside the end actions.
     Skeletons::PlayAnimation(mixMachineAni.get(), std::to_string(BowlCount + 5) + "work", engine::Bound(this, [this, theBowl] {
         if (!theBowl) return;
-        BowlLeaves(theBowl.get(), true, engine::Bound(this, [this] { BowAdd(); }), engine::Bound(this, [this] {
+        BowlLeaves(theBowl.get(), true, engine::Bound(this, [this] { StartCoroutine(BowAdd()); }), engine::Bound(this, [this] {
             BowlsBack(true);
             Hide(mix.get());
             Hide(bowl.get());
@@ -180,27 +178,25 @@ void GameViewController1::Mix2Start() {
         tween::Scale(blenderTool.get(), 0.8f, 0);
     }
     Show(bowl.get());
-    Bow2Add();
+    StartCoroutine(Bow2Add());
 }
 
-void GameViewController1::Bow2Add() {
-    Transform* b = CurrentBowl();
-    if (!b) return;
-    engine::Ref<Transform> rb = b;
+// A bowl rides in under the blender and waits for the blender's tap.
+engine::Routine GameViewController1::Bow2Add() {
+    engine::Ref<Transform> b = CurrentBowl();
+    if (!b) co_return;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(b, 0, 2.2f).OnComplete(engine::Bound(this, [this, rb] {
-        if (!rb) return;
-        ConveyorStop();
-        engine::Ref<Transform> on2 = Need(blenderTool.get(), "On2");
-        SpriteClickMethod(on2.get(), engine::Bound(this, [this, rb, on2] {
-            if (!rb) return;
-            Sfx("sound/handle");
-            if (on2) tween::ScaleY(on2.get(), -1, 0);
-            Transform* mixT = Need(rb.get(), "Mix");
-            SetSprite(mixT, Cached("Make3/Atlas_Bowl/mix" + numMix));
-            Mix2Add(mixT);
-        }), true, true);
-    }));
+    co_await tween::LocalMoveX(b.get(), 0, 2.2f).Completed();
+    if (!b) co_return;
+    ConveyorStop();
+    engine::Ref<Transform> on2 = Need(blenderTool.get(), "On2");
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on2.get(), r, true, true); });
+    if (!b) co_return;
+    Sfx("sound/handle");
+    if (on2) tween::ScaleY(on2.get(), -1, 0);
+    Transform* mixT = Need(b.get(), "Mix");
+    SetSprite(mixT, Cached("Make3/Atlas_Bowl/mix" + numMix));
+    Mix2Add(mixT);
 }
 
 void GameViewController1::Mix2Add(Transform* tran) {
@@ -216,7 +212,7 @@ void GameViewController1::Mix2Add(Transform* tran) {
         PlayRandomSmallParticle(Vector3(0, 0, 0));
         Shake(theBowl.get(), nullptr, 0.15f, 1);
         if (Transform* on2 = blenderTool->Find("On2")) tween::ScaleY(on2, 1, 0);
-        BowlLeaves(theBowl.get(), true, engine::Bound(this, [this] { Bow2Add(); }), engine::Bound(this, [this] {
+        BowlLeaves(theBowl.get(), true, engine::Bound(this, [this] { StartCoroutine(Bow2Add()); }), engine::Bound(this, [this] {
             // The belt keeps running into pass 3.
             BowlsBack(false);
             Hide(bowl.get());
@@ -243,32 +239,29 @@ void GameViewController1::StrawStart() {
     numMixInt = value;
     BowlCount = 1;
     Show(bowl.get());
-    Bow3Add();
+    StartCoroutine(Bow3Add());
 }
 
-void GameViewController1::Bow3Add() {
-    Transform* b = CurrentBowl();
-    if (!b) return;
+// A bowl rides in, the straw comes down over it and waits for the tap that drinks it.
+engine::Routine GameViewController1::Bow3Add() {
+    engine::Ref<Transform> b = CurrentBowl();
+    if (!b) co_return;
     tween::Scale(bowl.get(), 2, 0);
     tween::LocalMoveY(bowl.get(), 1.2f, 0);
-    engine::Ref<Transform> rb = b;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(b, 0, 1.5f).OnComplete(engine::Bound(this, [this, rb] {
-        if (!rb) return;
-        ConveyorStop();
-        engine::Armature* straw = strawAni.get();
-        for (const char* slot : {"1_3", "1_2", "1_1"}) SetSlot(straw, slot, BowlCount - 1);
-        SetSlot(straw, "juice1", -1);
-        if (BowlCount == 1) Sfx("vocal/40");
-        Sfx("sound/machine_in");
-        if (!straw) return;
-        ToolTopDownIn(straw->transform(), engine::Bound(this, [this, rb] {
-            if (!rb || !strawAni) return;
-            SpriteClickMethod(Need(strawAni->transform(), "On"), engine::Bound(this, [this, rb] {
-                if (rb) StrawAdd(Need(rb.get(), "Mix"));
-            }), false);
-        }), 0.1f, 2, false);
-    }));
+    co_await tween::LocalMoveX(b.get(), 0, 1.5f).Completed();
+    if (!b) co_return;
+    ConveyorStop();
+    engine::Armature* straw = strawAni.get();
+    for (const char* slot : {"1_3", "1_2", "1_1"}) SetSlot(straw, slot, BowlCount - 1);
+    SetSlot(straw, "juice1", -1);
+    if (BowlCount == 1) Sfx("vocal/40");
+    Sfx("sound/machine_in");
+    if (!straw) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(straw->transform(), r, 0.1f, 2, false); });
+    if (!b || !strawAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    if (b) StrawAdd(Need(b.get(), "Mix"));
 }
 
 void GameViewController1::StrawAdd(Transform* tran) {
@@ -291,7 +284,7 @@ void GameViewController1::StrawAdd(Transform* tran) {
             Hide(straw.get());
             tween::LocalMoveY(straw.get(), -0.5f, 0);
         }), 0.1f, false);
-        BowlLeaves(theBowl.get(), false, engine::Bound(this, [this] { Bow3Add(); }), engine::Bound(this, [this] {
+        BowlLeaves(theBowl.get(), false, engine::Bound(this, [this] { StartCoroutine(Bow3Add()); }), engine::Bound(this, [this] {
             BowlsBack(false);
             Hide(bowl.get());
             if (conveyorAni) Hide(conveyorAni->transform());
