@@ -104,8 +104,8 @@ public:
     void SelectStart();
     void OnChangecup(engine::Transform* t);
     void LoadBowlSprite(const std::string& num);
-    void SelectClipColor();
-    void SelectClipMilk();
+    engine::Routine SelectClipColor();
+    engine::Routine SelectClipMilk();
     void SelectBlenderOn();
     void OnLidToolHover(game::CollisionTriggerTool* c);
 

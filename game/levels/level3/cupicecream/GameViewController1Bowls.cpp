@@ -318,7 +318,7 @@ void GameViewController1::OnChangecup(Transform* t) {
         Sfx("sound/machine_hand");
         tween::LocalMoveX(clipColor.get(), -3, 1.5f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
             game::BlockLayer::Remove(0);
-            SelectClipColor();
+            StartCoroutine(SelectClipColor());
         }));
     }));
 }
@@ -333,63 +333,60 @@ void GameViewController1::LoadBowlSprite(const std::string& num) {
     SetSprite(Need(blenderTool.get(), "Bowl/Mix"), Cached("Make3/Atlas_Bowl/mix" + num));
 }
 
-void GameViewController1::SelectClipColor() {
-    SpriteClickMethod(Need(clipColor.get(), "On"), engine::Bound(this, [this] {
-        game::BlockLayer::Show("BlockLayer2");
-        HideClickHand();
-        if (game::BaseGameUIController* ui = UI()) {
-            ui->HideBottomSecondBar(false);
-            if (ui->bottomSecondBar) Hide(ui->bottomSecondBar->Find("Bg"));
-        }
-        tween::LocalMoveX(Need(clipColor.get(), "Color/Lid"), 0.5f, 0.5f).OnComplete(engine::Bound(this, [this] {
-            game::BlockLayer::Remove(0.5f);
-            Loop("tool/add_water");
-            Transform* color = clipColor->Find("Color");
-            PlayPs(Need(clipColor.get(), "Color/P"));
-            ShakeEffect(clipColor.get(), 5);
-            if (auto* r = RendererOf(color)) engine::tween::Fade(r, 0, 6);
-            Transform* juice = Need(blenderTool.get(), "Bowl/Juice");
-            if (!juice) return;
-            tween::LocalMoveY(juice, -0.25f, 5);
-            tween::ScaleY(juice, 1, 5).OnComplete(engine::Bound(this, [this] {
-                StopLoop("tool/add_water");
-                PlayAwardVo(false);
-                PlayRandomSmallParticle(Vector3(0, 0, 0));
-                StopPs(clipColor->Find("Color/P"));
-                ObMoveAway(clipColor.get(), 0.5f, engine::Bound(this, [this] {
-                    Sfx("sound/machine_hand");
-                    ObsDomoveInAndWait(clipMilk.get(), engine::Bound(this, [this] { SelectClipMilk(); }),
-                                             0.2f, true);
-                }));
-            }));
-        }));
-    }), false);
+// The colour clip: a tap opens its lid and pours the colour into the blender's
+// bowl; the clip goes and the milk clip comes in.
+engine::Routine GameViewController1::SelectClipColor() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipColor.get(), "On"), r, false); });
+    game::BlockLayer::Show("BlockLayer2");
+    HideClickHand();
+    if (game::BaseGameUIController* ui = UI()) {
+        ui->HideBottomSecondBar(false);
+        if (ui->bottomSecondBar) Hide(ui->bottomSecondBar->Find("Bg"));
+    }
+    co_await tween::LocalMoveX(Need(clipColor.get(), "Color/Lid"), 0.5f, 0.5f).Completed();
+    game::BlockLayer::Remove(0.5f);
+    Loop("tool/add_water");
+    Transform* color = clipColor->Find("Color");
+    PlayPs(Need(clipColor.get(), "Color/P"));
+    ShakeEffect(clipColor.get(), 5);
+    if (auto* r = RendererOf(color)) engine::tween::Fade(r, 0, 6);
+    Transform* juice = Need(blenderTool.get(), "Bowl/Juice");
+    if (!juice) co_return;
+    tween::LocalMoveY(juice, -0.25f, 5);
+    co_await tween::ScaleY(juice, 1, 5).Completed();
+    StopLoop("tool/add_water");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    StopPs(clipColor->Find("Color/P"));
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipColor.get(), 0.5f, r); });
+    Sfx("sound/machine_hand");
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(clipMilk.get(), r, 0.2f, true); });
+    co_await SelectClipMilk();
 }
 
-void GameViewController1::SelectClipMilk() {
-    SpriteClickMethod(Need(clipMilk.get(), "On"), engine::Bound(this, [this] {
-        PlayPs(Need(clipMilk.get(), "Milk/P"));
-        Loop("tool/add_water");
-        ShakeEffect(clipMilk.get(), 5);
-        Transform* milk = Need(blenderTool.get(), "Bowl/Milk");
-        if (!milk) return;
-        tween::Scale(milk, 1, 5).OnComplete(engine::Bound(this, [this] {
-            PlayAwardVo(false);
-            PlayRandomSmallParticle(Vector3(0, 0, 0));
-            StopLoop("tool/add_water");
-            StopPs(clipMilk->Find("Milk/P"));
-            ObMoveAway(clipMilk.get(), 0.8f, engine::Bound(this, [this] {
-                if (!lidTool) return;
-                // The lid comes without a hint: its place on the bowl is drawn faintly,
-                // so that the lid below reads as going there.
-                if (Transform* place = Need(blenderTool.get(), "Bowl/Lid")) {
-                    SetAlpha(place, kLidPlaceAlpha);
-                    Show(place);
-                }
-                ToolJumpIn(lidTool.get(), nullptr, 0.1f);
-            }));
-        }));
-    }), false);
+// The milk clip: a tap pours the milk; the clip goes and the lid comes in, its
+// place on the bowl drawn faintly.
+engine::Routine GameViewController1::SelectClipMilk() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipMilk.get(), "On"), r, false); });
+    PlayPs(Need(clipMilk.get(), "Milk/P"));
+    Loop("tool/add_water");
+    ShakeEffect(clipMilk.get(), 5);
+    Transform* milk = Need(blenderTool.get(), "Bowl/Milk");
+    if (!milk) co_return;
+    co_await tween::Scale(milk, 1, 5).Completed();
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    StopLoop("tool/add_water");
+    StopPs(clipMilk->Find("Milk/P"));
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipMilk.get(), 0.8f, r); });
+    if (!lidTool) co_return;
+    // The lid comes without a hint: its place on the bowl is drawn faintly, so
+    // that the lid below reads as going there.
+    if (Transform* place = Need(blenderTool.get(), "Bowl/Lid")) {
+        SetAlpha(place, kLidPlaceAlpha);
+        Show(place);
+    }
+    ToolJumpIn(lidTool.get(), nullptr, 0.1f);
 }
 
 void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
