@@ -140,6 +140,7 @@ public:
     void OnShovelToolHover(game::CollisionTriggerTool* c);
     void OnShovelTool2Hover(game::CollisionTriggerTool* c);
     void OnVolumeHover(game::CollisionTriggerTool* c);
+    engine::Routine GlassFull();
 
     // ---- decoration -------------------------------------------------------------------------------
     void DecStart();

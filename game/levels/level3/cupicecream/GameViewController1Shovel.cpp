@@ -220,19 +220,20 @@ void GameViewController1::OnVolumeHover(game::CollisionTriggerTool* c) {
     }
     PlayAwardVo(false);
     Show(Need(shovel.get(), "BlackBG"));
-    tween::Move(shovelCup.get(), Vector3(0, 0, 0), 0.9f).OnComplete(engine::Bound(this, [this] {
-        Jump(shovelCup.get(), engine::Bound(this, [this] {
-            PlayPs(shovel->Find("P"));
-            PlayRandomMagic();
-            Shake(shovelCup.get(), engine::Bound(this, [this] {
-                NextStep(engine::Bound(this, [this] {
-                    AddADS();
-                    Hide(shovel.get());
-                    DecStart();
-                }), 0.3f);
-            }), 0.15f, 1);
-        }), true, 1.1f, 0.5f, 1, 0.5f);
-    }));
+    StartCoroutine(GlassFull());
+}
+
+// The full glass comes to the middle, hops and shakes; after Next the decoration begins.
+engine::Routine GameViewController1::GlassFull() {
+    co_await tween::Move(shovelCup.get(), Vector3(0, 0, 0), 0.9f).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { Jump(shovelCup.get(), r, true, 1.1f, 0.5f, 1, 0.5f); });
+    PlayPs(shovel->Find("P"));
+    PlayRandomMagic();
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(shovelCup.get(), r, 0.15f, 1); });
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    AddADS();
+    Hide(shovel.get());
+    DecStart();
 }
 
 }  // namespace game::Level3
