@@ -132,7 +132,7 @@ public:
     void OnSpoonToolHover(game::CollisionTriggerTool* c);
     engine::Routine ScoopTopping(engine::Ref<engine::Transform> spoon, engine::Ref<engine::Transform> dug,
                                  engine::Ref<engine::Transform> target);
-    void ClickFruitTouch();
+    engine::Routine ClickFruitTouch();
     void ChocolateTouch(engine::Transform* tran);
     void EndSelect();
 
@@ -186,6 +186,7 @@ private:
     void ShovelTool2Start() {}
     void StartCup();
 
+    engine::Routine Frosting(int n);
     engine::Routine DropPieces(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n, int count,
                                std::string picture, bool isBandom, engine::Ref<engine::Transform> parent,
                                bool praiseAtStart);

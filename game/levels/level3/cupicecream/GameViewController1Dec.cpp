@@ -154,28 +154,31 @@ void GameViewController1::OnChangecream(Transform* t) {
     tween::Scale(cream.get(), 0, 0);
     tween::LocalMoveY(cream.get(), 0, 0);
     SetSprite(cream.get(), Cached("Dec3/cream/1/Atlas_cream/" + t->gameObject()->name()));
-    MachineIn(creamAni.get(), "icon_cream_1", n, true, -4.5f, engine::Bound(this, [this] {
-        if (!creamAni) return;
-        Skeletons::PlayAnimation(creamAni.get(), "2work", true);
-        Loop("sound/frosting");
-        PlayPs(creamAni->transform()->Find("P"));
-        tween::Scale(cream.get(), 1, 3);
-        tween::LocalMoveY(cream.get(), 1, 3).OnComplete(engine::Bound(this, [this] {
-            if (!creamAni) return;
-            Skeletons::PlayAnimation(creamAni.get(), "1stabdby", false);
-            StopLoop("sound/frosting");
-            StopPs(creamAni->transform()->Find("P"));
-            PlayAwardVo2Count();
-            PlayRandomSmallParticle(Vector3(0, 0, 0));
-            Shake(cup.get(), nullptr, 0.15f, 1);
-            Sfx("sound/machine_arm");
-            tween::LocalMoveX(creamAni->transform(), -11, 0.9f).OnComplete(engine::Bound(this, [this] {
-                game::BlockLayer::Remove(0);
-                ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
-                OpenBar();
-            }));
-        }));
-    }));
+    StartCoroutine(Frosting(n));
+}
+
+// The cream machine rides in, pipes the cream onto the cup and rides away; the
+// bar comes back with Next.
+engine::Routine GameViewController1::Frosting(int n) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(creamAni.get(), "icon_cream_1", n, true, -4.5f, r); });
+    if (!creamAni) co_return;
+    Skeletons::PlayAnimation(creamAni.get(), "2work", true);
+    Loop("sound/frosting");
+    PlayPs(creamAni->transform()->Find("P"));
+    tween::Scale(cream.get(), 1, 3);
+    co_await tween::LocalMoveY(cream.get(), 1, 3).Completed();
+    if (!creamAni) co_return;
+    Skeletons::PlayAnimation(creamAni.get(), "1stabdby", false);
+    StopLoop("sound/frosting");
+    StopPs(creamAni->transform()->Find("P"));
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    Shake(cup.get(), nullptr, 0.15f, 1);
+    Sfx("sound/machine_arm");
+    co_await tween::LocalMoveX(creamAni->transform(), -11, 0.9f).Completed();
+    game::BlockLayer::Remove(0);
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    OpenBar();
 }
 
 // ---- sprinkles and candy -------------------------------------------------------------------------

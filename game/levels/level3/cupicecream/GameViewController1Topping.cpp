@@ -166,36 +166,35 @@ void GameViewController1::ClickFruit(const std::string& Name) {
     Transform* stage = Need(make.get(), "ClickFruit");
     SetSprite(Need(stage, "Fruit"), Topping(""));
     Sfx("vocal/48");
-    if (stage) ObsDomoveInAndWait(stage, engine::Bound(this, [this] { ClickFruitTouch(); }), 0.2f, true);
+    if (stage) ObsDomoveInAndWait(stage, engine::Bound(this, [this] { StartCoroutine(ClickFruitTouch()); }), 0.2f, true);
 }
 
-void GameViewController1::ClickFruitTouch() {
+// One tap on the fruit: a piece drops off it onto the ice cream; after the third
+// the fruit goes, otherwise the fruit waits for the next tap.
+engine::Routine GameViewController1::ClickFruitTouch() {
     engine::Ref<Transform> fruit = Need(make.get(), "ClickFruit/Fruit");
-    if (!fruit) return;
-    SpriteClickMethod(fruit.get(), engine::Bound(this, [this, fruit] {
-        if (!fruit) return;
-        Transform* templ = Need(fruit.get(), "1");
-        if (!templ) return;
-        engine::GameObject* drop = engine::Instantiate(templ->gameObject(), fruit.get(), false);
-        SetSprite(drop->transform(), Topping("Drop"));
-        drop->SetActive(true);
-        auto onClear = engine::Bound(this, [this] {
-            Transform* piece = Need(iceCream1.get(), "Fruit/" + std::to_string(clickCount));
-            if (!piece) return;
-            Show(piece);
-            Shake(piece, engine::Bound(this, [this] {
-                if (clickCount == 3) {
-                    PlayRandomSmallParticle(Vector3(0, 0, 0));
-                    ObMoveAway(make->Find("ClickFruit"), 0.2f, engine::Bound(this, [this] { EndSelect(); }));
-                } else {
-                    clickCount++;
-                    ClickFruitTouch();
-                }
-            }), 0.15f, 1);
-        });
-        if (auto* r = RendererOf(drop->transform())) engine::tween::Fade(r, 0, 0).SetDelay(0.6f).OnComplete(onClear);
-        else StartCoroutine(DelayCallBack(0.6f, onClear));
-    }), false);
+    if (!fruit) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(fruit.get(), r, false); });
+    if (!fruit) co_return;
+    Transform* templ = Need(fruit.get(), "1");
+    if (!templ) co_return;
+    engine::GameObject* drop = engine::Instantiate(templ->gameObject(), fruit.get(), false);
+    SetSprite(drop->transform(), Topping("Drop"));
+    drop->SetActive(true);
+    if (auto* r = RendererOf(drop->transform())) co_await engine::tween::Fade(r, 0, 0).SetDelay(0.6f).Completed();
+    else co_await engine::Seconds(0.6f);
+    Transform* piece = Need(iceCream1.get(), "Fruit/" + std::to_string(clickCount));
+    if (!piece) co_return;
+    Show(piece);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(piece, r, 0.15f, 1); });
+    if (clickCount == 3) {
+        PlayRandomSmallParticle(Vector3(0, 0, 0));
+        co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(make->Find("ClickFruit"), 0.2f, r); });
+        EndSelect();
+        co_return;
+    }
+    clickCount++;
+    StartCoroutine(ClickFruitTouch());
 }
 
 // ---- the dig kind -----------------------------------------------------------------------------
