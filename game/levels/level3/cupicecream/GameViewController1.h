@@ -111,7 +111,7 @@ public:
 
     // ---- water, ice, mat --------------------------------------------------------------------
     void WaterStart();
-    void WaterPipe();
+    engine::Routine WaterPipe();
     engine::Routine WaterFreezing();
     engine::Routine WaterBroken(engine::Ref<engine::Transform> crusher);
     void WaterSwitch2(engine::Transform* tran);

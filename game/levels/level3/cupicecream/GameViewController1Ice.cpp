@@ -40,39 +40,40 @@ void GameViewController1::WaterStart() {
     Show(water.get());
     ObsDomoveInAndWait(iceBox.get(), engine::Bound(this, [this] {
         if (!pipeAni) return;
-        ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { WaterPipe(); }), 0.2f, true);
+        ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { StartCoroutine(WaterPipe()); }), 0.2f, true);
     }), 0.9f, true);
 }
 
-void GameViewController1::WaterPipe() {
-    if (!pipeAni) return;
+// The water pipe: a tap opens the water popup, whose valve the child turns; the
+// water runs into the box until it is full, and the pipe goes.
+engine::Routine GameViewController1::WaterPipe() {
+    if (!pipeAni) co_return;
     Sfx("vocal/41");
-    SpriteClickMethod(Need(pipeAni->transform(), "On"), engine::Bound(this, [this] {
-        auto* popup = OpenCrank("WaterRoundPopUp", engine::Bound(this, [this] {
-            if (!pipeAni) return;
-            Sfx("sound/valve");
-            Skeletons::PlayAnimation(pipeAni.get(), "2work", true);
-            PlayPs(pipeAni->transform()->Find("P"));
-            Loop("tool/add_water");
-            Transform* w = Need(iceBox.get(), "Water");
-            if (!w) return;
-            tween::LocalMoveY(w, 0.26f, 6);
-            tween::ScaleY(w, 1, 6).OnComplete(engine::Bound(this, [this] {
-                if (!pipeAni) return;
-                Skeletons::PlayAnimation(pipeAni.get(), "1standby", false);
-                StopLoop("tool/add_water");
-                StopPs(pipeAni->transform()->Find("P"));
-                PlayAwardVo(false);
-                PlayRandomSmallParticle(Vector3(0, 0, 0));
-                ObMoveAway(pipeAni->transform(), 0.9f, engine::Bound(this, [this] { StartCoroutine(WaterFreezing()); }));
-            }));
-        }));
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(pipeAni->transform(), "On"), r, false); });
+    co_await engine::OnCallback([](engine::Resume r) {
         // The water crank shows the water gauge on its own background.
-        if (popup) {
+        if (auto* popup = OpenCrank("WaterRoundPopUp", r)) {
             SetImage(popup->transform()->Find("Container/FillImage"), game::SpriteLoader::LoadSprite("Water"));
             SetImage(popup->transform()->Find("Container/Bg"), game::SpriteLoader::LoadSprite("ui3"));
         }
-    }), false);
+    });
+    if (!pipeAni) co_return;
+    Sfx("sound/valve");
+    Skeletons::PlayAnimation(pipeAni.get(), "2work", true);
+    PlayPs(pipeAni->transform()->Find("P"));
+    Loop("tool/add_water");
+    Transform* w = Need(iceBox.get(), "Water");
+    if (!w) co_return;
+    tween::LocalMoveY(w, 0.26f, 6);
+    co_await tween::ScaleY(w, 1, 6).Completed();
+    if (!pipeAni) co_return;
+    Skeletons::PlayAnimation(pipeAni.get(), "1standby", false);
+    StopLoop("tool/add_water");
+    StopPs(pipeAni->transform()->Find("P"));
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(pipeAni->transform(), 0.9f, r); });
+    co_await WaterFreezing();
 }
 
 // The box slides aside; the child taps the freezing valve and turns it in its
