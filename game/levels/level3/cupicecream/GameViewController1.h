@@ -117,7 +117,7 @@ public:
     void WaterSwitch2(engine::Transform* tran);
     void PutMatStart();
     void OnMatToolHover(game::CollisionTriggerTool* c);
-    void StirMat();
+    engine::Routine StirMat();
     void MatStraw();
 
     // ---- topping ------------------------------------------------------------------------------

@@ -197,42 +197,39 @@ void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
     }), 0.3f);
 }
 
-void GameViewController1::StirMat() {
+// The mat's switch: a tap starts the freezing, which fills the bar; when the mat
+// has frosted over, the straw comes down to pour the blend.
+engine::Routine GameViewController1::StirMat() {
     engine::Ref<Transform> on = Need(mat.get(), "On");
-    SpriteClickMethod(on.get(), engine::Bound(this, [this, on] {
-        matIceTime = 8;
-        if (indicator && indicator->mark) tween::Scale(indicator->mark->transform(), 1, 0);
-        Loop("tool/ice");
-        if (on) Frame(on.get(), 1);
-        PlayPs(Need(stir.get(), "Snow"));
-        PlayPs(Need(mat.get(), "P"));
-        if (auto* light = RendererOf(Need(mat.get(), "LightOff/LightOn")))
-            engine::tween::Fade(light, 1, 0.9f).SetLoops(-1, engine::LoopType::Yoyo);
-        auto frosted = engine::Bound(this, [this] {
-            StopPs(stir->Find("Snow"));
-            StopLoop("tool/ice");
-            PlayAwardVo(false);
-            PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (indicator && indicator->mark)
-                if (Transform* image = indicator->mark->transform()->Find("Image")) tween::Scale(image, 0, 0.3f);
-            Sfx("sound/straw_drop", 1);
-            if (!strawAni) return;
-            engine::Armature* straw = strawAni.get();
-            if (auto* s = straw->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
-            tween::LocalMoveY(straw->transform(), 1, 0).OnComplete(engine::Bound(this, [this] {
-                if (!strawAni) return;
-                ToolTopDownIn(strawAni->transform(), engine::Bound(this, [this] {
-                    if (!strawAni) return;
-                    MatStraw();
-                    if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
-                }), 0.1f, 2, false);
-            }));
-        });
-        if (auto* flower = RendererOf(Need(mat.get(), "IceFlower")))
-            engine::tween::Fade(flower, 1, matIceTime).OnComplete(frosted);
-        else
-            StartCoroutine(DelayCallBack(matIceTime, frosted));
-    }), false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on.get(), r, false); });
+    matIceTime = 8;
+    if (indicator && indicator->mark) tween::Scale(indicator->mark->transform(), 1, 0);
+    Loop("tool/ice");
+    if (on) Frame(on.get(), 1);
+    PlayPs(Need(stir.get(), "Snow"));
+    PlayPs(Need(mat.get(), "P"));
+    if (auto* light = RendererOf(Need(mat.get(), "LightOff/LightOn")))
+        engine::tween::Fade(light, 1, 0.9f).SetLoops(-1, engine::LoopType::Yoyo);
+    if (auto* flower = RendererOf(Need(mat.get(), "IceFlower")))
+        co_await engine::tween::Fade(flower, 1, matIceTime).Completed();
+    else
+        co_await engine::Seconds(matIceTime);
+    StopPs(stir->Find("Snow"));
+    StopLoop("tool/ice");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (indicator && indicator->mark)
+        if (Transform* image = indicator->mark->transform()->Find("Image")) tween::Scale(image, 0, 0.3f);
+    Sfx("sound/straw_drop", 1);
+    if (!strawAni) co_return;
+    engine::Armature* straw = strawAni.get();
+    if (auto* s = straw->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
+    co_await tween::LocalMoveY(straw->transform(), 1, 0).Completed();
+    if (!strawAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(strawAni->transform(), r, 0.1f, 2, false); });
+    if (!strawAni) co_return;
+    MatStraw();
+    if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
 }
 
 void GameViewController1::MatStraw() {

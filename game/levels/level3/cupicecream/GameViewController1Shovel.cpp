@@ -45,7 +45,7 @@ void GameViewController1::StirStart() {
             indicator = opb->gameObject()->GetComponent<game::ProgressIndicator>();
     if (indicator) indicator->showProgress("Mat");
     Sfx("vocal/45");
-    StirMat();
+    StartCoroutine(StirMat());
 }
 
 // ---- the shovel stirring -------------------------------------------------------------------
