@@ -118,7 +118,7 @@ public:
     void PutMatStart();
     void OnMatToolHover(game::CollisionTriggerTool* c);
     engine::Routine StirMat();
-    void MatStraw();
+    engine::Routine MatStraw();
 
     // ---- topping ------------------------------------------------------------------------------
     void FruitSelect();

@@ -228,31 +228,30 @@ engine::Routine GameViewController1::StirMat() {
     if (!strawAni) co_return;
     co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(strawAni->transform(), r, 0.1f, 2, false); });
     if (!strawAni) co_return;
-    MatStraw();
+    StartCoroutine(MatStraw());
     if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
 }
 
-void GameViewController1::MatStraw() {
-    if (!strawAni) return;
-    SpriteClickMethod(Need(strawAni->transform(), "On"), engine::Bound(this, [this] {
-        if (!strawAni) return;
-        SetSprite(iceCream1.get(), Cached("Make3/Atlas_IceCream/1_" + numMix));
-        PlayPs(strawAni->transform()->Find("P"));
-        Sfx("tool/add_water");
-        if (!iceCream1) return;
-        tween::Scale(iceCream1.get(), 1.5f, 3).OnComplete(engine::Bound(this, [this] {
-            if (!strawAni) return;
-            if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(-1);
-            StopPs(strawAni->transform()->Find("P"));
-            Sfx("sound/straw_drop");
-            ToolDownTopAway(strawAni->transform(), engine::Bound(this, [this] {
-                Frame(backGround.get(), 1);
-                FruitSelect();
-                Hide(mat.get());
-                if (indicator) indicator->hideProgress();
-            }), 0.1f, false);
-        }));
-    }), false);
+// The straw over the frosted mat: a tap pours the blend, the ice cream grows on
+// the mat, and the straw goes up before the topping is chosen.
+engine::Routine GameViewController1::MatStraw() {
+    if (!strawAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    if (!strawAni) co_return;
+    SetSprite(iceCream1.get(), Cached("Make3/Atlas_IceCream/1_" + numMix));
+    PlayPs(strawAni->transform()->Find("P"));
+    Sfx("tool/add_water");
+    if (!iceCream1) co_return;
+    co_await tween::Scale(iceCream1.get(), 1.5f, 3).Completed();
+    if (!strawAni) co_return;
+    if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(-1);
+    StopPs(strawAni->transform()->Find("P"));
+    Sfx("sound/straw_drop");
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(strawAni->transform(), r, 0.1f, false); });
+    Frame(backGround.get(), 1);
+    FruitSelect();
+    Hide(mat.get());
+    if (indicator) indicator->hideProgress();
 }
 
 }  // namespace game::Level3
