@@ -125,6 +125,7 @@ public:
     void SelectClickFunc(const std::string& Name);
     void DetermineFruit();
     void CutFruit(const std::string& Name);
+    engine::Routine CuttingBoardIn();
     void ClickFruit(const std::string& Name);
     void DigFruit(const std::string& Name);
     void ChocolateClick();

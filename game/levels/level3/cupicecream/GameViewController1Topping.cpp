@@ -97,24 +97,27 @@ void GameViewController1::DetermineFruit() {
 
 void GameViewController1::CutFruit(const std::string& Name) {
     (void)Name;
-    StartCoroutine(Capture_wave(engine::Bound(this, [this] {
-        Sfx("vocal/47");
-        Show(cutFruit.get());
-        Hide(stir.get());
-        Frame(backGround.get(), 2);
-        engine::Ref<Transform> whole = Need(cutFruit.get(), "Block/Fruit");
-        if (!whole) return;
-        SetSprite(whole.get(), Topping(""));
-        ObsDomoveInAndWait(whole.get(), engine::Bound(this, [this, whole] {
-            engine::Ref<Transform> knife = Need(Tools(), "KnifeTool");
-            if (!knife) return;
-            ToolJumpIn(knife.get(), engine::Bound(this, [this, knife, whole] {
-                if (knife && whole) ShowMoveHand(knife.get(), whole.get(), 0.5f);
-            }), 0.1f);
-        }), 0.2f, true);
-    }), nullptr));
+    StartCoroutine(CuttingBoardIn());
     for (int k = 1; k <= 3; ++k)
         SetSprite(Need(cutFruit.get(), "Block/" + std::to_string(k)), Topping("Cut" + std::to_string(k)));
+}
+
+// Behind the wave the cutting board comes in; the whole fruit and then the knife
+// ride in, and the hand carries the knife onto the fruit.
+engine::Routine GameViewController1::CuttingBoardIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r, nullptr)); });
+    Sfx("vocal/47");
+    Show(cutFruit.get());
+    Hide(stir.get());
+    Frame(backGround.get(), 2);
+    engine::Ref<Transform> whole = Need(cutFruit.get(), "Block/Fruit");
+    if (!whole) co_return;
+    SetSprite(whole.get(), Topping(""));
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(whole.get(), r, 0.2f, true); });
+    engine::Ref<Transform> knife = Need(Tools(), "KnifeTool");
+    if (!knife) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpIn(knife.get(), r, 0.1f); });
+    if (knife && whole) ShowMoveHand(knife.get(), whole.get(), 0.5f);
 }
 
 void GameViewController1::OnKnifeToolHover(game::CollisionTriggerTool* c) {
