@@ -106,7 +106,7 @@ public:
     void LoadBowlSprite(const std::string& num);
     engine::Routine SelectClipColor();
     engine::Routine SelectClipMilk();
-    void SelectBlenderOn();
+    engine::Routine SelectBlenderOn();
     void OnLidToolHover(game::CollisionTriggerTool* c);
 
     // ---- water, ice, mat --------------------------------------------------------------------
@@ -152,6 +152,9 @@ public:
     void OnChangelid(engine::Transform* t);
     void OnChangebox(engine::Transform* t);
     void OnChangestickers(engine::Transform* t);
+    engine::Routine SwapByMachine(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n,
+                                  engine::Ref<engine::Transform> target, engine::Ref<engine::Sprite> pic,
+                                  std::string playAniName);
     void OnChangeAniX(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
                       const std::string& changeSlot, const std::string& playAniName);
     void OnChangeAniY(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,

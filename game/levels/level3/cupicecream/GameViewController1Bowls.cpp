@@ -399,29 +399,28 @@ void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
     Transform* placed = Need(blenderTool.get(), "Bowl/Lid");
     SetAlpha(placed, 1);
     Show(placed);
-    Shake(Need(blenderTool.get(), "Bowl"), engine::Bound(this, [this] { SelectBlenderOn(); }), 0.15f, 1);
+    Shake(Need(blenderTool.get(), "Bowl"), engine::Bound(this, [this] { StartCoroutine(SelectBlenderOn()); }), 0.15f, 1);
 }
 
-void GameViewController1::SelectBlenderOn() {
-    SpriteClickMethod(Need(blenderTool.get(), "On"), engine::Bound(this, [this] {
-        Frame(blenderTool.get(), 1);
-        Loop("tool/machine");
-        Transform* bowlT = Need(blenderTool.get(), "Bowl");
-        if (!bowlT) return;
-        tween::ShakeScale(bowlT, 8, 0.1f, 5, 90, true).SetEase(Ease::Linear);
-        tween::ShakeRotation(bowlT, 8, 10, 5, 90, true).SetEase(Ease::Linear);
-        PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
-        auto* mixR = RendererOf(bowlT->Find("Mix"));
-        auto done = engine::Bound(this, [this] {
-            Frame(blenderTool.get(), 0);
-            PlayAwardVo(false);
-            StopParticleByPath("Particles/StirBig");
-            StopLoop("tool/machine");
-            NextStep(engine::Bound(this, [this] { Mix2Start(); }), 0.3f);
-        });
-        if (mixR) engine::tween::Fade(mixR, 1, 8).OnComplete(done);
-        else StartCoroutine(DelayCallBack(8, done));
-    }), false);
+// The blender's switch: a tap runs the blender until the blend has formed; Next
+// then pours it into the bowls.
+engine::Routine GameViewController1::SelectBlenderOn() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(blenderTool.get(), "On"), r, false); });
+    Frame(blenderTool.get(), 1);
+    Loop("tool/machine");
+    Transform* bowlT = Need(blenderTool.get(), "Bowl");
+    if (!bowlT) co_return;
+    tween::ShakeScale(bowlT, 8, 0.1f, 5, 90, true).SetEase(Ease::Linear);
+    tween::ShakeRotation(bowlT, 8, 10, 5, 90, true).SetEase(Ease::Linear);
+    PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
+    if (auto* mixR = RendererOf(bowlT->Find("Mix"))) co_await engine::tween::Fade(mixR, 1, 8).Completed();
+    else co_await engine::Seconds(8);
+    Frame(blenderTool.get(), 0);
+    PlayAwardVo(false);
+    StopParticleByPath("Particles/StirBig");
+    StopLoop("tool/machine");
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Mix2Start();
 }
 
 }  // namespace game::Level3

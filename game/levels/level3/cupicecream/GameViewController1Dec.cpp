@@ -235,6 +235,26 @@ engine::Routine GameViewController1::DropPieces(engine::Ref<engine::SkeletonComp
 
 void GameViewController1::OnChangecookies(Transform* t) { OnChangeAniX(t, cookiesAni.get(), cookies.get(), "icon_cookies_1", "2work"); }
 
+// The machine rides in with its piece, sets it on the cup in place of the old one
+// and rides away; the bar comes back with Before and Next.
+engine::Routine GameViewController1::SwapByMachine(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n,
+                                                   engine::Ref<Transform> target, engine::Ref<engine::Sprite> pic,
+                                                   std::string playAniName) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(ani.get(), slot, n, true, -4.5f, r); });
+    if (!ani) co_return;
+    Skeletons::PlayAnimation(ani.get(), playAniName, false);
+    Transform* from = tools ? tools->Find("TargetTool") : nullptr;
+    co_await engine::OnCallback([&](engine::Resume r) { ReplaceIcon(target.get(), r, from, 1); });
+    if (!ani) co_return;
+    PlayAwardVo2Count();
+    SetSprite(target.get(), pic.get());
+    Sfx("sound/machine_arm");
+    co_await tween::LocalMoveX(ani->transform(), -11, 0.9f).Completed();
+    game::BlockLayer::Remove(0);
+    OfferBeforeAndNext();
+    OpenBar();
+}
+
 void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        const std::string& changeSlot, const std::string& playAniName) {
     engine::Sprite* picture = nullptr;
@@ -244,22 +264,7 @@ void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* 
     engine::Ref<engine::SkeletonComponent> ani = Ani;
     engine::Ref<Transform> target = targetTrans;
     engine::Ref<engine::Sprite> pic = picture;
-    MachineIn(Ani, changeSlot, n, true, -4.5f, engine::Bound(this, [this, ani, target, pic, playAniName] {
-        if (!ani) return;
-        Skeletons::PlayAnimation(ani.get(), playAniName, false);
-        Transform* from = tools ? tools->Find("TargetTool") : nullptr;
-        ReplaceIcon(target.get(), engine::Bound(this, [this, ani, target, pic] {
-            if (!ani) return;
-            PlayAwardVo2Count();
-            SetSprite(target.get(), pic.get());
-            Sfx("sound/machine_arm");
-            tween::LocalMoveX(ani->transform(), -11, 0.9f).OnComplete(engine::Bound(this, [this] {
-                game::BlockLayer::Remove(0);
-                OfferBeforeAndNext();
-                OpenBar();
-            }));
-        }), from, 1);
-    }));
+    StartCoroutine(SwapByMachine(ani, changeSlot, n, target, pic, playAniName));
 }
 
 void GameViewController1::OnChangelid(Transform* t) { OnChangeAniY(t, lidAni.get(), lid.get(), "lid_1", "2work", -6); }
