@@ -7,6 +7,7 @@
 // layer, not a flag, keeps picks from overlapping.
 #include <cctype>
 
+#include "engine/time/Routine.h"
 #include "engine/anim/Armature.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -56,7 +57,6 @@ void BaseGameViewController::PickCommonReadyMethod(Transform* pickParent, std::s
         engine::Debug::LogWarning("Picking game " + pickName + " lacks its plant or basket");
         return;
     }
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> parentRef = pickParent;
     engine::Ref<Transform> basketRef = basket;
     const int defaultMask = engine::LayerMask::GetMask("Default");
@@ -69,11 +69,11 @@ void BaseGameViewController::PickCommonReadyMethod(Transform* pickParent, std::s
         touch->layerMask = defaultMask;
         engine::Ref<Transform> pieceRef = piece;
         touch->onDown().RemoveAllListeners();
-        touch->onDown().AddListener([self, parentRef, basketRef, pieceRef, pickName, endAction] {
-            if (!self || !parentRef || !basketRef || !pieceRef) return;
-            self->HideClickHand();
-            self->PickCommonEffectMethod(parentRef.get(), pickName, pieceRef.get(), basketRef.get(), endAction);
-        });
+        touch->onDown().AddListener(std::function<void()>(engine::Bound(this, [this, parentRef, basketRef, pieceRef, pickName, endAction] {
+            if (!parentRef || !basketRef || !pieceRef) return;
+            HideClickHand();
+            PickCommonEffectMethod(parentRef.get(), pickName, pieceRef.get(), basketRef.get(), endAction);
+        })));
     }
     if (auto* first = FirstLiveTouch(plant)) ShowClickHand(first->transform());
 }
@@ -101,44 +101,41 @@ void BaseGameViewController::PickCommonEffectMethod(Transform* pick, std::string
         BlockLayer::Remove(0);
         return;
     }
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> pickRef = pick, transRef = trans, basketRef = targetTrans, placeRef = place;
     auto jump = tween::Jump(trans, place->position(), 0.8f, 1, 0.6f);
-    jump.OnComplete([self, pickRef, transRef, basketRef, placeRef, pickName, endAction] {
-        if (!self) return;
+    jump.OnComplete(engine::Bound(this, [this, pickRef, transRef, basketRef, placeRef, pickName, endAction] {
         if (transRef) transRef->gameObject()->SetActive(false);
         if (placeRef) placeRef->gameObject()->SetActive(true);
         if (!basketRef) return;
-        self->Shake(
+        Shake(
             basketRef.get(),
-            [self, pickRef, basketRef, pickName, endAction] {
-                if (!self) return;
-                self->PlayAwardVo2Count();
+            engine::Bound(this, [this, pickRef, basketRef, pickName, endAction] {
+                PlayAwardVo2Count();
                 BlockLayer::Remove(0);
                 Transform* plant = pickRef ? pickRef->Find(pickName + "/slots") : nullptr;
-                if (self->counterInt >= 3) {
+                if (counterInt >= 3) {
                     if (plant)
                         for (auto* st : plant->gameObject()->GetComponentsInChildren<SpriteTouch>(true))
                             st->enabled(false);
-                    self->counterInt = 1;
+                    counterInt = 1;
                     if (!basketRef) return;
-                    self->PlayParticleByPath("Particles/" + pickName + "P", basketRef->position() + Vector3(0, 1, 0));
+                    PlayParticleByPath("Particles/" + pickName + "P", basketRef->position() + Vector3(0, 1, 0));
                     auto grow = tween::Scale(basketRef.get(), Vector3(1.2f, 1.2f, 1.2f), 0.9f);
                     grow.SetDelay(0.5f);
-                    self->DoubleJump(basketRef.get());
-                    self->NextStep(
+                    DoubleJump(basketRef.get());
+                    NextStep(
                         [basketRef, endAction] {
                             if (basketRef) basketRef->gameObject()->SetActive(false);
                             if (endAction) endAction();
                         },
                         1);
                 } else {
-                    ++self->counterInt;
-                    if (auto* next = FirstLiveTouch(plant)) self->ShowClickHand(next->transform());
+                    ++counterInt;
+                    if (auto* next = FirstLiveTouch(plant)) ShowClickHand(next->transform());
                 }
-            },
+            }),
             0.15f, 1);
-    });
+    }));
 }
 
 void BaseGameViewController::CloseParentImage() {
