@@ -53,6 +53,14 @@ void ShowAttachment(engine::SkeletonComponent* skel, const char* slot, int index
     }
 }
 
+// Draws the customer `only` of the stage's customers (none when null).
+void ShowOnlyCustomer(engine::Transform* customers, engine::Transform* only) {
+    for (int i = 0; i < customers->childCount(); ++i) {
+        engine::Transform* c = customers->GetChild(i);
+        c->gameObject()->SetActive(c == only);
+    }
+}
+
 }  // namespace
 
 // Plays `name` once on `skel` and runs `then` when it ends; a missing skeleton
@@ -127,7 +135,11 @@ void BaseGameViewController::EatStart() {
 }
 
 void BaseGameViewController::EatDecStart() {
-    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) npcs->gameObject()->SetActive(true);
+    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) {
+        npcs->gameObject()->SetActive(true);
+        // The customers come one after another: none is drawn before its turn.
+        ShowOnlyCustomer(npcs, nullptr);
+    }
     engine::Ref<BaseGameViewController> self = this;
     ObsDomoveInAndWait(sellEat.get(), [self] {
         if (!self) return;
@@ -203,6 +215,8 @@ void BaseGameViewController::PlayNPCWalk() {
     if (coinUI) coinUI->gameObject()->SetActive(true);
     Transform* npcT = container ? container->Find("NPCAni/NPC" + std::to_string(n)) : nullptr;
     npc = npcT ? npcT->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+    // The customer served before has gone: only this one stands at the table.
+    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) ShowOnlyCustomer(npcs, npcT);
     engine::Ref<BaseGameViewController> self = this;
     StartCoroutine(DelayCallBack(0.9f, [self, n] {
         if (!self) return;
@@ -268,7 +282,12 @@ void BaseGameViewController::PlayNPCEat() {
     engine::Ref<BaseGameViewController> self = this;
     auto paid = [self] {
         if (!self) return;
-        if (self->npc) Skeletons::PlayAnimation(self->npc.get(), "coins_1", false);
+        if (self->npc) {
+            // The ice pop is eaten: its pieces go from the customer's hands and face.
+            for (const char* slot : {"Z_0", "popsicle", "fruit"})
+                if (engine::SkeletonSlot* shown = self->npc->skeleton().FindSlot(slot)) shown->attachment(nullptr);
+            Skeletons::PlayAnimation(self->npc.get(), "coins_1", false);
+        }
         if (!self->coinBox) {
             engine::Debug::LogWarning("PlayNPCEat: the table has no CoinBox");
             return;
