@@ -138,14 +138,11 @@ void BaseGameViewController::DecPackage() {
         return;
     }
     package->gameObject()->SetActive(true);
-    engine::Ref<BaseGameViewController> self = this;
-    tween::LocalMove(package.get(), Vector3(0, -1.5f, 0), 0).OnComplete([self] {
-        if (!self) return;
+    tween::LocalMove(package.get(), Vector3(0, -1.5f, 0), 0).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/21");
         GamePageManager* page = GamePageManager::gamePageInstance();
-        if (BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr)
-            ui->ShowBottomSecondBar(self->bi);
-    });
+        if (BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr) ui->ShowBottomSecondBar(bi);
+    }));
 }
 
 void BaseGameViewController::BoxShowBlack() {
@@ -157,17 +154,16 @@ void BaseGameViewController::BoxShowBlack() {
         return;
     }
     black->gameObject()->SetActive(true);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rpack = pack;
-    tween::LocalMove(pack, Vector3(0, -2, -1), 0.9f).OnComplete([self, rpack] {
-        if (!self || !rpack) return;
-        self->PlayRandomMagic();
-        self->Jump(rpack.get(), [self, rpack] {
-            if (!self || !rpack) return;
-            self->Shake(rpack.get(), nullptr, 0.15f, 1);
-            self->PlayAwardVo(false);
-        }, true, 1.1f, 0.5f, 1, 0.5f);
-    });
+    tween::LocalMove(pack, Vector3(0, -2, -1), 0.9f).OnComplete(engine::Bound(this, [this, rpack] {
+        if (!rpack) return;
+        PlayRandomMagic();
+        Jump(rpack.get(), engine::Bound(this, [this, rpack] {
+            if (!rpack) return;
+            Shake(rpack.get(), nullptr, 0.15f, 1);
+            PlayAwardVo(false);
+        }), true, 1.1f, 0.5f, 1, 0.5f);
+    }));
 }
 
 }  // namespace game
