@@ -372,6 +372,8 @@ protected:
     void OnHoverBox(engine::GameObject* box, engine::GameObject* car);
     void OnTouchCarDoor(engine::Transform* door);
     void CarTravel();
+    // The ride: off, the arrival, the tap on "On", and the wave into OnTransPortEnd.
+    engine::Routine CarRide(engine::Ref<engine::Transform> car);
     // The selling stage: table, three ice pops, the table's bottom bar.
     void EatStart();
     void DisplayBackGround(int displayNum);
