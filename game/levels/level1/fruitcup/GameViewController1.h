@@ -189,13 +189,16 @@ private:
     void PickStart();
     void FruitMove(Action action);
     void LeavesWork();
+    engine::Routine LeavesPull(int n);
     void LeftHandFunc();
     void ArmWashHandle(const char* handle, const char* slot, Action then);
     void WashWork();
     // peeling
     void NextFruitOrNext(int n, Action nextFruit, Action afterNext);
     void PrickOrange();
+    engine::Routine PrickOrangeUp(int n, engine::Ref<engine::Transform> orange);
     void PutOrange();
+    engine::Routine PutOrangeDown(int n, engine::Ref<engine::Transform> orange);
     void SkinningBanana();
     void PeeledToCut(int n, Action nextFruit);
     engine::Routine IBananaSkinning();

@@ -66,53 +66,51 @@ void GameViewController1::FruitMove(Action action) {
     }));
 }
 
-void GameViewController1::LeavesWork() {
-    const int n = FruitCount;
+void GameViewController1::LeavesWork() { StartCoroutine(LeavesPull(FruitCount)); }
+
+// The machine pulls fruit n's leaf off and away; the fruit turns round, clean of
+// it, and the next fruit comes, or after the third Next leads to the washing.
+engine::Routine GameViewController1::LeavesPull(int n) {
     Skeletons::PlayAnimation(LeavesAni.get(), "2work", engine::Bound(this, [this] {
         Skeletons::PlayAnimation(LeavesAni.get(), "1standby", false);
     }));
-    StartCoroutine(DelayCallBack(0.5f, [this, n] {
-        leavePos = Kid(Tr(LeavesAni), "LeavePos") ? Kid(Tr(LeavesAni), "LeavePos")->position() : Vector3();
-        if (useFruit == "Banana") leavePos = leavePos + Vector3(0.5f, 0, 0);
-        Transform* fruit = Kid(pick, "Fruits/" + N(n));
-        Transform* leaf = Kid(fruit, "Leave");
-        if (!fruit || !leaf) return;
-        engine::Ref<Transform> rf = fruit, rl = leaf;
-        tween::Move(leaf, leavePos, 0.2f).OnComplete(engine::Bound(this, [this, rf, rl, n] {
-            if (rl) ToolJumpAway(rl.get(), nullptr, 0);
-            if (!rf) return;
-            tween::Rotate(rf.get(), Vector3(0, 360, 0), 0.5f, engine::RotateMode::Beyond360)
-                .SetRelative()
-                .OnComplete(engine::Bound(this, [this, rf, rl, n] {
-                    if (rl) engine::Object::Destroy(rl->gameObject());
-                    if (rf) {
-                        PlayRandomSmallParticle(rf->position());
-                        PlayAwardVo2Count();
-                        Shake(rf.get(), nullptr, 0.15f, 1);
-                    }
-                    if (n == 3) {
-                        FruitCount = 1;
-                        ConveyorStar(0.1f);
-                        tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
-                    }
-                    NextFruitOrNext(n, engine::Bound(this, [this] { PickStart(); }), engine::Bound(this, [this] {
-                        if (Transform* fruits = Kid(pick, "Fruits")) {
-                            // The washing finds its row by name: the row the stage holds for
-                            // a washing started on its own gives way to the fruits just picked.
-                            if (Transform* standIn = Kid(wash, "Fruits")) {
-                                standIn->gameObject()->name("FruitsStandIn");
-                                standIn->gameObject()->SetActive(false);
-                                engine::Object::Destroy(standIn->gameObject());
-                            }
-                            tween::Kill(fruits->gameObject());
-                            fruits->SetParent(wash.get());
-                            fruits->localPosition(Vector3(-2, -1, 0));
-                        }
-                        Show(pick, false);
-                        WashStart();
-                    }));
-                }));
-        }));
+    co_await engine::Seconds(0.5f);
+    leavePos = Kid(Tr(LeavesAni), "LeavePos") ? Kid(Tr(LeavesAni), "LeavePos")->position() : Vector3();
+    if (useFruit == "Banana") leavePos = leavePos + Vector3(0.5f, 0, 0);
+    Transform* fruit = Kid(pick, "Fruits/" + N(n));
+    Transform* leaf = Kid(fruit, "Leave");
+    if (!fruit || !leaf) co_return;
+    engine::Ref<Transform> rf = fruit, rl = leaf;
+    co_await tween::Move(leaf, leavePos, 0.2f).Completed();
+    if (rl) ToolJumpAway(rl.get(), nullptr, 0);
+    if (!rf) co_return;
+    co_await tween::Rotate(rf.get(), Vector3(0, 360, 0), 0.5f, engine::RotateMode::Beyond360).SetRelative().Completed();
+    if (rl) engine::Object::Destroy(rl->gameObject());
+    if (rf) {
+        PlayRandomSmallParticle(rf->position());
+        PlayAwardVo2Count();
+        Shake(rf.get(), nullptr, 0.15f, 1);
+    }
+    if (n == 3) {
+        FruitCount = 1;
+        ConveyorStar(0.1f);
+        tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
+    }
+    NextFruitOrNext(n, engine::Bound(this, [this] { PickStart(); }), engine::Bound(this, [this] {
+        if (Transform* fruits = Kid(pick, "Fruits")) {
+            // The washing finds its row by name: the row the stage holds for
+            // a washing started on its own gives way to the fruits just picked.
+            if (Transform* standIn = Kid(wash, "Fruits")) {
+                standIn->gameObject()->name("FruitsStandIn");
+                standIn->gameObject()->SetActive(false);
+                engine::Object::Destroy(standIn->gameObject());
+            }
+            tween::Kill(fruits->gameObject());
+            fruits->SetParent(wash.get());
+            fruits->localPosition(Vector3(-2, -1, 0));
+        }
+        Show(pick, false);
+        WashStart();
     }));
 }
 
@@ -220,21 +218,22 @@ void GameViewController1::PrickOrange() {
     const int n = FruitCount;
     Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
     if (!orange || !needleTool) return;
-    engine::Ref<Transform> ro = orange;
+    StartCoroutine(PrickOrangeUp(n, orange));
+}
+
+// Orange n rides under the needle, which pricks it and lifts it up; the knife
+// jumps in and its hint rubs over the lifted orange.
+engine::Routine GameViewController1::PrickOrangeUp(int n, engine::Ref<Transform> orange) {
     ConveyorStar(0.1f);
-    tween::LocalMoveX(orange, 0, 2).OnComplete(engine::Bound(this, [this, ro, n] {
-        ConveyorStop();
-        Sfx("sound/machine");
-        tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, ro, n] {
-            if (ro) tween::LocalMoveY(ro.get(), 2, 0.8f).SetEase(Ease::OutBack);
-            tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, ro, n] {
-                if (n == 1) Sfx("vocal/11");
-                ToolJumpIn(KnefeTool.get(), engine::Bound(this, [this, ro] {
-                    if (ro && KnefeTool) ShowRubHand(KnefeTool.get(), ro->position(), 0.5f, kPeelStroke);
-                }), 0.1f);
-            }));
-        }));
-    }));
+    co_await tween::LocalMoveX(orange.get(), 0, 2).Completed();
+    ConveyorStop();
+    Sfx("sound/machine");
+    co_await tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).Completed();
+    if (orange) tween::LocalMoveY(orange.get(), 2, 0.8f).SetEase(Ease::OutBack);
+    co_await tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).Completed();
+    if (n == 1) Sfx("vocal/11");
+    co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(KnefeTool.get(), r, 0.1f); });
+    if (orange && KnefeTool) ShowRubHand(KnefeTool.get(), orange->position(), 0.5f, kPeelStroke);
 }
 
 void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
@@ -273,18 +272,19 @@ void GameViewController1::PutOrange() {
     const int n = FruitCount;
     Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
     if (!orange) return;
-    engine::Ref<Transform> ro = orange;
+    StartCoroutine(PutOrangeDown(n, orange));
+}
+
+// The peeled orange drops back onto the belt, shakes, and rides on.
+engine::Routine GameViewController1::PutOrangeDown(int n, engine::Ref<Transform> orange) {
     Sfx("sound/fruit_drop", 0.8f);
-    tween::LocalMoveY(orange, -1, 1).SetEase(Ease::OutBounce).OnComplete(engine::Bound(this, [this, ro, n] {
-        if (!ro) return;
-        Shake(ro.get(), engine::Bound(this, [this, ro, n] {
-            ConveyorStar(0.1f);
-            if (!ro) return;
-            tween::LocalMoveX(ro.get(), 5, 1.2f).OnComplete(engine::Bound(this, [this, n] {
-                PeeledToCut(n, engine::Bound(this, [this] { PrickOrange(); }));
-            }));
-        }), 0.15f, 1);
-    }));
+    co_await tween::LocalMoveY(orange.get(), -1, 1).SetEase(Ease::OutBounce).Completed();
+    if (!orange) co_return;
+    co_await engine::OnCallback([this, &orange](engine::Resume r) { Shake(orange.get(), r, 0.15f, 1); });
+    ConveyorStar(0.1f);
+    if (!orange) co_return;
+    co_await tween::LocalMoveX(orange.get(), 5, 1.2f).Completed();
+    PeeledToCut(n, engine::Bound(this, [this] { PrickOrange(); }));
 }
 
 // A peeled fruit has left: the next comes, or after the third, Next leads to the
