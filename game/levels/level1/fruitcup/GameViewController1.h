@@ -175,8 +175,10 @@ private:
     void FruitHint(bool byTouchEnabled);
     void PluckStart();
     void OrangePluck(engine::Transform* tran);
+    engine::Routine OrangeSnip(engine::Ref<engine::Transform> orange);
     void BasketOrange(engine::Transform* tran);
     void BananaPluck(engine::Transform* tran);
+    engine::Routine BananaCatch(engine::Ref<engine::Transform> banana);
     void StrawBerryPluck(engine::Transform* tran);
     void PluckEnd();
     void ShowBlackBGInCanvas();
