@@ -234,12 +234,15 @@ private:
     void SortMachine();
     engine::Routine SortCup();
     // decoration and packing
-    void DecorateWithMachine(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot,
-                             std::function<void(Action)> moveIn, std::function<void(Action)> work,
-                             std::function<void()> moveOutAndEnd);
-    void StampOnCup(engine::Transform* icon, const std::string& group, engine::Transform* target, Action done);
+    void MachineStart(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot);
+    void StampOnCup(engine::Transform* icon, const std::string& group, engine::Transform* target);
+    engine::Routine Stamp(engine::Ref<engine::SkeletonComponent> machine, std::string group, std::string iconName,
+                          engine::Ref<engine::Transform> target);
     void PourOnCup(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot, float inX, int count,
                    const std::string& pieces, bool randomSuffix, engine::Transform* parent, bool firstBar);
+    engine::Routine PourPieces(engine::Ref<engine::SkeletonComponent> machine, float inX, int count, std::string pieces,
+                               bool randomSuffix, engine::Ref<engine::Transform> parent, bool firstBar);
+    engine::Routine StickOn(engine::Ref<engine::Transform> icon);
     int ChooseOnBar(engine::Transform* icon);
     void OfferBarButtons(bool before);
     void MachineGone(bool before);
