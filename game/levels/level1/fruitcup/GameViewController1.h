@@ -255,6 +255,7 @@ private:
     void ShowBar();
     void CupDropStart();
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+    engine::Routine PackCup(engine::Ref<engine::Transform> cupCopy, engine::Ref<engine::GameObject> box);
 };
 
 }  // namespace Level1

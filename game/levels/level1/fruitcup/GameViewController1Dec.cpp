@@ -381,36 +381,39 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
     HideMoveHand();
     if (auto* drag = g1->GetComponent<SpriteDrag>()) drag->enabled(false);
     if (auto* box = g1->GetComponent<engine::BoxCollider2D>()) box->enabled(false);
-    tween::Scale(g1->transform(), 0.6f, 0.5f);
+    StartCoroutine(PackCup(g1->transform(), g2));
+}
+
+// The cup shrinks into its place in the box; the next cup comes, or after the
+// third the box closes, shakes, and Next sends it to the truck.
+engine::Routine GameViewController1::PackCup(engine::Ref<Transform> cupCopy, engine::Ref<engine::GameObject> box) {
+    tween::Scale(cupCopy.get(), 0.6f, 0.5f);
     Sfx("sound/basket", 0.3f);
-    Transform* place = Kid(package, g1->name() + "Pos");
+    Transform* place = Kid(package, cupCopy->gameObject()->name() + "Pos");
     const Vector3 to = place ? place->position() : package->position();
-    engine::Ref<engine::GameObject> rg2 = g2;
-    tween::Move(g1->transform(), to, 0.5f).OnComplete(engine::Bound(this, [this, rg2] {
-        engine::Debug::Log(std::to_string(FruitCount));
-        PlayAwardVo2Count();
-        if (rg2) PlayRandomPosSmallParticle(rg2->transform()->position());
-        if (FruitCount != 3) {
-            ++FruitCount;
-            CupDropStart();
-            return;
-        }
-        if (!rg2) return;
-        for (const char* n : {"1", "2", "3"}) Show(Kid(dec, n), false);
-        Transform* pack = rg2->transform();
-        Show(Kid(pack, "PackageClose"));
-        if (auto* sr = RendererOf(Kid(pack, "PackageMask"))) sr->enabled(false);
-        if (auto* sr = RendererOf(pack)) sr->enabled(false);
-        Shake(pack, engine::Bound(this, [this] {
-            BoxShowBlack();
-            NextStep(engine::Bound(this, [this] {
-                tween::LocalMoveY(dec.get(), 0, 0);
-                Show(dec.get(), false);
-                Show(Tr(conveyorAni), false);
-                TransPortStart();
-            }), 0.3f);
-        }), 0.15f, 1);
-    }));
+    co_await tween::Move(cupCopy.get(), to, 0.5f).Completed();
+    engine::Debug::Log(std::to_string(FruitCount));
+    PlayAwardVo2Count();
+    if (box) PlayRandomPosSmallParticle(box->transform()->position());
+    if (FruitCount != 3) {
+        ++FruitCount;
+        CupDropStart();
+        co_return;
+    }
+    if (!box) co_return;
+    for (const char* n : {"1", "2", "3"}) Show(Kid(dec, n), false);
+    Transform* pack = box->transform();
+    Show(Kid(pack, "PackageClose"));
+    if (auto* sr = RendererOf(Kid(pack, "PackageMask"))) sr->enabled(false);
+    if (auto* sr = RendererOf(pack)) sr->enabled(false);
+    co_await engine::OnCallback([pack, this](engine::Resume r) { Shake(pack, r, 0.15f, 1); });
+    BoxShowBlack();
+    NextStep(engine::Bound(this, [this] {
+        tween::LocalMoveY(dec.get(), 0, 0);
+        Show(dec.get(), false);
+        Show(Tr(conveyorAni), false);
+        TransPortStart();
+    }), 0.3f);
 }
 
 // ---- eat scene ---------------------------------------------------------------------------------
