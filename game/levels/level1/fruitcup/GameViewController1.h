@@ -207,6 +207,7 @@ private:
     // cutting
     void CutConveyorStart(Action action);
     void CutMachineFunc();
+    engine::Routine CutFruit(int n, engine::Ref<engine::Transform> fruit);
     // batter
     engine::Routine StirConduit();
     engine::Routine StirConduitStart(Action action);

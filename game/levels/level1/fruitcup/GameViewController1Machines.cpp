@@ -352,13 +352,11 @@ engine::Routine GameViewController1::IBananaSkinning() {
     }
     Sfx("sound/peel_drop", 0.5f);
     ConveyorStar(0.6f);
-    StartCoroutine(DelayCallBack(0.6f, [this, banana, n] {
-        if (!banana) return;
-        tween::LocalMoveX(banana.get(), 5, 1).OnComplete(engine::Bound(this, [this, n] {
-            ConveyorStop();
-            PeeledToCut(n, engine::Bound(this, [this] { SkinningBanana(); }));
-        }));
-    }));
+    co_await engine::Seconds(0.6f);
+    if (!banana) co_return;
+    co_await tween::LocalMoveX(banana.get(), 5, 1).Completed();
+    ConveyorStop();
+    PeeledToCut(n, engine::Bound(this, [this] { SkinningBanana(); }));
 }
 
 // ---- cutting ---------------------------------------------------------------------------------
@@ -389,6 +387,13 @@ void GameViewController1::CutMachineFunc() {
     const int n = FruitCount;
     engine::Ref<Transform> fruit = Kid(cut, "Fruits/" + N(n));
     if (!fruit) return;
+    StartCoroutine(CutFruit(n, fruit));
+}
+
+// The machine works on fruit n: halfway through the fruit falls apart into three
+// pieces; then the fruit rides on and the next comes, or after the third Next
+// leads to the batter.
+engine::Routine GameViewController1::CutFruit(int n, engine::Ref<Transform> fruit) {
     StartCoroutine(DelayCallBack(0.5f, [this, fruit] {
         Sfx("sound/cut");
         PlayRandomSmallParticle(Vector3());
@@ -409,28 +414,27 @@ void GameViewController1::CutMachineFunc() {
         }
     }));
     Loop("sound/machine_cut");
-    Skeletons::PlayAnimation(cutMachineAni.get(), "2work", engine::Bound(this, [this, fruit, n] {
-        Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
-        StopLoop("sound/machine_cut");
-        ConveyorStar(0.3f);
-        StartCoroutine(DelayCallBack(0.3f, [fruit] {
-            if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
-        }));
-        NextFruitOrNext(n,
-                        engine::Bound(this, [this] {
-                            CutConveyorStart(engine::Bound(this, [this] {
-                                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), engine::Bound(this, [this] { CutMachineFunc(); }),
-                                                  false);
-                            }));
-                        }),
-                        engine::Bound(this, [this] {
-                            AddADS();
-                            Show(cut, false);
-                            Show(Tr(conveyorAni), false);
-                            ConveyorStop();
-                            StirStart();
-                        }));
+    co_await engine::OnCallback([this](engine::Resume r) { Skeletons::PlayAnimation(cutMachineAni.get(), "2work", r); });
+    Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
+    StopLoop("sound/machine_cut");
+    ConveyorStar(0.3f);
+    StartCoroutine(DelayCallBack(0.3f, [fruit] {
+        if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
     }));
+    NextFruitOrNext(n,
+                    engine::Bound(this, [this] {
+                        CutConveyorStart(engine::Bound(this, [this] {
+                            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), engine::Bound(this, [this] { CutMachineFunc(); }),
+                                              false);
+                        }));
+                    }),
+                    engine::Bound(this, [this] {
+                        AddADS();
+                        Show(cut, false);
+                        Show(Tr(conveyorAni), false);
+                        ConveyorStop();
+                        StirStart();
+                    }));
 }
 
 }  // namespace Level1
