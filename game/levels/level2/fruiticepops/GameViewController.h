@@ -74,8 +74,6 @@ public:
     static void Describe(engine::TypeInfo<GameViewController>& t);
 
 private:
-    using Self = engine::Ref<GameViewController>;  // what the steps' callbacks hold
-
     // colour board
     void ColorStart();
     void SlideColor();
@@ -117,7 +115,7 @@ private:
     void PullleaveWork();
     void CutPineappleWork();
     // kiwi
-    void CutKiwiStart();
+    engine::Routine CutKiwiStart();
     void WaterPipeWork();
     void WashWork();
     void HandWashKiwi(engine::Transform* hand, engine::Transform* target);
@@ -143,7 +141,7 @@ private:
                           Action action);
     void AddPipeAniClick(Action actionEnd, Action action);
     void Juicing(std::vector<std::string> shrink, engine::Transform* stage, Action next, bool advert);
-    void StrawberryLemon();
+    engine::Routine StrawberryLemon();
     void StrawberrySqueeze();
     void StarwberryBanana();
     void PeelingBanana(engine::Transform* banana);

@@ -34,37 +34,31 @@ void GameViewController::IceFruitStart() {
     Show(iceFruit.get(), true);
     Show(conveyorAni.get(), true);
     counterInt = 1;
-    Self self(this);
     FridgeRun run;
     run.fridge = fridge;
-    run.load = [self](Action loaded) { if (self) self->IceFruitClick(loaded); };
-    run.onFreeze = [self] {
-        if (!self) return;
+    run.load = engine::Bound(this, [this] (Action loaded) { IceFruitClick(loaded); });
+    run.onFreeze = engine::Bound(this, [this] {
         Sfx("vocal/16");
         for (int n = 1; n <= 5; ++n)
-            if (auto* r = RendererOf(Child(self->iceFruit.get(), std::to_string(n) + "/Ice"))) tween::Fade(r, 1, 3);
-    };
-    run.showOff = [self](Action done) {
-        if (!self) return;
+            if (auto* r = RendererOf(Child(iceFruit.get(), std::to_string(n) + "/Ice"))) tween::Fade(r, 1, 3);
+    });
+    run.showOff = engine::Bound(this, [this] (Action done) {
         std::vector<engine::Ref<Transform>> pops;
-        for (int n = 1; n <= 5; ++n) pops.push_back(Child(self->iceFruit.get(), std::to_string(n)));
-        self->StartCoroutine(self->FridgeShowOff(self->fridge, pops, {1, 2, 3, 4, 5}, 1.5f, 0.36f, true, [self, done] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            self->PlayDefaultParticleByPath("Fridge", Vector3(0, 0, 0));
+        for (int n = 1; n <= 5; ++n) pops.push_back(Child(iceFruit.get(), std::to_string(n)));
+        StartCoroutine(FridgeShowOff(fridge, pops, {1, 2, 3, 4, 5}, 1.5f, 0.36f, true, engine::Bound(this, [this, done] {
+            PlayAwardVo(false);
+            PlayDefaultParticleByPath("Fridge", Vector3(0, 0, 0));
             Run(done);
-        }));
-    };
-    run.done = [self] {
-        if (!self) return;
-        self->NextStep([self] {
-            if (!self) return;
-            Show(self->fridge.get(), false);
-            Show(self->iceFruit.get(), false);
-            Show(self->conveyorAni.get(), false);
-            self->AddMachineStart();
-        }, 0.3f);
-    };
+        })));
+    });
+    run.done = engine::Bound(this, [this] {
+        NextStep(engine::Bound(this, [this] {
+            Show(fridge.get(), false);
+            Show(iceFruit.get(), false);
+            Show(conveyorAni.get(), false);
+            AddMachineStart();
+        }), 0.3f);
+    });
     RunFridge(std::move(run));
 }
 
@@ -76,21 +70,19 @@ void GameViewController::IceFruitClick(Action loaded) {
         Run(loaded);
         return;
     }
-    Self self(this);
     engine::Ref<Transform> rp = pop, rs = slot;
-    ToolLocalMoveXToZero(pop, [self, rp, rs, loaded] {
-        if (!self || !rp || !rs) return;
-        self->SlideMethod(rp.get(), rs.get(), [self, loaded] {
-            if (!self) return;
-            self->PlayAwardVoCount(3);
-            if (self->counterInt > 4) {
+    ToolLocalMoveXToZero(pop, engine::Bound(this, [this, rp, rs, loaded] {
+        if (!rp || !rs) return;
+        SlideMethod(rp.get(), rs.get(), engine::Bound(this, [this, loaded] {
+            PlayAwardVoCount(3);
+            if (counterInt > 4) {
                 Run(loaded);
                 return;
             }
-            self->counterInt++;
-            self->IceFruitClick(loaded);
-        }, true, 1, false, true, "Vo/paper");
-    }, true, 1.2f, 0);
+            counterInt++;
+            IceFruitClick(loaded);
+        }), true, 1, false, true, "Vo/paper");
+    }), true, 1.2f, 0);
 }
 
 // ---- juice machine ------------------------------------------------------------------------------
@@ -121,38 +113,33 @@ void GameViewController::AddStrawberryStart() {
     knifeLemonAni = SkeletonAt(s, "KnifeLemon");
     squeezeAni = SkeletonAt(s, "Squeeze");
     lemon = StageTool(s, "Lemon");
-    Self self(this);
-    FruitEntry("Strawberry", s, [self] { if (self) self->StrawberryLemon(); });
+    FruitEntry("Strawberry", s, engine::Bound(this, [this] { StartCoroutine(StrawberryLemon()); }));
 }
 
 void GameViewController::AddBlueberryStart() {
     Transform* s = addBlueberry.get();
     squeezeAni = SkeletonAt(s, "Squeeze");
     saltAni = SkeletonAt(s, "Salt");
-    Self self(this);
-    FruitEntry("Blueberry", s, [self] { if (self) self->BlueberrySqueeze(); });
+    FruitEntry("Blueberry", s, engine::Bound(this, [this] { BlueberrySqueeze(); }));
 }
 
 void GameViewController::AddKiwiFruitStart() {
     Transform* s = addKiwiFruit.get();
     saltAni = SkeletonAt(s, "Salt");
     YogurtAni = SkeletonAt(s, "Yogurt");
-    Self self(this);
-    FruitEntry("KiwiFruit", s, [self] { if (self) self->KiwiFruitSalt(); });
+    FruitEntry("KiwiFruit", s, engine::Bound(this, [this] { KiwiFruitSalt(); }));
 }
 
 void GameViewController::AddGrapeStart() {
     Transform* s = addGrape.get();
     creamAni = SkeletonAt(s, "Cream");
-    Self self(this);
-    FruitEntry("Grape", s, [self] { if (self) self->GrapeCoconut(); });
+    FruitEntry("Grape", s, engine::Bound(this, [this] { GrapeCoconut(); }));
 }
 
 void GameViewController::AddPineappleStart() {
     Transform* s = addPineapple.get();
     saltAni = SkeletonAt(s, "Salt");
-    Self self(this);
-    FruitEntry("Pineapple", s, [self] { if (self) self->PineappleSalt(); });
+    FruitEntry("Pineapple", s, engine::Bound(this, [this] { PineappleSalt(); }));
 }
 
 void GameViewController::BowlAddInMachine(const std::string& fruitName, Transform* pos, Transform* target,
@@ -168,17 +155,16 @@ void GameViewController::BowlAddInMachine(const std::string& fruitName, Transfor
     copyGo->SetActive(true);
     tween::Scale(copy, 0.6f, 0);
     for (int i = 1; i <= 10; ++i) Show(Child(copy, std::to_string(i)), true);
-    Self self(this);
     engine::Ref<Transform> rc = copy, rpos = pos, rtarget = target;
-    tween::Move(copy, pos->position(), 0.6f).OnComplete([self, rc, rpos, rtarget, fruitName, action] {
-        if (!self || !rc || !rpos || !rtarget) return;
-        self->ShowMoveHand(rpos.get(), rtarget.get(), 0.5f);
-        self->SpriteDownMethod(rc.get(), [self, rc, rtarget, fruitName, action] {
-            if (!self || !rc || !rtarget) return;
+    tween::Move(copy, pos->position(), 0.6f).OnComplete(engine::Bound(this, [this, rc, rpos, rtarget, fruitName, action] {
+        if (!rc || !rpos || !rtarget) return;
+        ShowMoveHand(rpos.get(), rtarget.get(), 0.5f);
+        SpriteDownMethod(rc.get(), engine::Bound(this, [this, rc, rtarget, fruitName, action] {
+            if (!rc || !rtarget) return;
             BlockLayer::Show("BlockLayer2");
-            self->HideMoveHand();
-            tween::Rotate(rc.get(), Vector3(0, 0, -90), 0.3f).OnComplete([self, rc, rtarget, fruitName, action] {
-                if (!self || !rc || !rtarget) return;
+            HideMoveHand();
+            tween::Rotate(rc.get(), Vector3(0, 0, -90), 0.3f).OnComplete(engine::Bound(this, [this, rc, rtarget, fruitName, action] {
+                if (!rc || !rtarget) return;
                 AudioManager::Instance()->PlaySoundEffect("common/drop_fruit", 1, 0.2f);
                 for (int i = 1; i <= 10; ++i) {
                     Transform* piece = Child(rc.get(), std::to_string(i));
@@ -186,18 +172,18 @@ void GameViewController::BowlAddInMachine(const std::string& fruitName, Transfor
                     tween::Scale(piece, 0, 0.9f).SetEase(Ease::InBack);
                     tween::Jump(piece, rtarget->position(), 1, 1, 0.9f);
                 }
-                Transform* fruit = Child(self->addMachine.get(), "Fruit");
+                Transform* fruit = Child(addMachine.get(), "Fruit");
                 SetSprite(fruit, SpriteLoader::LoadSprite("Make2/Add/" + fruitName));
-                SetSprite(Child(self->addMachine.get(), "Juice"), SpriteLoader::LoadSprite("Make2/Add/" + fruitName + "juce"));
+                SetSprite(Child(addMachine.get(), "Juice"), SpriteLoader::LoadSprite("Make2/Add/" + fruitName + "juce"));
                 if (fruit) tween::Scale(fruit, 0.8f, 0.9f).SetEase(Ease::InBack);
-                if (fruitName != "Strawberry") self->PlayAwardVo(false);
-                self->ToolJumpAway(rc.get(), [action] {
+                if (fruitName != "Strawberry") PlayAwardVo(false);
+                ToolJumpAway(rc.get(), [action] {
                     BlockLayer::Remove(0);
                     Run(action);
                 }, 1.5f);
-            });
-        });
-    });
+            }));
+        }));
+    }));
 }
 
 void GameViewController::AddPipeAniClick(Action actionEnd, Action action) {
@@ -208,53 +194,47 @@ void GameViewController::AddPipeAniClick(Action actionEnd, Action action) {
         Run(actionEnd);
         return;
     }
-    Self self(this);
     engine::Ref<Transform> ron = on;
-    SpriteClickMethod(on, [self, ron, action, actionEnd] {
-        if (!self || !ron) return;
+    SpriteClickMethod(on, engine::Bound(this, [this, ron, action, actionEnd] {
+        if (!ron) return;
         Music("common/machine_cut");
         SetFrame(ron.get(), 1);
-        if (auto* r = RendererOf(Child(self->addMachine.get(), "Juice"))) tween::Fade(r, 1, 3);
-        if (Transform* fruit = Child(self->addMachine.get(), "Fruit")) tween::Scale(fruit, 0, 3);
+        if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 1, 3);
+        if (Transform* fruit = Child(addMachine.get(), "Fruit")) tween::Scale(fruit, 0, 3);
         Run(action);
-        self->ShakeEffect(self->addMachine.get(), 3, [self, ron, actionEnd] {
-            if (!self || !self->addPipeAni) return;
+        ShakeEffect(addMachine.get(), 3, engine::Bound(this, [this, ron, actionEnd] {
+            if (!addPipeAni) return;
             SetFrame(ron.get(), 0);
             StopMusic("common/machine_cut");
-            self->SpriteClickMethod(Child(self->addPipeAni->transform(), "On"), [self, actionEnd] {
-                if (!self || !self->addPipeAni) return;
-                self->PlayAnim(self->addPipeAni.get(), "2work", false);
+            SpriteClickMethod(Child(addPipeAni->transform(), "On"), engine::Bound(this, [this, actionEnd] {
+                if (!addPipeAni) return;
+                PlayAnim(addPipeAni.get(), "2work", false);
                 Music("common/pour_batter");
-                if (auto* r = RendererOf(Child(self->addMachine.get(), "Juice"))) tween::Fade(r, 0, 2);
-                self->ShakeEffect(self->addPipeAni->transform(), 3, [self, actionEnd] {
-                    if (!self) return;
+                if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 0, 2);
+                ShakeEffect(addPipeAni->transform(), 3, engine::Bound(this, [this, actionEnd] {
                     StopMusic("common/pour_batter");
-                    self->PlayAwardVo(false);
+                    PlayAwardVo(false);
                     Run(actionEnd);
-                });
-            }, false);
-        });
-    }, false);
+                }));
+            }), false);
+        }));
+    }), false);
 }
 
 void GameViewController::Juicing(std::vector<std::string> shrink, Transform* stage, Action next, bool advert) {
-    Self self(this);
     engine::Ref<Transform> rs = stage;
     AddPipeAniClick(
-        [self, rs, next, advert] {
-            if (!self) return;
-            self->NextStep([self, rs, next, advert] {
-                if (!self) return;
-                if (advert) self->AddADS();
+        engine::Bound(this, [this, rs, next, advert] {
+            NextStep(engine::Bound(this, [this, rs, next, advert] {
+                if (advert) AddADS();
                 Show(rs.get(), false);
                 Run(next);
-            }, 0.3f);
-        },
-        [self, shrink] {
-            if (!self) return;
+            }), 0.3f);
+        }),
+        engine::Bound(this, [this, shrink] {
             for (const std::string& name : shrink)
-                if (Transform* t = Child(self->addMachine.get(), name)) tween::Scale(t, 0, 0.6f).SetEase(Ease::OutBack);
-        });
+                if (Transform* t = Child(addMachine.get(), name)) tween::Scale(t, 0, 0.6f).SetEase(Ease::OutBack);
+        }));
 }
 
 void GameViewController::GrowExtra(const std::string& name, float scale, float seconds, bool outBack) {
@@ -266,46 +246,40 @@ void GameViewController::GrowExtra(const std::string& name, float scale, float s
 
 // ---- the strawberry's extras -------------------------------------------------------------------------
 
-void GameViewController::StrawberryLemon() {
+// The lemon jumps in, is cut by the knife on a touch and jumps away, and the
+// squeezer drops in for its hold.
+engine::Routine GameViewController::StrawberryLemon() {
+    using engine::OnCallback;
+    using engine::Resume;
     if (!lemon) {
         StrawberrySqueeze();
-        return;
+        co_return;
     }
-    Self self(this);
-    ToolJumpIn(lemon.get(), [self] {
-        if (!self || !self->lemon) return;
-        Transform* l = self->lemon.get();
-        self->ShowMoveHand(l->position() + Vector3(0, 1, 0), l->position() + Vector3(0, -1, 0), 0.5f);
-        Sfx("vocal/52");
-        self->SpriteDownMethod(l, [self] {
-            if (!self || !self->lemon) return;
-            self->HideMoveHand();
-            Music("common/peel");
-            Show(self->knifeLemonAni.get(), true);
-            self->ShakeEffect(self->lemon.get(), 2);
-            if (self->knifeLemonAni) self->knifeLemonAni->timeScale = 2;
-            self->PlayAnimThen(self->knifeLemonAni.get(), "2work", [self] {
-                if (!self || !self->lemon) return;
-                StopMusic("common/peel");
-                SetFrame(self->lemon.get(), 1);
-                self->PlayAwardVo(false);
-                self->PlayDefaultParticleByPath("HuangJiang", self->lemon->position());
-                self->Shake(self->lemon.get(), [self] {
-                    if (!self) return;
-                    auto squeezerIn = [self] {
-                        if (!self || !self->squeezeAni) return;
-                        self->ToolTopDownIn(self->squeezeAni->transform(), [self] { if (self) self->StrawberrySqueeze(); },
-                                            0.1f, 2, true);
-                    };
-                    auto lemonAway = [self, squeezerIn] {
-                        if (self && self->lemon) self->ToolJumpAway(self->lemon.get(), squeezerIn, 0.3f);
-                    };
-                    if (Transform* knife = TransformOf(self->knifeLemonAni.get())) self->ToolJumpAway(knife, lemonAway, 0.3f);
-                    else lemonAway();
-                });
-            });
-        });
-    }, 0.1f);
+    co_await OnCallback([this](Resume r) { ToolJumpIn(lemon.get(), r, 0.1f); });
+    if (!lemon) co_return;
+    ShowMoveHand(lemon->position() + Vector3(0, 1, 0), lemon->position() + Vector3(0, -1, 0), 0.5f);
+    Sfx("vocal/52");
+    co_await OnCallback([this](Resume r) { SpriteDownMethod(lemon.get(), r); });
+    if (!lemon) co_return;
+    HideMoveHand();
+    Music("common/peel");
+    Show(knifeLemonAni.get(), true);
+    ShakeEffect(lemon.get(), 2);
+    if (knifeLemonAni) knifeLemonAni->timeScale = 2;
+    co_await OnCallback([this](Resume r) { PlayAnimThen(knifeLemonAni.get(), "2work", r); });
+    if (!lemon) co_return;
+    StopMusic("common/peel");
+    SetFrame(lemon.get(), 1);
+    PlayAwardVo(false);
+    PlayDefaultParticleByPath("HuangJiang", lemon->position());
+    co_await OnCallback([this](Resume r) { Shake(lemon.get(), r); });
+    if (Transform* knife = TransformOf(knifeLemonAni.get()))
+        co_await OnCallback([this, knife](Resume r) { ToolJumpAway(knife, r, 0.3f); });
+    if (!lemon) co_return;
+    co_await OnCallback([this](Resume r) { ToolJumpAway(lemon.get(), r, 0.3f); });
+    if (!squeezeAni) co_return;
+    co_await OnCallback([this](Resume r) { ToolTopDownIn(squeezeAni->transform(), r, 0.1f, 2, true); });
+    StrawberrySqueeze();
 }
 
 void GameViewController::Squeezer(Action after) {
@@ -316,27 +290,22 @@ void GameViewController::Squeezer(Action after) {
         Run(after);
         return;
     }
-    Self self(this);
-    AnimationPressMethod(on, squeezeAni.get(), "2work", "1standby", 2, nullptr, [self, after] {
-        if (!self) return;
+    AnimationPressMethod(on, squeezeAni.get(), "2work", "1standby", 2, nullptr, engine::Bound(this, [this, after] {
         Run(after);
-    }, "Particles/Drop", "common/add_color");
+    }), "Particles/Drop", "common/add_color");
 }
 
 void GameViewController::StrawberrySqueeze() {
     Sfx("vocal/53");
-    Self self(this);
-    Squeezer([self] {
-        if (!self || !self->squeezeAni) return;
-        self->ToolDownTopAway(self->squeezeAni->transform(), [self] {
-            if (!self) return;
-            self->NextStep([self] {
-                if (!self) return;
-                self->AddADS();
-                self->StarwberryBanana();
-            }, 0.3f);
-        }, 0.1f, true);
-    });
+    Squeezer(engine::Bound(this, [this] {
+        if (!squeezeAni) return;
+        ToolDownTopAway(squeezeAni->transform(), engine::Bound(this, [this] {
+            NextStep(engine::Bound(this, [this] {
+                AddADS();
+                StarwberryBanana();
+            }), 0.3f);
+        }), 0.1f, true);
+    }));
 }
 
 void GameViewController::StarwberryBanana() {
@@ -348,31 +317,29 @@ void GameViewController::StarwberryBanana() {
         BananaAddToMachine();
         return;
     }
-    Self self(this);
-    ToolJumpIn(banana.get(), [self, banana] {
-        if (!self || !banana) return;
-        Show(Child(self->addStrawberry.get(), "BananaCut"), true);
-        self->PeelingBanana(banana.get());
-    }, 0.1f);
+    ToolJumpIn(banana.get(), engine::Bound(this, [this, banana] {
+        if (!banana) return;
+        Show(Child(addStrawberry.get(), "BananaCut"), true);
+        PeelingBanana(banana.get());
+    }), 0.1f);
 }
 
 void GameViewController::PeelingBanana(Transform* banana) {
     if (Transform* arrows = TransformOf(arrowsAni.get()))
         ShowMoveHand(arrows->position() + Vector3(-1, 0, 0), arrows->position() + Vector3(1, 0, 0), 0.5f);
-    Self self(this);
     engine::Ref<Transform> rb = banana;
-    DisplaySpriteDifferent(counterInt, banana, arrowsAni.get(), [self, rb] {
-        if (!self || !rb) return;
-        self->HideMoveHand();
-        if (self->counterInt < 3) {
-            self->counterInt++;
-            self->PeelingBanana(rb.get());
+    DisplaySpriteDifferent(counterInt, banana, arrowsAni.get(), engine::Bound(this, [this, rb] {
+        if (!rb) return;
+        HideMoveHand();
+        if (counterInt < 3) {
+            counterInt++;
+            PeelingBanana(rb.get());
             return;
         }
-        self->ToolJumpAway(rb.get(), nullptr, 0.3f);
+        ToolJumpAway(rb.get(), nullptr, 0.3f);
         tween::Move(rb.get(), Vector3(8, 0, 0), 0.9f);
-        self->StartCoroutine(self->DelayCallBack(0.9f, [self] { if (self) self->CutBanana(); }));
-    });
+        StartCoroutine(DelayCallBack(0.9f, engine::Bound(this, [this] { CutBanana(); })));
+    }));
 }
 
 void GameViewController::CutBanana() {
@@ -384,34 +351,30 @@ void GameViewController::CutBanana() {
         return;
     }
     ShowMoveHand(cut->position() + Vector3(-1, 0, 0), cut->position() + Vector3(1, 0, 0), 0.5f);
-    Self self(this);
     engine::Ref<Transform> rc = cut;
-    SpriteDownMethod(cut, [self, rc] {
-        if (!self || !rc) return;
-        self->HideMoveHand();
-        if (Transform* knife = TransformOf(self->knifeLemonAni.get())) {
+    SpriteDownMethod(cut, engine::Bound(this, [this, rc] {
+        if (!rc) return;
+        HideMoveHand();
+        if (Transform* knife = TransformOf(knifeLemonAni.get())) {
             Show(knife, true);
             tween::LocalMoveX(knife, 2, 1.2f).SetRelative();
-            self->PlayAnim(self->knifeLemonAni.get(), "2work", false);
+            PlayAnim(knifeLemonAni.get(), "2work", false);
         }
-        self->StartCoroutine(self->DisplaySpriteDifferent(3, rc.get(), "Make2/BananaCut", [self] {
-            if (!self) return;
-            if (Transform* knife = TransformOf(self->knifeLemonAni.get())) self->ToolJumpAway(knife, nullptr, 0.3f);
-            self->NextStep([self] { if (self) self->BananaAddToMachine(); }, 0.3f);
-        }));
-    });
+        StartCoroutine(DisplaySpriteDifferent(3, rc.get(), "Make2/BananaCut", engine::Bound(this, [this] {
+            if (Transform* knife = TransformOf(knifeLemonAni.get())) ToolJumpAway(knife, nullptr, 0.3f);
+            NextStep(engine::Bound(this, [this] { BananaAddToMachine(); }), 0.3f);
+        })));
+    }));
 }
 
 void GameViewController::BananaAddToMachine() {
     Show(Child(addStrawberry.get(), "BananaCut"), false);
     Show(addMachine.get(), true);
     Show(table.get(), false);
-    Self self(this);
-    auto juicing = [self] {
-        if (!self) return;
-        self->GrowExtra("banana", 1, 0.1f, true);
-        self->Juicing({"banana"}, self->addStrawberry.get(), [self] { if (self) self->AddBlueberryStart(); }, false);
-    };
+    auto juicing = engine::Bound(this, [this] {
+        GrowExtra("banana", 1, 0.1f, true);
+        Juicing({"banana"}, addStrawberry.get(), engine::Bound(this, [this] { AddBlueberryStart(); }), false);
+    });
     Transform* plate = Child(addStrawberry.get(), "BananaPlate");
     if (!plate) {
         juicing();
@@ -433,21 +396,20 @@ void GameViewController::Shaker(engine::SkeletonComponent* shaker, int slotIndex
     }
     static const std::map<std::string, float> kScales{{"seasalt", 1.0f}, {"honey", 1.0f}, {"maplesugar", 1.0f}};
     const float scale = kScales.count(grows) ? kScales.at(grows) : 1.0f;
-    Self self(this);
     engine::Ref<engine::SkeletonComponent> rs = shaker;
-    ObsDomoveInAndWait(shaker->transform(), [self, rs, sound, grows, scale, growOutBack, after, ended] {
-        if (!self || !rs) return;
-        self->CommonAnimationPlayClick(rs.get(), "2_work", "1_standby", sound, 3,
-                                       [self, grows, scale, growOutBack] {
-                                           if (self) self->GrowExtra(grows, scale, 2.5f, growOutBack);
-                                       },
-                                       [self, rs, after, ended] {
-                                           if (!self || !rs) return;
+    ObsDomoveInAndWait(shaker->transform(), engine::Bound(this, [this, rs, sound, grows, scale, growOutBack, after, ended] {
+        if (!rs) return;
+        CommonAnimationPlayClick(rs.get(), "2_work", "1_standby", sound, 3,
+                                       engine::Bound(this, [this, grows, scale, growOutBack] {
+                                           GrowExtra(grows, scale, 2.5f, growOutBack);
+                                       }),
+                                       engine::Bound(this, [this, rs, after, ended] {
+                                           if (!rs) return;
                                            Run(ended);
-                                           self->ObMoveAway(rs->transform(), 0.3f, after);
-                                       },
+                                           ObMoveAway(rs->transform(), 0.3f, after);
+                                       }),
                                        false);
-    }, 0.2f, true);
+    }), 0.2f, true);
     if (slotIndex >= 0) ShowSlot(shaker, "machine_1", slotIndex);
 }
 
@@ -456,51 +418,44 @@ void GameViewController::BlueberrySqueeze() {
         BlueberrySalt();
         return;
     }
-    Self self(this);
-    ToolTopDownIn(squeezeAni->transform(), [self] {
-        if (!self) return;
-        self->Squeezer([self] {
-            if (!self || !self->squeezeAni) return;
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            self->ToolDownTopAway(self->squeezeAni->transform(), [self] { if (self) self->BlueberrySalt(); }, 0.1f, true);
-        });
-    }, 0.1f, 2, true);
+    ToolTopDownIn(squeezeAni->transform(), engine::Bound(this, [this] {
+        Squeezer(engine::Bound(this, [this] {
+            if (!squeezeAni) return;
+            PlayRandomSmallParticle(Vector3(0, 0, 0));
+            ToolDownTopAway(squeezeAni->transform(), engine::Bound(this, [this] { BlueberrySalt(); }), 0.1f, true);
+        }));
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::BlueberrySalt() {
-    Self self(this);
-    Shaker(saltAni.get(), -1, "vocal/55", "common/add_powder", "seasalt", false, [self] {
-        if (self) self->Juicing({"seasalt"}, self->addBlueberry.get(), [self] { if (self) self->AddKiwiFruitStart(); }, false);
-    });
+    Shaker(saltAni.get(), -1, "vocal/55", "common/add_powder", "seasalt", false, engine::Bound(this, [this] {
+        Juicing({"seasalt"}, addBlueberry.get(), engine::Bound(this, [this] { AddKiwiFruitStart(); }), false);
+    }));
 }
 
 void GameViewController::KiwiFruitSalt() {
-    Self self(this);
-    Shaker(saltAni.get(), 1, "vocal/57", "common/stir", "honey", false, [self] {
-        if (self) self->KiwiFruitYogurt();
-    });
+    Shaker(saltAni.get(), 1, "vocal/57", "common/stir", "honey", false, engine::Bound(this, [this] {
+        KiwiFruitYogurt();
+    }));
 }
 
 void GameViewController::KiwiFruitYogurt() {
-    Self self(this);
-    auto juicing = [self] {
-        if (!self) return;
-        self->Juicing({"yogurt", "honey"}, self->addKiwiFruit.get(), [self] { if (self) self->AddGrapeStart(); }, true);
-    };
+    auto juicing = engine::Bound(this, [this] {
+        Juicing({"yogurt", "honey"}, addKiwiFruit.get(), engine::Bound(this, [this] { AddGrapeStart(); }), true);
+    });
     if (!YogurtAni) {
         juicing();
         return;
     }
-    ToolTopDownIn(YogurtAni->transform(), [self, juicing] {
-        if (!self || !self->YogurtAni) return;
-        self->SpriteClickMethod(Child(self->YogurtAni->transform(), "On"), [self, juicing] {
-            if (!self) return;
-            auto run = [self, juicing] {
-                if (!self || !self->YogurtAni) return;
-                self->CommonAnimationPlay(self->YogurtAni.get(), "2work", "1stabdvy", "common/addwater", 4,
-                                          [self] { if (self) self->GrowExtra("yogurt", 0.8f, 2.5f, false); }, juicing,
+    ToolTopDownIn(YogurtAni->transform(), engine::Bound(this, [this, juicing] {
+        if (!YogurtAni) return;
+        SpriteClickMethod(Child(YogurtAni->transform(), "On"), engine::Bound(this, [this, juicing] {
+            auto run = engine::Bound(this, [this, juicing] {
+                if (!YogurtAni) return;
+                CommonAnimationPlay(YogurtAni.get(), "2work", "1stabdvy", "common/addwater", 4,
+                                          engine::Bound(this, [this] { GrowExtra("yogurt", 0.8f, 2.5f, false); }), juicing,
                                           false);
-            };
+            });
             auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
             if (!popup) {
                 engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
@@ -508,94 +463,86 @@ void GameViewController::KiwiFruitYogurt() {
                 return;
             }
             popup->onCloseEvent.AddListener(run);
-        }, false);
-    }, 0.1f, 2, true);
+        }), false);
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::GrapeCoconut() {
     Sfx("vocal/58");
     engine::Ref<Transform> coconut = StageTool(addGrape.get(), "Coconut");
-    Self self(this);
     if (!coconut) {
         GrapeCream();
         return;
     }
-    ToolTopDownIn(coconut.get(), [self, coconut] {
-        if (!self || !coconut) return;
+    ToolTopDownIn(coconut.get(), engine::Bound(this, [this, coconut] {
+        if (!coconut) return;
         Transform* shell = Child(coconut.get(), "Coconut");
         if (!shell) {
-            self->GrapeCream();
+            GrapeCream();
             return;
         }
-        self->ShowMoveHand(shell->position() + Vector3(0, 0.5f, 0), shell->position() + Vector3(0, -1, 0), 0.5f);
+        ShowMoveHand(shell->position() + Vector3(0, 0.5f, 0), shell->position() + Vector3(0, -1, 0), 0.5f);
         engine::Ref<Transform> rs = shell;
-        self->SpriteDownMethod(shell, [self, coconut, rs] {
-            if (!self || !rs) return;
-            self->HideMoveHand();
+        SpriteDownMethod(shell, engine::Bound(this, [this, coconut, rs] {
+            if (!rs) return;
+            HideMoveHand();
             Sfx("common/peel");
             SetFrame(rs.get(), 1);
-            self->PlayDefaultParticleByPath("BaiJiang", rs->position() + Vector3(-0.5f, -0.5f, 0));
+            PlayDefaultParticleByPath("BaiJiang", rs->position() + Vector3(-0.5f, -0.5f, 0));
             if (Transform* p = Child(rs.get(), "P"))
                 if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-            self->GrowExtra("coconutjuice", 0.8f, 2.5f, false);
-            self->Shake(rs.get(), [self, coconut] {
-                if (!self || !coconut) return;
+            GrowExtra("coconutjuice", 0.8f, 2.5f, false);
+            Shake(rs.get(), engine::Bound(this, [this, coconut] {
+                if (!coconut) return;
                 Sfx("common/addwater");
-                self->ToolDownTopAway(coconut.get(), [self] { if (self) self->GrapeCream(); }, 3, true);
-            });
-        });
-    }, 0.1f, 2, true);
+                ToolDownTopAway(coconut.get(), engine::Bound(this, [this] { GrapeCream(); }), 3, true);
+            }));
+        }));
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::GrapeCream() {
-    Self self(this);
-    auto juicing = [self] {
-        if (!self) return;
-        self->Juicing({"cream", "coconutjuice"}, self->addGrape.get(), [self] { if (self) self->AddPineappleStart(); },
+    auto juicing = engine::Bound(this, [this] {
+        Juicing({"cream", "coconutjuice"}, addGrape.get(), engine::Bound(this, [this] { AddPineappleStart(); }),
                       false);
-    };
+    });
     if (!creamAni) {
         juicing();
         return;
     }
-    ToolTopDownIn(creamAni->transform(), [self, juicing] {
-        if (!self || !self->creamAni) return;
-        self->CommonAnimationPlayDown(self->creamAni.get(), "2ework", "1standby", "common/stir", 3,
-                                      [self] { if (self) self->GrowExtra("cream", 1, 2.5f, false); },
-                                      [self, juicing] {
-                                          if (!self || !self->creamAni) return;
-                                          self->ToolDownTopAway(self->creamAni->transform(), juicing, 0.1f, true);
-                                      },
+    ToolTopDownIn(creamAni->transform(), engine::Bound(this, [this, juicing] {
+        if (!creamAni) return;
+        CommonAnimationPlayDown(creamAni.get(), "2ework", "1standby", "common/stir", 3,
+                                      engine::Bound(this, [this] { GrowExtra("cream", 1, 2.5f, false); }),
+                                      engine::Bound(this, [this, juicing] {
+                                          if (!creamAni) return;
+                                          ToolDownTopAway(creamAni->transform(), juicing, 0.1f, true);
+                                      }),
                                       false);
-    }, 0.1f, 2, true);
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::PineappleSalt() {
-    Self self(this);
-    Shaker(saltAni.get(), 0, "vocal/55", "common/add_powder", "seasalt", false, [self] {
-        if (self) self->PineappleSyrup();
-    });
+    Shaker(saltAni.get(), 0, "vocal/55", "common/add_powder", "seasalt", false, engine::Bound(this, [this] {
+        PineappleSyrup();
+    }));
 }
 
 void GameViewController::PineappleSyrup() {
     saltAni = SkeletonAt(addPineapple.get(), "Syrup");
-    Self self(this);
-    auto juicing = [self] {
-        if (!self) return;
-        self->Juicing({"maplesugar", "seasalt"}, self->addPineapple.get(), [self] {
-            if (!self) return;
-            Show(self->addMachine.get(), false);
-            self->JuiceStart();
-        }, false);
-    };
+    auto juicing = engine::Bound(this, [this] {
+        Juicing({"maplesugar", "seasalt"}, addPineapple.get(), engine::Bound(this, [this] {
+            Show(addMachine.get(), false);
+            JuiceStart();
+        }), false);
+    });
     // The syrup ends with the maple leaves over the machine's honey, before the shaker leaves.
-    auto leaves = [self] {
-        if (!self) return;
-        if (Transform* honey = Child(self->addMachine.get(), "honey"))
-            self->PlayDefaultParticleByPath("Fengye", honey->position());
+    auto leaves = engine::Bound(this, [this] {
+        if (Transform* honey = Child(addMachine.get(), "honey"))
+            PlayDefaultParticleByPath("Fengye", honey->position());
         else
             engine::Debug::LogWarning("Level2.GameViewController: the machine has no \"honey\" for \"Fengye\"");
-    };
+    });
     Shaker(saltAni.get(), 2, "vocal/56", "common/stir", "maplesugar", true, juicing, leaves);
 }
 
@@ -615,79 +562,74 @@ void GameViewController::JuiceStart() {
     Show(juiceTool.get(), true);
     counterInt = 0;
     if (!juiceMould || !juicePipeAni) return;
-    Self self(this);
-    ToolTopDownInNoEase(juiceMould.get(), [self] {
-        if (!self || !self->juicePipeAni) return;
+    ToolTopDownInNoEase(juiceMould.get(), engine::Bound(this, [this] {
+        if (!juicePipeAni) return;
         Sfx("common/machine_arm");
-        self->ToolTopDownIn(self->juicePipeAni->transform(), [self] {
-            if (!self) return;
-            if (self->juiceTool && self->juiceMould) self->juiceTool->position(self->juiceMould->position());
-            self->JuicePipeWork();
-        }, 0.1f, 2, false);
-        const int colour = self->JuiceIndexOf(0);
-        self->ShowSlot(self->juicePipeAni.get(), "1", colour);
-        self->ShowSlot(self->juicePipeAni.get(), "2", colour);
-    }, 0.1f, 1.5f, true);
+        ToolTopDownIn(juicePipeAni->transform(), engine::Bound(this, [this] {
+            if (juiceTool && juiceMould) juiceTool->position(juiceMould->position());
+            JuicePipeWork();
+        }), 0.1f, 2, false);
+        const int colour = JuiceIndexOf(0);
+        ShowSlot(juicePipeAni.get(), "1", colour);
+        ShowSlot(juicePipeAni.get(), "2", colour);
+    }), 0.1f, 1.5f, true);
 }
 
 void GameViewController::JuicePipeWork() {
     const int n = counterInt;
-    Self self(this);
-    auto particle = [self, n]() -> engine::ParticleSystem* {
-        Transform* p = self ? Child(TransformOf(self->juicePipeAni.get()), "P" + std::to_string(n)) : nullptr;
+    // Called only from the bound callbacks below, while the controller lives.
+    auto particle = [this, n]() -> engine::ParticleSystem* {
+        Transform* p = Child(TransformOf(juicePipeAni.get()), "P" + std::to_string(n));
         return p ? p->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
     };
     CommonAnimationPlayClick(
         juicePipeAni.get(), "2work", "1standby", "common/stir", 3,
-        [self, n, particle] {
-            if (!self || !self->juicePipeAni) return;
+        engine::Bound(this, [this, n, particle] {
+            if (!juicePipeAni) return;
             if (auto* ps = particle()) ps->Play();
-            self->ShakeEffect(self->juicePipeAni->transform(), 5);
-            Transform* fill = self->juiceTool && n < self->juiceTool->childCount() ? self->juiceTool->GetChild(n) : nullptr;
+            ShakeEffect(juicePipeAni->transform(), 5);
+            Transform* fill = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr;
             if (auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)
                 tween::FillAmount(image, 1, 3);
-        },
-        [self, n, particle] {
-            if (!self || !self->juicePipeAni) return;
+        }),
+        engine::Bound(this, [this, n, particle] {
+            if (!juicePipeAni) return;
             if (auto* ps = particle()) ps->Stop();
-            Transform* pipe = self->juicePipeAni->transform();
+            Transform* pipe = juicePipeAni->transform();
             if (n >= 4) {
-                self->ToolDownTopAway(pipe, [self] {
-                    if (!self) return;
+                ToolDownTopAway(pipe, engine::Bound(this, [this] {
                     Sfx("vocal/60");
-                    self->PlayDefaultParticleByPath("wucai", Vector3(0, 0, 0));
-                    self->StartCoroutine(self->DelayCallBack(0.9f, [self] {
-                        if (!self) return;
-                        self->NextStep([self] {
-                            if (!self) return;
-                            self->AddADS();
-                            Show(self->juiceMould.get(), false);
-                            Show(self->juiceTool.get(), false);
-                            Show(self->juicePipeAni.get(), false);
-                            self->RodDec();
-                        }, 0.3f);
-                    }));
-                }, 0.1f, true);
+                    PlayDefaultParticleByPath("wucai", Vector3(0, 0, 0));
+                    StartCoroutine(DelayCallBack(0.9f, engine::Bound(this, [this] {
+                        NextStep(engine::Bound(this, [this] {
+                            AddADS();
+                            Show(juiceMould.get(), false);
+                            Show(juiceTool.get(), false);
+                            Show(juicePipeAni.get(), false);
+                            RodDec();
+                        }), 0.3f);
+                    })));
+                }), 0.1f, true);
                 return;
             }
             engine::Debug::Log(std::to_string(n));
-            if (n == 1 || n == 3) self->PlayAwardVo(false);
-            if (Transform* child = self->juiceTool && n < self->juiceTool->childCount() ? self->juiceTool->GetChild(n) : nullptr)
-                self->PlayDefaultParticleByPath(child->gameObject()->name() + "Machine", child->position());
-            self->counterInt++;
+            if (n == 1 || n == 3) PlayAwardVo(false);
+            if (Transform* child = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr)
+                PlayDefaultParticleByPath(child->gameObject()->name() + "Machine", child->position());
+            counterInt++;
             Sfx("common/machine_arm");
             engine::Ref<Transform> rp = pipe;
-            tween::LocalMoveY(pipe, 3, 2).SetEase(Ease::InBack).OnComplete([self, rp] {
-                if (!self || !rp) return;
+            tween::LocalMoveY(pipe, 3, 2).SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this, rp] {
+                if (!rp) return;
                 Sfx("common/machine_arm");
-                const int colour = self->JuiceIndexOf(self->counterInt);
-                self->ShowSlot(self->juicePipeAni.get(), "1", colour);
-                self->ShowSlot(self->juicePipeAni.get(), "2", colour);
-                tween::LocalMoveY(rp.get(), -1, 2).SetEase(Ease::OutBack).OnComplete([self] {
-                    if (self) self->JuicePipeWork();
-                });
-            });
-        },
+                const int colour = JuiceIndexOf(counterInt);
+                ShowSlot(juicePipeAni.get(), "1", colour);
+                ShowSlot(juicePipeAni.get(), "2", colour);
+                tween::LocalMoveY(rp.get(), -1, 2).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
+                    JuicePipeWork();
+                }));
+            }));
+        }),
         false);
 }
 
@@ -706,88 +648,79 @@ void GameViewController::RodDec() {
 }
 
 void GameViewController::OnChangerod(Transform* icon) {
-    Self self(this);
-    ChooseRod(icon, {RendererOf(rodIce.get())}, true, [self] {
-        if (!self) return;
-        Show(self->rod.get(), false);
-        self->IceJuiceStart();
+    ChooseRod(icon, {RendererOf(rodIce.get())}, true, engine::Bound(this, [this] {
+        Show(rod.get(), false);
+        IceJuiceStart();
         if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
-    });
+    }));
 }
 
 void GameViewController::IceJuiceStart() {
     Show(rodIce.get(), true);
     Show(conveyorAni.get(), true);
     counterInt = 1;
-    Self self(this);
     FridgeRun run;
     run.fridge = fridgeJuice;
     run.onArrive = [] { Sfx("vocal/61"); };
-    run.load = [self](Action loaded) {
-        if (!self || !self->rodIce) return;
-        Transform* slot = Child(self->fridgeJuice.get(), "1");
+    run.load = engine::Bound(this, [this] (Action loaded) {
+        if (!rodIce) return;
+        Transform* slot = Child(fridgeJuice.get(), "1");
         engine::Ref<Transform> rs = slot;
-        self->ToolLocalMoveXToZero(self->rodIce.get(), [self, rs, loaded] {
-            if (!self || !self->rodIce || !rs) return;
-            self->SlideMethod(self->rodIce.get(), rs.get(), [self, loaded] {
-                if (!self) return;
-                self->ShakeEffect(self->rodIce.get(), 0.2f);
-                self->PlayAwardVo(false);
+        ToolLocalMoveXToZero(rodIce.get(), engine::Bound(this, [this, rs, loaded] {
+            if (!rodIce || !rs) return;
+            SlideMethod(rodIce.get(), rs.get(), engine::Bound(this, [this, loaded] {
+                ShakeEffect(rodIce.get(), 0.2f);
+                PlayAwardVo(false);
                 Run(loaded);
-            }, true, 0.35f, false, false, "common/mould");
-        }, true, 1.2f, 0);
-    };
-    run.showOff = [self](Action done) {
-        if (!self) return;
-        self->StartCoroutine(self->FridgeShowOff(self->fridgeJuice, {self->rodIce}, {1}, 0.6f, 0.5f, false, [done] {
+            }), true, 0.35f, false, false, "common/mould");
+        }), true, 1.2f, 0);
+    });
+    run.showOff = engine::Bound(this, [this] (Action done) {
+        StartCoroutine(FridgeShowOff(fridgeJuice, {rodIce}, {1}, 0.6f, 0.5f, false, [done] {
             Sfx("vocal/62");
             Run(done);
         }));
-    };
-    run.done = [self] {
-        if (!self) return;
-        self->DragRodIce([self] {
-            if (!self) return;
-            Show(self->fridgeJuice.get(), false);
-            Show(self->juice.get(), false);
-            Show(self->conveyorAni.get(), false);
-            self->PackStart();
-        });
-    };
+    });
+    run.done = engine::Bound(this, [this] {
+        DragRodIce(engine::Bound(this, [this] {
+            Show(fridgeJuice.get(), false);
+            Show(juice.get(), false);
+            Show(conveyorAni.get(), false);
+            PackStart();
+        }));
+    });
     RunFridge(std::move(run));
 }
 
 void GameViewController::DragRodIce(Action action) {
     if (!rodIce) return;
     Transform* mask = Child(rodIce.get(), "Mask");
-    Self self(this);
     engine::Ref<Transform> rm = mask;
     tween::LocalRotate(rodIce.get(), Vector3(0, 0, 180), 0.9f);
-    tween::LocalMove(rodIce.get(), Vector3(0, -2, -1), 0.9f).OnComplete([self, rm, action] {
-        if (!self || !self->rodIce) return;
-        self->ShowMoveHand(self->rodIce->position(), Vector3(0, 2, 0), 0.5f);
-        auto popOut = [self, action] {
-            if (!self || !self->rodIce) return;
-            self->PlayDefaultParticleByPath("Icepop", Vector3(0, 0, 0));
-            self->Jump(self->rodIce.get(), [self, action] {
-                if (!self || !self->rodIce) return;
-                self->Jump(self->rodIce.get(), [self, action] {
-                    if (self) self->NextStep(action, 0.3f);
-                }, true, 0.9f, 0.5f, 1, 0.5f);
-            }, true, 0.7f, 0.5f, 1, 0.5f);
-        };
+    tween::LocalMove(rodIce.get(), Vector3(0, -2, -1), 0.9f).OnComplete(engine::Bound(this, [this, rm, action] {
+        if (!rodIce) return;
+        ShowMoveHand(rodIce->position(), Vector3(0, 2, 0), 0.5f);
+        auto popOut = engine::Bound(this, [this, action] {
+            if (!rodIce) return;
+            PlayDefaultParticleByPath("Icepop", Vector3(0, 0, 0));
+            Jump(rodIce.get(), engine::Bound(this, [this, action] {
+                if (!rodIce) return;
+                Jump(rodIce.get(), engine::Bound(this, [this, action] {
+                    NextStep(action, 0.3f);
+                }), true, 0.9f, 0.5f, 1, 0.5f);
+            }), true, 0.7f, 0.5f, 1, 0.5f);
+        });
         if (!rm) {
-            self->HideMoveHand();
+            HideMoveHand();
             popOut();
             return;
         }
-        self->SlideMethod(rm.get(), Vector3(0, -4, -1), [self, rm, popOut] {
-            if (!self) return;
-            self->HideMoveHand();
-            if (rm) self->ToolJumpAway(rm.get(), popOut, 0.3f);
+        SlideMethod(rm.get(), Vector3(0, -4, -1), engine::Bound(this, [this, rm, popOut] {
+            HideMoveHand();
+            if (rm) ToolJumpAway(rm.get(), popOut, 0.3f);
             else popOut();
-        }, false, 1, false, true, "common/mould_out");
-    });
+        }), false, 1, false, true, "common/mould_out");
+    }));
 }
 
 }  // namespace game::Level2

@@ -55,19 +55,18 @@ void PlayArmature(engine::Armature* a, const std::string& name, int times) {
 
 void GameViewController::ColorStart() {
     AddADS();
-    Self self(this);
-    PlayCharacterAni("35", [self] {
-        if (!self || !self->color) return;
-        self->ObsDomoveInAndWait(self->color.get(), [self] {
-            if (!self || !self->color) return;
-            if (self->colorTool) {
-                Show(self->colorTool.get(), true);
-                self->colorTool->position(self->color->position());
+    PlayCharacterAni("35", engine::Bound(this, [this] {
+        if (!color) return;
+        ObsDomoveInAndWait(color.get(), engine::Bound(this, [this] {
+            if (!color) return;
+            if (colorTool) {
+                Show(colorTool.get(), true);
+                colorTool->position(color->position());
             }
             Sfx("vocal/36");
-            self->SlideColor();
-        }, 0.6f, true);
-    }, 5.4f);
+            SlideColor();
+        }), 0.6f, true);
+    }), 5.4f);
     for (float t : {3.0f, 3.5f, 4.0f, 4.5f}) Sfx("common/slide", t);
     Sfx("vocal/wow", 4.6f);
     counterInt = 1;
@@ -81,32 +80,31 @@ void GameViewController::SlideColor() {
         return;
     }
     ShowMoveHand(cell->position(), cell->position() + Vector3(3, 0, 0), 0.5f);
-    Self self(this);
     engine::Ref<Transform> rc = cell;
-    SpriteDownMethod(cell, [self, rc, n] {
-        if (!self || !rc) return;
+    SpriteDownMethod(cell, engine::Bound(this, [this, rc, n] {
+        if (!rc) return;
         Sfx("vocal/color_" + std::to_string(n));
-        self->HideMoveHand();
+        HideMoveHand();
         Sfx("common/draw_color");
         tween::Scale(rc.get(), 0, 0.4f).SetEase(Ease::InBack);
-        auto finish = [self, rc, n] {
-            if (!self || !rc) return;
+        auto finish = engine::Bound(this, [this, rc, n] {
+            if (!rc) return;
             if (auto* r = RendererOf(rc.get())) r->enabled(false);
-            self->Shake(rc.get(), nullptr, 0.15f, 1);
-            self->PlayOneselfParticle(self->color.get(), "P" + std::to_string(n), rc->position() + Vector3(2, 0, 0));
+            Shake(rc.get(), nullptr, 0.15f, 1);
+            PlayOneselfParticle(color.get(), "P" + std::to_string(n), rc->position() + Vector3(2, 0, 0));
             if (n < 5) {
-                self->counterInt++;
-                self->SlideColor();
+                counterInt++;
+                SlideColor();
                 return;
             }
-            self->PlayAwardVo(false);
-            self->NextHiding(self->colorTool.get(), [self] { if (self) self->MouldFruit(); });
-        };
-        Transform* fill = Child(self->colorTool.get(), std::to_string(n));
+            PlayAwardVo(false);
+            NextHiding(colorTool.get(), engine::Bound(this, [this] { MouldFruit(); }));
+        });
+        Transform* fill = Child(colorTool.get(), std::to_string(n));
         auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr;
         if (image) tween::FillAmount(image, 1, 0.9f).SetEase(Ease::InBack).OnComplete(finish);
         else finish();
-    });
+    }));
 }
 
 void GameViewController::MouldFruit() {
@@ -114,14 +112,12 @@ void GameViewController::MouldFruit() {
     Sfx("common/machine");
     color->localScale(Vector3(0.95f, 0.95f, 0.95f));
     counterInt = 1;
-    Self self(this);
     tween::LocalRotate(color.get(), Vector3(0, 0, -180), 2.1f, engine::RotateMode::Beyond360)
         .SetEase(Ease::OutBack)
-        .OnComplete([self] {
-            if (!self) return;
+        .OnComplete(engine::Bound(this, [this] {
             Sfx("vocal/37");
-            self->ClickColor();
-        });
+            ClickColor();
+        }));
 }
 
 void GameViewController::ClickColor() {
@@ -133,30 +129,29 @@ void GameViewController::ClickColor() {
     }
     ShowClickHand(cell->position() + Vector3(-1, 0, 0));
     cell->localScale(Vector3(1, 1, 1));
-    Self self(this);
     engine::Ref<Transform> rc = cell;
-    SpriteDownMethod(cell, [self, rc, n] {
-        if (!self || !rc) return;
-        self->HideClickHand();
+    SpriteDownMethod(cell, engine::Bound(this, [this, rc, n] {
+        if (!rc) return;
+        HideClickHand();
         engine::Ref<Transform> fruit = rc->GetChild(0);
-        tween::Scale(fruit.get(), 1, 0.6f).SetEase(Ease::OutBack).OnComplete([self, rc, fruit, n] {
-            if (!self || !rc || !fruit) return;
+        tween::Scale(fruit.get(), 1, 0.6f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, rc, fruit, n] {
+            if (!rc || !fruit) return;
             tween::Jump(fruit.get(), fruit->position(), 0.6f, 1, 0.3f);
-            const std::string particle = self->clickFruitLizi[n];
-            self->PlayParticleByPath("Particles/" + particle, rc->position() + Vector3(-1, 0, 0));
+            const std::string particle = clickFruitLizi[n];
+            PlayParticleByPath("Particles/" + particle, rc->position() + Vector3(-1, 0, 0));
             engine::Debug::Log(particle);
-            if (n == 3) self->PlayAwardVo(false);
+            if (n == 3) PlayAwardVo(false);
             if (n < 5) {
-                self->counterInt++;
-                self->ClickColor();
+                counterInt++;
+                ClickColor();
                 return;
             }
             Sfx("vocal/38");
-            self->After(1.8f, [self] {
-                if (self) self->NextHiding(self->color.get(), [self] { if (self) self->PickStart(); });
-            });
-        });
-    });
+            After(1.8f, engine::Bound(this, [this] {
+                NextHiding(color.get(), engine::Bound(this, [this] { PickStart(); }));
+            }));
+        }));
+    }));
 }
 
 // ---- picking -----------------------------------------------------------------------------------
@@ -171,11 +166,10 @@ void GameViewController::PlantStart(const std::string& fruit, const std::string&
     Sfx(voice);
     Show(Child(pick.get(), fruit), true);
     currPickName = fruit;
-    Self self(this);
     if (fruit != "Pineapple") {
-        ToolJumpIn(Child(pick.get(), fruit + "Tool"), [self, fruit, endAction] {
-            if (self) self->PickReadyMethod(fruit, endAction);
-        }, 0.1f);
+        ToolJumpIn(Child(pick.get(), fruit + "Tool"), engine::Bound(this, [this, fruit, endAction] {
+            PickReadyMethod(fruit, endAction);
+        }), 0.1f);
         return;
     }
     if (Transform* path = Child(pick.get(), "Path"))
@@ -186,39 +180,32 @@ void GameViewController::PlantStart(const std::string& fruit, const std::string&
 }
 
 // After a plant's Next: the plant goes and the next one starts.
-#define ICEPOP_NEXT_PLANT(fruit, next)                                      \
-    [self] {                                                                \
-        if (!self) return;                                                  \
-        if (Transform* p = Child(self->pick.get(), fruit)) engine::Object::Destroy(p->gameObject()); \
-        self->next();                                                       \
-    }
+#define ICEPOP_NEXT_PLANT(fruit, next)                                                          \
+    engine::Bound(this, [this] {                                                                \
+        if (Transform* p = Child(pick.get(), fruit)) engine::Object::Destroy(p->gameObject()); \
+        next();                                                                                 \
+    })
 
 void GameViewController::StrawberryStart() {
-    Self self(this);
     PlantStart("Strawberry", "vocal/42", ICEPOP_NEXT_PLANT("Strawberry", KiwiFruitStart));
 }
 void GameViewController::KiwiFruitStart() {
-    Self self(this);
     PlantStart("KiwiFruit", "vocal/43", ICEPOP_NEXT_PLANT("KiwiFruit", BlueberryStart));
 }
 void GameViewController::BlueberryStart() {
-    Self self(this);
     PlantStart("Blueberry", "vocal/40", ICEPOP_NEXT_PLANT("Blueberry", GrapeStart));
 }
 void GameViewController::GrapeStart() {
-    Self self(this);
     PlantStart("Grape", "vocal/41", ICEPOP_NEXT_PLANT("Grape", PineappleStart));
 }
 #undef ICEPOP_NEXT_PLANT
 
 void GameViewController::PineappleStart() {
-    Self self(this);
-    PlantStart("Pineapple", "vocal/39", [self] {
-        if (!self) return;
+    PlantStart("Pineapple", "vocal/39", engine::Bound(this, [this] {
         for (const char* name : {"Pineapple", "Path"})
-            if (Transform* p = Child(self->pick.get(), name)) engine::Object::Destroy(p->gameObject());
-        self->FruitCarStart();
-    });
+            if (Transform* p = Child(pick.get(), name)) engine::Object::Destroy(p->gameObject());
+        FruitCarStart();
+    }));
 }
 
 std::vector<Transform*> GameViewController::Slots(const std::string& pickName) const {
@@ -251,7 +238,6 @@ void GameViewController::DisableSlotTaps(const std::string& pickName) {
 void GameViewController::PickReadyMethod(const std::string& pickName, Action endAction) {
     randNum = randNum == 3 ? 2 : 3;
     const int defaultMask = engine::LayerMask::GetMask("Default");
-    Self self(this);
     for (Transform* slot : Slots(pickName)) {
         Transform* fruit = slot->GetChild(0);
         engine::GameObject* go = fruit->gameObject();
@@ -261,12 +247,12 @@ void GameViewController::PickReadyMethod(const std::string& pickName, Action end
         touch->layerMask = defaultMask;
         engine::Ref<Transform> rf = fruit;
         touch->onDown().RemoveAllListeners();
-        touch->onDown().AddListener([self, rf, pickName, endAction] {
-            if (!self || !rf) return;
-            self->HideClickHand();
-            if (pickName == "Pineapple") self->PineappleEffect(rf.get(), Child(self->pick.get(), "Path"), endAction);
-            else self->PickEffectMethod(rf.get(), Child(self->pick.get(), pickName + "Tool"), endAction);
-        });
+        touch->onDown().AddListener(engine::Bound(this, [this, rf, pickName, endAction] {
+            if (!rf) return;
+            HideClickHand();
+            if (pickName == "Pineapple") PineappleEffect(rf.get(), Child(pick.get(), "Path"), endAction);
+            else PickEffectMethod(rf.get(), Child(pick.get(), pickName + "Tool"), endAction);
+        }));
     }
     ShowHintOnFirstSlot(pickName);
 }
@@ -278,46 +264,44 @@ void GameViewController::PickEffectMethod(Transform* trans, Transform* targetTra
     Sfx("common/fruit_drop");
     BlockLayer::Show("BlockLayer2");
     float delay = 0;
-    Self self(this);
     if (fruit == "Grape" && scissorsAni) {
         Sfx("common/cut", 0.6f);
         delay = 1.1f;
         engine::Ref<engine::SkeletonComponent> sc = scissorsAni;
-        tween::Move(scissorsAni->transform(), trans->position() + Vector3(0, -2, 0), 0.6f).OnComplete([self, sc] {
-            if (!self || !sc) return;
+        tween::Move(scissorsAni->transform(), trans->position() + Vector3(0, -2, 0), 0.6f).OnComplete(engine::Bound(this, [this, sc] {
+            if (!sc) return;
             Sfx("common/scissors");
-            self->PlayAnimThen(sc.get(), "2work", [sc] {
+            PlayAnimThen(sc.get(), "2work", [sc] {
                 if (sc) tween::MoveX(sc->transform(), -7, 0.5f);
             });
-        });
+        }));
     }
     Transform* place = Child(targetTrans, std::to_string(n));
     const Vector3 to = place ? place->position() : targetTrans->position();
     engine::Ref<Transform> rt = trans, rb = targetTrans;
-    tween::Jump(trans, to, 0.8f, 1, 0.6f).SetDelay(delay).OnComplete([self, rt, rb, n, fruit, endAction] {
-        if (!self || !rb) return;
+    tween::Jump(trans, to, 0.8f, 1, 0.6f).SetDelay(delay).OnComplete(engine::Bound(this, [this, rt, rb, n, fruit, endAction] {
+        if (!rb) return;
         Show(rt.get(), false);
         Show(Child(rb.get(), std::to_string(n)), true);
-        if (n == self->randNum) self->PlayAwardVo(false);
-        self->Shake(rb.get(), [self, rb, n, fruit, endAction] {
-            if (!self || !rb) return;
+        if (n == randNum) PlayAwardVo(false);
+        Shake(rb.get(), engine::Bound(this, [this, rb, n, fruit, endAction] {
+            if (!rb) return;
             BlockLayer::Remove(0);
             if (n <= 2) {
-                self->counterInt++;
-                self->ShowHintOnFirstSlot(fruit);
+                counterInt++;
+                ShowHintOnFirstSlot(fruit);
                 return;
             }
-            self->DisableSlotTaps(fruit);
-            self->counterInt = 1;
-            self->DoubleJump(rb.get());
-            self->PlayParticleByPath("Particles/" + fruit, rb->position() + Vector3(0, 1, 0));
-            self->NextStep([self, rb, endAction] {
-                if (!self) return;
-                if (rb) self->ToolJumpAway(rb.get(), nullptr, 0);
+            DisableSlotTaps(fruit);
+            counterInt = 1;
+            DoubleJump(rb.get());
+            PlayParticleByPath("Particles/" + fruit, rb->position() + Vector3(0, 1, 0));
+            NextStep(engine::Bound(this, [this, rb, endAction] {
+                if (rb) ToolJumpAway(rb.get(), nullptr, 0);
                 Run(endAction);
-            }, 1);
-        });
-    });
+            }), 1);
+        }));
+    }));
 }
 
 void GameViewController::PineappleEffect(Transform* tran, Transform* path, Action endAction) {
@@ -336,16 +320,14 @@ void GameViewController::PineappleEffect(Transform* tran, Transform* path, Actio
         pineappleTapsClosed_ = true;
         DisableSlotTaps("Pineapple");
     }
-    Self self(this);
-    tween::Jump(tran, path->GetChild(0)->position(), 0.8f, 1, 0.6f).OnComplete([self, endAction] {
-        if (!self) return;
-        if (self->counterInt > 2) {
-            self->StartCoroutine(self->PineapplePath(self->PineappleList, endAction));
+    tween::Jump(tran, path->GetChild(0)->position(), 0.8f, 1, 0.6f).OnComplete(engine::Bound(this, [this, endAction] {
+        if (counterInt > 2) {
+            StartCoroutine(PineapplePath(PineappleList, endAction));
             return;
         }
-        self->counterInt++;
-        self->ShowHintOnFirstSlot("Pineapple");
-    });
+        counterInt++;
+        ShowHintOnFirstSlot("Pineapple");
+    }));
 }
 
 engine::Routine GameViewController::PineapplePath(std::vector<engine::Ref<Transform>> liset, Action endAction) {
@@ -391,23 +373,22 @@ void GameViewController::FruitCarStart() {
     CarStart();
     if (!car) return;
     tween::ShakePosition(car.get(), 3.5f, 0.2f, 1, 5, false, true);
-    Self self(this);
-    tween::LocalMoveX(car.get(), 0, 3.5f).OnComplete([self] {
-        if (!self || !self->car) return;
-        self->CarStop();
+    tween::LocalMoveX(car.get(), 0, 3.5f).OnComplete(engine::Bound(this, [this] {
+        if (!car) return;
+        CarStop();
         Sfx("vocal/44");
-        if (Transform* rail = Child(self->car.get(), "HuLan")) tween::LocalMoveY(rail, -1, 0.3f);
-        self->PresentBasket(true);
-        for (Transform* b : Baskets(self->pick.get(), true)) {
+        if (Transform* rail = Child(car.get(), "HuLan")) tween::LocalMoveY(rail, -1, 0.3f);
+        PresentBasket(true);
+        for (Transform* b : Baskets(pick.get(), true)) {
             auto* hover = b->gameObject()->GetComponent<SpriteDragHoverListener>();
             hover->callBack.OnHoverInEvent.RemoveAllListeners();
-            hover->callBack.OnHoverInEvent.AddListener([self](engine::GameObject* g1, engine::GameObject* g2) {
-                if (self) self->CarryBasketHover(g1, g2);
-            });
+            hover->callBack.OnHoverInEvent.AddListener(engine::Bound(this, [this] (engine::GameObject* g1, engine::GameObject* g2) {
+                CarryBasketHover(g1, g2);
+            }));
             b->gameObject()->GetComponent<SpriteDrag>()->enabled(true);
             SetCollider(b, true);
         }
-    });
+    }));
 }
 
 void GameViewController::PresentBasket(bool first) {
@@ -418,11 +399,10 @@ void GameViewController::PresentBasket(bool first) {
     }
     Transform* b = baskets.front();
     Show(b, true);
-    Self self(this);
     engine::Ref<Transform> rb = b;
-    auto hint = [self, rb] {
-        if (self && rb && self->car) self->ShowMoveHand(rb.get(), self->car.get(), 0.5f);
-    };
+    auto hint = engine::Bound(this, [this, rb] {
+        if (rb && car) ShowMoveHand(rb.get(), car.get(), 0.5f);
+    });
     if (first) tween::LocalMove(b, Vector3(-1, -2, -0.1f), 0.6f).SetEase(Ease::OutBack).OnComplete(hint);
     else tween::Move(b, Vector3(0, -2, -0.1f), 0.6f).SetEase(Ease::OutBack).SetDelay(0.6f).OnComplete(hint);
 }
@@ -442,37 +422,34 @@ void GameViewController::CarryBasketHover(engine::GameObject* g1, engine::GameOb
     SetCollider(basket, false);
     if (auto* d = g1->GetComponent<SpriteDrag>()) d->enabled(false);
     tween::Scale(basket, 0.5f, 0.3f);
-    Self self(this);
     engine::Ref<Transform> rb = basket;
-    tween::Move(basket, place->position(), 0.3f).OnComplete([self, rb, n] {
-        if (!self || !rb || !self->car) return;
-        rb->SetParent(Child(self->car.get(), "Baskets"));
+    tween::Move(basket, place->position(), 0.3f).OnComplete(engine::Bound(this, [this, rb, n] {
+        if (!rb || !car) return;
+        rb->SetParent(Child(car.get(), "Baskets"));
         Sfx("common/basket");
-        self->PlayAwardVoCount(3);
-        self->Shake(rb.get(), [self, n] {
-            if (!self || !self->car) return;
+        PlayAwardVoCount(3);
+        Shake(rb.get(), engine::Bound(this, [this, n] {
+            if (!car) return;
             if (n != 3) {
-                self->counterInt++;
-                self->PresentBasket(false);
+                counterInt++;
+                PresentBasket(false);
                 return;
             }
-            self->CarStart();
-            if (Transform* rail = Child(self->car.get(), "HuLan")) {
+            CarStart();
+            if (Transform* rail = Child(car.get(), "HuLan")) {
                 Vector3 p = rail->localPosition();
                 rail->localPosition(Vector3(p.x, p.y, -5));
                 tween::LocalMoveY(rail, -0.3f, 0.2f);
             }
-            tween::Move(self->car.get(), Vector3(9, 0, 1), 2).SetDelay(1).OnComplete([self] {
-                if (!self) return;
-                self->NextStep([self] {
-                    if (!self) return;
-                    self->AddADS();
-                    self->CutBerryStart();
-                }, 0.3f);
-                self->CarStop();
-            });
-        });
-    });
+            tween::Move(car.get(), Vector3(9, 0, 1), 2).SetDelay(1).OnComplete(engine::Bound(this, [this] {
+                NextStep(engine::Bound(this, [this] {
+                    AddADS();
+                    CutBerryStart();
+                }), 0.3f);
+                CarStop();
+            }));
+        }));
+    }));
 }
 
 // ---- berry cutting -------------------------------------------------------------------------------
@@ -480,22 +457,18 @@ void GameViewController::CarryBasketHover(engine::GameObject* g1, engine::GameOb
 void GameViewController::CutBerryStart() {
     counterInt = 0;
     DisplayBackGround(1);
-    Self self(this);
-    PlayCharacterAni("45", [self] {
-        if (!self) return;
-        Show(self->cutBerry.get(), true);
-        Show(self->bgTransportAni.get(), true);
-        if (!self->berryAni) return;
-        self->ObsDomoveInAndWait(self->berryAni->transform(), [self] {
-            if (!self) return;
-            self->CutBerryMethod([self] {
-                if (!self) return;
-                Show(self->cutBerry.get(), false);
-                Show(self->bgTransportAni.get(), false);
-                self->AddBerryToBowlStart();
-            }, true);
-        }, 0.2f, true);
-    }, 3);
+    PlayCharacterAni("45", engine::Bound(this, [this] {
+        Show(cutBerry.get(), true);
+        Show(bgTransportAni.get(), true);
+        if (!berryAni) return;
+        ObsDomoveInAndWait(berryAni->transform(), engine::Bound(this, [this] {
+            CutBerryMethod(engine::Bound(this, [this] {
+                Show(cutBerry.get(), false);
+                Show(bgTransportAni.get(), false);
+                AddBerryToBowlStart();
+            }), true);
+        }), 0.2f, true);
+    }), 3);
 }
 
 void GameViewController::CutBerryMethod(Action action, bool isJump) {
@@ -505,47 +478,45 @@ void GameViewController::CutBerryMethod(Action action, bool isJump) {
         return;
     }
     BgTransportStar(0.1f);
-    Self self(this);
     engine::Ref<Transform> rb = basket;
-    tween::LocalMoveX(basket, 0, 1.2f).OnComplete([self, rb, action, isJump] {
-        if (!self || !rb) return;
-        self->BgTransportStop();
-        self->ShowMoveHand(rb->position(), rb->position() + Vector3(0, -1, 0), 0.5f);
-        self->SpriteDownMethod(rb.get(), [self, rb, action, isJump] {
-            if (!self || !rb) return;
-            self->HideMoveHand();
-            self->LanZiDongHua(rb.get(), [self, rb, action] {
-                if (!self || !rb) return;
+    tween::LocalMoveX(basket, 0, 1.2f).OnComplete(engine::Bound(this, [this, rb, action, isJump] {
+        if (!rb) return;
+        BgTransportStop();
+        ShowMoveHand(rb->position(), rb->position() + Vector3(0, -1, 0), 0.5f);
+        SpriteDownMethod(rb.get(), engine::Bound(this, [this, rb, action, isJump] {
+            if (!rb) return;
+            HideMoveHand();
+            LanZiDongHua(rb.get(), engine::Bound(this, [this, rb, action] {
+                if (!rb) return;
                 Sfx("common/drop_fruit");
                 Transform* pile = Child(rb.get(), "1");
-                auto received = [self, rb, action] {
-                    if (!self || !rb) return;
-                    self->ToolJumpAway(rb.get(), nullptr, 0.3f);
+                auto received = engine::Bound(this, [this, rb, action] {
+                    if (!rb) return;
+                    ToolJumpAway(rb.get(), nullptr, 0.3f);
                     int index = -1;
-                    for (size_t i = 0; i < self->fruitsArray.size(); ++i)
-                        if (self->fruitsArray[i] == rb->gameObject()->name()) index = static_cast<int>(i);
-                    self->ShowSlot(self->berryAni.get(), "fruits", index);
-                    self->ShowSlot(self->berryAni.get(), "fruits cut", index);
-                    self->PlayAnim(self->berryAni.get(), "2work", false);
-                    self->BerryAniMethod([self, action] {
-                        if (!self) return;
-                        if (self->counterInt < 2) {
-                            self->counterInt++;
-                            self->CutBerryMethod(action, true);
+                    for (size_t i = 0; i < fruitsArray.size(); ++i)
+                        if (fruitsArray[i] == rb->gameObject()->name()) index = static_cast<int>(i);
+                    ShowSlot(berryAni.get(), "fruits", index);
+                    ShowSlot(berryAni.get(), "fruits cut", index);
+                    PlayAnim(berryAni.get(), "2work", false);
+                    BerryAniMethod(engine::Bound(this, [this, action] {
+                        if (counterInt < 2) {
+                            counterInt++;
+                            CutBerryMethod(action, true);
                         } else {
-                            self->NextStep(action, 0.3f);
+                            NextStep(action, 0.3f);
                         }
-                    });
-                };
+                    }));
+                });
                 if (!pile) {
                     received();
                     return;
                 }
                 tween::Scale(pile, 0, 1);
                 tween::Jump(pile, Vector3(0, 0, -3), 0.6f, 1, 0.6f).OnComplete(received);
-            }, isJump);
-        });
-    });
+            }), isJump);
+        }));
+    }));
 }
 
 void GameViewController::LanZiDongHua(Transform* tran, Action callBack, bool isJump) {
@@ -553,18 +524,17 @@ void GameViewController::LanZiDongHua(Transform* tran, Action callBack, bool isJ
         Run(callBack);
         return;
     }
-    Self self(this);
     engine::Ref<Transform> rt = tran;
     tween::Jump(tran, tran->position() + Vector3(-0.6f, 0.6f, 0), 0.8f, 1, 0.6f)
         .SetEase(Ease::OutBack, 0.3f)
-        .OnComplete([self, rt, callBack] {
-            if (!self || !rt) return;
-            tween::LocalRotateZ(rt.get(), -30, 0.3f).OnComplete([self, rt, callBack] {
-                if (!self || !rt) return;
-                self->Shake(rt.get());
+        .OnComplete(engine::Bound(this, [this, rt, callBack] {
+            if (!rt) return;
+            tween::LocalRotateZ(rt.get(), -30, 0.3f).OnComplete(engine::Bound(this, [this, rt, callBack] {
+                if (!rt) return;
+                Shake(rt.get());
                 Run(callBack);
-            });
-        });
+            }));
+        }));
 }
 
 void GameViewController::BerryAniMethod(Action action) {
@@ -583,30 +553,28 @@ void GameViewController::BerryAniMethod(Action action) {
         Run(action);
         return;
     }
-    Self self(this);
     const int n = counterInt;
-    SpriteClickMethod(on, [self, action, mirror, n] {
-        if (!self) return;
+    SpriteClickMethod(on, engine::Bound(this, [this, action, mirror, n] {
         mirror(1);
         Sfx("common/machine_cut");
-        self->PlayAnimThen(self->berryAni.get(), "3work", [self, action, n] {
-            if (!self || !self->berryAni) return;
-            self->berryAni->timeScale = 5;
+        PlayAnimThen(berryAni.get(), "3work", engine::Bound(this, [this, action, n] {
+            if (!berryAni) return;
+            berryAni->timeScale = 5;
             Sfx("common/scoop");
             Sfx("common/scoop", 0.6f);
-            self->PlayAnim(self->berryAni.get(), "4work", true);
-            Transform* basket = n < self->cutBerry->childCount() ? self->cutBerry->GetChild(n) : nullptr;
-            auto done = [self, action] {
-                if (!self || !self->berryAni) return;
-                self->berryAni->timeScale = 1;
-                self->PlayAnim(self->berryAni.get(), "1standby", false);
-                self->PlayAwardVo(false);
+            PlayAnim(berryAni.get(), "4work", true);
+            Transform* basket = n < cutBerry->childCount() ? cutBerry->GetChild(n) : nullptr;
+            auto done = engine::Bound(this, [this, action] {
+                if (!berryAni) return;
+                berryAni->timeScale = 1;
+                PlayAnim(berryAni.get(), "1standby", false);
+                PlayAwardVo(false);
                 Run(action);
-            };
+            });
             if (basket) tween::LocalMoveX(basket, -6, 1.8f).OnComplete(done);
-            else self->After(1.8f, done);
-        });
-    }, true, false);
+            else After(1.8f, done);
+        }));
+    }), true, false);
 }
 
 // ---- bowls ---------------------------------------------------------------------------------------------
@@ -683,16 +651,13 @@ void GameViewController::AddBerryToBowlStart() {
     Show(conveyorAni.get(), true);
     Show(bowl.get(), true);
     if (!pipeAni) return;
-    Self self(this);
-    ObsDomoveInAndWait(pipeAni->transform(), [self] {
-        if (!self) return;
-        self->BerryTOBowl([self] {
-            if (!self) return;
-            Show(self->addToBowl.get(), false);
-            Show(self->conveyorAni.get(), false);
-            self->CutPineappleStart();
-        });
-    }, 0.2f, true);
+    ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] {
+        BerryTOBowl(engine::Bound(this, [this] {
+            Show(addToBowl.get(), false);
+            Show(conveyorAni.get(), false);
+            CutPineappleStart();
+        }));
+    }), 0.2f, true);
 }
 
 void GameViewController::BerryTOBowl(Action action) {
@@ -704,37 +669,34 @@ void GameViewController::BerryTOBowl(Action action) {
     Transform* out = Child(addToBowl.get(), "Out/Fruit");
     SetSprite(out, SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
     ConveyorStar(0.1f);
-    Self self(this);
     engine::Ref<Transform> rout = out;
-    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete([self, rout, f, n, action] {
-        if (!self || !self->pipeAni) return;
-        self->ConveyorStop();
-        self->SpriteClickMethod(Child(self->pipeAni->transform(), "On"), [self, rout, f, n, action] {
-            OpenFruitPopup(f, [self, rout, n, action] {
-                if (!self || !self->pipeAni) return;
-                self->PlayAnim(self->pipeAni.get(), "2work", true);
-                self->pipeAni->timeScale = 2;
-                self->StartCoroutine(self->OutToBowl(rout, self->bowl, [self, n, action] {
-                    if (!self) return;
-                    self->PlayAnim(self->pipeAni.get(), "1standby", false);
-                    self->SlideToolAway(self->bowl.get(), Vector3(6, 0, -0.01f), [self, n, action] {
-                        if (!self) return;
+    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, rout, f, n, action] {
+        if (!pipeAni) return;
+        ConveyorStop();
+        SpriteClickMethod(Child(pipeAni->transform(), "On"), engine::Bound(this, [this, rout, f, n, action] {
+            OpenFruitPopup(f, engine::Bound(this, [this, rout, n, action] {
+                if (!pipeAni) return;
+                PlayAnim(pipeAni.get(), "2work", true);
+                pipeAni->timeScale = 2;
+                StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this, n, action] {
+                    PlayAnim(pipeAni.get(), "1standby", false);
+                    SlideToolAway(bowl.get(), Vector3(6, 0, -0.01f), engine::Bound(this, [this, n, action] {
                         if (n > 2) {
-                            self->NextStep(action, 0.3f);
+                            NextStep(action, 0.3f);
                             return;
                         }
                         int next = n + 1;
                         if (next == 2) next++;  // the kiwi's bowl comes later
-                        self->counterInt = next;
-                        Vector3 p = self->bowl->localPosition();
-                        self->bowl->localPosition(Vector3(-6, p.y, p.z));
-                        self->SprietNullBowl();
-                        self->BerryTOBowl(action);
-                    });
-                }));
-            });
-        }, false);
-    });
+                        counterInt = next;
+                        Vector3 p = bowl->localPosition();
+                        bowl->localPosition(Vector3(-6, p.y, p.z));
+                        SprietNullBowl();
+                        BerryTOBowl(action);
+                    }));
+                })));
+            }));
+        }), false);
+    }));
 }
 
 // ---- pineapple ----------------------------------------------------------------------------------------
@@ -743,28 +705,26 @@ void GameViewController::CutPineappleStart() {
     Show(cutPineapple.get(), true);
     Show(bowl.get(), false);
     SprietNullBowl();
-    Self self(this);
-    tween::LocalMoveX(bowl.get(), 0, 0).OnComplete([self] {
-        if (self) self->SpriteLoaderBowl(self->fruitsArray[4]);
-    });
+    tween::LocalMoveX(bowl.get(), 0, 0).OnComplete(engine::Bound(this, [this] {
+        SpriteLoaderBowl(fruitsArray[4]);
+    }));
     if (!cutPineappleAni) return;
-    ObsDomoveInAndWait(cutPineappleAni->transform(), [self] {
-        if (!self || !self->pullleaveAni) return;
-        self->ToolJumpIn(self->pullleaveAni->transform(), [self] {
-            if (!self) return;
+    ObsDomoveInAndWait(cutPineappleAni->transform(), engine::Bound(this, [this] {
+        if (!pullleaveAni) return;
+        ToolJumpIn(pullleaveAni->transform(), engine::Bound(this, [this] {
             Sfx("vocal/47");
-            Transform* tool = Child(self->tools.get(), "PineappleTool");
+            Transform* tool = Child(tools.get(), "PineappleTool");
             if (!tool) {
                 engine::Debug::LogWarning("Level2.GameViewController: no tool \"PineappleTool\"");
                 return;
             }
             engine::Ref<Transform> rt = tool;
-            self->ToolJumpIn(tool, [self, rt] {
-                if (!self || !rt || !self->cutPineappleAni) return;
-                self->ShowMoveHand(rt.get(), Child(self->cutPineappleAni->transform(), "Fruit"), 0.5f);
-            }, 0.1f);
-        }, 0.1f);
-    }, 0.2f, false);
+            ToolJumpIn(tool, engine::Bound(this, [this, rt] {
+                if (!rt || !cutPineappleAni) return;
+                ShowMoveHand(rt.get(), Child(cutPineappleAni->transform(), "Fruit"), 0.5f);
+            }), 0.1f);
+        }), 0.1f);
+    }), 0.2f, false);
 }
 
 void GameViewController::OnPineappleToolHover(CollisionTriggerTool* tool) {
@@ -773,35 +733,32 @@ void GameViewController::OnPineappleToolHover(CollisionTriggerTool* tool) {
     Transform* fruit = Child(cutPineappleAni->transform(), "Fruit");
     if (auto* r = RendererOf(fruit)) r->enabled(true);
     if (auto* r = RendererOf(Child(fruit, "1"))) r->enabled(true);
-    Self self(this);
-    Shake(fruit, [self] { if (self) self->PullleaveWork(); });
+    Shake(fruit, engine::Bound(this, [this] { PullleaveWork(); }));
 }
 
 void GameViewController::PullleaveWork() {
     if (!pullleaveAni || !cutPineappleAni) return;
-    Self self(this);
-    SpriteClickMethod(Child(pullleaveAni->transform(), "On"), [self] {
-        if (!self || !self->cutPineappleAni) return;
-        engine::Ref<Transform> leaves = Child(self->cutPineappleAni->transform(), "Fruit/1");
-        self->After(1, [leaves] { Show(leaves.get(), false); });
+    SpriteClickMethod(Child(pullleaveAni->transform(), "On"), engine::Bound(this, [this] {
+        if (!cutPineappleAni) return;
+        engine::Ref<Transform> leaves = Child(cutPineappleAni->transform(), "Fruit/1");
+        After(1, [leaves] { Show(leaves.get(), false); });
         Sfx("common/drop_leave", 1);
-        self->PlayAnimThen(self->pullleaveAni.get(), "2work", [self] {
-            if (!self || !self->cutPineappleAni) return;
-            self->PlayAwardVo(false);
-            if (self->pullleaveAni) self->ToolJumpAway(self->pullleaveAni->transform(), nullptr, 0.3f);
-            self->Shake(Child(self->cutPineappleAni->transform(), "Fruit"), [self] {
-                if (!self) return;
-                self->ObsDomoveInAndWait(self->bowl.get(), [self] {
-                    if (!self || !self->cutPineappleAni) return;
+        PlayAnimThen(pullleaveAni.get(), "2work", engine::Bound(this, [this] {
+            if (!cutPineappleAni) return;
+            PlayAwardVo(false);
+            if (pullleaveAni) ToolJumpAway(pullleaveAni->transform(), nullptr, 0.3f);
+            Shake(Child(cutPineappleAni->transform(), "Fruit"), engine::Bound(this, [this] {
+                ObsDomoveInAndWait(bowl.get(), engine::Bound(this, [this] {
+                    if (!cutPineappleAni) return;
                     Music("common/machine");
-                    tween::LocalMoveY(self->cutPineappleAni->transform(), -4, 0.9f).OnComplete([self] {
+                    tween::LocalMoveY(cutPineappleAni->transform(), -4, 0.9f).OnComplete(engine::Bound(this, [this] {
                         StopMusic("common/machine");
-                        if (self) self->CutPineappleWork();
-                    });
-                }, 0.2f, true);
-            });
-        });
-    }, false);
+                        CutPineappleWork();
+                    }));
+                }), 0.2f, true);
+            }));
+        }));
+    }), false);
 }
 
 void GameViewController::CutPineappleWork() {
@@ -811,115 +768,100 @@ void GameViewController::CutPineappleWork() {
     Transform* fruit = Child(machine, "Fruit");
     if (!fruit) return;
     ShowMoveHand(fruit->position(), fruit->position() + Vector3(0, -1, 0), 0.5f);
-    Self self(this);
     engine::Ref<Transform> rf = fruit, rout = out;
-    SpriteDownMethod(fruit, [self, rf, rout] {
-        if (!self) return;
-        self->HideMoveHand();
+    SpriteDownMethod(fruit, engine::Bound(this, [this, rf, rout] {
+        HideMoveHand();
         Show(rf.get(), false);
-        self->PlayAnim(self->cutPineappleAni.get(), "2work", false);
-        self->StartCoroutine(self->OutToBowl(rout, self->bowl, [self] {
-            if (!self || !self->cutPineappleAni) return;
-            self->ToolDownTopAway(self->cutPineappleAni->transform(), [self] {
-                if (!self) return;
-                self->PlayAwardVo(false);
-                self->DoubleJump(self->bowl.get(), [self] {
-                    if (!self) return;
-                    Show(self->cutPineapple.get(), false);
-                    Show(self->bowl.get(), false);
-                    self->CutKiwiStart();
-                });
-            }, 0.1f, true);
-        }));
-    });
+        PlayAnim(cutPineappleAni.get(), "2work", false);
+        StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this] {
+            if (!cutPineappleAni) return;
+            ToolDownTopAway(cutPineappleAni->transform(), engine::Bound(this, [this] {
+                PlayAwardVo(false);
+                DoubleJump(bowl.get(), engine::Bound(this, [this] {
+                    Show(cutPineapple.get(), false);
+                    Show(bowl.get(), false);
+                    StartCoroutine(CutKiwiStart());
+                }));
+            }), 0.1f, true);
+        })));
+    }));
 }
 
 // ---- kiwi ---------------------------------------------------------------------------------------------------
 
-void GameViewController::CutKiwiStart() {
+// The basin slides in, the kiwi basket rides up to it and, on a touch, tips the
+// kiwis in; a screen wave brings the water tap.
+engine::Routine GameViewController::CutKiwiStart() {
+    using engine::OnCallback;
+    using engine::Resume;
     counterInt = 1;
     Show(cutKiwi.get(), true);
     Show(bgTransportAni.get(), true);
     Sfx("vocal/49");
-    if (!washAni) return;
-    Self self(this);
-    ObsDomoveInAndWait(washAni->transform(), [self] {
-        if (!self) return;
-        self->BgTransportStar(0.1f);
-        engine::Ref<Transform> basket = Child(self->cutKiwi.get(), "KiwiFruitTool");
-        if (!basket) return;
-        tween::LocalMoveX(basket.get(), 0, 1.2f).OnComplete([self, basket] {
-            if (!self || !basket) return;
-            self->BgTransportStop();
-            self->ShowMoveHand(basket->position(), basket->position() + Vector3(0, -1, 0), 0.5f);
-            self->SpriteDownMethod(basket.get(), [self, basket] {
-                if (!self || !basket) return;
-                self->HideMoveHand();
-                self->LanZiDongHua(basket.get(), [self, basket] {
-                    if (!self || !basket || !self->washAni) return;
-                    Sfx("common/drop_fruit");
-                    Transform* kiwis = Child(basket.get(), "1");
-                    Transform* on = Child(self->washAni->transform(), "On");
-                    auto landed = [self, basket] {
-                        if (!self || !basket || !self->washAni) return;
-                        Show(Child(basket.get(), "1"), false);
-                        for (int k = 1; k <= 10; ++k) {
-                            Transform* kiwi = Child(self->washAni->transform(), std::to_string(k));
-                            Show(kiwi, true);
-                            if (kiwi) self->Shake(kiwi);
-                        }
-                        self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                        self->ToolJumpAway(basket.get(), [self, basket] {
-                            if (!self) return;
-                            self->StartCoroutine(self->Capture_wave([self, basket] {
-                                if (!self) return;
-                                Show(self->bgTransportAni.get(), false);
-                                Show(basket.get(), false);
-                                self->WaterPipeWork();
-                            }));
-                        }, 0.3f);
-                    };
-                    if (kiwis && on) tween::Jump(kiwis, on->position() + Vector3(0, 1, 0), 0.8f, 1, 0.6f).OnComplete(landed);
-                    else landed();
-                }, true);
-            });
-        });
-    }, 0.2f, false);
+    if (!washAni) co_return;
+    co_await OnCallback([this](Resume r) { ObsDomoveInAndWait(washAni->transform(), r, 0.2f, false); });
+    BgTransportStar(0.1f);
+    engine::Ref<Transform> basket = Child(cutKiwi.get(), "KiwiFruitTool");
+    if (!basket) co_return;
+    co_await tween::LocalMoveX(basket.get(), 0, 1.2f).Completed();
+    if (!basket) co_return;
+    BgTransportStop();
+    ShowMoveHand(basket->position(), basket->position() + Vector3(0, -1, 0), 0.5f);
+    co_await OnCallback([this, basket](Resume r) { SpriteDownMethod(basket.get(), r); });
+    if (!basket) co_return;
+    HideMoveHand();
+    co_await OnCallback([this, basket](Resume r) { LanZiDongHua(basket.get(), r, true); });
+    if (!basket || !washAni) co_return;
+    Sfx("common/drop_fruit");
+    Transform* kiwis = Child(basket.get(), "1");
+    Transform* on = Child(washAni->transform(), "On");
+    if (kiwis && on) co_await tween::Jump(kiwis, on->position() + Vector3(0, 1, 0), 0.8f, 1, 0.6f).Completed();
+    if (!basket || !washAni) co_return;
+    Show(Child(basket.get(), "1"), false);
+    for (int k = 1; k <= 10; ++k) {
+        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
+        Show(kiwi, true);
+        if (kiwi) Shake(kiwi);
+    }
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    co_await OnCallback([this, basket](Resume r) { ToolJumpAway(basket.get(), r, 0.3f); });
+    co_await OnCallback([this](Resume r) { StartCoroutine(Capture_wave(r)); });
+    Show(bgTransportAni.get(), false);
+    Show(basket.get(), false);
+    WaterPipeWork();
 }
 
 void GameViewController::WaterPipeWork() {
     if (!waterPipeAni) return;
-    Self self(this);
-    ToolTopDownIn(waterPipeAni->transform(), [self] {
-        if (!self || !self->waterPipeAni) return;
+    ToolTopDownIn(waterPipeAni->transform(), engine::Bound(this, [this] {
+        if (!waterPipeAni) return;
         Sfx("vocal/48");
-        self->SpriteClickMethod(Child(self->waterPipeAni->transform(), "On"), [self] {
-            if (!self) return;
-            auto opened = [self] {
-                if (!self || !self->waterPipeAni) return;
-                self->PlayAnimThen(self->waterPipeAni.get(), "2work", [self] {
-                    if (!self || !self->waterPipeAni || !self->washAni) return;
-                    Show(Child(self->waterPipeAni->transform(), "Water"), true);
-                    self->ShakeEffect(self->waterPipeAni->transform(), 3);
+        SpriteClickMethod(Child(waterPipeAni->transform(), "On"), engine::Bound(this, [this] {
+            auto opened = engine::Bound(this, [this] {
+                if (!waterPipeAni) return;
+                PlayAnimThen(waterPipeAni.get(), "2work", engine::Bound(this, [this] {
+                    if (!waterPipeAni || !washAni) return;
+                    Show(Child(waterPipeAni->transform(), "Water"), true);
+                    ShakeEffect(waterPipeAni->transform(), 3);
                     Music("common/add_water");
                     engine::Sprite* wet = SpriteLoader::LoadSprite("Make2/KiwiFruitWash");
                     for (int k = 1; k <= 10; ++k) {
-                        Transform* kiwi = Child(self->washAni->transform(), std::to_string(k));
+                        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
                         if (!kiwi) continue;
                         SetSprite(kiwi, wet);
-                        self->Shake(kiwi);
-                        self->ShakeEffect(kiwi, 20);
+                        Shake(kiwi);
+                        ShakeEffect(kiwi, 20);
                     }
-                    self->washAni->Play("2work", 1, [self] {
-                        if (!self || !self->washAni) return;
-                        self->PlayOneselfParticle(self->washAni->transform(), "P", Vector3(0, 0, 0));
-                        Show(Child(self->waterPipeAni->transform(), "Water"), false);
+                    washAni->Play("2work", 1, engine::Bound(this, [this] {
+                        if (!washAni) return;
+                        PlayOneselfParticle(washAni->transform(), "P", Vector3(0, 0, 0));
+                        Show(Child(waterPipeAni->transform(), "Water"), false);
                         StopMusic("common/add_water");
-                        self->PlayAwardVo(false);
-                        self->WashWork();
-                    });
-                });
-            };
+                        PlayAwardVo(false);
+                        WashWork();
+                    }));
+                }));
+            });
             auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
             if (!popup) {
                 engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
@@ -933,43 +875,40 @@ void GameViewController::WaterPipeWork() {
                 if (Transform* img = popup->transform()->Find(path))
                     if (auto* image = img->gameObject()->GetComponent<engine::Image>())
                         image->sprite(SpriteLoader::LoadSprite(picture));
-        }, false);
-    }, 0.1f, 2, true);
+        }), false);
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::WashWork() {
-    Self self(this);
-    SpriteClickMethod(Child(washAni->transform(), "On"), [self] {
-        if (!self || !self->washAni) return;
+    SpriteClickMethod(Child(washAni->transform(), "On"), engine::Bound(this, [this] {
+        if (!washAni) return;
         Music("common/wash_fruit");
-        self->washAni->Play("3work", 0);
-        Transform* hand = Child(self->washAni->transform(), "HandWash");
-        self->HandWashKiwi(hand, hand);
-    }, false);
+        washAni->Play("3work", 0);
+        Transform* hand = Child(washAni->transform(), "HandWash");
+        HandWashKiwi(hand, hand);
+    }), false);
 }
 
 void GameViewController::HandWashKiwi(Transform* hand, Transform* target) {
     (void)hand;
     if (!target) return;
     ShowMoveHand(target->position() + Vector3(-1, 0, 0), target->position() + Vector3(1, 0, 0), 0.5f);
-    Self self(this);
-    SpriteDownMethod(target, [self] {
-        if (!self || !self->washAni) return;
-        self->HideMoveHand();
-        self->PlayOneselfParticle(self->washAni->transform(), "P", Vector3(0, -2, 0));
+    SpriteDownMethod(target, engine::Bound(this, [this] {
+        if (!washAni) return;
+        HideMoveHand();
+        PlayOneselfParticle(washAni->transform(), "P", Vector3(0, -2, 0));
         for (int k = 1; k <= 3; ++k) {
-            Transform* kiwi = Child(self->washAni->transform(), std::to_string(k));
+            Transform* kiwi = Child(washAni->transform(), std::to_string(k));
             if (!kiwi) continue;
-            self->ShakeEffect(kiwi, 2);
+            ShakeEffect(kiwi, 2);
             if (auto* r = RendererOf(Child(kiwi, "Zang"))) tween::Fade(r, 1, 2);
         }
-        self->StartCoroutine(self->DelayCallBack(2, [self] {
-            if (!self) return;
-            self->counterInt = 1;
+        StartCoroutine(DelayCallBack(2, engine::Bound(this, [this] {
+            counterInt = 1;
             StopMusic("common/wash_fruit");
-            self->StartCoroutine(self->WashComplete());
-        }));
-    });
+            StartCoroutine(WashComplete());
+        })));
+    }));
 }
 
 engine::Routine GameViewController::WashComplete() {
@@ -989,12 +928,10 @@ engine::Routine GameViewController::WashComplete() {
     BlockLayer::Remove(0);
     PlayAwardVo(false);
     if (!waterPipeAni) co_return;
-    Self self(this);
-    ToolDownTopAway(waterPipeAni->transform(), [self] {
-        if (!self) return;
-        self->NextHiding(self->washAni.get(),
-                         [self] { if (self) self->PeelStart(); });
-    }, 0.1f, true);
+    ToolDownTopAway(waterPipeAni->transform(), engine::Bound(this, [this] {
+        NextHiding(washAni.get(),
+                         engine::Bound(this, [this] { PeelStart(); }));
+    }), 0.1f, true);
 }
 
 void GameViewController::PeelStart() {
@@ -1005,68 +942,63 @@ void GameViewController::PeelStart() {
         return;
     }
     Show(bgTransportAni->transform(), true);
-    Self self(this);
-    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete([self] { if (self) self->PeelWork(); });
+    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] { PeelWork(); }));
 }
 
 void GameViewController::PeelWork() {
     Transform* kiwi = Child(peelAni->transform(), std::to_string(counterInt));
     if (!kiwi) return;
     BgTransportStar(0.1f);
-    Self self(this);
-    tween::LocalMoveX(kiwi, 0, 1.2f).OnComplete([self] {
-        if (!self || !self->peelAni) return;
-        self->BgTransportStop();
-        self->SpriteClickMethod(Child(self->peelAni->transform(), "On"), [self] {
-            if (!self || !self->peelAni) return;
+    tween::LocalMoveX(kiwi, 0, 1.2f).OnComplete(engine::Bound(this, [this] {
+        if (!peelAni) return;
+        BgTransportStop();
+        SpriteClickMethod(Child(peelAni->transform(), "On"), engine::Bound(this, [this] {
+            if (!peelAni) return;
             Sfx("common/insert", 0.3f);
-            self->peelAni->Play("2_needle", 1);
-            tween::Scale(self->container.get(), 1.5f, 0.9f).OnComplete([self] { if (self) self->PeelWork2(); });
-        }, false);
-    });
+            peelAni->Play("2_needle", 1);
+            tween::Scale(container.get(), 1.5f, 0.9f).OnComplete(engine::Bound(this, [this] { PeelWork2(); }));
+        }), false);
+    }));
 }
 
 void GameViewController::PeelWork2() {
     Transform* on2 = Child(peelAni->transform(), "On2");
     if (!on2) return;
     ShowMoveHand(on2->position() + Vector3(0, 1, 0), on2->position() + Vector3(0, -1, 0), 0.5f);
-    Self self(this);
-    SpriteDownMethod(on2, [self] {
-        if (!self || !self->peelAni) return;
-        self->HideMoveHand();
-        engine::Ref<Transform> kiwi = Child(self->peelAni->transform(), std::to_string(self->counterInt));
+    SpriteDownMethod(on2, engine::Bound(this, [this] {
+        if (!peelAni) return;
+        HideMoveHand();
+        engine::Ref<Transform> kiwi = Child(peelAni->transform(), std::to_string(counterInt));
         SetSprite(kiwi.get(), SpriteLoader::LoadSprite("Make2/Kiwi2"));
         Music("common/machine_cut");
-        self->peelAni->Play("3_knife", 1, [self, kiwi] {
-            if (!self || !self->peelAni) return;
+        peelAni->Play("3_knife", 1, engine::Bound(this, [this, kiwi] {
+            if (!peelAni) return;
             StopMusic("common/machine_cut");
-            self->peelAni->Play("1_standby", 0);
-            self->PlayAwardVo(false);
-            self->Shake(kiwi.get(), [self, kiwi] {
-                if (!self || !kiwi) return;
-                tween::Scale(self->container.get(), 1, 0.9f);
-                tween::LocalMoveX(kiwi.get(), 6, 0.9f).SetDelay(0.6f).OnComplete([self] {
-                    if (!self) return;
-                    if (self->counterInt < 3) {
-                        self->counterInt++;
-                        self->PeelWork();
+            peelAni->Play("1_standby", 0);
+            PlayAwardVo(false);
+            Shake(kiwi.get(), engine::Bound(this, [this, kiwi] {
+                if (!kiwi) return;
+                tween::Scale(container.get(), 1, 0.9f);
+                tween::LocalMoveX(kiwi.get(), 6, 0.9f).SetDelay(0.6f).OnComplete(engine::Bound(this, [this] {
+                    if (counterInt < 3) {
+                        counterInt++;
+                        PeelWork();
                         return;
                     }
-                    self->NextStep([self] {
-                        if (!self) return;
-                        Show(self->cutKiwi.get(), false);
-                        if (!self->bgTransportAni) {
-                            self->CutPeelKiwi();
+                    NextStep(engine::Bound(this, [this] {
+                        Show(cutKiwi.get(), false);
+                        if (!bgTransportAni) {
+                            CutPeelKiwi();
                             return;
                         }
-                        tween::LocalMoveY(self->bgTransportAni->transform(), 1, 0).OnComplete([self] {
-                            if (self) self->CutPeelKiwi();
-                        });
-                    }, 0.3f);
-                });
-            });
-        });
-    });
+                        tween::LocalMoveY(bgTransportAni->transform(), 1, 0).OnComplete(engine::Bound(this, [this] {
+                            CutPeelKiwi();
+                        }));
+                    }), 0.3f);
+                }));
+            }));
+        }));
+    }));
 }
 
 void GameViewController::CutPeelKiwi() {
@@ -1079,24 +1011,21 @@ void GameViewController::CutPeelKiwi() {
     // The machine last cut the berries: it shows no pieces until the kiwis are in it.
     ShowSlot(berryAni.get(), "fruits", -1);
     ShowSlot(berryAni.get(), "fruits cut", -1);
-    Self self(this);
-    ObsDomoveInAndWait(berryAni->transform(), [self] {
-        if (!self) return;
-        self->CutBerryMethod([self] {
-            if (!self) return;
-            Show(self->cutBerry.get(), false);
-            Show(self->bgTransportAni.get(), false);
-            Show(self->addToBowl.get(), true);
-            Show(self->conveyorAni.get(), true);
-            tween::LocalMoveX(self->bowl.get(), -6, 0).OnComplete([self] {
-                if (!self || !self->pipeAni) return;
-                Show(self->bowl.get(), true);
-                self->counterInt = 2;
-                self->ObsDomoveInAndWait(self->pipeAni->transform(), [self] { if (self) self->KiwiTOBowl(); }, 0.2f,
+    ObsDomoveInAndWait(berryAni->transform(), engine::Bound(this, [this] {
+        CutBerryMethod(engine::Bound(this, [this] {
+            Show(cutBerry.get(), false);
+            Show(bgTransportAni.get(), false);
+            Show(addToBowl.get(), true);
+            Show(conveyorAni.get(), true);
+            tween::LocalMoveX(bowl.get(), -6, 0).OnComplete(engine::Bound(this, [this] {
+                if (!pipeAni) return;
+                Show(bowl.get(), true);
+                counterInt = 2;
+                ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { KiwiTOBowl(); }), 0.2f,
                                          true);
-            });
-        }, false);
-    }, 0.2f, true);
+            }));
+        }), false);
+    }), 0.2f, true);
 }
 
 void GameViewController::KiwiTOBowl() {
@@ -1107,33 +1036,30 @@ void GameViewController::KiwiTOBowl() {
     SetSprite(out, SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
     ConveyorStar(0.1f);
     SprietNullBowl();
-    Self self(this);
     engine::Ref<Transform> rout = out;
-    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete([self, rout, f] {
-        if (!self || !self->pipeAni) return;
-        self->ConveyorStop();
-        self->SpriteClickMethod(Child(self->pipeAni->transform(), "On"), [self, rout, f] {
-            OpenFruitPopup(f, [self, rout] {
-                if (!self || !self->pipeAni) return;
-                self->PlayAnim(self->pipeAni.get(), "2work", true);
-                self->pipeAni->timeScale = 4;
-                self->StartCoroutine(self->OutToBowl(rout, self->bowl, [self] {
-                    if (!self || !self->pipeAni) return;
-                    self->PlayAnim(self->pipeAni.get(), "1standby", false);
-                    self->ObMoveAway(self->pipeAni->transform(), 0.2f, [self] {
-                        if (!self) return;
-                        self->DoubleJump(self->bowl.get(), [self] {
-                            if (!self) return;
-                            tween::LocalMoveX(self->bowl.get(), -6, 0);
-                            Show(self->cutKiwi.get(), false);
-                            Show(self->addToBowl.get(), false);
-                            self->IceFruitStart();
-                        });
-                    });
-                }));
-            });
-        }, false);
-    });
+    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, rout, f] {
+        if (!pipeAni) return;
+        ConveyorStop();
+        SpriteClickMethod(Child(pipeAni->transform(), "On"), engine::Bound(this, [this, rout, f] {
+            OpenFruitPopup(f, engine::Bound(this, [this, rout] {
+                if (!pipeAni) return;
+                PlayAnim(pipeAni.get(), "2work", true);
+                pipeAni->timeScale = 4;
+                StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this] {
+                    if (!pipeAni) return;
+                    PlayAnim(pipeAni.get(), "1standby", false);
+                    ObMoveAway(pipeAni->transform(), 0.2f, engine::Bound(this, [this] {
+                        DoubleJump(bowl.get(), engine::Bound(this, [this] {
+                            tween::LocalMoveX(bowl.get(), -6, 0);
+                            Show(cutKiwi.get(), false);
+                            Show(addToBowl.get(), false);
+                            IceFruitStart();
+                        }));
+                    }));
+                })));
+            }));
+        }), false);
+    }));
 }
 
 }  // namespace game::Level2

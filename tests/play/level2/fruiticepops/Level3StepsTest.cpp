@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
@@ -334,6 +335,17 @@ TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     s.h.RunFor(3.0f);
     for (int n = 1; n <= 5; ++n)
         EXPECT_NEAR(Stage::Find("GameView/Make/IceFruit/" + std::to_string(n))->transform()->localScale().x, 1.5f, 0.01f);
+    // Next comes up clear of the pops on show.
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("Canvas/NextBtn"); }, 10)) << s.lastWhy;
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(Stage::Find("Canvas/NextBtn")->transform())->GetWorldCorners(corners);
+    for (int n = 1; n <= 5; ++n) {
+        const engine::Bounds b =
+            Stage::Find("GameView/Make/IceFruit/" + std::to_string(n))->GetComponent<engine::SpriteRenderer>()->bounds();
+        const bool apart = corners[2].x <= b.min().x || corners[0].x >= b.max().x || corners[2].y <= b.min().y ||
+                           corners[0].y >= b.max().y;
+        EXPECT_TRUE(apart) << "Next lies over pop " << n;
+    }
     s.Shot("08_fridge");
     ASSERT_TRUE(s.Next()) << s.lastWhy;
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/AddMachine"); }, 8));
@@ -421,6 +433,59 @@ TEST(Level3JuiceMachine, FiveFruitsWithTheirExtrasThenTheMoulds) {
     ASSERT_TRUE(s.Next(15)) << s.lastWhy;
     ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Juice/Rod"); }, 10));
     EXPECT_TRUE(s.h.Heard("vocal/60"));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+namespace {
+// Whether a world point lies on `target`'s drawn picture or on one of its children's.
+bool OnPicture(engine::GameObject* target, engine::Vector3 at) {
+    std::vector<engine::SpriteRenderer*> pictures = target->GetComponentsInChildren<engine::SpriteRenderer>();
+    for (engine::SpriteRenderer* r : pictures) {
+        if (!r->gameObject()->activeInHierarchy() || !r->sprite()) continue;
+        const engine::Bounds b = r->bounds();
+        if (at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// The strawberry's extras show the gesture each takes: the squeezer, a hold, shows
+// the hold ring, before the first press and again after an early release; the
+// banana's peeling passes and its cut take a touch on the banana, and their hints
+// carry the finger from the banana out past it, with the arrowhead where it lets
+// go drawn clear of the banana, so the child sees which way to drag.
+TEST(Level3JuiceMachine, TheStrawberryExtrasHintsShowTheirGestures) {
+    Stage s(Step::Step9AddMachine);
+    const std::string st = "GameView/Make/AddStrawberry/";
+    auto pathDrawnPast = [&](const std::string& target, const std::string& what) {
+        ASSERT_TRUE(s.RunUntil([&] { return s.Armed(st + target); }, 15)) << what << s.lastWhy;
+        s.h.RunFor(0.5f);
+        ASSERT_TRUE(Stage::Active("Canvas/HandTipPath/Arrow")) << what << ": no path is drawn";
+        const engine::Vector3 head = Stage::Find("Canvas/HandTipPath/Arrow")->transform()->position();
+        EXPECT_FALSE(OnPicture(Stage::Find(st + target), head)) << what << ": the arrowhead lies on the " << target;
+    };
+    Juice(s, "AddStrawberry", [&] {
+        ASSERT_TRUE(s.PressWhenArmed(st + "Lemon", 0.1f, 10)) << s.lastWhy;
+        for (float hold : {1.2f, 1.2f}) {
+            ASSERT_TRUE(s.RunUntil([&] { return s.Armed(st + "Squeeze/On"); }, 15)) << s.lastWhy;
+            s.h.RunFor(0.3f);
+            EXPECT_TRUE(Stage::Active("Canvas/HandClickTip/Quan")) << "the squeezer shows no hold ring";
+            EXPECT_LT(engine::Vector3::Distance(Stage::Find("Canvas/HandClickTip/Quan")->transform()->position(),
+                                                Stage::Find(st + "Squeeze/On")->transform()->position()),
+                      0.3f)
+                << "the hold ring is not on the squeezer";
+            ASSERT_TRUE(s.PressWhenArmed(st + "Squeeze/On", hold, 5)) << s.lastWhy;
+        }
+        ASSERT_TRUE(s.Next()) << s.lastWhy;
+        for (int pass = 1; pass <= 3; ++pass) {
+            pathDrawnPast("Banana", "peel " + std::to_string(pass));
+            ASSERT_TRUE(s.TapWhenArmedAt(st + "Banana", engine::Vector3(-1.1f, 0, 0), 15)) << pass << s.lastWhy;
+        }
+        pathDrawnPast("BananaCut", "cut");
+        ASSERT_TRUE(s.PressWhenArmed(st + "BananaCut", 0.1f, 15)) << s.lastWhy;
+        ASSERT_TRUE(s.Next()) << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed(st + "BananaPlate", 0.1f, 15)) << s.lastWhy;
+    });
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 

@@ -78,3 +78,22 @@ TEST(Level3Touch, EachCustomerStandsAboveThePopTheyTake) {
     }
 }
 
+
+// A child hands the pop over by dragging it up to the customer standing over it,
+// as the hint's path shows: the finger comes down on the pop, travels to the
+// customer and lets go there, and the customer takes it and eats.
+TEST(Level3Touch, APopDraggedUpToItsCustomerIsSold) {
+    Stage s(Step::Step12Eat);
+    ToTheFirstCustomer(s);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("GameView/SellEat/Ice1"); }, 15)) << s.lastWhy;
+    engine::GameObject* pop = Stage::Find("GameView/SellEat/Ice1");
+    engine::GameObject* npc = Stage::Find("GameView/NPCAni/NPC1");
+    ASSERT_TRUE(pop && npc);
+    const engine::Vector2 from = s.h.WorldToScreen(pop->transform()->position());
+    ASSERT_EQ(play::WhyNotDrawnAt(s.h, pop, from), "");
+    s.h.DragScreen(from, s.h.WorldToScreen(npc->transform()->position()), 0.6f);
+    EXPECT_TRUE(s.RunUntil([&] { return s.h.Heard("Vo/paper"); }, 1)) << "the drag sold nothing";
+    EXPECT_TRUE(s.RunUntil([&] { return pop->transform()->localScale().x < 0.01f; }, 2)) << "the pop stayed on the table";
+    EXPECT_TRUE(s.RunUntil([&] { return s.h.Heard("common/eat"); }, 4)) << "the customer never eats";
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
