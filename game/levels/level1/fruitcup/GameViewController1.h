@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
 
 namespace engine {
@@ -195,6 +196,8 @@ private:
     void LeftHandFunc();
     void ArmWashHandle(const char* handle, const char* slot, Action then);
     void WashWork();
+    engine::Routine WashIn();
+    engine::Routine WashOut(engine::Tween lastFade);
     // peeling
     void NextFruitOrNext(int n, Action nextFruit, Action afterNext);
     void PrickOrange();

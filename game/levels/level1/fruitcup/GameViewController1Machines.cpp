@@ -28,6 +28,9 @@ void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = 
 
 std::string N(int n) { return std::to_string(n); }
 
+// The washing machine's sounds, looping while it works.
+const char* const kWashLoops[] = {"sound/waterdrop", "sound/sponge", "magic/magic_water"};
+
 }  // namespace
 
 // ---- leaves ----------------------------------------------------------------------------------
@@ -129,14 +132,18 @@ void GameViewController1::NextFruitOrNext(int n, Action nextFruit, Action afterN
 
 void GameViewController1::WashStart() {
     Show(wash);
-    tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-        ConveyorStar(0.1f);
-        tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).OnComplete(engine::Bound(this, [this] {
-            ConveyorStop();
-            Sfx("vocal/10");
-            ArmWashHandle("Left", "hand2", engine::Bound(this, [this] { LeftHandFunc(); }));
-        }));
-    }));
+    StartCoroutine(WashIn());
+}
+
+// The washing machine comes down and the fruits ride in under it; its left handle
+// waits for the first tap.
+engine::Routine GameViewController1::WashIn() {
+    co_await tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).Completed();
+    ConveyorStar(0.1f);
+    co_await tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).Completed();
+    ConveyorStop();
+    Sfx("vocal/10");
+    ArmWashHandle("Left", "hand2", engine::Bound(this, [this] { LeftHandFunc(); }));
 }
 
 void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", engine::Bound(this, [this] { WashWork(); })); }
@@ -155,9 +162,8 @@ void GameViewController1::ArmWashHandle(const char* handle, const char* slot, Ac
 }
 
 void GameViewController1::WashWork() {
-    static const char* kLoops[] = {"sound/waterdrop", "sound/sponge", "magic/magic_water"};
     Skeletons::PlayAnimation(washAni.get(), "2work", true);
-    for (const char* s : kLoops) Loop(s);
+    for (const char* s : kWashLoops) Loop(s);
     PlayPs(Kid(wash, "Bubble"));
     if (Transform* water = Kid(Tr(washAni), "Water")) {
         tween::LocalMoveY(water, 3.5f, 8);
@@ -167,29 +173,31 @@ void GameViewController1::WashWork() {
     Transform* fruits = Kid(wash, "Fruits");
     if (!fruits) return;
     tween::ShakeScale(fruits, 8, 0.05f, 3, 90, false).SetEase(Ease::Linear);
-    for (int i = 1; i <= 3; ++i) {
-        auto fade = FadeTo(Kid(fruits, N(i) + "/Dirty"), 0, 8);
-        if (i != 3) continue;
-        fade.OnComplete(engine::Bound(this, [this] {
-            StopPs(Kid(wash, "Bubble"));
-            for (const char* s : kLoops) StopLoop(s);
-            Skeletons::PlayAnimation(washAni.get(), "1standby", false);
-            StopPs(Kid(wash, "Warte_P"));
-            ConveyorStar(0.1f);
-            Transform* row = Kid(wash, "Fruits");
-            if (!row) return;
-            Shake(row, nullptr, 0.15f, 1);
-            PlayAwardVo(false);
-            PlayRandomBigParticle(Vector3());
-            tween::LocalMoveX(row, 9, 2).OnComplete(engine::Bound(this, [this] {
-                ConveyorStop();
-                NextStep(engine::Bound(this, [this] {
-                    Show(wash, false);
-                    ChipStart();
-                }), 0.3f);
-            }));
-        }));
-    }
+    engine::Tween lastFade;
+    for (int i = 1; i <= 3; ++i) lastFade = FadeTo(Kid(fruits, N(i) + "/Dirty"), 0, 8);
+    StartCoroutine(WashOut(lastFade));
+}
+
+// Once the last fruit is clean the machine stops and the row rides out; Next leads
+// to the peeling.
+engine::Routine GameViewController1::WashOut(engine::Tween lastFade) {
+    co_await lastFade.Completed();
+    StopPs(Kid(wash, "Bubble"));
+    for (const char* s : kWashLoops) StopLoop(s);
+    Skeletons::PlayAnimation(washAni.get(), "1standby", false);
+    StopPs(Kid(wash, "Warte_P"));
+    ConveyorStar(0.1f);
+    Transform* row = Kid(wash, "Fruits");
+    if (!row) co_return;
+    Shake(row, nullptr, 0.15f, 1);
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await tween::LocalMoveX(row, 9, 2).Completed();
+    ConveyorStop();
+    NextStep(engine::Bound(this, [this] {
+        Show(wash, false);
+        ChipStart();
+    }), 0.3f);
 }
 
 // ---- peeling ---------------------------------------------------------------------------------
