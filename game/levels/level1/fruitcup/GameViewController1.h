@@ -227,6 +227,7 @@ private:
     void StirMilk();
     engine::Routine StirMilkPour();
     void StirBlender();
+    engine::Routine StirBlend();
     void PourShaker(engine::Transform* shaker, const char* particle, const char* boxSprite, Action done);
     // glass box, cream, sorting
     void IceIceTool();
