@@ -146,7 +146,9 @@ engine::Routine GameViewController1::WashIn() {
     ArmWashHandle("Left", "hand2", engine::Bound(this, [this] { LeftHandFunc(); }));
 }
 
-void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", engine::Bound(this, [this] { WashWork(); })); }
+void GameViewController1::LeftHandFunc() {
+    ArmWashHandle("Right", "hand4", engine::Bound(this, [this] { WashWork(); }));
+}
 
 // A handle of the washing machine: its tap runs `then`, plays the click particle
 // at the handle and clears the handle's slot.
@@ -422,7 +424,8 @@ engine::Routine GameViewController1::CutFruit(int n, engine::Ref<Transform> frui
         }
     }));
     Loop("sound/machine_cut");
-    co_await engine::OnCallback([this](engine::Resume r) { Skeletons::PlayAnimation(cutMachineAni.get(), "2work", r); });
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { Skeletons::PlayAnimation(cutMachineAni.get(), "2work", r); });
     Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
     StopLoop("sound/machine_cut");
     ConveyorStar(0.3f);
@@ -432,8 +435,8 @@ engine::Routine GameViewController1::CutFruit(int n, engine::Ref<Transform> frui
     NextFruitOrNext(n,
                     engine::Bound(this, [this] {
                         CutConveyorStart(engine::Bound(this, [this] {
-                            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), engine::Bound(this, [this] { CutMachineFunc(); }),
-                                              false);
+                            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"),
+                                              engine::Bound(this, [this] { CutMachineFunc(); }), false);
                         }));
                     }),
                     engine::Bound(this, [this] {
