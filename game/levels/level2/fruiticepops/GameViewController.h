@@ -116,7 +116,7 @@ private:
     void CutPineappleWork();
     // kiwi
     engine::Routine CutKiwiStart();
-    void WaterPipeWork();
+    engine::Routine WaterPipeWork();
     void WashWork();
     void HandWashKiwi(engine::Transform* hand, engine::Transform* target);
     engine::Routine WashComplete();
@@ -154,9 +154,9 @@ private:
     void BlueberrySqueeze();
     void BlueberrySalt();
     void KiwiFruitSalt();
-    void KiwiFruitYogurt();
-    void GrapeCoconut();
-    void GrapeCream();
+    engine::Routine KiwiFruitYogurt();
+    engine::Routine GrapeCoconut();
+    engine::Routine GrapeCream();
     void PineappleSalt();
     void PineappleSyrup();
     // moulds, stick, juice fridge
@@ -165,7 +165,7 @@ private:
     int JuiceIndexOf(int mould) const;
     void RodDec();
     void IceJuiceStart();
-    void DragRodIce(Action action);
+    engine::Routine DragRodIce(Action action);
 
     engine::Ref<engine::Transform> StageTool(engine::Transform* stage, const std::string& name);
     bool pineappleTapsClosed_ = false;

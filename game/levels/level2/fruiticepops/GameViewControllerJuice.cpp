@@ -133,7 +133,7 @@ void GameViewController::AddKiwiFruitStart() {
 void GameViewController::AddGrapeStart() {
     Transform* s = addGrape.get();
     creamAni = SkeletonAt(s, "Cream");
-    FruitEntry("Grape", s, engine::Bound(this, [this] { GrapeCoconut(); }));
+    FruitEntry("Grape", s, engine::Bound(this, [this] { StartCoroutine(GrapeCoconut()); }));
 }
 
 void GameViewController::AddPineappleStart() {
@@ -435,91 +435,78 @@ void GameViewController::BlueberrySalt() {
 
 void GameViewController::KiwiFruitSalt() {
     Shaker(saltAni.get(), 1, "vocal/57", "common/stir", "honey", false, engine::Bound(this, [this] {
-        KiwiFruitYogurt();
+        StartCoroutine(KiwiFruitYogurt());
     }));
 }
 
-void GameViewController::KiwiFruitYogurt() {
-    auto juicing = engine::Bound(this, [this] {
-        Juicing({"yogurt", "honey"}, addKiwiFruit.get(), engine::Bound(this, [this] { AddGrapeStart(); }), true);
-    });
-    if (!YogurtAni) {
-        juicing();
-        return;
+// The yogurt machine drops in; its tap opens the crank popup, and once the crank
+// has run it pours. It stays in place until the kiwi's stage is hidden.
+engine::Routine GameViewController::KiwiFruitYogurt() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (YogurtAni) {
+        co_await OnCallback([this](Resume r) { ToolTopDownIn(YogurtAni->transform(), r, 0.1f, 2, true); });
+        if (!YogurtAni) co_return;
+        co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(YogurtAni->transform(), "On"), r, false); });
+        if (auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr))
+            co_await OnCallback([popup](Resume r) { popup->onCloseEvent.AddListener(r); });
+        else
+            engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
+        if (!YogurtAni) co_return;
+        co_await OnCallback([this](Resume r) {
+            CommonAnimationPlay(YogurtAni.get(), "2work", "1stabdvy", "common/addwater", 4,
+                                engine::Bound(this, [this] { GrowExtra("yogurt", 0.8f, 2.5f, false); }), r, false);
+        });
     }
-    ToolTopDownIn(YogurtAni->transform(), engine::Bound(this, [this, juicing] {
-        if (!YogurtAni) return;
-        SpriteClickMethod(Child(YogurtAni->transform(), "On"), engine::Bound(this, [this, juicing] {
-            auto run = engine::Bound(this, [this, juicing] {
-                if (!YogurtAni) return;
-                CommonAnimationPlay(YogurtAni.get(), "2work", "1stabdvy", "common/addwater", 4,
-                                          engine::Bound(this, [this] { GrowExtra("yogurt", 0.8f, 2.5f, false); }), juicing,
-                                          false);
-            });
-            auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-            if (!popup) {
-                engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
-                run();
-                return;
-            }
-            popup->onCloseEvent.AddListener(run);
-        }), false);
-    }), 0.1f, 2, true);
+    Juicing({"yogurt", "honey"}, addKiwiFruit.get(), engine::Bound(this, [this] { AddGrapeStart(); }), true);
 }
 
-void GameViewController::GrapeCoconut() {
+// The coconut drops in, opens on a touch and pours its water, then leaves for
+// the cream.
+engine::Routine GameViewController::GrapeCoconut() {
+    using engine::OnCallback;
+    using engine::Resume;
     Sfx("vocal/58");
     engine::Ref<Transform> coconut = StageTool(addGrape.get(), "Coconut");
-    if (!coconut) {
-        GrapeCream();
-        return;
-    }
-    ToolTopDownIn(coconut.get(), engine::Bound(this, [this, coconut] {
-        if (!coconut) return;
-        Transform* shell = Child(coconut.get(), "Coconut");
-        if (!shell) {
-            GrapeCream();
-            return;
-        }
-        ShowMoveHand(shell->position() + Vector3(0, 0.5f, 0), shell->position() + Vector3(0, -1, 0), 0.5f);
-        engine::Ref<Transform> rs = shell;
-        SpriteDownMethod(shell, engine::Bound(this, [this, coconut, rs] {
-            if (!rs) return;
+    if (coconut) {
+        co_await OnCallback([this, coconut](Resume r) { ToolTopDownIn(coconut.get(), r, 0.1f, 2, true); });
+        if (!coconut) co_return;
+        engine::Ref<Transform> shell = Child(coconut.get(), "Coconut");
+        if (shell) {
+            ShowMoveHand(shell->position() + Vector3(0, 0.5f, 0), shell->position() + Vector3(0, -1, 0), 0.5f);
+            co_await OnCallback([this, shell](Resume r) { SpriteDownMethod(shell.get(), r); });
+            if (!shell) co_return;
             HideMoveHand();
             Sfx("common/peel");
-            SetFrame(rs.get(), 1);
-            PlayDefaultParticleByPath("BaiJiang", rs->position() + Vector3(-0.5f, -0.5f, 0));
-            if (Transform* p = Child(rs.get(), "P"))
+            SetFrame(shell.get(), 1);
+            PlayDefaultParticleByPath("BaiJiang", shell->position() + Vector3(-0.5f, -0.5f, 0));
+            if (Transform* p = Child(shell.get(), "P"))
                 if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
             GrowExtra("coconutjuice", 0.8f, 2.5f, false);
-            Shake(rs.get(), engine::Bound(this, [this, coconut] {
-                if (!coconut) return;
-                Sfx("common/addwater");
-                ToolDownTopAway(coconut.get(), engine::Bound(this, [this] { GrapeCream(); }), 3, true);
-            }));
-        }));
-    }), 0.1f, 2, true);
+            co_await OnCallback([this, shell](Resume r) { Shake(shell.get(), r); });
+            if (!coconut) co_return;
+            Sfx("common/addwater");
+            co_await OnCallback([this, coconut](Resume r) { ToolDownTopAway(coconut.get(), r, 3, true); });
+        }
+    }
+    co_await GrapeCream();
 }
 
-void GameViewController::GrapeCream() {
-    auto juicing = engine::Bound(this, [this] {
-        Juicing({"cream", "coconutjuice"}, addGrape.get(), engine::Bound(this, [this] { AddPineappleStart(); }),
-                      false);
-    });
-    if (!creamAni) {
-        juicing();
-        return;
+// The cream machine drops in, pours on a touch and is lifted away.
+engine::Routine GameViewController::GrapeCream() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (creamAni) {
+        co_await OnCallback([this](Resume r) { ToolTopDownIn(creamAni->transform(), r, 0.1f, 2, true); });
+        if (!creamAni) co_return;
+        co_await OnCallback([this](Resume r) {
+            CommonAnimationPlayDown(creamAni.get(), "2ework", "1standby", "common/stir", 3,
+                                    engine::Bound(this, [this] { GrowExtra("cream", 1, 2.5f, false); }), r, false);
+        });
+        if (!creamAni) co_return;
+        co_await OnCallback([this](Resume r) { ToolDownTopAway(creamAni->transform(), r, 0.1f, true); });
     }
-    ToolTopDownIn(creamAni->transform(), engine::Bound(this, [this, juicing] {
-        if (!creamAni) return;
-        CommonAnimationPlayDown(creamAni.get(), "2ework", "1standby", "common/stir", 3,
-                                      engine::Bound(this, [this] { GrowExtra("cream", 1, 2.5f, false); }),
-                                      engine::Bound(this, [this, juicing] {
-                                          if (!creamAni) return;
-                                          ToolDownTopAway(creamAni->transform(), juicing, 0.1f, true);
-                                      }),
-                                      false);
-    }), 0.1f, 2, true);
+    Juicing({"cream", "coconutjuice"}, addGrape.get(), engine::Bound(this, [this] { AddPineappleStart(); }), false);
 }
 
 void GameViewController::PineappleSalt() {
@@ -682,45 +669,42 @@ void GameViewController::IceJuiceStart() {
         }));
     });
     run.done = engine::Bound(this, [this] {
-        DragRodIce(engine::Bound(this, [this] {
+        StartCoroutine(DragRodIce(engine::Bound(this, [this] {
             Show(fridgeJuice.get(), false);
             Show(juice.get(), false);
             Show(conveyorAni.get(), false);
             PackStart();
-        }));
+        })));
     });
     RunFridge(std::move(run));
 }
 
-void GameViewController::DragRodIce(Action action) {
-    if (!rodIce) return;
-    Transform* mask = Child(rodIce.get(), "Mask");
-    engine::Ref<Transform> rm = mask;
+// The unmoulding: the moulds turn over, the child slides the mould off on a
+// touch, and the pops hop twice before Next.
+engine::Routine GameViewController::DragRodIce(Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (!rodIce) co_return;
+    engine::Ref<Transform> mask = Child(rodIce.get(), "Mask");
     tween::LocalRotate(rodIce.get(), Vector3(0, 0, 180), 0.9f);
-    tween::LocalMove(rodIce.get(), Vector3(0, -2, -1), 0.9f).OnComplete(engine::Bound(this, [this, rm, action] {
-        if (!rodIce) return;
-        ShowMoveHand(rodIce->position(), Vector3(0, 2, 0), 0.5f);
-        auto popOut = engine::Bound(this, [this, action] {
-            if (!rodIce) return;
-            PlayDefaultParticleByPath("Icepop", Vector3(0, 0, 0));
-            Jump(rodIce.get(), engine::Bound(this, [this, action] {
-                if (!rodIce) return;
-                Jump(rodIce.get(), engine::Bound(this, [this, action] {
-                    NextStep(action, 0.3f);
-                }), true, 0.9f, 0.5f, 1, 0.5f);
-            }), true, 0.7f, 0.5f, 1, 0.5f);
+    co_await tween::LocalMove(rodIce.get(), Vector3(0, -2, -1), 0.9f).Completed();
+    if (!rodIce) co_return;
+    ShowMoveHand(rodIce->position(), Vector3(0, 2, 0), 0.5f);
+    if (mask) {
+        co_await OnCallback([this, mask](Resume r) {
+            SlideMethod(mask.get(), Vector3(0, -4, -1), r, false, 1, false, true, "common/mould_out");
         });
-        if (!rm) {
-            HideMoveHand();
-            popOut();
-            return;
-        }
-        SlideMethod(rm.get(), Vector3(0, -4, -1), engine::Bound(this, [this, rm, popOut] {
-            HideMoveHand();
-            if (rm) ToolJumpAway(rm.get(), popOut, 0.3f);
-            else popOut();
-        }), false, 1, false, true, "common/mould_out");
-    }));
+        HideMoveHand();
+        if (mask) co_await OnCallback([this, mask](Resume r) { ToolJumpAway(mask.get(), r, 0.3f); });
+    } else {
+        HideMoveHand();
+    }
+    if (!rodIce) co_return;
+    PlayDefaultParticleByPath("Icepop", Vector3(0, 0, 0));
+    co_await OnCallback([this](Resume r) { Jump(rodIce.get(), r, true, 0.7f, 0.5f, 1, 0.5f); });
+    if (!rodIce) co_return;
+    co_await OnCallback([this](Resume r) { Jump(rodIce.get(), r, true, 0.9f, 0.5f, 1, 0.5f); });
+    NextStep(action, 0.3f);
 }
 
 }  // namespace game::Level2

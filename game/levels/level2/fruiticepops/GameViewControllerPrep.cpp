@@ -828,55 +828,51 @@ engine::Routine GameViewController::CutKiwiStart() {
     co_await OnCallback([this](Resume r) { StartCoroutine(Capture_wave(r)); });
     Show(bgTransportAni.get(), false);
     Show(basket.get(), false);
-    WaterPipeWork();
+    co_await WaterPipeWork();
 }
 
-void GameViewController::WaterPipeWork() {
-    if (!waterPipeAni) return;
-    ToolTopDownIn(waterPipeAni->transform(), engine::Bound(this, [this] {
-        if (!waterPipeAni) return;
-        Sfx("vocal/48");
-        SpriteClickMethod(Child(waterPipeAni->transform(), "On"), engine::Bound(this, [this] {
-            auto opened = engine::Bound(this, [this] {
-                if (!waterPipeAni) return;
-                PlayAnimThen(waterPipeAni.get(), "2work", engine::Bound(this, [this] {
-                    if (!waterPipeAni || !washAni) return;
-                    Show(Child(waterPipeAni->transform(), "Water"), true);
-                    ShakeEffect(waterPipeAni->transform(), 3);
-                    Music("common/add_water");
-                    engine::Sprite* wet = SpriteLoader::LoadSprite("Make2/KiwiFruitWash");
-                    for (int k = 1; k <= 10; ++k) {
-                        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
-                        if (!kiwi) continue;
-                        SetSprite(kiwi, wet);
-                        Shake(kiwi);
-                        ShakeEffect(kiwi, 20);
-                    }
-                    washAni->Play("2work", 1, engine::Bound(this, [this] {
-                        if (!washAni) return;
-                        PlayOneselfParticle(washAni->transform(), "P", Vector3(0, 0, 0));
-                        Show(Child(waterPipeAni->transform(), "Water"), false);
-                        StopMusic("common/add_water");
-                        PlayAwardVo(false);
-                        WashWork();
-                    }));
-                }));
-            });
-            auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-            if (!popup) {
-                engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
-                opened();
-                return;
-            }
-            popup->onCloseEvent.AddListener(opened);
-            // The washing pours water: the popup's own picture (milk in the template) shows water too.
-            for (auto [path, picture] : {std::pair{"Container/FillImage", "Water"}, std::pair{"Container/Bg", "ui3"},
-                                         std::pair{"Container/Fruit", "Make2/IcePop/WashWater"}})
-                if (Transform* img = popup->transform()->Find(path))
-                    if (auto* image = img->gameObject()->GetComponent<engine::Image>())
-                        image->sprite(SpriteLoader::LoadSprite(picture));
-        }), false);
-    }), 0.1f, 2, true);
+// The tap drops in; its tap opens the crank popup, and once the crank has run
+// the water pours and the basin wets the kiwis.
+engine::Routine GameViewController::WaterPipeWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (!waterPipeAni) co_return;
+    co_await OnCallback([this](Resume r) { ToolTopDownIn(waterPipeAni->transform(), r, 0.1f, 2, true); });
+    if (!waterPipeAni) co_return;
+    Sfx("vocal/48");
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(waterPipeAni->transform(), "On"), r, false); });
+    if (auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr)) {
+        // The washing pours water: the popup's own picture (milk in the template) shows water too.
+        for (auto [path, picture] : {std::pair{"Container/FillImage", "Water"}, std::pair{"Container/Bg", "ui3"},
+                                     std::pair{"Container/Fruit", "Make2/IcePop/WashWater"}})
+            if (Transform* img = popup->transform()->Find(path))
+                if (auto* image = img->gameObject()->GetComponent<engine::Image>())
+                    image->sprite(SpriteLoader::LoadSprite(picture));
+        co_await OnCallback([popup](Resume r) { popup->onCloseEvent.AddListener(r); });
+    } else {
+        engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
+    }
+    if (!waterPipeAni) co_return;
+    co_await OnCallback([this](Resume r) { PlayAnimThen(waterPipeAni.get(), "2work", r); });
+    if (!waterPipeAni || !washAni) co_return;
+    Show(Child(waterPipeAni->transform(), "Water"), true);
+    ShakeEffect(waterPipeAni->transform(), 3);
+    Music("common/add_water");
+    engine::Sprite* wet = SpriteLoader::LoadSprite("Make2/KiwiFruitWash");
+    for (int k = 1; k <= 10; ++k) {
+        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
+        if (!kiwi) continue;
+        SetSprite(kiwi, wet);
+        Shake(kiwi);
+        ShakeEffect(kiwi, 20);
+    }
+    co_await OnCallback([this](Resume r) { washAni->Play("2work", 1, r); });
+    if (!washAni) co_return;
+    PlayOneselfParticle(washAni->transform(), "P", Vector3(0, 0, 0));
+    if (waterPipeAni) Show(Child(waterPipeAni->transform(), "Water"), false);
+    StopMusic("common/add_water");
+    PlayAwardVo(false);
+    WashWork();
 }
 
 void GameViewController::WashWork() {
