@@ -121,10 +121,9 @@ private:
     void HandWashKiwi(engine::Transform* hand, engine::Transform* target);
     engine::Routine WashComplete();
     void PeelStart();
-    void PeelWork();
-    void PeelWork2();
+    engine::Routine PeelWork();
     void CutPeelKiwi();
-    void KiwiTOBowl();
+    engine::Routine KiwiTOBowl();
     // fruit fridge
     void IceFruitStart();
     void IceFruitClick(Action loaded);

@@ -934,67 +934,59 @@ void GameViewController::PeelStart() {
     if (!peelAni) return;
     Show(peelAni->transform(), true);
     if (!bgTransportAni) {
-        PeelWork();
+        StartCoroutine(PeelWork());
         return;
     }
     Show(bgTransportAni->transform(), true);
-    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] { PeelWork(); }));
-}
-
-void GameViewController::PeelWork() {
-    Transform* kiwi = Child(peelAni->transform(), std::to_string(counterInt));
-    if (!kiwi) return;
-    BgTransportStar(0.1f);
-    tween::LocalMoveX(kiwi, 0, 1.2f).OnComplete(engine::Bound(this, [this] {
-        if (!peelAni) return;
-        BgTransportStop();
-        SpriteClickMethod(Child(peelAni->transform(), "On"), engine::Bound(this, [this] {
-            if (!peelAni) return;
-            Sfx("common/insert", 0.3f);
-            peelAni->Play("2_needle", 1);
-            tween::Scale(container.get(), 1.5f, 0.9f).OnComplete(engine::Bound(this, [this] { PeelWork2(); }));
-        }), false);
+    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] {
+        StartCoroutine(PeelWork());
     }));
 }
 
-void GameViewController::PeelWork2() {
-    Transform* on2 = Child(peelAni->transform(), "On2");
-    if (!on2) return;
-    ShowMoveHand(on2->position() + Vector3(0, 1, 0), on2->position() + Vector3(0, -1, 0), 0.5f);
-    SpriteDownMethod(on2, engine::Bound(this, [this] {
-        if (!peelAni) return;
-        HideMoveHand();
+// The three kiwis, one after another: each rides to the peeler, a tap inserts
+// the needle while the view zooms in, a touch runs the knife, and the peeled kiwi
+// rides off as the view zooms out. Then Next, and the kiwis are cut.
+engine::Routine GameViewController::PeelWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (true) {
+        if (!peelAni) co_return;
         engine::Ref<Transform> kiwi = Child(peelAni->transform(), std::to_string(counterInt));
+        if (!kiwi) co_return;
+        BgTransportStar(0.1f);
+        co_await tween::LocalMoveX(kiwi.get(), 0, 1.2f).Completed();
+        if (!peelAni) co_return;
+        BgTransportStop();
+        co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(peelAni->transform(), "On"), r, false); });
+        if (!peelAni) co_return;
+        Sfx("common/insert", 0.3f);
+        peelAni->Play("2_needle", 1);
+        co_await tween::Scale(container.get(), 1.5f, 0.9f).Completed();
+        Transform* on2 = peelAni ? Child(peelAni->transform(), "On2") : nullptr;
+        if (!on2) co_return;
+        ShowMoveHand(on2->position() + Vector3(0, 1, 0), on2->position() + Vector3(0, -1, 0), 0.5f);
+        co_await OnCallback([this, on2](Resume r) { SpriteDownMethod(on2, r); });
+        if (!peelAni) co_return;
+        HideMoveHand();
+        kiwi = Child(peelAni->transform(), std::to_string(counterInt));
         SetSprite(kiwi.get(), SpriteLoader::LoadSprite("Make2/Kiwi2"));
         Music("common/machine_cut");
-        peelAni->Play("3_knife", 1, engine::Bound(this, [this, kiwi] {
-            if (!peelAni) return;
-            StopMusic("common/machine_cut");
-            peelAni->Play("1_standby", 0);
-            PlayAwardVo(false);
-            Shake(kiwi.get(), engine::Bound(this, [this, kiwi] {
-                if (!kiwi) return;
-                tween::Scale(container.get(), 1, 0.9f);
-                tween::LocalMoveX(kiwi.get(), 6, 0.9f).SetDelay(0.6f).OnComplete(engine::Bound(this, [this] {
-                    if (counterInt < 3) {
-                        counterInt++;
-                        PeelWork();
-                        return;
-                    }
-                    NextStep(engine::Bound(this, [this] {
-                        Show(cutKiwi.get(), false);
-                        if (!bgTransportAni) {
-                            CutPeelKiwi();
-                            return;
-                        }
-                        tween::LocalMoveY(bgTransportAni->transform(), 1, 0).OnComplete(engine::Bound(this, [this] {
-                            CutPeelKiwi();
-                        }));
-                    }), 0.3f);
-                }));
-            }));
-        }));
-    }));
+        co_await OnCallback([this](Resume r) { peelAni->Play("3_knife", 1, r); });
+        if (!peelAni) co_return;
+        StopMusic("common/machine_cut");
+        peelAni->Play("1_standby", 0);
+        PlayAwardVo(false);
+        co_await OnCallback([this, kiwi](Resume r) { Shake(kiwi.get(), r); });
+        if (!kiwi) co_return;
+        tween::Scale(container.get(), 1, 0.9f);
+        co_await tween::LocalMoveX(kiwi.get(), 6, 0.9f).SetDelay(0.6f).Completed();
+        if (counterInt >= 3) break;
+        counterInt++;
+    }
+    co_await OnCallback([this](Resume r) { NextStep(r, 0.3f); });
+    Show(cutKiwi.get(), false);
+    if (bgTransportAni) co_await tween::LocalMoveY(bgTransportAni->transform(), 1, 0).Completed();
+    CutPeelKiwi();
 }
 
 void GameViewController::CutPeelKiwi() {
@@ -1017,45 +1009,44 @@ void GameViewController::CutPeelKiwi() {
                 if (!pipeAni) return;
                 Show(bowl.get(), true);
                 counterInt = 2;
-                ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { KiwiTOBowl(); }), 0.2f,
+                ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { StartCoroutine(KiwiTOBowl()); }), 0.2f,
                                          true);
             }));
         }), false);
     }), 0.2f, true);
 }
 
-void GameViewController::KiwiTOBowl() {
+// The bowl, dressed for kiwi, rides under the pipe; a tap opens the crank popup,
+// and once the crank has run the pipe fills the bowl and the fruit fridge follows.
+engine::Routine GameViewController::KiwiTOBowl() {
+    using engine::OnCallback;
+    using engine::Resume;
     const std::string f = fruitsArray[2];
     SpriteLoaderBowl(f);
     SetPipeSlots(counterInt);
-    Transform* out = Child(addToBowl.get(), "Out/Fruit");
-    SetSprite(out, SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
+    engine::Ref<Transform> out = Child(addToBowl.get(), "Out/Fruit");
+    SetSprite(out.get(), SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
     ConveyorStar(0.1f);
     SprietNullBowl();
-    engine::Ref<Transform> rout = out;
-    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, rout, f] {
-        if (!pipeAni) return;
-        ConveyorStop();
-        SpriteClickMethod(Child(pipeAni->transform(), "On"), engine::Bound(this, [this, rout, f] {
-            OpenFruitPopup(f, engine::Bound(this, [this, rout] {
-                if (!pipeAni) return;
-                PlayAnim(pipeAni.get(), "2work", true);
-                pipeAni->timeScale = 4;
-                StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this] {
-                    if (!pipeAni) return;
-                    PlayAnim(pipeAni.get(), "1standby", false);
-                    ObMoveAway(pipeAni->transform(), 0.2f, engine::Bound(this, [this] {
-                        DoubleJump(bowl.get(), engine::Bound(this, [this] {
-                            tween::LocalMoveX(bowl.get(), -6, 0);
-                            Show(cutKiwi.get(), false);
-                            Show(addToBowl.get(), false);
-                            IceFruitStart();
-                        }));
-                    }));
-                })));
-            }));
-        }), false);
-    }));
+    co_await tween::LocalMoveX(bowl.get(), 0, 1.2f).Completed();
+    if (!pipeAni) co_return;
+    ConveyorStop();
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(pipeAni->transform(), "On"), r, false); });
+    // By reference: a capture with a destructor (the string) in a co_await's own
+    // expression is freed twice by the compiler we build with.
+    co_await OnCallback([&f](Resume r) { OpenFruitPopup(f, r); });
+    if (!pipeAni) co_return;
+    PlayAnim(pipeAni.get(), "2work", true);
+    pipeAni->timeScale = 4;
+    co_await OnCallback([this, out](Resume r) { StartCoroutine(OutToBowl(out, bowl, r)); });
+    if (!pipeAni) co_return;
+    PlayAnim(pipeAni.get(), "1standby", false);
+    co_await OnCallback([this](Resume r) { ObMoveAway(pipeAni->transform(), 0.2f, r); });
+    co_await OnCallback([this](Resume r) { DoubleJump(bowl.get(), r); });
+    tween::LocalMoveX(bowl.get(), -6, 0);
+    Show(cutKiwi.get(), false);
+    Show(addToBowl.get(), false);
+    IceFruitStart();
 }
 
 }  // namespace game::Level2
