@@ -27,7 +27,6 @@ std::string Play(engine::testing::Harness& h, int level) {
     driver.checkPresses = false;  // the play itself is measured, not the drawn check's frames
     switch (level) {
         case 1:
-            playtest::TellTheKnife(driver);
             playtest::TellFinale(driver);
             return driver.PlayUntil(OnMap, 400) ? "" : "the ice pops never ended";
         case 2: {

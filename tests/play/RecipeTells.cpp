@@ -7,7 +7,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/level1/icepops/GameViewController.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/SpriteDrag.h"
@@ -17,11 +16,6 @@
 namespace playtest {
 
 namespace {
-
-Level1::GameViewController* IcePopRecipe() {
-    auto* gv = engine::GameObject::Find("GameView");
-    return gv ? gv->GetComponent<Level1::GameViewController>() : nullptr;
-}
 
 engine::Transform* FarmStage(const std::string& path) {
     engine::GameObject* gv = engine::GameObject::Find("GameView");
@@ -78,34 +72,27 @@ bool Still(engine::GameObject* go) {
 
 }  // namespace
 
-void TellTheKnife(HintDriver& driver) {
-    driver.Tell([&driver] {
-        Level1::GameViewController* r = IcePopRecipe();
-        auto* knife = engine::GameObject::Find("/Canvas/Tools/KnifeTool");
-        if (!r || !r->cutFruit || !knife || !knife->activeInHierarchy() || engine::tween::IsTweening(knife->transform()))
+void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told, CueFollower* cues) {
+    const std::string pipes = "Make/CowWork/Pipe/PipeSmall", udder = "Make/CowWork/Cow/Hover";
+    if (cues)
+        // The moving hand points from the first cup only; a glow round the next one
+        // shows which goes onto the cow next, and its teat is drawn faintly.
+        cues->Add([&driver, pipes, udder] {
+            engine::Transform* p = FarmStage(pipes);
+            engine::Transform* to = FarmStage(udder);
+            if (!p || !to || !HintDriver::Idle()) return false;
+            for (int i = 0; i < p->childCount(); ++i) {
+                engine::Transform* cup = p->GetChild(i);
+                engine::Transform* glow = cup->Find("Glow");
+                if (glow && glow->gameObject()->activeInHierarchy() && Armed(cup)) {
+                    driver.PressDrag(cup->position(), to->position());
+                    return true;
+                }
+            }
             return false;
-        auto* drag = knife->GetComponent<game::CanvasDrag>();
-        if (!drag || !drag->enabled() || !drag->canDrag()) return false;
-        // The fruit is ready for the knife once a cut line shows on it.
-        bool lineShown = false;
-        for (const char* piece : {"1", "2"}) {
-            engine::Transform* p = r->cutFruit->Find(piece);
-            lineShown = lineShown || (p && p->childCount() > 0 && p->GetChild(0)->gameObject()->activeInHierarchy());
-        }
-        if (!lineShown) return false;
-        // The knife cuts with its edge, above the hand that holds it.
-        engine::Vector3 end = r->cutFruit->position();
-        if (drag->triggerPos) {
-            const engine::Vector3 off = drag->triggerPos->position() - knife->transform()->position();
-            end = {end.x - off.x, end.y - off.y, end.z};
-        }
-        driver.DragTool(knife, end);
-        return true;
-    }, "knife", "the knife shows no hint hand: the cut line on the fruit and its arrow are the sign");
-}
-
-void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told) {
-    TellTheRest(driver, "Make/CowWork/Pipe/PipeSmall", "1", "Make/CowWork/Cow/Hover", told);
+        }, "milking cup", "the glow round the next cup");
+    else
+        TellTheRest(driver, pipes, "1", udder, told);
     TellTheRest(driver, "Make/Egg/HenHouse/Eggs", "1", "Make/Egg/BoxEgg", told);
     TellTheRest(driver, "Make/ArticleCar", "BoxEgg", "Make/Car", told);
     TellFinale(driver);

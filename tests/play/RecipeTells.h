@@ -15,13 +15,13 @@ struct CupPlayer;
 
 namespace playtest {
 
-// Level1: the knife shows no hint, the cut line on the fruit is the only sign.
-void TellTheKnife(HintDriver& driver);
+class CueFollower;
 
 // Level4: the game points at the first pipe, egg and load only (the others are
 // carried to where the first went), and its eat scene shows no hint. Each told
-// step is counted by kind in `told` when given.
-void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told = nullptr);
+// step is counted by kind in `told` when given. With `cues` the driver follows
+// the glow that marks each pipe after the first; without, those are told too.
+void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told = nullptr, CueFollower* cues = nullptr);
 
 // Level5: the truck's hint points from the first box only; the other two are carried.
 void TellJuiceTruck(HintDriver& driver);

@@ -17,20 +17,19 @@ void LandDecorationCopy(BaseGameViewController* view, engine::GameObject* copy, 
     engine::Transform* ct = copy->transform();
     ct->localScale(engine::Vector3(1, 1, 1));
     const engine::Vector2 r = engine::Random::insideUnitCircle() * 0.5f;
-    engine::Ref<BaseGameViewController> self = view;
     engine::Ref<engine::Transform> rc = ct;
     const engine::Vector3 to = parent->position() + engine::Vector3(r.x, 0.5f + r.y, 0);
-    engine::tween::Move(ct, to, 0).OnComplete([self, rc] {
-        if (!self || !rc) return;
-        if (self->tool_small) {
-            self->tool_small->transform()->position(rc->position());
-            self->tool_small->Play();
+    engine::tween::Move(ct, to, 0).OnComplete(engine::Bound(view, [view, rc] {
+        if (!rc) return;
+        if (view->tool_small) {
+            view->tool_small->transform()->position(rc->position());
+            view->tool_small->Play();
         }
         AudioManager::Instance()->PlaySoundEffect("vocal/magic_1", 1, 0);
-        self->Shake(rc.get(), [self] {
-            if (self && self->tool_small) self->tool_small->Stop();
-        }, 0.15f, 0.6f);
-    });
+        view->Shake(rc.get(), engine::Bound(view, [view] {
+            if (view->tool_small) view->tool_small->Stop();
+        }), 0.15f, 0.6f);
+    }));
 }
 
 }  // namespace game

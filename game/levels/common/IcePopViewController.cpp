@@ -166,33 +166,30 @@ bool IcePopViewController::ShowSlot(engine::SkeletonComponent* skeleton, const s
 void IcePopViewController::PackStart() {
     Show(pack.get(), true);
     DisplayBackGround(style.packBackground);
-    engine::Ref<IcePopViewController> self(this);
-    ObsDomoveInAndWait(pack.get(), [self] {
-        if (!self || !self->pack) return;
-        self->ToolJumpIn(Child(self->pack.get(), "Ice"), [self] {
-            if (!self || !self->pack) return;
+    ObsDomoveInAndWait(pack.get(), engine::Bound(this, [this] {
+        if (!pack) return;
+        ToolJumpIn(Child(pack.get(), "Ice"), engine::Bound(this, [this] {
+            if (!pack) return;
             Sfx("vocal/17");
-            Transform* p = self->pack.get();
-            self->ShowMoveHand(p->position() + Vector3(-1, 0, 0), p->position() + Vector3(1, 0, 0), 0.5f);
-            self->PackPaper();
-        });
-    }, 0.2f, true);
+            Transform* p = pack.get();
+            ShowMoveHand(p->position() + Vector3(-1, 0, 0), p->position() + Vector3(1, 0, 0), 0.5f);
+            PackPaper();
+        }));
+    }), 0.2f, true);
 }
 
 void IcePopViewController::PackPaper() {
-    engine::Ref<IcePopViewController> self(this);
-    SpriteDownMethod(pack.get(), [self] {
-        if (!self || !self->pack) return;
-        self->HideMoveHand();
+    SpriteDownMethod(pack.get(), engine::Bound(this, [this] {
+        if (!pack) return;
+        HideMoveHand();
         Sfx("common/paper");
-        Show(Child(self->pack.get(), "Paper1"), false);
-        Show(Child(self->pack.get(), "Paper2"), true);
-        self->Shake(self->pack.get(), [self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            self->NextHiding(self->pack.get(), [self] { if (self) self->DecStart(); });
-        });
-    });
+        Show(Child(pack.get(), "Paper1"), false);
+        Show(Child(pack.get(), "Paper2"), true);
+        Shake(pack.get(), engine::Bound(this, [this] {
+            PlayAwardVo(false);
+            NextHiding(pack.get(), engine::Bound(this, [this] { DecStart(); }));
+        }));
+    }));
 }
 
 void IcePopViewController::DecStart() {
@@ -208,47 +205,45 @@ void IcePopViewController::DecStart() {
 }
 
 void IcePopViewController::SealWork() {
-    engine::Ref<IcePopViewController> self(this);
-    ToolLocalMoveXToZero(iceCream.get(), [self] {
-        if (!self) return;
-        if (self->counterInt == 1 && self->sealAni) {
-            self->ToolTopDownIn(self->sealAni->transform(), [self] { if (self) self->PlaySealAni(); }, 0.1f, 2, true);
+    ToolLocalMoveXToZero(iceCream.get(), engine::Bound(this, [this] {
+        if (counterInt == 1 && sealAni) {
+            ToolTopDownIn(sealAni->transform(), engine::Bound(this, [this] { PlaySealAni(); }), 0.1f, 2, true);
         } else {
-            self->PlaySealAni();
+            PlaySealAni();
         }
-    }, true, 1.2f, 0);
+    }), true, 1.2f, 0);
 }
 
-void IcePopViewController::PlaySealAni() {
-    engine::Ref<IcePopViewController> self(this);
-    CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f, nullptr, [self] {
-        if (!self || !self->iceCream) return;
-        Sfx("common/machine_sticker");
-        SetFrame(self->iceCream.get(), 1);
-        self->Shake(self->iceCream.get(), [self] {
-            if (!self || !self->iceCream) return;
-            self->SlideSealedPop([self] {
-                if (!self || !self->iceCream) return;
-                tween::LocalMoveX(self->iceCream.get(), -7, 0).OnComplete([self] {
-                    if (!self || !self->iceCream) return;
-                    SetFrame(self->iceCream.get(), 0);
-                    if (self->counterInt < 3) {
-                        self->counterInt++;
-                        self->SealWork();
-                        return;
-                    }
-                    self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                    self->PlayAwardVo(false);
-                    self->NextHiding(self->sealAni.get(), [self] {
-                        if (!self) return;
-                        for (auto& done : self->sealedPops)
-                            if (done) done->SetActive(false);
-                        self->DecIce();
-                    });
-                });
-            });
-        });
-    }, false);
+void IcePopViewController::PlaySealAni() { StartCoroutine(SealPass()); }
+
+// One pop through the sealing machine: the tap runs the machine, the pop is sealed
+// and squashes, the child slides it on, and the next pop comes (three in all) or
+// Next leads to the decoration.
+engine::Routine IcePopViewController::SealPass() {
+    co_await engine::OnCallback([&](engine::Resume r) {
+        CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f, nullptr, r, false);
+    });
+    if (!iceCream) co_return;
+    Sfx("common/machine_sticker");
+    SetFrame(iceCream.get(), 1);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(iceCream.get(), r); });
+    if (!iceCream) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SlideSealedPop(r); });
+    if (!iceCream) co_return;
+    co_await tween::LocalMoveX(iceCream.get(), -7, 0).Completed();
+    if (!iceCream) co_return;
+    SetFrame(iceCream.get(), 0);
+    if (counterInt < 3) {
+        counterInt++;
+        SealWork();
+        co_return;
+    }
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    PlayAwardVo(false);
+    co_await engine::OnCallback([&](engine::Resume r) { NextHiding(sealAni.get(), r); });
+    for (auto& done : sealedPops)
+        if (done) done->SetActive(false);
+    DecIce();
 }
 
 // Where sealed pop `pass` (1..3) stands on the stack: half size, each one a little
@@ -269,22 +264,21 @@ void IcePopViewController::SlideSealedPop(Action done) {
     // The hint slides straight to the right, to the stack's column.
     const Vector3 spot = dec->TransformPoint(SealedStackSpot(pass));
     ShowMoveHand(iceCream->position(), Vector3(spot.x + 0.8f, iceCream->position().y, spot.z), 0.5f);
-    engine::Ref<IcePopViewController> self(this);
-    SpriteDownMethod(iceCream.get(), [self, pass, done] {
-        if (!self || !self->iceCream || !self->dec) return;
-        self->HideMoveHand();
+    SpriteDownMethod(iceCream.get(), engine::Bound(this, [this, pass, done] {
+        if (!iceCream || !dec) return;
+        HideMoveHand();
         Sfx("Vo/paper", 0.2f);
-        engine::GameObject* copy = engine::Instantiate(self->iceCream->gameObject(), self->dec.get(), true);
+        engine::GameObject* copy = engine::Instantiate(iceCream->gameObject(), dec.get(), true);
         copy->name("SealedPop" + std::to_string(pass));
         if (auto* c = copy->GetComponent<engine::Collider2D>()) c->enabled(false);
         for (auto* child : {"StickerPos"})
             if (Transform* t = copy->transform()->Find(child)) t->gameObject()->SetActive(false);
-        self->sealedPops.emplace_back(copy);
-        self->iceCream->gameObject()->SetActive(false);
+        sealedPops.emplace_back(copy);
+        iceCream->gameObject()->SetActive(false);
         Transform* ct = copy->transform();
         tween::Scale(ct, 0.5f, 0.6f);
-        tween::LocalMove(ct, self->SealedStackSpot(pass), 0.6f).SetEase(Ease::InBack, 0.5f).OnComplete([done] { Run(done); });
-    });
+        tween::LocalMove(ct, SealedStackSpot(pass), 0.6f).SetEase(Ease::InBack, 0.5f).OnComplete([done] { Run(done); });
+    }));
 }
 
 // ---- decoration ---------------------------------------------------------------------------
@@ -328,16 +322,15 @@ void IcePopViewController::OnChangeAniY(Transform* icon, engine::SkeletonCompone
     const std::string iconName = icon->gameObject()->name();
     const std::optional<int> n = IconNumber(iconName);
     if (!n) return;
-    engine::Ref<IcePopViewController> self(this);
     engine::Ref<Transform> rt = target;
     if (*n == 0) {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         if (auto* r = RendererOf(target)) r->sprite(nullptr);
         return;
     }
     if (!machine) {
         engine::Debug::LogWarning(std::string(style.className) + ": no machine for icon " + iconName);
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         return;
     }
     BlockLayer::Show("BlockLayer2");
@@ -348,27 +341,31 @@ void IcePopViewController::OnChangeAniY(Transform* icon, engine::SkeletonCompone
     engine::Ref<engine::SkeletonComponent> rm = machine;
     const std::string group = GroupOf(iconName);
     const std::string key = "Dec" + std::to_string(level) + "/" + group + "/1/Atlas_" + group + "/" + iconName;
-    tween::LocalMoveY(machine->transform(), dropY, 1.2f).SetEase(Ease::InBack).OnComplete([self, rm, rt, animation, key] {
-        if (!self || !rm) return;
-        self->PlayAnim(rm.get(), animation, false);
-        self->After(0.8f, [self, rm, rt, key] {
-            if (!self || !rm) return;
-            Sfx("common/machine_sticker");
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (rt) {
-                self->Shake(rt.get());
-                if (engine::Sprite* s = self->CachedSprite(key)) SetSprite(rt.get(), s);
-            }
-            Sfx("common/machine_arm");
-            tween::LocalMoveY(rm->transform(), -2, 0.9f).OnComplete([self] {
-                if (!self) return;
-                BlockLayer::Remove(0);
-                self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-                if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(self->bi);
-            });
-        });
-    });
+    StartCoroutine(DecorateWithMachine(rm, rt, dropY, animation, key));
+}
+
+// A decoration machine comes down, works for 0.8 s, puts its picture `key` on the
+// target, goes back up and offers Next.
+engine::Routine IcePopViewController::DecorateWithMachine(engine::Ref<engine::SkeletonComponent> rm,
+                                                          engine::Ref<Transform> rt, float dropY,
+                                                          std::string animation, std::string key) {
+    co_await tween::LocalMoveY(rm->transform(), dropY, 1.2f).SetEase(Ease::InBack).Completed();
+    if (!rm) co_return;
+    PlayAnim(rm.get(), animation, false);
+    co_await engine::Seconds(0.8f);
+    if (!rm) co_return;
+    Sfx("common/machine_sticker");
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (rt) {
+        Shake(rt.get());
+        if (engine::Sprite* s = CachedSprite(key)) SetSprite(rt.get(), s);
+    }
+    Sfx("common/machine_arm");
+    co_await tween::LocalMoveY(rm->transform(), -2, 0.9f).Completed();
+    BlockLayer::Remove(0);
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
 }
 
 void IcePopViewController::OnChangepattern(Transform* icon) {
@@ -389,8 +386,7 @@ void IcePopViewController::OnChangebox(Transform* icon) {
     const std::optional<int> n = IconNumber(iconName);
     if (!n) return;
     if (*n == 0) {
-        engine::Ref<IcePopViewController> self(this);
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         engine::Sprite* plain = SpriteLoader::LoadSprite("Make1/box1");
         for (Transform* b : TruckBoxes(container.get())) SetSprite(b, plain);
         SetSprite(Child(package.get(), "PackageClose"), plain);
@@ -407,10 +403,9 @@ void IcePopViewController::OnChangetape(Transform* icon) {
     const std::string iconName = icon->gameObject()->name();
     const std::optional<int> n = IconNumber(iconName);
     if (!n) return;
-    engine::Ref<IcePopViewController> self(this);
     if (*n == 0) {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-        ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+        ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
         SetSprite(Child(package.get(), "Tape"), nullptr);
         for (Transform* b : TruckBoxes(container.get())) SetSprite(Child(b, "Tape"), nullptr);
         return;
@@ -419,7 +414,7 @@ void IcePopViewController::OnChangetape(Transform* icon) {
     const std::string group = GroupOf(iconName);
     if (engine::Sprite* s = CachedSprite("Dec1/" + group + "/1/Atlas_" + group + "/" + iconName))
         for (Transform* b : TruckBoxes(container.get())) SetSprite(Child(b, "Tape"), s);
-    After(3, [self] { if (self) self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); }); });
+    After(3, engine::Bound(this, [this] { ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); })); }));
 }
 
 void IcePopViewController::OnChangesticker(Transform* icon) {
@@ -431,12 +426,10 @@ void IcePopViewController::OnChangesticker(Transform* icon) {
     const std::string iconName = icon->gameObject()->name();
     const std::optional<int> n = IconNumber(iconName);
     if (!n) return;
-    engine::Ref<IcePopViewController> self(this);
-    auto offerBoth = [self] {
-        if (!self) return;
-        self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-        self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-    };
+    auto offerBoth = engine::Bound(this, [this] {
+        ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    });
     Transform* zone = Child(iceCream.get(), "StickerPos");
     if (*n == 0) {
         offerBoth();
@@ -454,27 +447,29 @@ void IcePopViewController::OnChangesticker(Transform* icon) {
     if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
     ShowSlot(stickerAni.get(), "sticke", *n - 1);
     Sfx("common/machine_arm");
-    engine::Ref<Transform> rzone = zone;
-    tween::LocalMoveY(stickerAni->transform(), -7, 0.8f).OnComplete([self, ricon, rzone, offerBoth] {
-        if (!self || !self->stickerAni) return;
-        self->PlayAnim(self->stickerAni.get(), "2work", false);
-        Sfx("common/machine_sticker", 0.5f);
-        self->After(0.7f, [self, ricon, rzone, offerBoth] {
-            if (!self || !self->stickerAni) return;
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (ricon)
-                self->OnChangeMore(ricon.get(), GroupOf(ricon->gameObject()->name()), rzone.get(),
-                                   self->stickerTemplate.get(), rzone.get(), nullptr);
-            Sfx("common/machine_arm");
-            tween::LocalMoveY(self->stickerAni->transform(), -2, 0.8f).OnComplete([self, offerBoth] {
-                if (!self) return;
-                BlockLayer::Remove(0);
-                offerBoth();
-                if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(self->bi);
-            });
-        });
-    });
+    StartCoroutine(StickOn(ricon, zone));
+}
+
+// The sticker machine comes down, stamps the icon's sticker into the pop's sticker
+// zone after 0.7 s, goes back up and offers Next and Back.
+engine::Routine IcePopViewController::StickOn(engine::Ref<Transform> icon, engine::Ref<Transform> zone) {
+    co_await tween::LocalMoveY(stickerAni->transform(), -7, 0.8f).Completed();
+    if (!stickerAni) co_return;
+    PlayAnim(stickerAni.get(), "2work", false);
+    Sfx("common/machine_sticker", 0.5f);
+    co_await engine::Seconds(0.7f);
+    if (!stickerAni) co_return;
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (icon)
+        OnChangeMore(icon.get(), GroupOf(icon->gameObject()->name()), zone.get(), stickerTemplate.get(), zone.get(),
+                     nullptr);
+    Sfx("common/machine_arm");
+    co_await tween::LocalMoveY(stickerAni->transform(), -2, 0.8f).Completed();
+    BlockLayer::Remove(0);
+    ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    if (BaseGameUIController* ui = Ui()) ui->ShowBottomSecondBar(bi);
 }
 
 void IcePopViewController::OnChangeplate(Transform* icon) {
@@ -486,30 +481,29 @@ void IcePopViewController::OnChangeBefore(Transform* icon, const std::string& gr
     ClearNextBtn();
     ClearBerforeBtn();
     if (!icon) return;
-    engine::Ref<IcePopViewController> self(this);
     const std::string iconName = icon->gameObject()->name();
     if (iconName == group + "_0") {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         if (engine::Sprite* s = CachedSprite("EatDec/plate/1/Atlas_plate/plate_1")) SetSprite(target, s);
         return;
     }
     engine::Sprite* picture = CachedSprite("EatDec/" + group + "/1/Atlas_" + group + "/" + iconName);
     if (!picture) {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         return;
     }
     SetSprite(iconD.get(), picture);
     engine::Ref<Transform> rt = target;
     engine::Ref<engine::Sprite> rp = picture;
-    ReplaceIcon(target, [self, rt, rp] {
-        if (!self || !rt) return;
+    ReplaceIcon(target, engine::Bound(this, [this, rt, rp] {
+        if (!rt) return;
         if (auto* r = RendererOf(rt.get())) {
             r->sprite(rp.get());
             r->enabled(true);
         }
-        self->PlayAwardVo2Count();
-    }, icon, 1, nullptr);
-    ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        PlayAwardVo2Count();
+    }), icon, 1, nullptr);
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
 }
 
 void IcePopViewController::OnChangefruit(Transform* icon) {
@@ -521,12 +515,10 @@ void IcePopViewController::OnChangeMore(Transform* icon, const std::string& grou
     ClearNextBtn();
     ClearBerforeBtn();
     if (!icon || !parent) return;
-    engine::Ref<IcePopViewController> self(this);
-    auto offerBoth = [self] {
-        if (!self) return;
-        self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-        self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-    };
+    auto offerBoth = engine::Bound(this, [this] {
+        ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    });
     const std::string iconName = icon->gameObject()->name();
     if (iconName == group + "_0") {
         offerBoth();
@@ -564,31 +556,28 @@ void IcePopViewController::NexBtnFun() {
     if (style.logBarIndex) engine::Debug::Log(std::to_string(bi));
     if (bi == 2) Sfx("common/dec2");
     if (bi == 4) Sfx("vocal/23");
-    engine::Ref<IcePopViewController> self(this);
     BaseGameUIController* ui = Ui();
     switch (bi) {
         case 3:
-            StartCoroutine(Capture_wave([self] { if (self) self->CompleteDec(); }));
+            StartCoroutine(Capture_wave(engine::Bound(this, [this] { CompleteDec(); })));
             if (ui) ui->HideBottomSecondBar(false);
             break;
         case 5:
-            StartCoroutine(Capture_wave([self] {
-                if (!self) return;
-                Show(Child(self->tools.get(), "FangDing"), false);
-                Show(self->package.get(), false);
+            StartCoroutine(Capture_wave(engine::Bound(this, [this] {
+                Show(Child(tools.get(), "FangDing"), false);
+                Show(package.get(), false);
                 // The box and tape are done: their machines leave with the package.
-                self->HideMachines({self->boxAni.get(), self->tapeAni.get()});
-                self->TransPortStart();
-            }));
+                HideMachines({boxAni.get(), tapeAni.get()});
+                TransPortStart();
+            })));
             if (ui) ui->HideBottomSecondBar(false);
             break;
         case 7:
-            StartCoroutine(Capture_wave([self] {
-                if (!self) return;
-                self->AddADS();
-                Sfx(self->style.customersVoice);
-                self->PlayNPCWalk();
-            }));
+            StartCoroutine(Capture_wave(engine::Bound(this, [this] {
+                AddADS();
+                Sfx(style.customersVoice);
+                PlayNPCWalk();
+            })));
             if (ui) ui->HideBottomSecondBar(false);
             break;
         default:
@@ -617,14 +606,12 @@ void IcePopViewController::CompleteDec() {
     // The ice pop is decorated: its pattern and sticker machines are not needed again.
     HideMachines({patternAni.get(), stickerAni.get()});
     SetCollider(Child(iceCream.get(), "StickerPos"), false);
-    engine::Ref<IcePopViewController> self(this);
-    tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete([self] {
-        if (!self) return;
+    tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/19", 1);
-        self->PackageStart(self->iceCream.get(), self->container.get(), [self] {
-            if (self) self->DecPackage();
-        });
-    });
+        PackageStart(iceCream.get(), container.get(), engine::Bound(this, [this] {
+            DecPackage();
+        }));
+    }));
 }
 
 // ---- sticks ---------------------------------------------------------------------------------------
@@ -646,16 +633,14 @@ void IcePopViewController::ChooseRod(Transform* icon, const std::vector<engine::
     SetSprite(rod.get(), picture);
     SetSprite(iconD.get(), picture);
     BlockLayer::Show("BlockLayer2");
-    engine::Ref<IcePopViewController> self(this);
-    ReplaceIcon(rod.get(), [self, iconName, insertSound, onNext] {
-        if (!self) return;
+    ReplaceIcon(rod.get(), engine::Bound(this, [this, iconName, insertSound, onNext] {
         if (insertSound) Sfx("common/insert");
-        self->PlayAwardVo2Count();
-        if (auto* r = RendererOf(self->rod.get())) r->enabled(true);
+        PlayAwardVo2Count();
+        if (auto* r = RendererOf(rod.get())) r->enabled(true);
         BlockLayer::Remove(0);
-        self->SetEatIceRod(iconName);
-        self->NextStep(onNext, 0.3f);
-    }, icon, 1, nullptr);
+        SetEatIceRod(iconName);
+        NextStep(onNext, 0.3f);
+    }), icon, 1, nullptr);
 }
 
 void IcePopViewController::SetEatIceRod(const std::string& rodName) {
@@ -674,30 +659,27 @@ void IcePopViewController::RunFridge(FridgeRun run) {
         engine::Debug::LogError(std::string(style.className) + ": the fridge has no Fridge prop");
         return;
     }
-    engine::Ref<IcePopViewController> self(this);
-    ObsDomoveInAndWait(r->fridge.get(), [self, r] {
-        if (!self || !r->fridge) return;
+    ObsDomoveInAndWait(r->fridge.get(), engine::Bound(this, [this, r] {
+        if (!r->fridge) return;
         Run(r->onArrive);
-        auto load = [self, r] {
-            if (!self) return;
-            if (r->load) r->load([self, r] { if (self) self->FridgeAfterLoad(r); });
-            else self->FridgeAfterLoad(r);
-        };
+        auto load = engine::Bound(this, [this, r] {
+            if (r->load) r->load(engine::Bound(this, [this, r] { FridgeAfterLoad(r); }));
+            else FridgeAfterLoad(r);
+        });
         if (r->doorStartsOpen) load();
         else r->fridge->gameObject()->GetComponent<Fridge>()->FridgeCloseOrOpen("Close", load);
-    }, 0.2f, true);
+    }), 0.2f, true);
 }
 
 void IcePopViewController::FridgeAfterLoad(std::shared_ptr<FridgeRun> r) {
-    engine::Ref<IcePopViewController> self(this);
-    auto closed = [self, r] {
-        if (!self || !r->fridge) return;
+    auto closed = engine::Bound(this, [this, r] {
+        if (!r->fridge) return;
         if (!r->switchTap) {
-            self->FridgeFreeze(r);
+            FridgeFreeze(r);
             return;
         }
-        self->SpriteClickMethod(Child(r->fridge.get(), "On"), [self, r] { if (self) self->FridgeFreeze(r); }, false);
-    };
+        SpriteClickMethod(Child(r->fridge.get(), "On"), engine::Bound(this, [this, r] { FridgeFreeze(r); }), false);
+    });
     if (r->closeDoor) r->closeDoor(closed);
     else if (r->fridge) r->fridge->gameObject()->GetComponent<Fridge>()->FridgeCloseOrOpen("Open", closed);
 }
@@ -709,19 +691,18 @@ void IcePopViewController::FridgeFreeze(std::shared_ptr<FridgeRun> r) {
     prop->StartWork();
     Transform* white = Child(r->fridge.get(), "White");
     if (white && r->showFrost) Show(white, true);
-    engine::Ref<IcePopViewController> self(this);
-    auto opened = [self, r] {
-        if (!self || !r->fridge) return;
+    auto opened = engine::Bound(this, [this, r] {
+        if (!r->fridge) return;
         Show(Child(r->fridge.get(), "White"), false);
         if (r->showOff) r->showOff(r->done);
         else Run(r->done);
-    };
-    auto stop = [self, r, opened] {
-        if (!self || !r->fridge) return;
+    });
+    auto stop = engine::Bound(this, [this, r, opened] {
+        if (!r->fridge) return;
         Fridge* f = r->fridge->gameObject()->GetComponent<Fridge>();
         f->StopWork();
         f->FridgeCloseOrOpen("Close", opened);
-    };
+    });
     if (auto* wr = RendererOf(white)) {
         tween::Fade(wr, 1, 3).OnComplete(stop);
     } else {

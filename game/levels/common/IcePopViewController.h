@@ -108,6 +108,7 @@ protected:
     void PackPaper();
     void SealWork();
     void PlaySealAni();
+    engine::Routine SealPass();
     // The slide of the sealed pop: plain (off to the right) or onto the stack.
     void SlideSealedPop(Action done);
     engine::Vector3 SealedStackSpot(int pass) const;
@@ -115,6 +116,9 @@ protected:
     void DecIce();
     void OnChangeAniY(engine::Transform* icon, engine::SkeletonComponent* machine, engine::Transform* target,
                       const std::string& slot, const std::string& animation, float dropY, int level);
+    engine::Routine DecorateWithMachine(engine::Ref<engine::SkeletonComponent> machine, engine::Ref<engine::Transform> target,
+                                        float dropY, std::string animation, std::string key);
+    engine::Routine StickOn(engine::Ref<engine::Transform> icon, engine::Ref<engine::Transform> zone);
     void OnChangeBefore(engine::Transform* icon, const std::string& group, engine::Transform* target);
     void OnChangeMore(engine::Transform* icon, const std::string& group, engine::Transform* parent,
                       engine::GameObject* objTemplate, engine::Transform* zone, const char* folder);

@@ -113,20 +113,18 @@ void GameViewController1::ConveyorStar(float delay) {
     if (!conveyorAni) return;
     Show(conveyorAni->transform());
     engine::Ref<engine::SkeletonComponent> belt = conveyorAni;
-    Delay(delay, [belt] {
+    StartCoroutine(DelayCallBack(delay, [belt] {
         if (!belt) return;
         Loop("sound/track");
         belt->timeScale = 1;
         Skeletons::PlayAnimation(belt.get(), "1standby", true);
-    });
+    }));
 }
 
 void GameViewController1::ConveyorStop() {
     StopLoop("sound/track");
     if (conveyorAni) conveyorAni->timeScale = 0;
 }
-
-void GameViewController1::Delay(float delay, Action f) { StartCoroutine(DelayCallBack(delay, Guard(std::move(f)))); }
 
 std::string GameViewController1::FruitPicture(const std::string& suffix) const {
     return "Make1/" + useFruit + "/" + useFruit + suffix;

@@ -167,16 +167,6 @@ protected:
     void OnTransPortEnd() override { OpenLidEat(); }
 
 private:
-    // A callback that runs only while this controller lives.
-    template <class F>
-    auto Guard(F f) {
-        engine::Ref<GameViewController1> self(this);
-        return [self, f](auto&&... args) mutable {
-            if (self) f(args...);
-        };
-    }
-    // After `delay` seconds of game time, while this controller lives.
-    void Delay(float delay, Action f);
     // The picture path "Make1/<fruit>/<fruit>" + suffix.
     std::string FruitPicture(const std::string& suffix) const;
 
@@ -213,22 +203,31 @@ private:
     void CutConveyorStart(Action action);
     void CutMachineFunc();
     // batter
+    engine::Routine StirConduit();
     engine::Routine StirConduitStart(Action action);
     void StirJuice();
     void StirSalt();
     void StirSugar();
+    engine::Routine StirSugarPour();
     void StirButter();
+    engine::Routine StirButterPats();
     void StirEgg();
+    engine::Routine StirEggTurn();
     void StirClip();
+    engine::Routine StirCrack();
     void StirMilk();
+    engine::Routine StirMilkPour();
     void StirBlender();
     void PourShaker(engine::Transform* shaker, const char* particle, const char* boxSprite, Action done);
     // glass box, cream, sorting
     void IceIceTool();
+    engine::Routine IceFreeze();
     void IceGlassBox();
     void CreamIceCream();
     void IceCreamStart();
+    engine::Routine IceCreamFill();
     void SortMachine();
+    engine::Routine SortCup();
     // decoration and packing
     void DecorateWithMachine(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot,
                              std::function<void(Action)> moveIn, std::function<void(Action)> work,

@@ -25,6 +25,9 @@ using namespace cup;
 
 namespace {
 
+// A fixed sticker's drawing order: over the cup's wrapper and logo, under its lid.
+constexpr int kStuckStickerOrder = 10;
+
 // The level's UI controller (bottom bars, "ADBG").
 BaseGameUIController* Ui() {
     LevelPageManager* page = LevelPageManager::Instance();
@@ -80,7 +83,7 @@ void GameViewController1::DecStart() {
     SetSprite(Kid(cup, "IceCream"), FruitPicture("Ice"));
     SetSprite(Kid(dec, "Cup/Logo"), FruitPicture("Logo"));
     ConveyorStar(0.1f);
-    tween::LocalMoveX(cup.get(), 0, 2).OnComplete(Guard([this] {
+    tween::LocalMoveX(cup.get(), 0, 2).OnComplete(engine::Bound(this, [this] {
         ConveyorStop();
         Sfx("vocal/21");
         ShowBar();
@@ -97,7 +100,7 @@ void GameViewController1::DecorateWithMachine(Transform* icon, engine::SkeletonC
     if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
     Slot(machine, slot, IconNumber(icon) - 1);
     Sfx("sound/machine_arm");
-    moveIn(Guard([work, moveOutAndEnd] { work(moveOutAndEnd); }));
+    moveIn(engine::Bound(this, [work, moveOutAndEnd] { work(moveOutAndEnd); }));
 }
 
 // The start every bar handler shares: Next and Before go and the chosen icon
@@ -111,8 +114,8 @@ int GameViewController1::ChooseOnBar(Transform* icon) {
 
 // The bar's buttons: Next always, Before on every bar but the first.
 void GameViewController1::OfferBarButtons(bool before) {
-    if (before) ShowBeforeBtn(Guard([this] { BefBtnFun(); }));
-    ShowNextBtn(Guard([this] { NexBtnFun(); }));
+    if (before) ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
 }
 
 // A machine has left the cup: its bar comes back with the buttons, and input is free.
@@ -134,19 +137,19 @@ void GameViewController1::PourOnCup(Transform* icon, engine::SkeletonComponent* 
     engine::Ref<Transform> rp = parent;
     DecorateWithMachine(
         icon, machine, slot, [m, inX](Action done) { tween::LocalMoveX(m, inX, 0.9f).OnComplete(done); },
-        Guard([this, rm, rp, count, pieces, randomSuffix, firstBar](Action after) {
+        engine::Bound(this, [this, rm, rp, count, pieces, randomSuffix, firstBar](Action after) {
             if (!rm) return;
-            Skeletons::PlayAnimation(rm.get(), "2work", Guard([this, rm, rp, count, pieces, randomSuffix, firstBar, after] {
+            Skeletons::PlayAnimation(rm.get(), "2work", engine::Bound(this, [this, rm, rp, count, pieces, randomSuffix, firstBar, after] {
                 if (rm) rm->timeScale = 0;
-                StartCoroutine(CreateSprinkle(count, pieces, randomSuffix, rp, Guard([this, firstBar, after] {
+                StartCoroutine(CreateSprinkle(count, pieces, randomSuffix, rp, engine::Bound(this, [this, firstBar, after] {
                     Sfx("sound/machine_arm");
                     if (firstBar) PlayAwardVo2Count();
                     after();
                 })));
             }));
         }),
-        Guard([this, m, rm, firstBar] {
-            tween::LocalMoveX(m, -6, 0.9f).OnComplete(Guard([this, rm, firstBar] {
+        engine::Bound(this, [this, m, rm, firstBar] {
+            tween::LocalMoveX(m, -6, 0.9f).OnComplete(engine::Bound(this, [this, rm, firstBar] {
                 if (rm) rm->timeScale = 1;
                 MachineGone(!firstBar);
                 if (!firstBar) PlayAwardVo2Count();
@@ -191,9 +194,9 @@ void GameViewController1::StampOnCup(Transform* icon, const std::string& group, 
     DecorateWithMachine(
         icon, machine, group == "lid" ? "icon_lid_1" : "icon_box_1",
         [m, inY](Action d) { tween::LocalMoveY(m, inY, 0.9f).OnComplete(d); },
-        Guard([this, rm, rt, group, iconName](Action after) {
+        engine::Bound(this, [this, rm, rt, group, iconName](Action after) {
             if (rm) Skeletons::PlayAnimation(rm.get(), "2work", false);
-            Delay(0.8f, [this, rt, group, iconName, after] {
+            StartCoroutine(DelayCallBack(0.8f, [this, rt, group, iconName, after] {
                 Sfx("sound/machine_lid");
                 PlayAwardVo2Count();
                 PlayRandomSmallParticle(Vector3());
@@ -202,11 +205,11 @@ void GameViewController1::StampOnCup(Transform* icon, const std::string& group, 
                 if (rt)
                     if (auto* sr = RendererOf(rt.get())) sr->sprite(Cached(group, iconName));
                 after();
-            });
+            }));
         }),
-        Guard([this, m, outY] {
+        engine::Bound(this, [this, m, outY] {
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(m, outY, 0.9f).OnComplete(Guard([this] { MachineGone(true); }));
+            tween::LocalMoveY(m, outY, 0.9f).OnComplete(engine::Bound(this, [this] { MachineGone(true); }));
         }));
 }
 
@@ -243,19 +246,19 @@ void GameViewController1::OnChangestickers(Transform* t) {
     DecorateWithMachine(
         t, stickersAni.get(), "stickers_1",
         [m](Action d) { tween::LocalMoveY(m, -7, 0.8f).OnComplete(d); },
-        Guard([this, icon](Action after) {
+        engine::Bound(this, [this, icon](Action after) {
             Skeletons::PlayAnimation(stickersAni.get(), "2work", false);
             Sfx("sound/machine_sticker", 0.5f);
-            Delay(0.8f, [this, icon, after] {
+            StartCoroutine(DelayCallBack(0.8f, [this, icon, after] {
                 PlayAwardVo2Count();
                 PlayRandomSmallParticle(Vector3());
                 if (icon) OnChangeMore(icon.get(), "stickers", stickersPos.get(), decTemplate.get(), dec.get());
                 after();
-            });
+            }));
         }),
-        Guard([this, m] {
+        engine::Bound(this, [this, m] {
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(m, 1, 0.8f).OnComplete(Guard([this] { MachineGone(true); }));
+            tween::LocalMoveY(m, 1, 0.8f).OnComplete(engine::Bound(this, [this] { MachineGone(true); }));
         }));
 }
 
@@ -294,12 +297,12 @@ void GameViewController1::OnChangeMore(Transform* t, const std::string& strName,
     const engine::Vector2 r = engine::Random::insideUnitCircle() * 0.5f;
     const Vector3 to = targetTrans->position() + Vector3(0, -0.5f, 0) + Vector3(r.x, r.y, 0);
     engine::Ref<Transform> rc = copy->transform();
-    tween::Move(copy->transform(), to, 0).OnComplete(Guard([this, rc] {
+    tween::Move(copy->transform(), to, 0).OnComplete(engine::Bound(this, [this, rc] {
         if (!rc || !tool_small) return;
         tool_small->transform()->position(rc->position());
         Sfx("vocal/magic_1");
         tool_small->Play();
-        Shake(rc.get(), Guard([this] {
+        Shake(rc.get(), engine::Bound(this, [this] {
             if (tool_small) tool_small->Stop();
         }), 0.15f, 0.6f);
     }));
@@ -315,7 +318,7 @@ void GameViewController1::NexBtnFun() {
         ShowBar();
         return;
     }
-    StartCoroutine(Capture_wave(Guard([this] {
+    StartCoroutine(Capture_wave(engine::Bound(this, [this] {
         CompleteDec();
         if (BaseGameUIController* ui = Ui()) Show(ui->transform()->Find("ADBG"));
         Sfx("vocal/25");
@@ -344,6 +347,9 @@ void GameViewController1::CompleteDec() {
             Transform* s = stickersPos->GetChild(i);
             SetCollider(s, false);
             if (auto* drag = s->gameObject()->GetComponent<SpriteDrag>()) drag->enabled(false);
+            // Stuck on now, a sticker lies on the wrapper under the lid: the sticker template is drawn over
+            // everything while it is dragged, which would put it over the package's front board too.
+            if (auto* sr = RendererOf(s)) sr->sortingOrder(kStuckStickerOrder);
         }
     }
     if (!cup || !dec) return;
@@ -356,17 +362,15 @@ void GameViewController1::CompleteDec() {
             if (sr->sprite()) box->size(engine::Vector2(sr->sprite()->bounds().size().x, sr->sprite()->bounds().size().y));
         box->enabled(false);
         if (auto* l = copy->GetComponent<SpriteDragHoverListener>()) {
-            engine::Ref<GameViewController1> self(this);
-            l->callBack.OnHoverEnterEvent.AddListener([self](engine::GameObject* g1, engine::GameObject* g2) {
-                if (self) self->OnCupHover(g1, g2);
-            });
+            l->callBack.OnHoverEnterEvent.AddListener(engine::Bound(
+                this, [this](engine::GameObject* g1, engine::GameObject* g2) { OnCupHover(g1, g2); }));
         }
         SetCollider(Kid(copy->transform(), "ShowSprinkle/Sparent"), false);
         SetCollider(Kid(copy->transform(), "ShowSprinkle/SugarParent"), false);
     }
     Show(cup.get(), false);
     FruitCount = 1;
-    ToolJumpIn(package.get(), Guard([this] { CupDropStart(); }), 1.6f);
+    ToolJumpIn(package.get(), engine::Bound(this, [this] { CupDropStart(); }), 1.6f);
 }
 
 void GameViewController1::CupDropStart() {
@@ -374,7 +378,7 @@ void GameViewController1::CupDropStart() {
     Transform* copy = Kid(dec, std::to_string(FruitCount));
     if (!copy) return;
     engine::Ref<Transform> rc = copy;
-    tween::LocalMoveX(copy, 0, 2).OnComplete(Guard([this, rc] {
+    tween::LocalMoveX(copy, 0, 2).OnComplete(engine::Bound(this, [this, rc] {
         ConveyorStop();
         if (!rc) return;
         // The hand carries the cup to the very place in the box it is put.
@@ -396,7 +400,7 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
     Transform* place = Kid(package, g1->name() + "Pos");
     const Vector3 to = place ? place->position() : package->position();
     engine::Ref<engine::GameObject> rg2 = g2;
-    tween::Move(g1->transform(), to, 0.5f).OnComplete(Guard([this, rg2] {
+    tween::Move(g1->transform(), to, 0.5f).OnComplete(engine::Bound(this, [this, rg2] {
         engine::Debug::Log(std::to_string(FruitCount));
         PlayAwardVo2Count();
         if (rg2) PlayRandomPosSmallParticle(rg2->transform()->position());
@@ -411,9 +415,9 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
         Show(Kid(pack, "PackageClose"));
         if (auto* sr = RendererOf(Kid(pack, "PackageMask"))) sr->enabled(false);
         if (auto* sr = RendererOf(pack)) sr->enabled(false);
-        Shake(pack, Guard([this] {
+        Shake(pack, engine::Bound(this, [this] {
             BoxShowBlack();
-            NextStep(Guard([this] {
+            NextStep(engine::Bound(this, [this] {
                 tween::LocalMoveY(dec.get(), 0, 0);
                 Show(dec.get(), false);
                 Show(Tr(conveyorAni), false);

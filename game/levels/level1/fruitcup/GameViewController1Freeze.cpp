@@ -35,42 +35,44 @@ void GameViewController1::IceStart() {
     Slot(glassBoxAni.get(), iceSlot, 0);
     Slot(glassBoxAni.get(), "banana_ice2", iceSlotNum);
     Sfx("sound/pink_mahicne", 1.2f);
-    tween::LocalMoveY(iceTool.get(), 1.34f, 1.5f).SetEase(Ease::OutQuart).OnComplete(Guard([this] { IceIceTool(); }));
+    tween::LocalMoveY(iceTool.get(), 1.34f, 1.5f).SetEase(Ease::OutQuart).OnComplete(engine::Bound(this, [this] { IceIceTool(); }));
 }
 
 void GameViewController1::IceIceTool() {
     Sfx("vocal/18");
-    SpriteClickMethod(Kid(iceTool, "On"), Guard([this] {
-        Frame(iceTool.get(), 1);
-        Loop("magic/star5");
-        PlayPs(Kid(ice, "Snow_P"));
-        tween::ShakePosition(iceTool.get(), 5, Vector3(0.02f, 0.02f, 0), 10, 90, false, true)
-            .OnComplete(Guard([this] { Slot(glassBoxAni.get(), iceSlot, 1); }));
-        Delay(5.5f, [this] {
-            Frame(iceTool.get(), 0);
-            StopLoop("magic/star5");
-            StopPs(Kid(ice, "Snow_P"));
-            Sfx("sound/pink_out", 0.5f);
-            PlayAwardVo(false);
-            PlayRandomBigParticle(Vector3());
-            tween::LocalMoveY(iceTool.get(), 8.5f, 2).SetEase(Ease::InQuart).OnComplete(Guard([this] {
-                Sfx("sound/machine_slide");
-                tween::LocalMoveX(Tr(glassBoxAni), -1.2f, 1.5f).OnComplete(Guard([this] {
-                    Show(iceTool.get(), false);
-                    IceGlassBox();
-                }));
-            }));
-        });
-    }), false);
+    StartCoroutine(IceFreeze());
+}
+
+// The freezing tool's button: it shakes, snowing, over the glass box for 5.5 s,
+// goes up, and the glass box slides to its place for the next tap.
+engine::Routine GameViewController1::IceFreeze() {
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(iceTool, "On"), r, false); });
+    Frame(iceTool.get(), 1);
+    Loop("magic/star5");
+    PlayPs(Kid(ice, "Snow_P"));
+    tween::ShakePosition(iceTool.get(), 5, Vector3(0.02f, 0.02f, 0), 10, 90, false, true)
+        .OnComplete(engine::Bound(this, [this] { Slot(glassBoxAni.get(), iceSlot, 1); }));
+    co_await engine::Seconds(5.5f);
+    Frame(iceTool.get(), 0);
+    StopLoop("magic/star5");
+    StopPs(Kid(ice, "Snow_P"));
+    Sfx("sound/pink_out", 0.5f);
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await tween::LocalMoveY(iceTool.get(), 8.5f, 2).SetEase(Ease::InQuart).Completed();
+    Sfx("sound/machine_slide");
+    co_await tween::LocalMoveX(Tr(glassBoxAni), -1.2f, 1.5f).Completed();
+    Show(iceTool.get(), false);
+    IceGlassBox();
 }
 
 void GameViewController1::IceGlassBox() {
-    SpriteClickMethod(Kid(Tr(glassBoxAni), "On"), Guard([this] {
+    SpriteClickMethod(Kid(Tr(glassBoxAni), "On"), engine::Bound(this, [this] {
         Sfx("sound/pour_batter");
-        Skeletons::PlayAnimation(glassBoxAni.get(), "2work", Guard([this] {
+        Skeletons::PlayAnimation(glassBoxAni.get(), "2work", engine::Bound(this, [this] {
             PlayRandomBigParticle(Vector3());
             PlayAwardVo(false);
-            NextStep(Guard([this] {
+            NextStep(engine::Bound(this, [this] {
                 Show(ice, false);
                 CreamStart();
             }), 0.3f);
@@ -91,70 +93,69 @@ void GameViewController1::CreamStart() {
     Slot(iceCreamAni.get(), "cream1", iceSlotNum);
     Slot(iceCreamAni.get(), "cream2", iceSlotNum);
     Sfx("sound/machine");
-    tween::LocalMoveX(Tr(iceCreamAni), -0.7f, 2).OnComplete(Guard([this] {
+    tween::LocalMoveX(Tr(iceCreamAni), -0.7f, 2).OnComplete(engine::Bound(this, [this] {
         Sfx("sound/pour_batter");
-        Skeletons::PlayAnimation(iceCreamAni.get(), "2work", Guard([this] { CreamIceCream(); }));
+        Skeletons::PlayAnimation(iceCreamAni.get(), "2work", engine::Bound(this, [this] { CreamIceCream(); }));
     }));
 }
 
 void GameViewController1::CreamIceCream() {
     ConveyorStar(0.1f);
-    tween::LocalMoveX(Kid(cream, "Box"), 0, 2).OnComplete(Guard([this] {
+    tween::LocalMoveX(Kid(cream, "Box"), 0, 2).OnComplete(engine::Bound(this, [this] {
         ConveyorStop();
         IceCreamStart();
         if (FruitCount == 1) Sfx("vocal/19");
     }));
 }
 
-void GameViewController1::IceCreamStart() {
-    SpriteClickMethod(Kid(Tr(iceCreamAni), "On"), Guard([this] {
+void GameViewController1::IceCreamStart() { StartCoroutine(IceCreamFill()); }
+
+// Three taps of the machine's handle, each filling the cup a third; then the cup
+// rides out and the next one comes, or after the third cup Next leads on.
+engine::Routine GameViewController1::IceCreamFill() {
+    for (;;) {
+        co_await engine::OnCallback(
+            [this](engine::Resume r) { SpriteClickMethod(Kid(Tr(iceCreamAni), "On"), r, true, true); });
         Sfx("sound/handle");
         Skeletons::PlayAnimation(iceCreamAni.get(), "3work", false);
         ShakeEffect(Tr(iceCreamAni), 2);
-        Delay(0.6f, [this] {
-            Sfx("tool/frost");
-            PlayPs(Kid(Tr(iceCreamAni), "Cream_P"));
-            Sfx("sound/fruit_drop");
-            Transform* fill = Kid(cream, "Box/IceCream");
-            if (!fill) return;
-            tween::LocalMoveY(fill, iceCreamCount * 0.2f, 0.5f);
-            tween::ScaleY(fill, iceCreamCount * 0.3f, 0.5f).OnComplete(Guard([this] {
-                if (iceCreamCount < 3) {
-                    ++iceCreamCount;
-                    Delay(1.5f, [this] { IceCreamStart(); });
-                    return;
-                }
-                iceCreamCount = 1;
-                PlayAwardVo(false);
-                PlayRandomSmallParticle(Vector3());
-                Delay(0.6f, [this] {
-                    Transform* box = Kid(cream, "Box");
-                    if (!box) return;
-                    tween::LocalMoveX(box, 5, 1.2f).OnComplete(Guard([this] {
-                        tween::LocalMoveX(Kid(cream, "Box"), -5, 0).OnComplete(Guard([this] {
-                            if (Transform* fill = Kid(cream, "Box/IceCream")) {
-                                Vector3 s = fill->localScale();
-                                fill->localScale(Vector3(s.x, 0, s.z));
-                                Vector3 p = fill->localPosition();
-                                fill->localPosition(Vector3(p.x, 0, p.z));
-                            }
-                            if (FruitCount == 3) {
-                                NextStep(Guard([this] {
-                                    AddADS();
-                                    tween::LocalMoveY(Tr(conveyorAni), -5.88f, 0);
-                                    Show(cream, false);
-                                    SortStart();
-                                }), 0.3f);
-                            } else {
-                                CreamIceCream();
-                                ++FruitCount;
-                            }
-                        }));
-                    }));
-                });
-            }));
-        });
-    }), true, true);
+        co_await engine::Seconds(0.6f);
+        Sfx("tool/frost");
+        PlayPs(Kid(Tr(iceCreamAni), "Cream_P"));
+        Sfx("sound/fruit_drop");
+        Transform* fill = Kid(cream, "Box/IceCream");
+        if (!fill) co_return;
+        tween::LocalMoveY(fill, iceCreamCount * 0.2f, 0.5f);
+        co_await tween::ScaleY(fill, iceCreamCount * 0.3f, 0.5f).Completed();
+        if (iceCreamCount >= 3) break;
+        ++iceCreamCount;
+        co_await engine::Seconds(1.5f);
+    }
+    iceCreamCount = 1;
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    co_await engine::Seconds(0.6f);
+    Transform* box = Kid(cream, "Box");
+    if (!box) co_return;
+    co_await tween::LocalMoveX(box, 5, 1.2f).Completed();
+    co_await tween::LocalMoveX(Kid(cream, "Box"), -5, 0).Completed();
+    if (Transform* fill = Kid(cream, "Box/IceCream")) {
+        Vector3 s = fill->localScale();
+        fill->localScale(Vector3(s.x, 0, s.z));
+        Vector3 p = fill->localPosition();
+        fill->localPosition(Vector3(p.x, 0, p.z));
+    }
+    if (FruitCount == 3) {
+        NextStep(engine::Bound(this, [this] {
+            AddADS();
+            tween::LocalMoveY(Tr(conveyorAni), -5.88f, 0);
+            Show(cream, false);
+            SortStart();
+        }), 0.3f);
+    } else {
+        CreamIceCream();
+        ++FruitCount;
+    }
 }
 
 // ---- sorting machine ---------------------------------------------------------------------------
@@ -166,48 +167,48 @@ void GameViewController1::SortStart() {
     SetSprite(Kid(sort, "Box/Logo"), FruitPicture("Logo"));
     Slot(sortAni.get(), "icon", iceSlotNum);
     Sfx("sound/machine");
-    tween::LocalMoveY(Tr(sortAni), -7, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+    tween::LocalMoveY(Tr(sortAni), -7, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
         SortMachine();
         Sfx("vocal/20", 0.8f);
     }));
 }
 
-void GameViewController1::SortMachine() {
+void GameViewController1::SortMachine() { StartCoroutine(SortCup()); }
+
+// One cup: it rides under the machine, the button stamps the logo on it, and it
+// rides out; the next cup comes, or after the third Next leads to the decoration.
+engine::Routine GameViewController1::SortCup() {
     ConveyorStar(0.1f);
-    tween::LocalMoveX(Kid(sort, "Box"), 0, 0.8f).OnComplete(Guard([this] {
-        ConveyorStop();
-        SpriteClickMethod(Kid(Tr(sortAni), "On"), Guard([this] {
-            Skeletons::PlayAnimation(sortAni.get(), "2work", Guard([this] {
-                Skeletons::PlayAnimation(sortAni.get(), "1standby", false);
-            }));
-            Delay(0.6f, [this] {
-                Sfx("sound/machine_sticker");
-                Show(Kid(sort, "Box/Logo"));
-            });
-            Delay(1.2f, [this] {
-                Transform* logo = Kid(sort, "Box/Logo");
-                if (logo) Shake(logo, nullptr, 0.15f, 1);
-                PlayAwardVo(false);
-                if (logo) PlayRandomSmallParticle(logo->position());
-                ConveyorStar(0.9f);
-                Delay(0.9f, [this] {
-                    tween::LocalMoveX(Kid(sort, "Box"), 5, 0.8f).OnComplete(Guard([this] {
-                        if (FruitCount == 3) {
-                            ConveyorStop();
-                            NextStep(Guard([this] {
-                                Show(sort, false);
-                                tween::LocalMoveY(Tr(sortAni), -7, 0).OnComplete(Guard([this] { DecStart(); }));
-                            }), 0.3f);
-                            return;
-                        }
-                        ++FruitCount;
-                        Show(Kid(sort, "Box/Logo"), false);
-                        tween::LocalMoveX(Kid(sort, "Box"), -5, 0).OnComplete(Guard([this] { SortMachine(); }));
-                    }));
-                });
-            });
-        }), false);
+    co_await tween::LocalMoveX(Kid(sort, "Box"), 0, 0.8f).Completed();
+    ConveyorStop();
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(Tr(sortAni), "On"), r, false); });
+    Skeletons::PlayAnimation(sortAni.get(), "2work", engine::Bound(this, [this] {
+        Skeletons::PlayAnimation(sortAni.get(), "1standby", false);
     }));
+    StartCoroutine(DelayCallBack(0.6f, [this] {
+        Sfx("sound/machine_sticker");
+        Show(Kid(sort, "Box/Logo"));
+    }));
+    co_await engine::Seconds(1.2f);
+    Transform* logo = Kid(sort, "Box/Logo");
+    if (logo) Shake(logo, nullptr, 0.15f, 1);
+    PlayAwardVo(false);
+    if (logo) PlayRandomSmallParticle(logo->position());
+    ConveyorStar(0.9f);
+    co_await engine::Seconds(0.9f);
+    co_await tween::LocalMoveX(Kid(sort, "Box"), 5, 0.8f).Completed();
+    if (FruitCount == 3) {
+        ConveyorStop();
+        NextStep(engine::Bound(this, [this] {
+            Show(sort, false);
+            tween::LocalMoveY(Tr(sortAni), -7, 0).OnComplete(engine::Bound(this, [this] { DecStart(); }));
+        }), 0.3f);
+        co_return;
+    }
+    ++FruitCount;
+    Show(Kid(sort, "Box/Logo"), false);
+    co_await tween::LocalMoveX(Kid(sort, "Box"), -5, 0).Completed();
+    SortMachine();
 }
 
 }  // namespace Level1

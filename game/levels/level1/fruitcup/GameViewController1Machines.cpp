@@ -37,7 +37,7 @@ void GameViewController1::MachiningPick() {
         if (auto* frames = backGround->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 0;
     Show(pick);
     Sfx("sound/machine_drop");
-    tween::LocalMoveY(Tr(LeavesAni), -0.1f, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+    tween::LocalMoveY(Tr(LeavesAni), -0.1f, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/9");
         PickStart();
     }));
@@ -53,14 +53,14 @@ void GameViewController1::MachiningPick() {
 }
 
 void GameViewController1::PickStart() {
-    FruitMove(Guard([this] {
-        SpriteClickMethod(Kid(Tr(LeavesAni), "On"), Guard([this] { LeavesWork(); }), false);
+    FruitMove(engine::Bound(this, [this] {
+        SpriteClickMethod(Kid(Tr(LeavesAni), "On"), engine::Bound(this, [this] { LeavesWork(); }), false);
     }));
 }
 
 void GameViewController1::FruitMove(Action action) {
     ConveyorStar(0.1f);
-    tween::LocalMoveX(Kid(pick, "Fruits"), 2.0f * FruitCount - 2, 1.5f).OnComplete(Guard([this, action] {
+    tween::LocalMoveX(Kid(pick, "Fruits"), 2.0f * FruitCount - 2, 1.5f).OnComplete(engine::Bound(this, [this, action] {
         if (action) action();
         ConveyorStop();
     }));
@@ -68,22 +68,22 @@ void GameViewController1::FruitMove(Action action) {
 
 void GameViewController1::LeavesWork() {
     const int n = FruitCount;
-    Skeletons::PlayAnimation(LeavesAni.get(), "2work", Guard([this] {
+    Skeletons::PlayAnimation(LeavesAni.get(), "2work", engine::Bound(this, [this] {
         Skeletons::PlayAnimation(LeavesAni.get(), "1standby", false);
     }));
-    Delay(0.5f, [this, n] {
+    StartCoroutine(DelayCallBack(0.5f, [this, n] {
         leavePos = Kid(Tr(LeavesAni), "LeavePos") ? Kid(Tr(LeavesAni), "LeavePos")->position() : Vector3();
         if (useFruit == "Banana") leavePos = leavePos + Vector3(0.5f, 0, 0);
         Transform* fruit = Kid(pick, "Fruits/" + N(n));
         Transform* leaf = Kid(fruit, "Leave");
         if (!fruit || !leaf) return;
         engine::Ref<Transform> rf = fruit, rl = leaf;
-        tween::Move(leaf, leavePos, 0.2f).OnComplete(Guard([this, rf, rl, n] {
+        tween::Move(leaf, leavePos, 0.2f).OnComplete(engine::Bound(this, [this, rf, rl, n] {
             if (rl) ToolJumpAway(rl.get(), nullptr, 0);
             if (!rf) return;
             tween::Rotate(rf.get(), Vector3(0, 360, 0), 0.5f, engine::RotateMode::Beyond360)
                 .SetRelative()
-                .OnComplete(Guard([this, rf, rl, n] {
+                .OnComplete(engine::Bound(this, [this, rf, rl, n] {
                     if (rl) engine::Object::Destroy(rl->gameObject());
                     if (rf) {
                         PlayRandomSmallParticle(rf->position());
@@ -95,7 +95,7 @@ void GameViewController1::LeavesWork() {
                         ConveyorStar(0.1f);
                         tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
                     }
-                    NextFruitOrNext(n, Guard([this] { PickStart(); }), Guard([this] {
+                    NextFruitOrNext(n, engine::Bound(this, [this] { PickStart(); }), engine::Bound(this, [this] {
                         if (Transform* fruits = Kid(pick, "Fruits")) {
                             // The washing finds its row by name: the row the stage holds for
                             // a washing started on its own gives way to the fruits just picked.
@@ -113,7 +113,7 @@ void GameViewController1::LeavesWork() {
                     }));
                 }));
         }));
-    });
+    }));
 }
 
 // The belt steps treat three fruits in turn: after the third, Next leads on
@@ -131,17 +131,17 @@ void GameViewController1::NextFruitOrNext(int n, Action nextFruit, Action afterN
 
 void GameViewController1::WashStart() {
     Show(wash);
-    tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+    tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
         ConveyorStar(0.1f);
-        tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).OnComplete(Guard([this] {
+        tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).OnComplete(engine::Bound(this, [this] {
             ConveyorStop();
             Sfx("vocal/10");
-            ArmWashHandle("Left", "hand2", Guard([this] { LeftHandFunc(); }));
+            ArmWashHandle("Left", "hand2", engine::Bound(this, [this] { LeftHandFunc(); }));
         }));
     }));
 }
 
-void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", Guard([this] { WashWork(); })); }
+void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", engine::Bound(this, [this] { WashWork(); })); }
 
 // A handle of the washing machine: its tap runs `then`, plays the click particle
 // at the handle and clears the handle's slot.
@@ -149,7 +149,7 @@ void GameViewController1::ArmWashHandle(const char* handle, const char* slot, Ac
     Transform* h = Kid(Tr(washAni), handle);
     engine::Ref<Transform> rh = h;
     const std::string s = slot;
-    SpriteClickMethod(h, Guard([this, rh, s, then] {
+    SpriteClickMethod(h, engine::Bound(this, [this, rh, s, then] {
         if (then) then();
         if (rh) PlayParticleByPath("Particles/Click_P", rh->position());
         Slot(washAni.get(), s, -1);
@@ -172,7 +172,7 @@ void GameViewController1::WashWork() {
     for (int i = 1; i <= 3; ++i) {
         auto fade = FadeTo(Kid(fruits, N(i) + "/Dirty"), 0, 8);
         if (i != 3) continue;
-        fade.OnComplete(Guard([this] {
+        fade.OnComplete(engine::Bound(this, [this] {
             StopPs(Kid(wash, "Bubble"));
             for (const char* s : kLoops) StopLoop(s);
             Skeletons::PlayAnimation(washAni.get(), "1standby", false);
@@ -183,9 +183,9 @@ void GameViewController1::WashWork() {
             Shake(row, nullptr, 0.15f, 1);
             PlayAwardVo(false);
             PlayRandomBigParticle(Vector3());
-            tween::LocalMoveX(row, 9, 2).OnComplete(Guard([this] {
+            tween::LocalMoveX(row, 9, 2).OnComplete(engine::Bound(this, [this] {
                 ConveyorStop();
-                NextStep(Guard([this] {
+                NextStep(engine::Bound(this, [this] {
                     Show(wash, false);
                     ChipStart();
                 }), 0.3f);
@@ -200,13 +200,13 @@ void GameViewController1::ChipStart() {
     FruitCount = 1;
     if (useFruit == "Orange") {
         Show(chip);
-        ToolJumpIn(needleTool.get(), Guard([this] {
+        ToolJumpIn(needleTool.get(), engine::Bound(this, [this] {
             for (int i = 1; i <= 3; ++i) Show(Kid(chip, "Fruit/Orange" + N(i)));
             PrickOrange();
         }), 0.1f);
     } else if (useFruit == "Banana") {
         Show(chip);
-        ToolJumpIn(Tr(skinningAni), Guard([this] {
+        ToolJumpIn(Tr(skinningAni), engine::Bound(this, [this] {
             Sfx("sound/machine");
             Skeletons::PlayAnimation(skinningAni.get(), "2work", false);
             SkinningBanana();
@@ -222,14 +222,14 @@ void GameViewController1::PrickOrange() {
     if (!orange || !needleTool) return;
     engine::Ref<Transform> ro = orange;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(orange, 0, 2).OnComplete(Guard([this, ro, n] {
+    tween::LocalMoveX(orange, 0, 2).OnComplete(engine::Bound(this, [this, ro, n] {
         ConveyorStop();
         Sfx("sound/machine");
-        tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).OnComplete(Guard([this, ro, n] {
+        tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, ro, n] {
             if (ro) tween::LocalMoveY(ro.get(), 2, 0.8f).SetEase(Ease::OutBack);
-            tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).OnComplete(Guard([this, ro, n] {
+            tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, ro, n] {
                 if (n == 1) Sfx("vocal/11");
-                ToolJumpIn(KnefeTool.get(), Guard([this, ro] {
+                ToolJumpIn(KnefeTool.get(), engine::Bound(this, [this, ro] {
                     if (ro && KnefeTool) ShowRubHand(KnefeTool.get(), ro->position(), 0.5f, kPeelStroke);
                 }), 0.1f);
             }));
@@ -260,7 +260,7 @@ void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
     PlayRandomBigParticle(Vector3());
     PlayAwardVo(false);
     engine::Ref<CollisionTriggerTool> rc = c;
-    ToolJumpAway(KnefeTool.get(), Guard([this, rc] {
+    ToolJumpAway(KnefeTool.get(), engine::Bound(this, [this, rc] {
         if (rc) {
             rc->SetDragEnable(true);
             if (CanvasDrag* drag = rc->drager()) drag->BackPosition();
@@ -275,13 +275,13 @@ void GameViewController1::PutOrange() {
     if (!orange) return;
     engine::Ref<Transform> ro = orange;
     Sfx("sound/fruit_drop", 0.8f);
-    tween::LocalMoveY(orange, -1, 1).SetEase(Ease::OutBounce).OnComplete(Guard([this, ro, n] {
+    tween::LocalMoveY(orange, -1, 1).SetEase(Ease::OutBounce).OnComplete(engine::Bound(this, [this, ro, n] {
         if (!ro) return;
-        Shake(ro.get(), Guard([this, ro, n] {
+        Shake(ro.get(), engine::Bound(this, [this, ro, n] {
             ConveyorStar(0.1f);
             if (!ro) return;
-            tween::LocalMoveX(ro.get(), 5, 1.2f).OnComplete(Guard([this, n] {
-                PeeledToCut(n, Guard([this] { PrickOrange(); }));
+            tween::LocalMoveX(ro.get(), 5, 1.2f).OnComplete(engine::Bound(this, [this, n] {
+                PeeledToCut(n, engine::Bound(this, [this] { PrickOrange(); }));
             }));
         }), 0.15f, 1);
     }));
@@ -290,7 +290,7 @@ void GameViewController1::PutOrange() {
 // A peeled fruit has left: the next comes, or after the third, Next leads to the
 // cutting and the peeling stage goes with its fallen peel.
 void GameViewController1::PeeledToCut(int n, Action nextFruit) {
-    NextFruitOrNext(n, std::move(nextFruit), Guard([this] {
+    NextFruitOrNext(n, std::move(nextFruit), engine::Bound(this, [this] {
         if (chip) engine::Object::Destroy(chip->gameObject());
         CutStart();
     }));
@@ -301,7 +301,7 @@ void GameViewController1::SkinningBanana() {
     Transform* banana = Kid(chip, "Fruit/Banana" + N(n));
     if (!banana) return;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(banana, 0, 1.5f).OnComplete(Guard([this, n] {
+    tween::LocalMoveX(banana, 0, 1.5f).OnComplete(engine::Bound(this, [this, n] {
         ConveyorStop();
         Transform* on = Kid(Tr(skinningAni), "On");
         if (!on) return;
@@ -312,17 +312,17 @@ void GameViewController1::SkinningBanana() {
         if (!st) return;
         st->onClick().RemoveAllListeners();
         engine::Ref<Transform> ron = on;
-        st->onClick().AddListener(Guard([this, ron, n] {
+        st->onClick().AddListener(engine::Bound(this, [this, ron, n] {
             HideClickHand();
             if (!ron) return;
             PlayParticleByPath("Particles/Click_P", ron->position());
             SetCollider(ron.get(), false);
             Skeletons::PlayAnimation(skinningAni.get(), "3work", true);
             Loop("sound/peel");
-            Delay(0.5f, [this, n] {
+            StartCoroutine(DelayCallBack(0.5f, [this, n] {
                 SetAlpha(Kid(chip, "Fruit/Banana" + N(n)), 0);
                 StartCoroutine(IBananaSkinning());
-            });
+            }));
         }));
     }));
 }
@@ -352,13 +352,13 @@ engine::Routine GameViewController1::IBananaSkinning() {
     }
     Sfx("sound/peel_drop", 0.5f);
     ConveyorStar(0.6f);
-    Delay(0.6f, [this, banana, n] {
+    StartCoroutine(DelayCallBack(0.6f, [this, banana, n] {
         if (!banana) return;
-        tween::LocalMoveX(banana.get(), 5, 1).OnComplete(Guard([this, n] {
+        tween::LocalMoveX(banana.get(), 5, 1).OnComplete(engine::Bound(this, [this, n] {
             ConveyorStop();
-            PeeledToCut(n, Guard([this] { SkinningBanana(); }));
+            PeeledToCut(n, engine::Bound(this, [this] { SkinningBanana(); }));
         }));
-    });
+    }));
 }
 
 // ---- cutting ---------------------------------------------------------------------------------
@@ -366,10 +366,10 @@ engine::Routine GameViewController1::IBananaSkinning() {
 void GameViewController1::CutStart() {
     FruitCount = 1;
     Show(cut);
-    ToolTopDownIn(Tr(cutMachineAni), Guard([this] {
+    ToolTopDownIn(Tr(cutMachineAni), engine::Bound(this, [this] {
         Sfx("vocal/12");
-        CutConveyorStart(Guard([this] {
-            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), Guard([this] { CutMachineFunc(); }), false);
+        CutConveyorStart(engine::Bound(this, [this] {
+            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), engine::Bound(this, [this] { CutMachineFunc(); }), false);
         }));
     }), 0.1f, 2, true);
 }
@@ -379,7 +379,7 @@ void GameViewController1::CutConveyorStart(Action action) {
     ConveyorStar(0.1f);
     if (!fruit) return;
     SetSprite(fruit, FruitPicture("Cut"));
-    tween::LocalMoveX(fruit, 0, 2).OnComplete(Guard([this, action] {
+    tween::LocalMoveX(fruit, 0, 2).OnComplete(engine::Bound(this, [this, action] {
         ConveyorStop();
         if (action) action();
     }));
@@ -389,7 +389,7 @@ void GameViewController1::CutMachineFunc() {
     const int n = FruitCount;
     engine::Ref<Transform> fruit = Kid(cut, "Fruits/" + N(n));
     if (!fruit) return;
-    Delay(0.5f, [this, fruit] {
+    StartCoroutine(DelayCallBack(0.5f, [this, fruit] {
         Sfx("sound/cut");
         PlayRandomSmallParticle(Vector3());
         PlayAwardVo(false);
@@ -407,23 +407,23 @@ void GameViewController1::CutMachineFunc() {
             piece->transform()->position(Vector3(0, 0, -1));
             piece->transform()->localScale(Vector3(0.6f, 0.6f, 0.6f));
         }
-    });
+    }));
     Loop("sound/machine_cut");
-    Skeletons::PlayAnimation(cutMachineAni.get(), "2work", Guard([this, fruit, n] {
+    Skeletons::PlayAnimation(cutMachineAni.get(), "2work", engine::Bound(this, [this, fruit, n] {
         Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
         StopLoop("sound/machine_cut");
         ConveyorStar(0.3f);
-        Delay(0.3f, [fruit] {
+        StartCoroutine(DelayCallBack(0.3f, [fruit] {
             if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
-        });
+        }));
         NextFruitOrNext(n,
-                        Guard([this] {
-                            CutConveyorStart(Guard([this] {
-                                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), Guard([this] { CutMachineFunc(); }),
+                        engine::Bound(this, [this] {
+                            CutConveyorStart(engine::Bound(this, [this] {
+                                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), engine::Bound(this, [this] { CutMachineFunc(); }),
                                                   false);
                             }));
                         }),
-                        Guard([this] {
+                        engine::Bound(this, [this] {
                             AddADS();
                             Show(cut, false);
                             Show(Tr(conveyorAni), false);

@@ -47,7 +47,7 @@ void GameViewController1::SelectFruitStart() {
     Show(selectFruit);
     Sfx("vocal/4");
     BlockLayer::Show("BlockLayer2");
-    Delay(1, [this] {
+    StartCoroutine(DelayCallBack(1, [this] {
         PlayRandomMagic();
         if (Transform* bg = Kid(selectFruit, "SelectBG")) {
             for (int i = 0; i < bg->childCount(); ++i) {
@@ -57,7 +57,7 @@ void GameViewController1::SelectFruitStart() {
                 if (!col || !st) continue;
                 col->enabled(true);
                 engine::Ref<Transform> rc = choice;
-                st->onClick().AddListener(Guard([this, rc] {
+                st->onClick().AddListener(engine::Bound(this, [this, rc] {
                     if (!rc) return;
                     useFruit = rc->gameObject()->name();
                     PlayAwardVo(false);
@@ -67,7 +67,7 @@ void GameViewController1::SelectFruitStart() {
         }
         StartCoroutine(LoopShowClickHand());
         BlockLayer::Remove(0);
-    });
+    }));
 }
 
 engine::Routine GameViewController1::LoopShowClickHand() {
@@ -86,8 +86,8 @@ void GameViewController1::SelectOnClick(Transform* tran) {
     HideClickHand();
     BlockLayer::Show("BlockLayer2");
     PlayParticleByPath("Particles/SelectP", tran->position());
-    Delay(1.5f, [this] {
-        StartCoroutine(Capture_wave(Guard([this] {
+    StartCoroutine(DelayCallBack(1.5f, [this] {
+        StartCoroutine(Capture_wave(engine::Bound(this, [this] {
             HideClickHand();
             Show(Kid(selectFruit, "SelectBG"), false);
             Show(Kid(selectFruit, useFruit + "_tree"));
@@ -96,7 +96,7 @@ void GameViewController1::SelectOnClick(Transform* tran) {
             basketTool = Kid(selectFruit, "Basket" + useFruit);
             Sfx("vocal/" + useFruit);
         })));
-    });
+    }));
 }
 
 // ---- the tree ----------------------------------------------------------------------------
@@ -130,7 +130,7 @@ void GameViewController1::PluckStart() {
         auto* st = fruit->AddComponent<SpriteTouch>();
         st->layerMask = 1;
         engine::Ref<Transform> rf = fruit->transform();
-        st->onClick().AddListener(Guard([this, rf] {
+        st->onClick().AddListener(engine::Bound(this, [this, rf] {
             if (!rf) return;
             tween::Kill(rf->gameObject());
             if (auto* r = RendererOf(rf.get())) r->sortingOrder(2);
@@ -161,20 +161,20 @@ void GameViewController1::OrangePluck(Transform* tran) {
     engine::Ref<Transform> rt = tran;
     tween::LocalMove(scissors, tran->position() + Vector3(0, -2.5f, 0), 0.6f)
         .SetEase(Ease::OutBack)
-        .OnComplete(Guard([this, rt] {
+        .OnComplete(engine::Bound(this, [this, rt] {
             Sfx("sound/scissors");
-            Skeletons::PlayAnimation(scissorsAni.get(), "2work", Guard([this, rt] {
+            Skeletons::PlayAnimation(scissorsAni.get(), "2work", engine::Bound(this, [this, rt] {
                 Skeletons::PlayAnimation(scissorsAni.get(), "1standby", false);
                 PlayAwardVoCount(3);
                 if (rt) SetBody(rt.get(), engine::RigidbodyType2D::Dynamic);
                 PlayRandomMagic();
                 if (rt) PlayChildPs(rt.get());
-                tween::LocalMove(Tr(scissorsAni), Vector3(-6, -3, 0), 0.6f).OnComplete(Guard([this] {
+                tween::LocalMove(Tr(scissorsAni), Vector3(-6, -3, 0), 0.6f).OnComplete(engine::Bound(this, [this] {
                     BlockLayer::Remove(0);
                     if (++pluckCount == 5) {
                         pluckCount = 0;
                         ToolJumpAway(Tr(scissorsAni), nullptr, 0.3f);
-                        ToolJumpIn(basketTool.get(), Guard([this] {
+                        ToolJumpIn(basketTool.get(), engine::Bound(this, [this] {
                             if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool)
                                 ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f);
                             for (auto& o : pluckTrans)
@@ -192,7 +192,7 @@ void GameViewController1::BasketOrange(Transform* tran) {
     SpriteTouch* st = Touch(tran);
     if (!st) return;
     engine::Ref<Transform> rt = tran;
-    st->onDown().AddListener(Guard([this, rt] {
+    st->onDown().AddListener(engine::Bound(this, [this, rt] {
         if (!rt || !basketTool) return;
         // The touch goes off at once: a second touch during the jump would count this orange twice.
         if (auto* touch = Touch(rt.get())) touch->enabled(false);
@@ -208,7 +208,7 @@ void GameViewController1::BasketOrange(Transform* tran) {
         });
         if (++pluckCount == 5) {
             Shake(basketTool.get(), nullptr, 0.15f, 1);
-            ToolJumpAway(basketTool.get(), Guard([this] { PluckEnd(); }), 2.5f);
+            ToolJumpAway(basketTool.get(), engine::Bound(this, [this] { PluckEnd(); }), 2.5f);
         }
     }));
 }
@@ -222,7 +222,7 @@ void GameViewController1::BananaPluck(Transform* tran) {
     engine::Ref<Transform> rt = tran;
     tween::LocalMove(basketTool.get(), tran->position() + Vector3(0, -1, -1), 0.9f)
         .SetEase(Ease::OutBack)
-        .OnComplete(Guard([this, rt] {
+        .OnComplete(engine::Bound(this, [this, rt] {
             if (!rt) return;
             SetBody(rt.get(), engine::RigidbodyType2D::Dynamic);
             PlayRandomMagic();
@@ -230,7 +230,7 @@ void GameViewController1::BananaPluck(Transform* tran) {
             ++pluckCount;
             PlayAwardVoCount(2);
             ToolJumpAway(rt.get(), nullptr, 1.5f);
-            ToolJumpAway(basketTool.get(), Guard([this, rt] {
+            ToolJumpAway(basketTool.get(), engine::Bound(this, [this, rt] {
                 if (rt)
                     if (auto* r = RendererOf(rt.get())) r->enabled(false);
                 BlockLayer::Remove(0);
@@ -248,7 +248,7 @@ void GameViewController1::StrawBerryPluck(Transform* tran) {
     if (!basket || !basketTool) return;
     if (!basket->gameObject()->activeSelf()) {
         BlockLayer::Show("BlockLayer2");
-        ToolJumpIn(basketTool.get(), Guard([this] {
+        ToolJumpIn(basketTool.get(), engine::Bound(this, [this] {
             BlockLayer::Remove(0.5f);
             FruitHint(false);
         }), 0.1f);
@@ -259,7 +259,7 @@ void GameViewController1::StrawBerryPluck(Transform* tran) {
     Sfx("sound/fruit_drop");
     PlayChildPs(tran);
     engine::Ref<Transform> rt = tran;
-    tween::Jump(tran, basketTool->position(), 1, 1, 0.9f).OnComplete(Guard([this, rt] {
+    tween::Jump(tran, basketTool->position(), 1, 1, 0.9f).OnComplete(engine::Bound(this, [this, rt] {
         BlockLayer::Remove(0);
         if (rt) {
             Show(rt.get(), false);
@@ -267,7 +267,7 @@ void GameViewController1::StrawBerryPluck(Transform* tran) {
         }
         if (++pluckCount == 5) {
             BlockLayer::Show("BlockLayer2");
-            ToolJumpAway(basketTool.get(), Guard([this] {
+            ToolJumpAway(basketTool.get(), engine::Bound(this, [this] {
                 PluckEnd();
                 BlockLayer::Remove(0);
             }), 1);
@@ -280,7 +280,7 @@ void GameViewController1::StrawBerryPluck(Transform* tran) {
 void GameViewController1::PluckEnd() {
     ShowBlackBGInCanvas();
     ShowFruitBasket();
-    NextStep(Guard([this] {
+    NextStep(engine::Bound(this, [this] {
         CloseBlackBGInCanvas();
         CloseFruitBasket();
         FruitCarStart();
@@ -296,10 +296,10 @@ void GameViewController1::ShowFruitBasket() {
     if (auto* img = basket->gameObject()->GetComponent<engine::Image>())
         img->sprite(SpriteLoader::LoadSprite("Make1/" + useFruit + "_basket"));
     engine::Ref<Transform> rb = basket;
-    ToolJumpIn(basket, Guard([this, rb] {
+    ToolJumpIn(basket, engine::Bound(this, [this, rb] {
         if (!rb) return;
         Sfx("magic/star1");
-        Shake(rb.get(), Guard([this] { PlayAwardVo(false); }), 0.15f, 1);
+        Shake(rb.get(), engine::Bound(this, [this] { PlayAwardVo(false); }), 0.15f, 1);
     }), 0.1f);
 }
 
@@ -311,13 +311,13 @@ void GameViewController1::FruitCarStart() {
     if (!car || !fruitCar) return;
     CarStart();
     tween::ShakePosition(car.get(), 3.5f, 0.2f, 1, 5, false, true);
-    tween::LocalMoveX(car.get(), 0, 3.5f).OnComplete(Guard([this] {
+    tween::LocalMoveX(car.get(), 0, 3.5f).OnComplete(engine::Bound(this, [this] {
         CarStop();
         if (Transform* hulan = Kid(car, "HuLan")) tween::LocalMoveY(hulan, -1, 0.3f);
         Sfx("vocal/8");
         if (Transform* first = Kid(fruitCar, "Basket" + std::to_string(CarryBasketCount))) {
             engine::Ref<Transform> rf = first;
-            ObsDomoveInAndWait(first, Guard([this, rf] {
+            ObsDomoveInAndWait(first, engine::Bound(this, [this, rf] {
                 if (rf && car) ShowMoveHand(rf.get(), car.get(), 0.5f);
             }), 0.2f, true);
         }
@@ -325,10 +325,8 @@ void GameViewController1::FruitCarStart() {
         for (int i = 0; i < fruitCar->childCount(); ++i) {
             Transform* basket = fruitCar->GetChild(i);
             if (auto* l = basket->gameObject()->GetComponent<SpriteDragHoverListener>()) {
-                engine::Ref<GameViewController1> self(this);
-                l->callBack.OnHoverInEvent.AddListener([self](engine::GameObject* g1, engine::GameObject* g2) {
-                    if (self) self->CarryBasketHover(g1, g2);
-                });
+                l->callBack.OnHoverInEvent.AddListener(engine::Bound(
+                    this, [this](engine::GameObject* g1, engine::GameObject* g2) { CarryBasketHover(g1, g2); }));
             }
             SetSprite(basket, picture);
         }
@@ -361,16 +359,16 @@ void GameViewController1::CarryBasketHover(engine::GameObject* g1, engine::GameO
         tween::LocalMoveZ(hulan, -3, 0);
         tween::LocalMoveY(hulan, -0.3f, 0.2f);
     }
-    Delay(1, [this] {
-        tween::Move(car.get(), Vector3(9, 0, 1), 2).OnComplete(Guard([this] {
-            StartCoroutine(Capture_wave(Guard([this] {
+    StartCoroutine(DelayCallBack(1, [this] {
+        tween::Move(car.get(), Vector3(9, 0, 1), 2).OnComplete(engine::Bound(this, [this] {
+            StartCoroutine(Capture_wave(engine::Bound(this, [this] {
                 Show(fruitCar, false);
                 Show(selectFruit, false);  // the orchard gives way to the factory
                 MachiningPick();
             })));
             CarStop();
         }));
-    });
+    }));
 }
 
 }  // namespace Level1

@@ -52,26 +52,27 @@ void GameViewController1::StirStart() {
     FruitCount = 1;
     Show(stir);
     if (!conduitTool) return;
-    ObsDomoveInAndWait(conduitTool.get(), Guard([this] {
-        ObsDomoveInAndWait(Kid(stir, "Box"), Guard([this] {
-            SpriteClickMethod(Kid(conduitTool, "On"), Guard([this] {
-                OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, Guard([this] {
-                    PlayRandomMagic();
-                    PlayPs(Kid(conduitTool, "P"));
-                    Sfx("sound/valve");
-                    if (Transform* on = Kid(conduitTool, "On")) tween::LocalRotate(on, Vector3(0, 0, -180), 0.9f);
-                    StartCoroutine(StirConduitStart(Guard([this] {
-                        ObMoveAway(conduitTool.get(), 4, Guard([this] {
-                            ToolTopDownIn(Tr(juiceAni), Guard([this] {
-                                Sfx("vocal/13");
-                                StirJuice();
-                            }), 0.9f, 1.5f, true);
-                        }));
-                    })));
-                }));
-            }), false);
-        }), 0.9f, false);
-    }), 0.2f, true);
+    StartCoroutine(StirConduit());
+}
+
+// The conduit and the bowl come in; the conduit's valve opens the fruit popup, and
+// once it closes the fruit pours into the bowl and the juicer comes down.
+engine::Routine GameViewController1::StirConduit() {
+    co_await engine::OnCallback([this](engine::Resume r) { ObsDomoveInAndWait(conduitTool.get(), r, 0.2f, true); });
+    co_await engine::OnCallback([this](engine::Resume r) { ObsDomoveInAndWait(Kid(stir, "Box"), r, 0.9f, false); });
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(conduitTool, "On"), r, false); });
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { OpenFillPopup("FruitRoundPopUp", "Container/Fruit", useFruit, r); });
+    PlayRandomMagic();
+    PlayPs(Kid(conduitTool, "P"));
+    Sfx("sound/valve");
+    if (Transform* on = Kid(conduitTool, "On")) tween::LocalRotate(on, Vector3(0, 0, -180), 0.9f);
+    // The conduit leaves once the first pieces are down; the pouring goes on meanwhile.
+    co_await engine::OnCallback([this](engine::Resume r) { StartCoroutine(StirConduitStart(r)); });
+    co_await engine::OnCallback([this](engine::Resume r) { ObMoveAway(conduitTool.get(), 4, r); });
+    co_await engine::OnCallback([this](engine::Resume r) { ToolTopDownIn(Tr(juiceAni), r, 0.9f, 1.5f, true); });
+    Sfx("vocal/13");
+    StirJuice();
 }
 
 engine::Routine GameViewController1::StirConduitStart(Action action) {
@@ -108,19 +109,19 @@ void GameViewController1::StirJuice() {
     Transform* juice = Kid(stir, "Box/JuiceFruit");
     SetSprite(juice, FruitPicture("Stir"));
     AnimationPressMethod(
-        Kid(Tr(juiceAni), "On"), juiceAni.get(), "2work", "1standby", 5, Guard([this] {
+        Kid(Tr(juiceAni), "On"), juiceAni.get(), "2work", "1standby", 5, engine::Bound(this, [this] {
             const float held = Clamp01(pressTimer / 5);
             if (Transform* fruits = Kid(stir, "Fruits"))
                 for (int i = 0; i < fruits->childCount(); ++i)
                     if (auto* sr = RendererOf(fruits->GetChild(i))) sr->color(engine::Color(1, 1, 1, 1 - held));
             SetAlpha(Kid(stir, "Box/JuiceFruit"), held);
         }),
-        Guard([this] {
+        engine::Bound(this, [this] {
             PlayAwardVo(false);
             PlayRandomBigParticle(Vector3());
-            tween::LocalMoveY(Tr(juiceAni), 7, 0.9f).OnComplete(Guard([this] {
+            tween::LocalMoveY(Tr(juiceAni), 7, 0.9f).OnComplete(engine::Bound(this, [this] {
                 Sfx("sound/machine_sticker", 0.1f);
-                ToolTopDownIn(saltTool.get(), Guard([this] { StirSalt(); }), 0.1f, 1.5f, false);
+                ToolTopDownIn(saltTool.get(), engine::Bound(this, [this] { StirSalt(); }), 0.1f, 1.5f, false);
             }));
         }),
         "common/blender");
@@ -131,7 +132,7 @@ void GameViewController1::StirJuice() {
 void GameViewController1::PourShaker(Transform* shaker, const char* particle, const char* boxSprite, Action done) {
     engine::Ref<Transform> rs = shaker;
     std::string p = particle, b = boxSprite;
-    SpriteClickMethod(Kid(shaker, "On"), Guard([this, rs, p, b, done] {
+    SpriteClickMethod(Kid(shaker, "On"), engine::Bound(this, [this, rs, p, b, done] {
         if (!rs) return;
         Frame(rs.get(), 1);
         ShakeEffect(rs.get(), 2);
@@ -142,162 +143,174 @@ void GameViewController1::PourShaker(Transform* shaker, const char* particle, co
 }
 
 void GameViewController1::StirSalt() {
-    PourShaker(saltTool.get(), "Salt_P", "Box/Salt", Guard([this] {
+    PourShaker(saltTool.get(), "Salt_P", "Box/Salt", engine::Bound(this, [this] {
         StopLoop("sound/add_sugar");
         StopPs(Kid(stir, "Salt_P"));
         PlayAwardVo(false);
         PlayRandomSmallParticle(Vector3());
         Sfx("sound/machine_sticker", 0.6f);
-        ToolTopDownIn(sugarTool.get(), Guard([this] { StirSugar(); }), 0.6f, 1.5f, false);
+        ToolTopDownIn(sugarTool.get(), engine::Bound(this, [this] { StirSugar(); }), 0.6f, 1.5f, false);
     }));
 }
 
-void GameViewController1::StirSugar() {
-    PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", Guard([this] {
-        StopPs(Kid(stir, "Sugar_P"));
-        StopLoop("sound/add_sugar");
-        PlayAwardVo(false);
-        PlayRandomSmallParticle(Vector3());
-        tween::LocalMoveY(saltTool.get(), 10, 1);
-        tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).OnComplete(Guard([this] {
-            Sfx("sound/machine_sticker", 0.6f);
-            tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).OnComplete(Guard([this] {
-                FruitCount = 1;
-                StirButter();
-                Sfx("vocal/14", 0.5f);
-            }));
-        }));
-    }));
+void GameViewController1::StirSugar() { StartCoroutine(StirSugarPour()); }
+
+// The sugar shaker's tap pours the sugar; both shakers leave and the butter
+// machine comes down.
+engine::Routine GameViewController1::StirSugarPour() {
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { PourShaker(sugarTool.get(), "Sugar_P", "Box/Sugar", r); });
+    StopPs(Kid(stir, "Sugar_P"));
+    StopLoop("sound/add_sugar");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    tween::LocalMoveY(saltTool.get(), 10, 1);
+    co_await tween::LocalMoveY(sugarTool.get(), 10, 1).SetDelay(0.9f).Completed();
+    Sfx("sound/machine_sticker", 0.6f);
+    co_await tween::LocalMoveY(Tr(butterAni), 0.2f, 1.5f).Completed();
+    FruitCount = 1;
+    StirButter();
+    Sfx("vocal/14", 0.5f);
 }
 
 // ---- stage 5: butter, two pats -------------------------------------------------------------------
 
 void GameViewController1::StirButter() {
     HideClickHand();
-    SpriteClickMethod(Kid(Tr(butterAni), "On"), Guard([this] {
+    StartCoroutine(StirButterPats());
+}
+
+// Two taps of the butter machine, each dropping a pat into the bowl; then the
+// machine leaves and Next brings the egg machine.
+engine::Routine GameViewController1::StirButterPats() {
+    for (;;) {
+        co_await engine::OnCallback(
+            [this](engine::Resume r) { SpriteClickMethod(Kid(Tr(butterAni), "On"), r, false); });
         Show(Kid(stir, "Box/Butters"));
         Loop("sound/butter_machine");
-        Skeletons::PlayAnimation(butterAni.get(), "2work", Guard([this] {
-            Skeletons::PlayAnimation(butterAni.get(), "1standby", false);
-            StopLoop("sound/butter_machine");
-            Show(Kid(stir, "Box/Butters/" + std::to_string(FruitCount)));
-            PlayAwardVo2Count();
-            PlayRandomSmallParticle(Vector3());
-            if (FruitCount != 2) {
-                ++FruitCount;
-                StirButter();
-                return;
-            }
-            tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
-                HideClickHand();
-                PlayAwardVo2Count();
-                NextStep(Guard([this] {
-                    Sfx("sound/machine_sticker", 0.6f);
-                    tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(Guard([this] { StirEgg(); }));
-                }), 0.3f);
-                FruitCount = 1;
-            }));
-        }));
-    }), false);
+        co_await engine::OnCallback(
+            [this](engine::Resume r) { Skeletons::PlayAnimation(butterAni.get(), "2work", r); });
+        Skeletons::PlayAnimation(butterAni.get(), "1standby", false);
+        StopLoop("sound/butter_machine");
+        Show(Kid(stir, "Box/Butters/" + std::to_string(FruitCount)));
+        PlayAwardVo2Count();
+        PlayRandomSmallParticle(Vector3());
+        if (FruitCount == 2) break;
+        ++FruitCount;
+        HideClickHand();
+    }
+    co_await tween::LocalMoveY(Tr(butterAni), 7, 1.5f).SetEase(Ease::OutBack).Completed();
+    HideClickHand();
+    PlayAwardVo2Count();
+    NextStep(engine::Bound(this, [this] {
+        Sfx("sound/machine_sticker", 0.6f);
+        tween::LocalMoveY(Tr(eggAni), 1, 1.5f).OnComplete(engine::Bound(this, [this] { StirEgg(); }));
+    }), 0.3f);
+    FruitCount = 1;
 }
 
 // ---- stage 6: eggs, two turns ---------------------------------------------------------------------
 
 void GameViewController1::StirEgg() {
     Sfx("vocal/15");
-    SpriteClickMethod(Kid(Tr(eggAni), "On"), Guard([this] {
-        Skeletons::PlayAnimation(eggAni.get(), "2work", false);
-        Loop("sound/machine_hand");
-        Delay(1.2f, [this] {
-            tween::LocalMoveX(clipLeft.get(), 4.77f, 1).OnComplete(Guard([this] {
-                Skeletons::PlayAnimation(eggAni.get(), "1standby", false);
-                Sfx("sound/fruit_drop");
-                PlayRandomSmallParticle(Vector3());
-                SetAlpha(Kid(clipLeft, "Egg"), 1);
-                StopLoop("sound/machine_hand");
-                tween::LocalMoveX(clipLeft.get(), 3.77f, 1).OnComplete(Guard([this] {
-                    tween::LocalMoveX(clipRight.get(), -4.2f, 1).OnComplete(Guard([this] {
-                        SpriteClickMethod(Kid(clipRight, "On"), Guard([this] { StirClip(); }), false);
-                    }));
-                }));
-            }));
-        });
-    }), false);
+    StartCoroutine(StirEggTurn());
 }
 
-void GameViewController1::StirClip() {
+// One egg: the machine's button, the left clip fetching the egg, the right clip
+// coming in, and its button cracking the egg (StirClip).
+engine::Routine GameViewController1::StirEggTurn() {
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(Tr(eggAni), "On"), r, false); });
+    Skeletons::PlayAnimation(eggAni.get(), "2work", false);
+    Loop("sound/machine_hand");
+    co_await engine::Seconds(1.2f);
+    co_await tween::LocalMoveX(clipLeft.get(), 4.77f, 1).Completed();
+    Skeletons::PlayAnimation(eggAni.get(), "1standby", false);
+    Sfx("sound/fruit_drop");
+    PlayRandomSmallParticle(Vector3());
+    SetAlpha(Kid(clipLeft, "Egg"), 1);
+    StopLoop("sound/machine_hand");
+    co_await tween::LocalMoveX(clipLeft.get(), 3.77f, 1).Completed();
+    co_await tween::LocalMoveX(clipRight.get(), -4.2f, 1).Completed();
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(clipRight, "On"), r, false); });
+    StirClip();
+}
+
+void GameViewController1::StirClip() { StartCoroutine(StirCrack()); }
+
+// The egg cracks into the bowl; the clips leave, and the next egg comes, or after
+// the second Next brings the milk machine.
+engine::Routine GameViewController1::StirCrack() {
     SetAlpha(Kid(clipLeft, "Egg"), 0);
     Sfx("tool/egg_crack");
-    FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).OnComplete(Guard([this] {
-        SetAlpha(Kid(clipLeft, "EggBroken"), 0);
-        SetAlpha(Kid(clipLeft, "EggShell"), 1);
-        SetAlpha(Kid(stir, "Box/Egg" + std::to_string(FruitCount)), 1);
-        PlayAwardVo(false);
-        Delay(1.5f, [this] {
-            tween::LocalMoveX(clipLeft.get(), 10, 1);
-            tween::LocalMoveX(clipRight.get(), -10, 1).OnComplete(Guard([this] {
-                SetAlpha(Kid(clipLeft, "EggShell"), 0);
-                if (FruitCount != 2) {
-                    ++FruitCount;
-                    StirEgg();
-                    return;
-                }
-                tween::LocalMoveY(Tr(eggAni), 7, 1.5f).SetEase(Ease::OutBack);
-                NextStep(Guard([this] {
-                    AddADS();
-                    tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(Guard([this] { StirMilk(); }));
-                }), 0.3f);
-            }));
-        });
-    }));
+    co_await FadeTo(Kid(clipLeft, "EggBroken"), 1, 0.3f).Completed();
+    SetAlpha(Kid(clipLeft, "EggBroken"), 0);
+    SetAlpha(Kid(clipLeft, "EggShell"), 1);
+    SetAlpha(Kid(stir, "Box/Egg" + std::to_string(FruitCount)), 1);
+    PlayAwardVo(false);
+    co_await engine::Seconds(1.5f);
+    tween::LocalMoveX(clipLeft.get(), 10, 1);
+    co_await tween::LocalMoveX(clipRight.get(), -10, 1).Completed();
+    SetAlpha(Kid(clipLeft, "EggShell"), 0);
+    if (FruitCount != 2) {
+        ++FruitCount;
+        StirEgg();
+        co_return;
+    }
+    tween::LocalMoveY(Tr(eggAni), 7, 1.5f).SetEase(Ease::OutBack);
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        tween::LocalMoveX(Tr(milkAni), -1.5f, 1.5f).OnComplete(engine::Bound(this, [this] { StirMilk(); }));
+    }), 0.3f);
 }
 
 // ---- stages 7 and 8: milk and the blender ------------------------------------------------------------
 
 void GameViewController1::StirMilk() {
     Sfx("vocal/16");
-    SpriteClickMethod(Kid(Tr(milkAni), "On"), Guard([this] {
-        OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", Guard([this] {
-            ShakeEffect(Tr(milkAni), 5);
-            Sfx("sound/valve");
-            Skeletons::PlayAnimation(milkAni.get(), "2work", Guard([this] {
-                milkAni->timeScale = 0;  // holds the pouring pose
-                Loop("tool/add_water");
-                PlayPs(Kid(Tr(milkAni), "Milk_P"));
-                FadeTo(Kid(stir, "Box/Milk/MilkMask"), 1, 3.5f);
-                FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).OnComplete(Guard([this] {
-                    Skeletons::PlayAnimation(milkAni.get(), "1standby", false);
-                    StopPs(Kid(Tr(milkAni), "Milk_P"));
-                    StopLoop("tool/add_water");
-                    PlayAwardVo(false);
-                    PlayRandomSmallParticle(Vector3());
-                    Delay(0.9f, [this] {
-                        tween::LocalMoveX(Tr(milkAni), -8, 1.5f).SetEase(Ease::OutBack).OnComplete(
-                            Guard([this] { StirBlender(); }));
-                    });
-                }));
-            }));
-        }));
-    }), false);
+    StartCoroutine(StirMilkPour());
+}
+
+// The milk machine's button opens the milk popup; once it closes the machine pours
+// the milk into the bowl, holding its pouring pose, and leaves for the blender.
+engine::Routine GameViewController1::StirMilkPour() {
+    co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(Tr(milkAni), "On"), r, false); });
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { OpenFillPopup("WaterRoundPopUp", "Container/FillImage", "Milk", r); });
+    ShakeEffect(Tr(milkAni), 5);
+    Sfx("sound/valve");
+    co_await engine::OnCallback([this](engine::Resume r) { Skeletons::PlayAnimation(milkAni.get(), "2work", r); });
+    milkAni->timeScale = 0;  // holds the pouring pose
+    Loop("tool/add_water");
+    PlayPs(Kid(Tr(milkAni), "Milk_P"));
+    FadeTo(Kid(stir, "Box/Milk/MilkMask"), 1, 3.5f);
+    co_await FadeTo(Kid(stir, "Box/Milk"), 1, 3.5f).Completed();
+    Skeletons::PlayAnimation(milkAni.get(), "1standby", false);
+    StopPs(Kid(Tr(milkAni), "Milk_P"));
+    StopLoop("tool/add_water");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    co_await engine::Seconds(0.9f);
+    co_await tween::LocalMoveX(Tr(milkAni), -8, 1.5f).SetEase(Ease::OutBack).Completed();
+    StirBlender();
 }
 
 void GameViewController1::StirBlender() {
-    tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
+    tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/17");
         SetSprite(Kid(stir, "Box/Blender"), FruitPicture("Blender"));
         SetSprite(Kid(stir, "Box/Blender/BlenderMask"), FruitPicture("Mask"));
         PlayParticleByPath("Particles/StirSmall", Vector3());
         AnimationPressMethod(
-            Kid(Tr(blenderAni), "On"), blenderAni.get(), "2work", "1standby", 5, Guard([this] {
+            Kid(Tr(blenderAni), "On"), blenderAni.get(), "2work", "1standby", 5, engine::Bound(this, [this] {
                 const float held = Clamp01(pressTimer / 5);
                 SetAlpha(Kid(stir, "Box/Blender"), held);
                 SetAlpha(Kid(stir, "Box/Blender/BlenderMask"), held);
             }),
-            Guard([this] {
+            engine::Bound(this, [this] {
                 PlayAwardVo(false);
                 PlayRandomBigParticle(Vector3());
-                tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).OnComplete(Guard([this] {
-                    NextStep(Guard([this] {
+                tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
+                    NextStep(engine::Bound(this, [this] {
                         Show(stir, false);
                         IceStart();
                     }), 0.3f);

@@ -58,6 +58,7 @@ void GameViewController::StartTool() {
     sugarcaneAni = SkeletonOf(Child(harvest.get(), "Sugarcane"));
     macheteTool = Child(tools.get(), "MacheteTool");
     macheteHint = Child(tools.get(), "MacheteHint");
+    knifeHint = Child(tools.get(), "KnifeHint");
     stick = Child(harvest.get(), "Stick");
     pile = Child(harvest.get(), "Pile");
     machineSugarAni = SkeletonOf(Child(harvest.get(), "MachineSugar"));
@@ -83,16 +84,14 @@ void GameViewController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
     if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
     if (guoSwithchBool) GuoSwitchUpdate();
-    if (macheteHintOn) CarryMacheteHint();
+    if (carriedHint) CarryToolHint();
 }
 
 void GameViewController::HopTwice(Transform* t, Action action) {
-    engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rt = t;
-    Jump(t, [self, rt, action] {
-        if (!self || !rt) return;
-        self->Jump(rt.get(), action, true, 1.1f, 0.5f, 1, 0.5f);
-    }, false, 1.1f, 0.5f, 1, 0.5f);
+    Jump(t, engine::Bound(this, [this, rt, action] {
+        if (rt) Jump(rt.get(), action, true, 1.1f, 0.5f, 1, 0.5f);
+    }), false, 1.1f, 0.5f, 1, 0.5f);
 }
 
 void GameViewController::OnGameDone() { BaseGameViewController::OnGameDone(); }

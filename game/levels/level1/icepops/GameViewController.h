@@ -68,9 +68,12 @@ public:
     engine::Ref<engine::Transform> pack;
     engine::Ref<engine::Transform> bucketTool;  // milking/"Bucket"
     engine::Ref<engine::Transform> macheteTool; // Tools/"MacheteTool"
-    engine::Ref<engine::Transform> macheteHint; // Tools/"MacheteHint": the knife the hint hand carries
-    bool macheteHintOn = false;
-    engine::Vector3 macheteHintOffset;          // from the hint hand to the knife it carries
+    engine::Ref<engine::Transform> macheteHint; // Tools/"MacheteHint": the machete the hint hand carries
+    engine::Ref<engine::Transform> knifeHint;   // Tools/"KnifeHint": the fruit knife the hint hand carries
+    // The tool picture the hint hand carries now (null when none), the tool it
+    // stands for, and its place from the hand.
+    engine::Ref<engine::Transform> carriedHint, carriedTool;
+    engine::Vector3 carriedHintOffset;
     engine::Ref<engine::Transform> guoSwitch;   // Tools/"GuoSwitch": the pot's slider
     engine::Ref<engine::Transform> iceTool;     // Tools/"IceTool"
     engine::Ref<engine::Transform> cup;         // scene data (eat set-up)
@@ -135,11 +138,19 @@ private:
     void MilkingStart();
     void ClickCow();
     void PressCow();
+    engine::Routine CowWalksIn();
+    engine::Routine ZoomToCow();
     // sugar cane
     void HarvestStart();
     void MacheteToolHover(game::CollisionTriggerTool* c);
     void ShowMacheteHint(engine::Vector3 target);
-    void CarryMacheteHint();
+    // The hint hand carries `picture` (a copy of `tool`) from the tool to the
+    // place where the tool's edge is on `target`, and works it there by `stroke`.
+    void ShowToolHint(engine::Transform* tool, engine::Transform* picture, engine::Vector3 target,
+                      engine::Vector3 stroke);
+    // `picture` follows the hint hand from `thing` for as long as the hand shows.
+    void CarryUnderHand(engine::Transform* picture, engine::Transform* thing);
+    void CarryToolHint();
     void CarryMacheteStart();
     void CutMachete1Start();
     void CutMachete2Start();
@@ -157,9 +168,17 @@ private:
     void AddMould();
     void MouldAddJuice();
     void SlideBox(engine::Transform* trans, Action action, Action callback);
+    engine::Routine SlideAway(engine::Ref<engine::Transform> item, Action action, Action callback);
+    engine::Routine JuiceInto(engine::Ref<engine::Transform> mould, int n);
     void MouldRidesIn(std::function<void(engine::Transform* mould, int n)> arrived);
     // fruit pieces
     void FruitStart();
+    void ShowKnifeHint(const char* piece, engine::Transform* knife);
+    engine::Routine CutFruitIn(engine::Ref<engine::Transform> cf);
+    engine::Routine WrapOne(int n);
+    engine::Routine SealOne(int n);
+    engine::Routine FruitToPlate(int n, engine::Ref<engine::Transform> plate);
+    engine::Routine FruitToMould(int n, engine::Ref<engine::Transform> mould, engine::Ref<engine::Transform> plate);
     void FruitAddRigidbody2D(const std::string& name);
     void PutFruitToPlate();
     void PutFruitToBox();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/io/Resources.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
@@ -24,6 +25,26 @@ game::CollisionTriggerTool* Knife(Transform* tools) {
 }
 Transform* FirstChild(Transform* t) { return t && t->childCount() > 0 ? t->GetChild(0) : nullptr; }
 Transform* CutLine(Transform* cut, const char* piece) { return FirstChild(Child(cut, piece)); }
+
+// Each cut takes this many knife hovers; the knife's hint works it up and down
+// the line by this much either side of the middle.
+constexpr int kHoversPerFruitCut = 40;
+const Vector3 kSliceStroke{0, 0.5f, 0};
+
+// The cut being made along `line` grows down it from its top end with each
+// hover of the knife, so every stroke shows above the knife's edge; it is full
+// length at the hover that parts the piece.
+void GrowFruitCut(Transform* line, int hoversIntoCut) {
+    Transform* cut = Child(line, "Cut");
+    engine::SpriteRenderer* r = Renderer(cut);
+    if (!r || !r->sprite()) return;
+    Show(cut);
+    const float f = std::min(1.0f, float(hoversIntoCut) / float(kHoversPerFruitCut));
+    const float half = r->sprite()->bounds().extents.y;
+    const Vector3 s = cut->localScale(), p = cut->localPosition();
+    cut->localScale({s.x, f, s.z});
+    cut->localPosition({p.x, half * (1 - f), p.z});
+}
 
 void SetChildrenSprite(Transform* group, engine::Sprite* s) {
     if (!group) return;
@@ -68,12 +89,10 @@ void GameViewController::FruitStart() {
     Show(table.get());
     Sfx("vocal/14");
     Sfx("common/track", 0.3f);
-    engine::Ref<GameViewController> self = this;
-    ToolTopDownIn(TransformOf(bgTransportAni.get()), [self] {
-        if (!self) return;
-        OpenFruitBar(self.get(), 0.6f);
-        self->counterInt = 1;
-    }, 0.1f, 2, false);
+    ToolTopDownIn(TransformOf(bgTransportAni.get()), engine::Bound(this, [this] {
+        OpenFruitBar(this, 0.6f);
+        counterInt = 1;
+    }), 0.1f, 2, false);
 }
 
 void GameViewController::OnChangeFruit(Transform* t) {
@@ -94,24 +113,27 @@ void GameViewController::OnChangeFruit(Transform* t) {
     for (int i = 1; i <= 3; ++i)
         SetSprite(Child(cutFruit.get(), std::to_string(i)), Cached("Make1/Atlas_Fruit/" + fruitName + "Cut" + std::to_string(i)));
     cutFruit->position(t->position());
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> cf = cutFruit.get();
-    tween::Jump(cf.get(), {0, 0, 0}, 0.9f, 1, 0.6f).SetEase(engine::Ease::OutBack);
-    tween::Scale(cf.get(), 0.9f, 0.6f).OnComplete([self, cf] {
-        if (!self || !cf) return;
-        UnblockInput();
-        self->Shake(cf.get(), [self, cf] {
-            if (!self || !cf) return;
-            game::CollisionTriggerTool* knife = Knife(self->tools.get());
-            if (knife)
-                if (auto* col = cf->gameObject()->GetComponent<engine::Collider2D>()) knife->AddCollider(col);
-            self->ToolJumpIn(TransformOf(knife), [cf] {
-                if (cf) Show(CutLine(cf.get(), "1"));
-            }, 0.1f);
-        }, 0.15f, 1);
-    });
+    StartCoroutine(CutFruitIn(cutFruit.get()));
     SetEatIcepop(fruitName);
     fruitArray[n] = t->gameObject()->name();
+}
+
+// The cut fruit comes to the board; once it has settled the knife comes in and
+// the first line to cut shows.
+engine::Routine GameViewController::CutFruitIn(engine::Ref<Transform> cf) {
+    tween::Jump(cf.get(), {0, 0, 0}, 0.9f, 1, 0.6f).SetEase(engine::Ease::OutBack);
+    co_await tween::Scale(cf.get(), 0.9f, 0.6f).Completed();
+    if (!cf) co_return;
+    UnblockInput();
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(cf.get(), r, 0.15f, 1); });
+    if (!cf) co_return;
+    engine::Ref<game::CollisionTriggerTool> knife = Knife(tools.get());
+    if (knife)
+        if (auto* col = cf->gameObject()->GetComponent<engine::Collider2D>()) knife->AddCollider(col);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpIn(TransformOf(knife.get()), r, 0.1f); });
+    if (!cf) co_return;
+    Show(CutLine(cf.get(), "1"));
+    ShowKnifeHint("1", TransformOf(knife.get()));
 }
 
 void GameViewController::SetEatIcepop(const std::string& name) {
@@ -127,33 +149,46 @@ void GameViewController::SetEatIcepop(const std::string& name) {
 
 void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
     ++counterHover;
+    HideMoveHand();
     if (!c || !cutFruit) return;
-    // The piece beyond the cut line parts from the fruit stroke by stroke: piece
-    // "1" until the 40th, then piece "3" until the 80th, when "2" and "3" fall.
-    if (counterHover < 40) LoosenPiece(Child(cutFruit.get(), "1"), 40);
-    else if (counterHover > 40 && counterHover < 80) LoosenPiece(Child(cutFruit.get(), "3"), 40);
+    // The piece beyond the cut line parts from the fruit stroke by stroke, and
+    // the cut grows along its line: piece "1" until the 40th, then piece "3"
+    // until the 80th, when "2" and "3" fall.
+    if (counterHover < kHoversPerFruitCut) {
+        LoosenPiece(Child(cutFruit.get(), "1"), kHoversPerFruitCut);
+        GrowFruitCut(CutLine(cutFruit.get(), "1"), counterHover);
+    } else if (counterHover > kHoversPerFruitCut && counterHover < 2 * kHoversPerFruitCut) {
+        LoosenPiece(Child(cutFruit.get(), "3"), kHoversPerFruitCut);
+        GrowFruitCut(CutLine(cutFruit.get(), "2"), counterHover - kHoversPerFruitCut);
+    }
     if (counterHover == 40) {
         FruitAddRigidbody2D("1");
         Hide(CutLine(cutFruit.get(), "1"));
         Show(CutLine(cutFruit.get(), "2"));
+        ShowKnifeHint("2", c->transform());
     } else if (counterHover == 80) {
         FruitAddRigidbody2D("2");
         FruitAddRigidbody2D("3");
         Hide(CutLine(cutFruit.get(), "2"));
         c->SetDragEnable(false);
         c->StopSounds();
-        engine::Ref<GameViewController> self = this;
         engine::Ref<game::CollisionTriggerTool> knife = c;
-        ToolJumpAway(c->transform(), [self, knife] {
-            if (!self) return;
+        ToolJumpAway(c->transform(), engine::Bound(this, [this, knife] {
             if (knife) {
                 if (auto* d = knife->drager()) d->BackPosition();
                 knife->SetDragEnable(true);
             }
-            self->PutFruitToPlate();
-            Show(self->plates.get());
-        }, 0.3f);
+            PutFruitToPlate();
+            Show(plates.get());
+        }), 0.3f);
     }
+}
+
+// The hint hand carries a knife like the tile's onto the cut line of `piece` and
+// works it up and down along the line, the knife's edge on it.
+void GameViewController::ShowKnifeHint(const char* piece, Transform* knife) {
+    Transform* line = CutLine(cutFruit.get(), piece);
+    if (line && knife) ShowToolHint(knife, knifeHint.get(), line->position(), kSliceStroke);
 }
 
 void GameViewController::FruitAddRigidbody2D(const std::string& name) {
@@ -161,11 +196,10 @@ void GameViewController::FruitAddRigidbody2D(const std::string& name) {
     if (!piece) return;
     piece->position(piece->position() + Vector3(engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-1.0f, -0.5f), -1));
     SetSprite(piece, game::SpriteLoader::LoadSprite("Make1/Boxes_" + fruitName));
-    engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rp = piece;
-    tween::Scale(piece, 2, 0).OnComplete([self, rp] {
-        if (self && rp) self->Shake(rp.get(), nullptr, 0.15f, 1);
-    });
+    tween::Scale(piece, 2, 0).OnComplete(engine::Bound(this, [this, rp] {
+        if (rp) Shake(rp.get(), nullptr, 0.15f, 1);
+    }));
     PlayDefaultParticleByPath(fruitName + "Jiang", piece->position());
 }
 
@@ -173,53 +207,57 @@ void GameViewController::PutFruitToPlate() {
     const int n = counterInt;
     Transform* plate = Child(plates.get(), std::to_string(n));
     if (!plate) return;
+    StartCoroutine(FruitToPlate(n, plate));
+}
+
+// Turn n's plate rides in; a touch on the cut fruit carries it onto the plate,
+// which rides away; then the next fruit is chosen, or after the third the
+// filling begins.
+engine::Routine GameViewController::FruitToPlate(int n, engine::Ref<Transform> plate) {
     BgTransportStar(0.1f);
-    SetChildrenSprite(FirstChild(plate), game::SpriteLoader::LoadSprite("Make1/boxes_" + fruitName));
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> rplate = plate;
-    tween::LocalMoveX(plate, 0, 0.9f).OnComplete([self, rplate, n] {
-        if (!self || !rplate || !self->cutFruit) return;
-        self->BgTransportStop();
-        self->ShowMoveHand(self->cutFruit.get(), TransformOf(self->bgTransportAni.get()), 0.5f);
-        FitTouchToPieces(self->cutFruit.get());
-        self->SpriteDownMethod(self->cutFruit.get(), [self, rplate, n] {
-            if (!self || !rplate || !self->cutFruit) return;
-            self->HideMoveHand();
-            Transform* cf = self->cutFruit.get();
-            tween::Scale(cf, 0.5f, 0.5f);
-            tween::Move(cf, rplate->position(), 0.5f).OnComplete([self, rplate, n] {
-                if (!self || !rplate) return;
-                if (self->go) {
-                    // The knife must not keep a target that is about to go.
-                    if (auto* knife = Knife(self->tools.get()))
-                        if (auto* col = self->go->GetComponent<engine::Collider2D>()) knife->RemoveTargetCollider(col);
-                    engine::Object::Destroy(self->go.get());
-                }
-                self->go = nullptr;
-                self->cutFruit = nullptr;
-                Transform* group = FirstChild(rplate.get());
-                group->gameObject()->name(self->fruitName);
-                Show(group);
-                self->Shake(rplate.get(), nullptr, 0.15f, 1);
-                self->PlayAwardVo(false);
-                self->BgTransportStar(0.1f);
-                tween::LocalMoveX(rplate.get(), 5, 0.9f).SetEase(engine::Ease::InBack, 0.5f).SetDelay(0.5f).OnComplete(
-                    [self, rplate, n] {
-                        if (!self || !rplate) return;
-                        auto p = rplate->localPosition();
-                        rplate->localPosition({-5, p.y, p.z});
-                        self->BgTransportStop();
-                        if (n == 3) {
-                            self->counterInt = 1;
-                            self->NextStep([self] { if (self) self->PutFruitToBox(); }, 0.3f);
-                        } else {
-                            self->counterInt = n + 1;
-                            OpenFruitBar(self.get(), 0.6f);
-                        }
-                    });
-            });
-        });
-    });
+    SetChildrenSprite(FirstChild(plate.get()), game::SpriteLoader::LoadSprite("Make1/boxes_" + fruitName));
+    co_await tween::LocalMoveX(plate.get(), 0, 0.9f).Completed();
+    if (!plate || !cutFruit) co_return;
+    BgTransportStop();
+    ShowMoveHand(cutFruit.get(), TransformOf(bgTransportAni.get()), 0.5f);
+    FitTouchToPieces(cutFruit.get());
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(cutFruit.get(), r); });
+    if (!plate || !cutFruit) co_return;
+    HideMoveHand();
+    tween::Scale(cutFruit.get(), 0.5f, 0.5f);
+    co_await tween::Move(cutFruit.get(), plate->position(), 0.5f).Completed();
+    if (!plate) co_return;
+    if (go) {
+        // The knife must not keep a target that is about to go.
+        if (auto* knife = Knife(tools.get()))
+            if (auto* col = go->GetComponent<engine::Collider2D>()) knife->RemoveTargetCollider(col);
+        engine::Object::Destroy(go.get());
+    }
+    go = nullptr;
+    cutFruit = nullptr;
+    Transform* group = FirstChild(plate.get());
+    group->gameObject()->name(fruitName);
+    Show(group);
+    // The row of three small plates under the board fills with each fruit
+    // done, so the child sees how many are wanted and how many are left.
+    Transform* done = Child(fruit.get(), "Count/" + std::to_string(n) + "/Fruit");
+    SetSprite(done, game::SpriteLoader::LoadSprite("Make1/boxes_" + fruitName));
+    Show(done);
+    Shake(plate.get(), nullptr, 0.15f, 1);
+    PlayAwardVo(false);
+    BgTransportStar(0.1f);
+    co_await tween::LocalMoveX(plate.get(), 5, 0.9f).SetEase(engine::Ease::InBack, 0.5f).SetDelay(0.5f).Completed();
+    if (!plate) co_return;
+    const Vector3 p = plate->localPosition();
+    plate->localPosition({-5, p.y, p.z});
+    BgTransportStop();
+    if (n == 3) {
+        counterInt = 1;
+        NextStep(engine::Bound(this, [this] { PutFruitToBox(); }), 0.3f);
+    } else {
+        counterInt = n + 1;
+        OpenFruitBar(this, 0.6f);
+    }
 }
 
 void GameViewController::PutFruitToBox() {
@@ -227,51 +265,47 @@ void GameViewController::PutFruitToBox() {
     Transform* mould = Child(moulds.get(), std::to_string(n));
     Transform* plate = Child(plates.get(), std::to_string(n));
     if (!mould || !plate) return;
+    StartCoroutine(FruitToMould(n, mould, plate));
+}
+
+// Mould n rides in on the conveyor and plate n on the belt; a touch on the
+// plate's fruit carries it into the mould, which the child then slides away.
+engine::Routine GameViewController::FruitToMould(int n, engine::Ref<Transform> mould, engine::Ref<Transform> plate) {
     Show(moulds.get());
     Show(TransformOf(conveyorAni.get()));
-    Transform* placed = FirstChild(plate);
-    SetChildrenSprite(Child(mould, "Fruit"), game::SpriteLoader::LoadSprite("Make1/boxes_" + placed->gameObject()->name()));
+    Transform* placed = FirstChild(plate.get());
+    SetChildrenSprite(Child(mould.get(), "Fruit"), game::SpriteLoader::LoadSprite("Make1/boxes_" + placed->gameObject()->name()));
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> rm = mould, rp = plate;
-    tween::LocalMoveX(mould, 0, 1.5f).OnComplete([self, rm, rp, n] {
-        if (!self || !rm || !rp) return;
-        self->ConveyorStop();
-        self->BgTransportStar(0.1f);
-        tween::LocalMoveX(rp.get(), 0, 0.9f).OnComplete([self, rm, rp, n] {
-            if (!self || !rm || !rp) return;
-            self->BgTransportStop();
-            if (n == 1) Sfx("vocal/14_1");
-            self->ShowMoveHand(rp.get(), rm.get(), 0.5f);
-            engine::Ref<Transform> fruitGroup = FirstChild(rp.get());
-            self->SpriteDownMethod(fruitGroup.get(), [self, rm, rp, fruitGroup, n] {
-                if (!self || !rm || !rp || !fruitGroup) return;
-                self->HideMoveHand();
-                Transform* target = Child(rm.get(), "Fruit");
-                tween::Move(fruitGroup.get(), target->position(), 0.6f).OnComplete([self, rm, rp, fruitGroup, n] {
-                    if (!self || !rm || !rp || !fruitGroup) return;
-                    Sfx("Vo/paper", 0.2f);
-                    tween::LocalMoveX(rp.get(), 5, 1);
-                    Hide(fruitGroup.get());
-                    Transform* mf = Child(rm.get(), "Fruit");
-                    Show(mf);
-                    self->Shake(mf, nullptr, 0.15f, 1);
-                    if (n == 3) self->PlayAwardVo(false);
-                    self->PlayDefaultParticleByPath(fruitGroup->gameObject()->name(), rm->position());
-                    self->SlideBox(
-                        self->moulds.get(), [self] { if (self) self->PutFruitToBox(); },
-                        [self] {
-                            if (!self) return;
-                            self->AddADS();
-                            Hide(self->fruit.get());
-                            self->counterInt = 1;
-                            Sfx("vocal/15");
-                            self->StickStart();
-                        });
-                });
-            });
-        });
-    });
+    co_await tween::LocalMoveX(mould.get(), 0, 1.5f).Completed();
+    if (!mould || !plate) co_return;
+    ConveyorStop();
+    BgTransportStar(0.1f);
+    co_await tween::LocalMoveX(plate.get(), 0, 0.9f).Completed();
+    if (!mould || !plate) co_return;
+    BgTransportStop();
+    if (n == 1) Sfx("vocal/14_1");
+    ShowMoveHand(plate.get(), mould.get(), 0.5f);
+    engine::Ref<Transform> fruitGroup = FirstChild(plate.get());
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(fruitGroup.get(), r); });
+    if (!mould || !plate || !fruitGroup) co_return;
+    HideMoveHand();
+    co_await tween::Move(fruitGroup.get(), Child(mould.get(), "Fruit")->position(), 0.6f).Completed();
+    if (!mould || !plate || !fruitGroup) co_return;
+    Sfx("Vo/paper", 0.2f);
+    tween::LocalMoveX(plate.get(), 5, 1);
+    Hide(fruitGroup.get());
+    Transform* mf = Child(mould.get(), "Fruit");
+    Show(mf);
+    Shake(mf, nullptr, 0.15f, 1);
+    if (n == 3) PlayAwardVo(false);
+    PlayDefaultParticleByPath(fruitGroup->gameObject()->name(), mould->position());
+    SlideBox(moulds.get(), engine::Bound(this, [this] { PutFruitToBox(); }), engine::Bound(this, [this] {
+        AddADS();
+        Hide(fruit.get());
+        counterInt = 1;
+        Sfx("vocal/15");
+        StickStart();
+    }));
 }
 
 }  // namespace Level1

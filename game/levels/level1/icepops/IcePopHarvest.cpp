@@ -22,22 +22,11 @@ Transform* CutMark(Transform* piece) { return piece && piece->childCount() > 0 ?
 const Vector3 kSawStroke{0.9f, 0, 0};
 constexpr int kHoversPerCut = 20;
 
-// Where the machete must stand for its cutting edge (the point its drag reports
-// hovers from) to lie on `target`: the hint's hand travels there, so a child who
-// follows it cuts where the hand saws, and the cut shows beside the blade.
 game::BaseGameUIController* HintUI() {
     game::GamePageManager* page = game::GamePageManager::gamePageInstance();
     return page && page->baseGameUIController ? page->baseGameUIController.get() : nullptr;
 }
 
-Vector3 MacheteAt(Transform* machete, Vector3 target) {
-    if (!machete) return target;
-    auto* drag = machete->gameObject()->GetComponent<game::CanvasDrag>();
-    Transform* edge = drag && drag->triggerPos ? drag->triggerPos.get() : nullptr;
-    if (!edge) return target;
-    const Vector3 off = edge->position() - machete->position();
-    return {target.x - off.x, target.y - off.y, target.z};
-}
 
 // The cut being made at `target` grows across the stalk with each hover, so the
 // work shows as it happens; the cane's own notch takes its place once it is cut.
@@ -127,36 +116,54 @@ void GameViewController::MacheteToolHover(game::CollisionTriggerTool* c) {
 // cane and saws with it there, the blade's edge on the cut: a child sees the
 // knife being used, not a bare hand beside the stalk.
 void GameViewController::ShowMacheteHint(Vector3 target) {
-    if (!macheteTool) return;
-    ShowRubHand(macheteTool.get(), MacheteAt(macheteTool.get(), target), 0.5f, kSawStroke);
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (!macheteHint || !hand || !hand->gameObject()->activeSelf()) return;
-    macheteHintOffset = macheteTool->position() - hand->position();
-    macheteHintOn = true;
-    CarryMacheteHint();
+    ShowToolHint(macheteTool.get(), macheteHint.get(), target, kSawStroke);
 }
 
-void GameViewController::CarryMacheteHint() {
+void GameViewController::ShowToolHint(Transform* tool, Transform* picture, Vector3 target, Vector3 stroke) {
+    if (!tool) return;
+    ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke);
     game::BaseGameUIController* ui = HintUI();
     Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    const bool on = macheteHint && hand && hand->gameObject()->activeInHierarchy() && macheteTool &&
-                    macheteTool->gameObject()->activeInHierarchy();
+    if (hand && hand->gameObject()->activeSelf()) CarryUnderHand(picture, tool);
+}
+
+void GameViewController::CarryUnderHand(Transform* picture, Transform* thing) {
+    game::BaseGameUIController* ui = HintUI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (!picture || !thing || !hand) return;
+    if (carriedHint && carriedHint.get() != picture) Hide(carriedHint.get());
+    carriedHint = picture;
+    carriedTool = thing;
+    carriedHintOffset = thing->position() - hand->position();
+    CarryToolHint();
+}
+
+void GameViewController::CarryToolHint() {
+    game::BaseGameUIController* ui = HintUI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    Transform* picture = carriedHint.get();
+    const bool on = picture && hand && hand->gameObject()->activeInHierarchy() && carriedTool &&
+                    carriedTool->gameObject()->activeInHierarchy();
     if (!on) {
-        macheteHintOn = false;
-        if (macheteHint) Hide(macheteHint.get());
+        if (picture) Hide(picture);
+        carriedHint = nullptr;
         return;
     }
-    Show(macheteHint.get());
-    macheteHint->SetAsLastSibling();
-    const Vector3 p = hand->position() + macheteHintOffset;
-    macheteHint->position({p.x, p.y, macheteHint->position().z});
+    Show(picture);
+    picture->SetAsLastSibling();
+    const Vector3 p = hand->position() + carriedHintOffset;
+    picture->position({p.x, p.y, picture->position().z});
     // It fades with the hand, so it leaves with it at the end of each pass.
     auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    if (auto* image = macheteHint->gameObject()->GetComponent<engine::Image>(); image && handImage) {
+    if (!handImage) return;
+    if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) {
         engine::Color c = image->color();
         c.a = handImage->color().a;
         image->color(c);
+    } else if (auto* sprite = Renderer(picture)) {
+        engine::Color c = sprite->color();
+        c.a = handImage->color().a;
+        sprite->color(c);
     }
 }
 
@@ -164,6 +171,9 @@ void GameViewController::CarryMacheteStart() {
     Transform* s = Child(stick.get(), "Stick" + std::to_string(counterInt));
     if (!s) return;
     ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f);
+    // The hand carries a picture of the stick onto the block, so what moves
+    // and where it goes read at once.
+    CarryUnderHand(Child(stick.get(), "StickHint"), s);
     engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rs = s;
     SpriteDownMethod(s, [self, rs] {

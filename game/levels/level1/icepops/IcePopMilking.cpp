@@ -12,74 +12,67 @@ constexpr float kMilkFullTime = 2.5f;
 
 void GameViewController::MilkingStart() {
     DisplayBackGround(0);
-    engine::Ref<GameViewController> self = this;
-    PlayCharacterAni("4", [self] {
-        if (!self) return;
-        Show(self->milking.get());
-        Sfx("common/cow_in");
-        Skeletons::PlayAnimation(self->cowAni.get(), "1walk", true);
-        tween::LocalMoveX(TransformOf(self->cowAni.get()), 1, 3).OnComplete([self] {
-            if (!self) return;
-            Skeletons::PlayAnimation(self->cowAni.get(), "3grass", true);
-            Loop("common/cow_eat");
-            self->ClickCow();
-        });
-    }, 2.4f);
+    StartCoroutine(CowWalksIn());
 }
 
-void GameViewController::ClickCow() {
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(Child(TransformOf(cowAni.get()), "On"), [self] {
-        if (!self) return;
-        BlockInput();
-        StopLoop("common/cow_eat");
-        Sfx("common/cow");
-        tween::Scale(self->container.get(), 1.8f, 2.4f);
-        tween::LocalMoveX(self->container.get(), -1.5f, 2.4f);
-        Skeletons::PlayAnimation(self->cowAni.get(), "4grow_up", [self] {
-            if (!self) return;
-            self->StartCoroutine(self->Capture_wave([self] {
-                if (!self) return;
-                self->container->localScale({1, 1, 1});
-                auto p = self->container->localPosition();
-                self->container->localPosition({0, p.y, p.z});
-                self->DisplayBackGround(1);
-                Transform* cow = TransformOf(self->cowAni.get());
-                auto c = cow->localPosition();
-                cow->localPosition({0, c.y, c.z});
-                tween::Scale(cow, 2, 0.1f).OnComplete([self] {
-                    if (!self) return;
-                    UnblockInput();
-                    self->PressCow();
-                });
-            }));
-        });
-    }, false);
+// After the character's line the cow walks in and grazes until it is tapped.
+engine::Routine GameViewController::CowWalksIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { PlayCharacterAni("4", r, 2.4f); });
+    Show(milking.get());
+    Sfx("common/cow_in");
+    Skeletons::PlayAnimation(cowAni.get(), "1walk", true);
+    co_await tween::LocalMoveX(TransformOf(cowAni.get()), 1, 3).Completed();
+    Skeletons::PlayAnimation(cowAni.get(), "3grass", true);
+    Loop("common/cow_eat");
+    ClickCow();
+}
+
+void GameViewController::ClickCow() { StartCoroutine(ZoomToCow()); }
+
+// A tap on the cow zooms in on it; under the screen wave the close-up is set up
+// and the udder waits to be held.
+engine::Routine GameViewController::ZoomToCow() {
+    co_await engine::OnCallback([&](engine::Resume r) {
+        SpriteClickMethod(Child(TransformOf(cowAni.get()), "On"), r, false);
+    });
+    BlockInput();
+    StopLoop("common/cow_eat");
+    Sfx("common/cow");
+    tween::Scale(container.get(), 1.8f, 2.4f);
+    tween::LocalMoveX(container.get(), -1.5f, 2.4f);
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(cowAni.get(), "4grow_up", r); });
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r)); });
+    container->localScale({1, 1, 1});
+    const Vector3 p = container->localPosition();
+    container->localPosition({0, p.y, p.z});
+    DisplayBackGround(1);
+    Transform* cow = TransformOf(cowAni.get());
+    const Vector3 c = cow->localPosition();
+    cow->localPosition({0, c.y, c.z});
+    co_await tween::Scale(cow, 2, 0.1f).Completed();
+    UnblockInput();
+    PressCow();
 }
 
 void GameViewController::PressCow() {
     ObsDomoveInAndWait(bucketTool.get(), nullptr, 0.2f, true);
-    engine::Ref<GameViewController> self = this;
     SpritePressMethod(
         Child(TransformOf(cowAni.get()), "OnPress"), kMilkFullTime, "common/add_water",
-        [self] {
-            if (!self) return;
-            Transform* milk = Child(self->bucketTool.get(), "Milk");
+        engine::Bound(this, [this] {
+            Transform* milk = Child(bucketTool.get(), "Milk");
             if (!milk) return;
-            const float f = self->pressTimer / kMilkFullTime;
+            const float f = pressTimer / kMilkFullTime;
             milk->localScale({f, f, f});
             milk->localPosition({0, f, -0.3f});
-        },
-        [self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle({0, 0, 0});
-            self->HopTwice(self->bucketTool.get(), [self] {
-                if (!self) return;
-                Hide(self->milking.get());
-                self->HarvestStart();
-            });
-        });
+        }),
+        engine::Bound(this, [this] {
+            PlayAwardVo(false);
+            PlayRandomSmallParticle({0, 0, 0});
+            HopTwice(bucketTool.get(), engine::Bound(this, [this] {
+                Hide(milking.get());
+                HarvestStart();
+            }));
+        }));
 }
 
 }  // namespace Level1

@@ -15,12 +15,10 @@ void GameViewController::AddMould() {
     Show(moulds.get());
     Show(TransformOf(conveyorAni.get()));
     counterInt = 1;
-    engine::Ref<GameViewController> self = this;
-    ToolTopDownIn(TransformOf(juiceAni.get()), [self] {
-        if (!self) return;
+    ToolTopDownIn(TransformOf(juiceAni.get()), engine::Bound(this, [this] {
         Sfx("vocal/13");
-        self->MouldAddJuice();
-    }, 0.1f, 2, true);
+        MouldAddJuice();
+    }), 0.1f, 2, true);
     for (int n = 1; n <= 3; ++n) {
         Transform* m = Mould(moulds.get(), n);
         SetSprite(Child(m, "Juice"), Cached("Make1/Atlas_boxes/boxes_juice_" + numMix));
@@ -35,72 +33,69 @@ void GameViewController::MouldRidesIn(std::function<void(Transform* mould, int n
     Transform* m = Mould(moulds.get(), n);
     if (!m) return;
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rm = m;
-    tween::LocalMoveX(m, 0, 1.5f).OnComplete([self, rm, n, arrived] {
-        if (!self || !rm) return;
-        self->ConveyorStop();
+    tween::LocalMoveX(m, 0, 1.5f).OnComplete(engine::Bound(this, [this, rm, n, arrived] {
+        if (!rm) return;
+        ConveyorStop();
         arrived(rm.get(), n);
-    });
+    }));
 }
 
 void GameViewController::MouldAddJuice() {
-    MouldRidesIn([this](Transform* m, int n) {
-        engine::Ref<GameViewController> self = this;
-        engine::Ref<Transform> rm = m;
-        Transform* on = Child(TransformOf(self->juiceAni.get()), "On");
-        self->ShowMoveHand(on->position() - Vector3(0.2f, 0, 0), on->position() + Vector3(2.2f, 0, 0), 0.5f);
-        self->SpriteDownMethod(on, [self, rm, n] {
-            if (!self || !rm) return;
-            self->HideMoveHand();
-            Transform* nozzle = TransformOf(self->juiceAni.get());
-            if (auto* p = Child(nozzle, "P"))
-                if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-            Sfx("common/stir2");
-            Skeletons::PlayAnimation(self->juiceAni.get(), "2work", [self] {
-                if (self) Skeletons::PlayAnimation(self->juiceAni.get(), "1standby", false);
-            });
-            tween::Scale(Child(rm.get(), "Juice"), 1, 1).OnComplete([self, rm, n] {
-                if (!self || !rm) return;
-                if (auto* p = Child(TransformOf(self->juiceAni.get()), "P"))
-                    if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Stop();
-                if (n > 1) self->PlayAwardVo(false);
-                self->PlayDefaultParticleByPath("WuCai", rm->position());
-                self->SlideBox(
-                    self->moulds.get(), [self] { if (self) self->MouldAddJuice(); },
-                    [self] {
-                        if (!self) return;
-                        Hide(TransformOf(self->conveyorAni.get()));
-                        Hide(TransformOf(self->juiceAni.get()));
-                        self->FruitStart();
-                    });
-            });
-        });
-    });
+    MouldRidesIn([this](Transform* m, int n) { StartCoroutine(JuiceInto(m, n)); });
+}
+
+// A press on the nozzle fills mould n with juice; the child then slides it away.
+engine::Routine GameViewController::JuiceInto(engine::Ref<Transform> mould, int n) {
+    Transform* on = Child(TransformOf(juiceAni.get()), "On");
+    ShowMoveHand(on->position() - Vector3(0.2f, 0, 0), on->position() + Vector3(2.2f, 0, 0), 0.5f);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(on, r); });
+    if (!mould) co_return;
+    HideMoveHand();
+    Transform* nozzle = TransformOf(juiceAni.get());
+    if (auto* p = Child(nozzle, "P"))
+        if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
+    Sfx("common/stir2");
+    Skeletons::PlayAnimation(juiceAni.get(), "2work", engine::Bound(this, [this] {
+        Skeletons::PlayAnimation(juiceAni.get(), "1standby", false);
+    }));
+    co_await tween::Scale(Child(mould.get(), "Juice"), 1, 1).Completed();
+    if (!mould) co_return;
+    if (auto* p = Child(TransformOf(juiceAni.get()), "P"))
+        if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Stop();
+    if (n > 1) PlayAwardVo(false);
+    PlayDefaultParticleByPath("WuCai", mould->position());
+    SlideBox(moulds.get(), engine::Bound(this, [this] { MouldAddJuice(); }), engine::Bound(this, [this] {
+        Hide(TransformOf(conveyorAni.get()));
+        Hide(TransformOf(juiceAni.get()));
+        FruitStart();
+    }));
 }
 
 void GameViewController::SlideBox(Transform* trans, Action action, Action callback) {
     Transform* item = Child(trans, std::to_string(counterInt));
     if (!item) return;
+    StartCoroutine(SlideAway(item, std::move(action), std::move(callback)));
+}
+
+// A touch on `item` slides it off to the right; then the next turn's `action`,
+// or after the third the Next button, whose tap runs `callback`.
+engine::Routine GameViewController::SlideAway(engine::Ref<Transform> item, Action action, Action callback) {
     ShowMoveHand(item->position(), item->position() + Vector3(1, 0, 0), 0.5f);
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> ri = item;
-    SpriteDownMethod(item, [self, ri, action, callback] {
-        if (!self || !ri) return;
-        self->HideMoveHand();
-        Sfx("Vo/paper", 0.2f);
-        tween::LocalMoveX(ri.get(), 5, 0.6f).SetEase(engine::Ease::InBack, 0.3f).OnComplete([self, ri, action, callback] {
-            if (!self || !ri) return;
-            auto p = ri->localPosition();
-            ri->localPosition({-5, p.y, p.z});
-            if (self->counterInt < 3) {
-                ++self->counterInt;
-                Run(action);
-            } else {
-                self->NextStep(callback, 0.3f);
-            }
-        });
-    });
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(item.get(), r); });
+    if (!item) co_return;
+    HideMoveHand();
+    Sfx("Vo/paper", 0.2f);
+    co_await tween::LocalMoveX(item.get(), 5, 0.6f).SetEase(engine::Ease::InBack, 0.3f).Completed();
+    if (!item) co_return;
+    const Vector3 p = item->localPosition();
+    item->localPosition({-5, p.y, p.z});
+    if (counterInt < 3) {
+        ++counterInt;
+        Run(action);
+    } else {
+        NextStep(callback, 0.3f);
+    }
 }
 
 }  // namespace Level1

@@ -22,10 +22,7 @@ void GameViewController::PackStart() {
     LoadPackSprite();
     ObsDomoveInAndWait(pack.get(), nullptr, 0.2f, true);
     // The hint waits for the tool to land: both start outside the screen.
-    engine::Ref<GameViewController> self = this;
-    ToolJumpIn(iceTool.get(), [self] {
-        if (self) self->ShowMoveHand(self->iceTool.get(), self->pack.get(), 0.5f);
-    }, 0.1f);
+    ToolJumpIn(iceTool.get(), engine::Bound(this, [this] { ShowMoveHand(iceTool.get(), pack.get(), 0.5f); }), 0.1f);
 }
 
 void GameViewController::LoadPackSprite() {
@@ -47,51 +44,43 @@ void GameViewController::OnIceToolHover(game::CollisionTriggerTool* c) {
     Show(Child(pack.get(), "Ice"));
     if (auto* d = c->drager()) d->BackPosition();
     Sfx("common/drop_fruit");
-    engine::Ref<GameViewController> self = this;
-    Shake(Child(pack.get(), "Ice"), [self] {
-        if (self) self->PackPaper1();
-    }, 0.15f, 1);
+    Shake(Child(pack.get(), "Ice"), engine::Bound(this, [this] { PackPaper1(); }), 0.15f, 1);
 }
 
-void GameViewController::PackPaper1() {
-    const int n = counterInt;
+void GameViewController::PackPaper1() { StartCoroutine(WrapOne(counterInt)); }
+
+// A tap on the open paper wraps pop n; the wrapped pop moves away for the next,
+// or after the third the Next button leads to the sealing.
+engine::Routine GameViewController::WrapOne(int n) {
     if (n == 1) Sfx("vocal/17");
     Transform* paper1 = Child(pack.get(), "Paper1");
-    if (!paper1) return;
+    if (!paper1) co_return;
     ShowMoveHand(paper1->position() - Vector3(1, 0, 0), paper1->position() + Vector3(1, 0, 0), 0.5f);
-    engine::Ref<GameViewController> self = this;
-    SpriteDownMethod(paper1, [self, n] {
-        if (!self) return;
-        self->HideMoveHand();
-        Sfx("common/paper");
-        Hide(Child(self->pack.get(), "Paper1"));
-        Show(Child(self->pack.get(), "Paper2"));
-        Show(Child(self->pack.get(), "Paper3"));
-        self->Shake(self->pack.get(), [self, n] {
-            if (!self) return;
-            if (n < 3) {
-                self->ObMoveAway(self->pack.get(), 0, [self] {
-                    if (!self) return;
-                    self->PackReset();
-                    auto p = self->pack->position();
-                    self->pack->position({0, p.y, p.z});
-                    ++self->counterInt;
-                    self->PackStart();
-                });
-            } else {
-                self->PlayAwardVo(false);
-                self->NextStep([self] {
-                    if (!self) return;
-                    Child(self->pack.get(), "Ice")->localPosition({0, 0, -0.3f});
-                    Child(self->pack.get(), "Paper2")->localPosition({0, 0, -0.1f});
-                    Child(self->pack.get(), "Paper3")->localPosition({0, 0, -0.5f});
-                    self->pack->localPosition({-5, -2, -0.1f});
-                    self->pack->localScale({0.6f, 0.6f, 0.6f});
-                    self->SealStart();
-                }, 0.3f);
-            }
-        }, 0.15f, 1);
-    });
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(paper1, r); });
+    HideMoveHand();
+    Sfx("common/paper");
+    Hide(Child(pack.get(), "Paper1"));
+    Show(Child(pack.get(), "Paper2"));
+    Show(Child(pack.get(), "Paper3"));
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(pack.get(), r, 0.15f, 1); });
+    if (n < 3) {
+        co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(pack.get(), 0, r); });
+        PackReset();
+        const Vector3 p = pack->position();
+        pack->position({0, p.y, p.z});
+        ++counterInt;
+        PackStart();
+        co_return;
+    }
+    PlayAwardVo(false);
+    NextStep(engine::Bound(this, [this] {
+        Child(pack.get(), "Ice")->localPosition({0, 0, -0.3f});
+        Child(pack.get(), "Paper2")->localPosition({0, 0, -0.1f});
+        Child(pack.get(), "Paper3")->localPosition({0, 0, -0.5f});
+        pack->localPosition({-5, -2, -0.1f});
+        pack->localScale({0.6f, 0.6f, 0.6f});
+        SealStart();
+    }), 0.3f);
 }
 
 void GameViewController::PackReset() {
@@ -104,12 +93,10 @@ void GameViewController::PackReset() {
 void GameViewController::SealStart() {
     Hide(table.get());
     counterInt = 1;
-    engine::Ref<GameViewController> self = this;
-    ObsDomoveInAndWait(TransformOf(sealAni.get()), [self] {
-        if (!self) return;
+    ObsDomoveInAndWait(TransformOf(sealAni.get()), engine::Bound(this, [this] {
         Sfx("vocal/18");
-        self->SealPack();
-    }, 0.2f, true);
+        SealPack();
+    }), 0.2f, true);
 }
 
 void GameViewController::PackSealBefore() {
@@ -124,52 +111,43 @@ void GameViewController::PackSealBefore() {
     SetSprite(Child(sellEat.get(), "Ice" + std::to_string(n) + "/Rod"), st);
 }
 
-void GameViewController::SealPack() {
-    const int n = counterInt;
+void GameViewController::SealPack() { StartCoroutine(SealOne(counterInt)); }
+
+// Pop n rides to the sealing machine, is slid under it, sealed by a tap on its
+// button and slid back onto the conveyor, which carries it off; then the next
+// pop, or after the third the Next button.
+engine::Routine GameViewController::SealOne(int n) {
     PackSealBefore();
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController> self = this;
-    tween::LocalMoveX(pack.get(), 0, 1.2f).OnComplete([self, n] {
-        if (!self) return;
-        self->ConveyorStop();
-        Transform* seal = TransformOf(self->sealAni.get());
-        self->SlideMethod(self->pack.get(), Child(seal, "Pos"), [self, n] {
-            if (!self) return;
-            Transform* sealT = TransformOf(self->sealAni.get());
-            self->SpriteClickMethod(Child(sealT, "On"), [self, n] {
-                if (!self) return;
-                self->StartCoroutine(self->DelayCallBack(0.7f, [self] {
-                    if (self) self->PackSealAfter();
-                }));
-                self->sealAni->Play("2work", 1, [self, n] {
-                    if (!self) return;
-                    self->sealAni->Play("1standby", -1);
-                    Transform* conv = TransformOf(self->conveyorAni.get());
-                    self->SlideMethod(self->pack.get(), Child(conv, "Pos"), [self, n] {
-                        if (!self) return;
-                        self->ConveyorStar(0.1f);
-                        tween::LocalMoveX(self->pack.get(), 5, 0.9f).SetDelay(0.6f).OnComplete([self, n] {
-                        if (!self) return;
-                        self->ConveyorStop();
-                        if (n < 3) {
-                            ++self->counterInt;
-                            self->SealPack();
-                        } else {
-                            self->PlayAwardVo(false);
-                            self->NextStep([self] {
-                                if (!self) return;
-                                self->AddADS();
-                                Hide(TransformOf(self->sealAni.get()));
-                                Hide(TransformOf(self->conveyorAni.get()));
-                                self->DecStart();
-                            }, 0.3f);
-                        }
-                        });
-                    }, false, 0.5f, false, true, "common/drag");
-                });
-            }, true, false);
-        }, false, 0.5f, false, true, "common/drag");
+    co_await tween::LocalMoveX(pack.get(), 0, 1.2f).Completed();
+    ConveyorStop();
+    co_await engine::OnCallback([&](engine::Resume r) {
+        SlideMethod(pack.get(), Child(TransformOf(sealAni.get()), "Pos"), r, false, 0.5f, false, true, "common/drag");
     });
+    co_await engine::OnCallback([&](engine::Resume r) {
+        SpriteClickMethod(Child(TransformOf(sealAni.get()), "On"), r, true, false);
+    });
+    StartCoroutine(DelayCallBack(0.7f, engine::Bound(this, [this] { PackSealAfter(); })));
+    co_await engine::OnCallback([&](engine::Resume r) { sealAni->Play("2work", 1, r); });
+    sealAni->Play("1standby", -1);
+    co_await engine::OnCallback([&](engine::Resume r) {
+        SlideMethod(pack.get(), Child(TransformOf(conveyorAni.get()), "Pos"), r, false, 0.5f, false, true, "common/drag");
+    });
+    ConveyorStar(0.1f);
+    co_await tween::LocalMoveX(pack.get(), 5, 0.9f).SetDelay(0.6f).Completed();
+    ConveyorStop();
+    if (n < 3) {
+        ++counterInt;
+        SealPack();
+        co_return;
+    }
+    PlayAwardVo(false);
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        Hide(TransformOf(sealAni.get()));
+        Hide(TransformOf(conveyorAni.get()));
+        DecStart();
+    }), 0.3f);
 }
 
 void GameViewController::PackSealAfter() {
@@ -177,13 +155,11 @@ void GameViewController::PackSealAfter() {
     Hide(Child(pack.get(), "Paper2"));
     Hide(Child(pack.get(), "Paper3"));
     Show(Child(pack.get(), "Paper4"));
-    engine::Ref<GameViewController> self = this;
-    Shake(pack.get(), [self] {
-        if (!self) return;
-        self->PlayRandomMagic();
-        if (auto* p = Child(self->pack.get(), "P"))
+    Shake(pack.get(), engine::Bound(this, [this] {
+        PlayRandomMagic();
+        if (auto* p = Child(pack.get(), "P"))
             if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-    }, 0.15f, 1);
+    }), 0.15f, 1);
 }
 
 }  // namespace Level1

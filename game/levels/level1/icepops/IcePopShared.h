@@ -23,6 +23,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
+#include "game/tools/CanvasDrag.h"
 
 namespace Level1::icepop {
 
@@ -101,5 +102,16 @@ inline std::string IconIndex(const std::string& name) {
     return p == std::string::npos ? std::string() : name.substr(p + 1);
 }
 inline std::string IconGroup(const std::string& name) { return name.substr(0, name.find('_')); }
+
+// Where a dragged tool must stand for its cutting edge (the point its drag
+// reports hovers from) to lie on `target`: a hint hand that travels there shows
+// a child where to hold the tool for it to cut where the hand works it.
+inline Vector3 ToolAt(Transform* tool, Vector3 target) {
+    auto* drag = tool ? tool->gameObject()->GetComponent<game::CanvasDrag>() : nullptr;
+    Transform* edge = drag && drag->triggerPos ? drag->triggerPos.get() : nullptr;
+    if (!edge) return target;
+    const Vector3 off = edge->position() - tool->position();
+    return {target.x - off.x, target.y - off.y, target.z};
+}
 
 }  // namespace Level1::icepop

@@ -22,17 +22,15 @@ void GameViewController::StickStart() {
             bar->sizeDelta({700, 400});
     Transform* m = Child(moulds.get(), std::to_string(n));
     if (!m) return;
-    engine::Ref<GameViewController> self = this;
-    tween::LocalMoveX(m, 0, 1.5f).OnComplete([self] {
-        if (!self) return;
-        self->ConveyorStop();
-        self->m_stickMouldArrived = true;
+    tween::LocalMoveX(m, 0, 1.5f).OnComplete(engine::Bound(this, [this] {
+        ConveyorStop();
+        m_stickMouldArrived = true;
         game::GamePageManager* p = game::GamePageManager::gamePageInstance();
         game::BaseGameUIController* u = p ? p->baseGameUIController.get() : nullptr;
         if (!u || !u->bottomSecondBar) return;
-        u->bottomSecondBar->position(TransformOf(self->bgTransportAni.get())->position() + Vector3(0, 1, 0));
+        u->bottomSecondBar->position(TransformOf(bgTransportAni.get())->position() + Vector3(0, 1, 0));
         u->ShowBottomSecondBar(2);
-    });
+    }));
 }
 
 void GameViewController::OnChangestick(Transform* t) {
@@ -58,28 +56,24 @@ void GameViewController::OnChangestick(Transform* t) {
     }
     SetSprite(iconD.get(), pic);
     BlockInput();
-    engine::Ref<GameViewController> self = this;
     engine::Ref<Transform> rs = s;
     const std::string name = strStick;
-    ReplaceIcon(s, [self, rs, n, name] {
-        if (!self || !rs) return;
+    ReplaceIcon(s, engine::Bound(this, [this, rs, n, name] {
+        if (!rs) return;
         if (auto* r = Renderer(rs.get())) r->enabled(true);
         if (n > 2) {
             Sfx("common/longaward12");
             if (game::BaseGameUIController* ui = Ui("GameViewController.OnChangestick")) ui->HideBottomSecondBar(false);
         }
-        self->PlayDefaultParticleByPath("BangBang", rs->position());
+        PlayDefaultParticleByPath("BangBang", rs->position());
         UnblockInput();
-        self->stickArray[n] = name;
-        self->SetEatIceRod();
-    }, t, 1, nullptr);
-    SlideBox(
-        moulds.get(), [self] { if (self) self->StickStart(); },
-        [self] {
-            if (!self) return;
-            Hide(TransformOf(self->bgTransportAni.get()));
-            self->FridgeStart();
-        });
+        stickArray[n] = name;
+        SetEatIceRod();
+    }), t, 1, nullptr);
+    SlideBox(moulds.get(), engine::Bound(this, [this] { StickStart(); }), engine::Bound(this, [this] {
+        Hide(TransformOf(bgTransportAni.get()));
+        FridgeStart();
+    }));
 }
 
 void GameViewController::SetEatIceRod() {

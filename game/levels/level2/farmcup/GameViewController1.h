@@ -130,25 +130,61 @@ protected:
 private:
     // Farm, cows and milking.
     void FarmStart();
+    // Routine: after 4 s the farm takes its tap, the view zooms in, and the screen
+    // wave leads to the milking.
+    engine::Routine FarmToMilking();
     void CowBehavior(engine::Transform* cow);
     void CowWorkStart();
+    // Routine: the milking machine slides in and the small pipes are armed.
+    engine::Routine MilkingMachineIn(engine::Transform* machine);
     void OnPipeSamllHover(engine::GameObject* pipeObject, engine::GameObject* target);
     void OnPipeWork();
+    // Routine: the switch `on` starts six seconds of milking; the machine moves
+    // aside and hops, and Next leads to the eggs.
+    engine::Routine Milking(engine::Transform* on);
     // Eggs and the egg truck.
     void EggStart();
+    // Routine: the hen house, then the egg box, slide in; the eggs are armed.
+    engine::Routine HenHouseIn();
     void OnEggHover(engine::GameObject* eggObject, engine::GameObject* target);
+    // Routine: the closed egg box goes down, hops and squashes; Next leads to the truck.
+    engine::Routine BoxToTheTruck();
     void CarStart();
+    // Routine: the truck drives in and stops; its two loads slide in.
+    engine::Routine TruckArrives();
     void OnArticleCar(engine::GameObject* load, engine::GameObject* target);
+    // Routine: the loaded truck drives off; Next leads to the batter.
+    engine::Routine TruckLeaves();
     // Batter.
     void StirStart();
+    // Routine: the bowl rides in on the belt, the flour box comes down, and its
+    // button's tap starts the flour.
+    engine::Routine BowlToTheFlour();
     void StirFlour(engine::Transform* flour);
+    // Routine: the flour heap grows in the bowl; the box goes up and the milk comes.
+    engine::Routine FlourIntoTheBowl(engine::Transform* flour, engine::Transform* layer);
     void StirMilk(engine::Transform* milk);
     void StirEgg();
+    // Routine: the two egg clamps slide in; the right one's button cracks the egg.
+    engine::Routine ClipsIn();
     void StirClip();
+    // Routine: the egg runs into the bowl, the clamps leave and the blender comes down.
+    engine::Routine EggIntoTheBowl(engine::SpriteRenderer* broken);
     void StirBlender(engine::Transform* blender);
+    // Routine: a press on `on` blends for 5 s; the blender goes up, the bowl hops,
+    // and Next leads to the cones.
+    engine::Routine Blend(engine::Transform* blender, engine::Transform* on);
     // Cones.
     void EggTubeStart();
+    // Routine: the cone machine slides in and the batter tool jumps in.
+    engine::Routine ConeMachineIn();
+    // Routine: the batter tool pours over the machine for 3 s; the machine is
+    // lowered and the clamp comes in.
+    engine::Routine BatterIntoTheMachine(engine::Ref<CollisionTriggerTool> tool, engine::Vector3 above);
     void EggTubeConeMachine();
+    // Routine: one cone: the handle's tap, the baking, the cone onto the clamp;
+    // the clamp carries it off and the next cycle begins, or Next after the third.
+    engine::Routine BakeCone(engine::Transform* on);
     // Milk jar and cooking pot.
     // The object of `ani` moves in and waits; then `then` gets it.
     void BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(engine::Transform*));
@@ -159,41 +195,77 @@ private:
     // the water and the stream stop, and `poured` runs.
     void PourThroughValve(engine::Transform* source, engine::SkeletonComponent* ani, bool turnValve,
                           std::function<void(Action)> fill, Action poured);
+    // Routine: a tap on the valve `valve` of `source`, then the popup; once it has
+    // closed, the valve opens and `fill` runs until its call ends the pour.
+    engine::Routine PourValve(engine::Transform* source, engine::Transform* valve, engine::SkeletonComponent* ani,
+                              bool turnValve, std::function<void(Action)> fill, Action poured);
     void AddMilkStart();
     void JarMilk(engine::Transform* can);
     void Jar(engine::Transform* jar);
+    // Routine: the jar's handle pours the milk; Next leads to the pot.
+    engine::Routine JarHandle(engine::Transform* on);
     void CookStart();
     void CookPipe(engine::Transform* pipeObject);
     void CookOpenFire(engine::Transform* pot);
+    // Routine: the fire burns 5 s before the knob takes its second tap.
+    engine::Routine FireBurns(engine::Transform* pot);
     void CookCloseFire(engine::Transform* pot);
     void CookPump(engine::Transform* pot);
+    // Routine: the pot's pump empties it; Next leads to the milk stirring.
+    engine::Routine PotPump(engine::Transform* pot, engine::Transform* pump);
     // The pot's fire knob "On1": a tap turns the fire on (`lit`) or off, the
     // steam rises, then `then` gets the pot.
     void TurnFireKnob(engine::Transform* pot, bool lit, std::function<void(engine::Transform*)> then);
+    engine::Routine FireKnob(engine::Transform* pot, engine::Transform* knob, bool lit,
+                             std::function<void(engine::Transform*)> then);
     // A tank's valve `valveName`: a tap plays `anim` on the tank (at `speed`; a
     // negative one keeps the tank's speed) with the water loop `loop`, which
     // stops when it ends; then `then`.
     void TankValve(engine::SkeletonComponent* tank, const std::string& valveName, const std::string& anim,
                    const std::string& loop, float speed, Action then);
+    engine::Routine OpenTankValve(engine::SkeletonComponent* tank, engine::Transform* valve, std::string anim,
+                                  std::string loop, float speed, Action then);
     // Milk stirring.
     void MilkStirStart();
+    // Routine: the tank fills with milk, then its switch is armed.
+    engine::Routine MilkIntoTheTank();
+    // Routine: the switch's tap brings the blender down; it blends at least 5 s.
+    engine::Routine TankBlenderOn(engine::Transform* on);
+    // Routine: the switch's second tap stops the blender, which goes up.
+    engine::Routine TankBlenderOff(engine::Transform* on);
     void MilkStirBlender();
     void MilkStirCloseBlender();
     void MilkStirPump();
     // Flavour mincer.
     void MincedStart();
+    // Routine: the mincer comes down, then the flavour tray and its wandering hint.
+    engine::Routine MincerDown();
     engine::Routine LoopShowClickHand(engine::Transform* tran);
     void SelectFood(engine::Transform* tran);
+    // Routine: the mincer is lowered onto the dropped pieces and the bowl slides in under it.
+    engine::Routine BowlUnderTheMincer(engine::Transform* machine);
     void MincedMachine(engine::Transform* tran);
+    // Routine: the handle's tap minces seven pieces into the bowl; Next leads to the second stir.
+    engine::Routine Mince(engine::Transform* handle);
     // Second stir.
     void Stir2Start();
     void Stir2AddMlik();
     void Stir2AddFood();
+    // Routine: the valve's tap opens the crank popup; once it has closed, the
+    // flavour runs into the tank and the sugar jumps in.
+    engine::Routine FlavourThroughTheValve(engine::Transform* valve);
+    // Routine: the sugar tool pours over the tank for 3.5 s and jumps away.
+    engine::Routine SugarIntoTheTank(engine::Ref<CollisionTriggerTool> tool, engine::Vector3 base);
     void Stir2Blender();
+    // Routine: the blender comes down; a 5-s press blends the sugar in, and it goes up.
+    engine::Routine SecondBlend();
     void Stir2Pump();
     // Ice-cream machine.
     void IceCreamStart();
     void IceMachine();
+    // Routine: one portion: the clip comes in, the button fills its cone and the
+    // clip carries it off; the next portion follows, or Next after the third.
+    engine::Routine OnePortion();
     // Decoration bars, freezer box, package.
     engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom, engine::Transform* Parent,
                                    Action action);
@@ -216,13 +288,32 @@ private:
     // decoration on, one from above (y) comes down on the cup; pick 0 clears it.
     void DressCupByMachine(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
                            const std::string& changeSlot, const std::string& playAniName, bool alongX, float to);
+    // Routine: the machine `ani` comes to the cup, puts pick `n` of `group` on
+    // `target`, and goes back; then Next (and Back where `before`).
+    engine::Routine DressTheCup(engine::SkeletonComponent* ani, engine::Transform* target, std::string changeSlot,
+                                std::string playAniName, std::string group, std::string iconName, int n, bool alongX,
+                                float to, bool before);
+    // Routine: the sprinkle machine comes, pours ten sprinkles of pick `n` and goes back.
+    engine::Routine SprinkleTheCup(int n);
     void IceStart();
     void IceClose(engine::Transform* tran);
+    // Routine: the door's tap opens the freezer; the cup goes in and its holder away.
+    engine::Routine CupIntoTheFreezer(engine::Transform* door);
     void IceOpen(engine::Transform* tran);
+    // Routine: the door's tap closes the freezer, which freezes the cup for 10 s.
+    engine::Routine Freeze(engine::Transform* door);
     void IceClose2(engine::Transform* tran);
+    // Routine: the door's tap opens the freezer on the frozen cup; Next brings it
+    // back along the belt to the bars.
+    engine::Routine CupOutOfTheFreezer(engine::Transform* door);
     void CompleteDec();
     void CupDropStart();
+    // Routine: the copy rides the belt to the middle, where it can be dragged.
+    engine::Routine CupAlongTheBelt(engine::Ref<engine::Transform> copy);
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+    // Routine: a copy settles into the package; after the third the package
+    // closes and Next leads to the truck.
+    engine::Routine CupIntoThePackage(engine::Transform* copy, engine::Ref<engine::Transform> pack, engine::Vector3 to);
 
     // The flavour the later steps read; a start past the mincer has none and takes
     // vanilla, the flavour with the plainest pictures.

@@ -28,6 +28,11 @@ void ShowFrame(Transform* t, int index) {
     if (auto* frames = t->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = index;
 }
 
+// The tap rings of the cone handle spread from this scale to that one, the
+// second ring a little behind the first.
+constexpr float kTapRingStart = 0.8f;
+constexpr float kTapRingEnd = 1.5f;
+
 }  // namespace
 
 // ---- batter ------------------------------------------------------------------------------
@@ -36,23 +41,21 @@ void GameViewController1::StirStart() {
     Show(stir);
     if (!bowlTool) return;
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController1> self(this);
-    tween::LocalMoveX(bowlTool.get(), 0, 2.5f).OnComplete([self] {
-        if (!self) return;
-        self->ConveyorStop();
-        Sfx("vocal/29");
-        Sfx("sound/machine_sticker", 0.1f);
-        Transform* flour = Child(self->stir, "Flour");
-        if (!flour) return;
-        engine::Ref<Transform> rflour(flour);
-        self->ToolTopDownIn(flour, [self, rflour] {
-            if (!self || !rflour) return;
-            if (Transform* on = Child(rflour.get(), "On"))
-                self->SpriteClickMethod(on, [self, rflour] {
-                    if (self && rflour) self->StirFlour(rflour.get());
-                }, false);
-        }, 0.1f, 1.5f, false);
-    });
+    StartCoroutine(BowlToTheFlour());
+}
+
+engine::Routine GameViewController1::BowlToTheFlour() {
+    co_await tween::LocalMoveX(bowlTool.get(), 0, 2.5f).Completed();
+    ConveyorStop();
+    Sfx("vocal/29");
+    Sfx("sound/machine_sticker", 0.1f);
+    Transform* flour = Child(stir, "Flour");
+    if (!flour) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(flour, r, 0.1f, 1.5f, false); });
+    Transform* on = Child(flour, "On");
+    if (!on) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    StirFlour(flour);
 }
 
 void GameViewController1::StirFlour(Transform* flour) {
@@ -60,127 +63,104 @@ void GameViewController1::StirFlour(Transform* flour) {
     Sfx("tool/add_powder");
     PlayPs(Child(flour, "P"));
     ShakeEffect(flour, 10);
-    Transform* layer = Child(bowlTool, "Flour");
-    if (!layer) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rflour(flour);
-    tween::Scale(layer, 1, 4).OnComplete([self, rflour] {
-        if (!self || !rflour) return;
-        StopPs(Child(rflour.get(), "P"));
-        self->PlayAwardVo(false);
-        self->PlayRandomSmallParticle(Vector3());
-        if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
-        self->ToolDownTopAway(rflour.get(), [self] {
-            if (self) self->BringIn(self->milkAni.get(), &GameViewController1::StirMilk);
-        }, 0.1f, true);
-    });
+    if (Transform* layer = Child(bowlTool, "Flour")) StartCoroutine(FlourIntoTheBowl(flour, layer));
+}
+
+engine::Routine GameViewController1::FlourIntoTheBowl(Transform* flour, Transform* layer) {
+    co_await tween::Scale(layer, 1, 4).Completed();
+    StopPs(Child(flour, "P"));
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    if (bowlTool) Shake(bowlTool.get(), nullptr, 0.15f, 1);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(flour, r, 0.1f, true); });
+    BringIn(milkAni.get(), &GameViewController1::StirMilk);
 }
 
 void GameViewController1::StirMilk(Transform* milk) {
-    engine::Ref<GameViewController1> self(this);
     engine::Ref<Transform> rmilk(milk);
-    PourThroughValve(milk, milkAni.get(), true, [self](Action done) {
-        Transform* layer = self ? Child(self->bowlTool, "Milk") : nullptr;
+    PourThroughValve(milk, milkAni.get(), true, engine::Bound(this, [this](Action done) {
+        Transform* layer = Child(bowlTool, "Milk");
         if (!layer) return;
         Vector3 s = layer->localScale();
         tween::Scale(layer, Vector3(s.x, 1, s.z), 3);
         tween::LocalMoveY(layer, 0.17f, 3).OnComplete(std::move(done));
-    }, [self, rmilk] {
+    }), engine::Bound(this, [this, rmilk] {
         if (!rmilk) return;
-        self->PlayAwardVo(false);
-        self->PlayRandomSmallParticle(Vector3());
-        if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
-        self->ObMoveAway(rmilk.get(), 0.3f, [self] {
-            if (self) self->StirEgg();
-        });
-    });
+        PlayAwardVo(false);
+        PlayRandomSmallParticle(Vector3());
+        if (bowlTool) Shake(bowlTool.get(), nullptr, 0.15f, 1);
+        ObMoveAway(rmilk.get(), 0.3f, engine::Bound(this, [this] { StirEgg(); }));
+    }));
 }
 
 void GameViewController1::StirEgg() {
-    if (!clipLeft || !clipRight) return;
-    engine::Ref<GameViewController1> self(this);
-    ObsDomoveInAndWait(clipLeft.get(), [self] {
-        if (!self || !self->clipRight) return;
-        self->ObsDomoveInAndWait(self->clipRight.get(), [self] {
-            if (!self) return;
-            if (Transform* on = Child(self->clipRight, "On"))
-                self->SpriteClickMethod(on, [self] {
-                    if (self) self->StirClip();
-                }, false);
-        }, 0.2f, true);
-    }, 0.2f, true);
+    if (clipLeft && clipRight) StartCoroutine(ClipsIn());
+}
+
+engine::Routine GameViewController1::ClipsIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(clipLeft.get(), r, 0.2f, true); });
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(clipRight.get(), r, 0.2f, true); });
+    Transform* on = Child(clipRight, "On");
+    if (!on) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    StirClip();
 }
 
 void GameViewController1::StirClip() {
     SetAlpha(Child(clipLeft, "Egg"), 0);
     Sfx("tool/egg_crack");
-    auto* broken = RendererOf(Child(clipLeft, "EggBroken"));
-    if (!broken) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::tween::Fade(broken, 1, 0.3f).OnComplete([self] {
-        if (!self) return;
-        SetAlpha(Child(self->clipLeft, "EggBroken"), 0);
-        SetAlpha(Child(self->clipLeft, "EggShell"), 1);
-        if (self->clipRight)
-            tween::ShakePosition(self->clipRight.get(), 0.5f, Vector3(0.01f, 0.03f, 0), 10, 90, false, true);
-        if (Transform* layer = Child(self->bowlTool, "Egg")) {
-            engine::Ref<Transform> rlayer(layer);
-            tween::Scale(layer, 1, 0.2f).OnComplete([self, rlayer] {
-                if (!self) return;
-                if (rlayer) self->Shake(rlayer.get(), nullptr, 0.15f, 1);
-                if (self->bowlTool) self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
-                self->PlayAwardVo(false);
-                self->PlayRandomSmallParticle(Vector3());
-            });
-        }
-        if (!self->clipLeft || !self->clipRight) return;
-        tween::LocalMoveX(self->clipLeft.get(), 10, 2).SetDelay(1.5f);
-        tween::LocalMoveX(self->clipRight.get(), -10, 2).SetDelay(1.5f).OnComplete([self] {
-            if (!self || !self->blenderAni) return;
-            engine::Ref<Transform> blender(self->blenderAni->transform());
-            tween::LocalMoveY(blender.get(), -1.2f, 0.9f).OnComplete([self, blender] {
-                if (self && blender) self->StirBlender(blender.get());
-            });
-        });
-    });
+    if (auto* broken = RendererOf(Child(clipLeft, "EggBroken"))) StartCoroutine(EggIntoTheBowl(broken));
+}
+
+engine::Routine GameViewController1::EggIntoTheBowl(engine::SpriteRenderer* broken) {
+    co_await engine::tween::Fade(broken, 1, 0.3f).Completed();
+    SetAlpha(Child(clipLeft, "EggBroken"), 0);
+    SetAlpha(Child(clipLeft, "EggShell"), 1);
+    if (clipRight) tween::ShakePosition(clipRight.get(), 0.5f, Vector3(0.01f, 0.03f, 0), 10, 90, false, true);
+    if (Transform* layer = Child(bowlTool, "Egg")) {
+        engine::Ref<Transform> rlayer(layer);
+        tween::Scale(layer, 1, 0.2f).OnComplete(engine::Bound(this, [this, rlayer] {
+            if (rlayer) Shake(rlayer.get(), nullptr, 0.15f, 1);
+            if (bowlTool) Shake(bowlTool.get(), nullptr, 0.15f, 1);
+            PlayAwardVo(false);
+            PlayRandomSmallParticle(Vector3());
+        }));
+    }
+    tween::LocalMoveX(clipLeft.get(), 10, 2).SetDelay(1.5f);
+    co_await tween::LocalMoveX(clipRight.get(), -10, 2).SetDelay(1.5f).Completed();
+    if (!blenderAni) co_return;
+    Transform* blender = blenderAni->transform();
+    co_await tween::LocalMoveY(blender, -1.2f, 0.9f).Completed();
+    StirBlender(blender);
 }
 
 void GameViewController1::StirBlender(Transform* blender) {
-    Transform* on = Child(blender, "On");
-    if (!on) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rblender(blender);
-    SpriteClickMethod(on, [self, rblender] {
-        if (!self || !rblender) return;
-        self->PlayParticleByPath("Particles/StirSmall", Vector3());
-        Loop("sound/blender");
-        Sfx("sound/handle");
-        Play(self->blenderAni.get(), "2work", true);
-        auto* layer = RendererOf(Child(self->bowlTool, "Blender"));
-        if (!layer) return;
-        engine::tween::Fade(layer, 1, 5).OnComplete([self, rblender] {
-            if (!self || !rblender) return;
-            Play(self->blenderAni.get(), "1standby", false);
-            self->StopParticleByPath("Particles/StirSmall");
-            StopLoop("sound/blender");
-            self->ToolDownTopAway(rblender.get(), [self] {
-                if (!self || !self->bowlTool) return;
-                tween::Scale(self->bowlTool.get(), 1.1f, 2);
-                self->Jump(self->bowlTool.get(), [self] {
-                    if (!self || !self->bowlTool) return;
-                    self->Shake(self->bowlTool.get(), nullptr, 0.15f, 1);
-                    self->PlayAwardVo(false);
-                    self->PlayRandomBigParticle(Vector3());
-                    self->NextStep([self] {
-                        if (!self) return;
-                        self->AddADS();
-                        Hide(self->stir.get());
-                        self->EggTubeStart();
-                    }, 0.3f);
-                }, true, 1.1f, 0.5f, 1, 0.5f);
-            }, 0.1f, true);
-        });
-    }, true, true);
+    if (Transform* on = Child(blender, "On")) StartCoroutine(Blend(blender, on));
+}
+
+engine::Routine GameViewController1::Blend(Transform* blender, Transform* on) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, true, true); });
+    PlayParticleByPath("Particles/StirSmall", Vector3());
+    Loop("sound/blender");
+    Sfx("sound/handle");
+    Play(blenderAni.get(), "2work", true);
+    auto* layer = RendererOf(Child(bowlTool, "Blender"));
+    if (!layer) co_return;
+    co_await engine::tween::Fade(layer, 1, 5).Completed();
+    Play(blenderAni.get(), "1standby", false);
+    StopParticleByPath("Particles/StirSmall");
+    StopLoop("sound/blender");
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(blender, r, 0.1f, true); });
+    if (!bowlTool) co_return;
+    tween::Scale(bowlTool.get(), 1.1f, 2);
+    co_await engine::OnCallback([&](engine::Resume r) { Jump(bowlTool.get(), r, true, 1.1f, 0.5f, 1, 0.5f); });
+    Shake(bowlTool.get(), nullptr, 0.15f, 1);
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    AddADS();
+    Hide(stir.get());
+    EggTubeStart();
 }
 
 // ---- cone machine ---------------------------------------------------------------------------
@@ -189,15 +169,14 @@ void GameViewController1::EggTubeStart() {
     ShowFrame(backGround.get(), 1);
     Show(eggTube);
     if (conveyorAni) Hide(conveyorAni->transform());
-    if (!coneMachineAni) return;
-    engine::Ref<GameViewController1> self(this);
-    ObsDomoveInAndWait(coneMachineAni->transform(), [self] {
-        if (!self || !self->creamTool) return;
-        self->ToolJumpIn(self->creamTool.get(), [self] {
-            if (self && self->coneMachineAni)
-                self->ShowMoveHand(self->creamTool.get(), Child(self->coneMachineAni->transform(), "On"), 0.5f);
-        }, 0.1f);
-    }, 0.2f, true);
+    if (coneMachineAni) StartCoroutine(ConeMachineIn());
+}
+
+engine::Routine GameViewController1::ConeMachineIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(coneMachineAni->transform(), r, 0.2f, true); });
+    if (!creamTool) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpIn(creamTool.get(), r, 0.1f); });
+    ShowMoveHand(creamTool.get(), Child(coneMachineAni->transform(), "On"), 0.5f);
 }
 
 void GameViewController1::OnCreamToolHover(CollisionTriggerTool* tool) {
@@ -209,75 +188,73 @@ void GameViewController1::OnCreamToolHover(CollisionTriggerTool* tool) {
     tween::Rotate(t, Vector3(0, 0, 0), 0.5f);
     Transform* on = Child(coneMachineAni->transform(), "On");
     const Vector3 above = (on ? on->position() : coneMachineAni->transform()->position()) + Vector3(0, 2.5f, 0);
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<CollisionTriggerTool> rtool(tool);
-    tween::Move(t, above, 0.8f).OnComplete([self, rtool] {
-        if (!self || !rtool) return;
-        Transform* tt = rtool->transform();
-        tween::MoveX(tt, -0.9f, 0.9f).SetRelative().SetLoops(3, engine::LoopType::Yoyo);
-        PlayPs(Child(tt, "P"));
-        self->StartCoroutine(self->DelayCallBack(3, [self, rtool] {
-            if (!self || !rtool) return;
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle(Vector3());
-            rtool->StopSounds();
-            self->ToolJumpAway(rtool->transform(), [self] {
-                if (!self || !self->coneMachineAni) return;
-                Sfx("sound/machine");
-                tween::LocalMoveY(self->coneMachineAni->transform(), -1, 2.5f).SetEase(Ease::OutBack).OnComplete([self] {
-                    if (!self || !self->coneClip) return;
-                    self->ObsDomoveInAndWait(self->coneClip.get(), nullptr, 0.2f, true);
-                    Sfx("vocal/30");
-                    self->EggTubeConeMachine();
-                });
-            }, 0.3f);
-        }));
-    });
+    StartCoroutine(BatterIntoTheMachine(engine::Ref<CollisionTriggerTool>(tool), above));
+}
+
+engine::Routine GameViewController1::BatterIntoTheMachine(engine::Ref<CollisionTriggerTool> tool, Vector3 above) {
+    co_await tween::Move(tool->transform(), above, 0.8f).Completed();
+    if (!tool) co_return;
+    tween::MoveX(tool->transform(), -0.9f, 0.9f).SetRelative().SetLoops(3, engine::LoopType::Yoyo);
+    PlayPs(Child(tool->transform(), "P"));
+    co_await engine::Seconds(3);
+    if (!tool) co_return;
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    tool->StopSounds();
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(tool->transform(), r, 0.3f); });
+    Sfx("sound/machine");
+    co_await tween::LocalMoveY(coneMachineAni->transform(), -1, 2.5f).SetEase(Ease::OutBack).Completed();
+    if (!coneClip) co_return;
+    ObsDomoveInAndWait(coneClip.get(), nullptr, 0.2f, true);
+    Sfx("vocal/30");
+    EggTubeConeMachine();
 }
 
 void GameViewController1::EggTubeConeMachine() {
     if (!coneMachineAni) return;
     Transform* on = Child(coneMachineAni->transform(), "On");
     if (!on) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(on, [self] {
-        if (!self) return;
-        Sfx("sound/handle");
-        Play(self->coneMachineAni.get(), "2work", [self] {
-            if (!self) return;
-            Transform* cone = Child(self->coneClip, "Cone");
-            if (!cone) return;
-            Show(cone);
-            // The cones baked so far stand in a row beside the machine ("Made/1".."3",
-            // where the stage has them): each tap on the handle shows one more.
-            if (Transform* made = Child(self->eggTube.get(), "Made"))
-                Show(Child(made, std::to_string(self->eggTubeCount)));
-            self->PlayRandomPosSmallParticle(cone->position());
-            self->PlayAwardVo2Count();
-            Sfx("sound/cone" + std::to_string(self->eggTubeCount));
-            self->Shake(cone, [self] {
-                if (!self) return;
-                if (self->eggTubeCount == 3) {
-                    self->PlayRandomSmallParticle(Vector3());
-                    self->NextStep([self] {
-                        if (!self) return;
-                        Hide(self->eggTube.get());
-                        self->AddMilkStart();
-                    }, 0.3f);
-                    return;
-                }
-                ++self->eggTubeCount;
-                if (!self->coneClip) return;
-                tween::LocalMoveX(self->coneClip.get(), 10, 0.9f).OnComplete([self] {
-                    if (!self || !self->coneClip) return;
-                    Hide(Child(self->coneClip, "Cone"));
-                    tween::LocalMoveX(self->coneClip.get(), 4, 0.9f).SetEase(Ease::OutBack).OnComplete([self] {
-                        if (self) self->EggTubeConeMachine();
-                    });
-                });
-            }, 0.15f, 1);
-        });
-    }, false);
+    // The handle takes taps: while it waits, rings spread from it as from a
+    // tapping finger (a press held on it is not a tap).
+    Transform* rings = Child(on, "Rings");
+    Show(rings);
+    for (int i = 0; rings && i < rings->childCount(); ++i) {
+        Transform* ring = rings->GetChild(i);
+        tween::Kill(ring->gameObject());
+        ring->localScale(Vector3(kTapRingStart, kTapRingStart, 1));
+        tween::Scale(ring, kTapRingEnd - 0.3f * i, 0.6f).SetLoops(-1, engine::LoopType::Restart);
+    }
+    StartCoroutine(BakeCone(on));
+}
+
+engine::Routine GameViewController1::BakeCone(Transform* on) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    Hide(Child(on, "Rings"));
+    Sfx("sound/handle");
+    co_await engine::OnCallback([&](engine::Resume r) { Play(coneMachineAni.get(), "2work", r); });
+    Transform* cone = Child(coneClip, "Cone");
+    if (!cone) co_return;
+    Show(cone);
+    // The cones baked so far stand in a row beside the machine ("Made/1".."3",
+    // where the stage has them): each tap on the handle shows one more.
+    if (Transform* made = Child(eggTube.get(), "Made")) Show(Child(made, std::to_string(eggTubeCount)));
+    PlayRandomPosSmallParticle(cone->position());
+    PlayAwardVo2Count();
+    Sfx("sound/cone" + std::to_string(eggTubeCount));
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(cone, r, 0.15f, 1); });
+    if (eggTubeCount == 3) {
+        PlayRandomSmallParticle(Vector3());
+        co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+        Hide(eggTube.get());
+        AddMilkStart();
+        co_return;
+    }
+    ++eggTubeCount;
+    if (!coneClip) co_return;
+    co_await tween::LocalMoveX(coneClip.get(), 10, 0.9f).Completed();
+    Hide(cone);
+    co_await tween::LocalMoveX(coneClip.get(), 4, 0.9f).SetEase(Ease::OutBack).Completed();
+    EggTubeConeMachine();
 }
 
 }  // namespace game::Level2

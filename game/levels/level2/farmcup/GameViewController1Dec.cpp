@@ -47,20 +47,18 @@ void GameViewController1::DecStart() {
     if (BaseGameUIController* ui = UI(); ui && ui->bottomSecondBar)
         if (Transform* area = ui->bottomSecondBar->parent()) Show(area);
     Show(dec);
-    engine::Ref<GameViewController1> self(this);
     if (dec) tween::LocalMoveY(dec.get(), -1, 0);
     if (conveyorAni)
-        tween::LocalMoveY(conveyorAni->transform(), -7, 0).OnComplete([self] {
-            if (self && self->conveyorAni) Show(self->conveyorAni->transform());
-        });
+        tween::LocalMoveY(conveyorAni->transform(), -7, 0).OnComplete(engine::Bound(this, [this] {
+            if (conveyorAni) Show(conveyorAni->transform());
+        }));
     ConveyorStar(0.1f);
     Sfx("vocal/37");
     if (!cup) return;
-    tween::LocalMoveX(cup.get(), 0, 2).OnComplete([self] {
-        if (!self) return;
-        self->ConveyorStop();
-        OpenBar(self->bi);
-    });
+    tween::LocalMoveX(cup.get(), 0, 2).OnComplete(engine::Bound(this, [this] {
+        ConveyorStop();
+        OpenBar(bi);
+    }));
 }
 
 bool GameViewController1::IconNumber(Transform* icon, std::string& group, int& n) const {
@@ -105,29 +103,23 @@ void GameViewController1::OnChangesprinkle(Transform* t) {
             for (int i = 0; i < sParent->childCount(); ++i) engine::Object::Destroy(sParent->GetChild(i)->gameObject());
         return;
     }
-    if (!sprinkleAni) return;
-    engine::Ref<GameViewController1> self(this);
-    MachineIn(sprinkleAni.get(), "icon_sprinkle_1", n, true, -0.5f, [self, n] {
-        if (!self) return;
-        Play(self->sprinkleAni.get(), "3work", [self, n] {
-            if (!self) return;
-            TimeScale(self->sprinkleAni.get(), 0);
-            self->StartCoroutine(self->CreateSprinkle(
-                10, "Dec2/sprinkle/1/sprinkle" + std::to_string(n) + "_", true, self->sParent.get(), [self] {
-                    if (!self || !self->sprinkleAni) return;
-                    Sfx("sound/machine_arm");
-                    self->PlayAwardVo2Count();
-                    tween::LocalMoveX(self->sprinkleAni->transform(), -5.5f, 0.9f).SetEase(Ease::InBack).OnComplete(
-                        [self] {
-                            if (!self) return;
-                            TimeScale(self->sprinkleAni.get(), 1);
-                            OpenBar(self->bi);
-                            self->OfferChoiceButtons(false);
-                            BlockLayer::Remove(0);
-                        });
-                }));
-        });
+    if (sprinkleAni) StartCoroutine(SprinkleTheCup(n));
+}
+
+engine::Routine GameViewController1::SprinkleTheCup(int n) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(sprinkleAni.get(), "icon_sprinkle_1", n, true, -0.5f, r); });
+    co_await engine::OnCallback([&](engine::Resume r) { Play(sprinkleAni.get(), "3work", r); });
+    TimeScale(sprinkleAni.get(), 0);
+    co_await engine::OnCallback([&](engine::Resume r) {
+        StartCoroutine(CreateSprinkle(10, "Dec2/sprinkle/1/sprinkle" + std::to_string(n) + "_", true, sParent.get(), r));
     });
+    Sfx("sound/machine_arm");
+    PlayAwardVo2Count();
+    co_await tween::LocalMoveX(sprinkleAni->transform(), -5.5f, 0.9f).SetEase(Ease::InBack).Completed();
+    TimeScale(sprinkleAni.get(), 1);
+    OpenBar(bi);
+    OfferChoiceButtons(false);
+    BlockLayer::Remove(0);
 }
 
 engine::Routine GameViewController1::CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
@@ -176,14 +168,8 @@ bool GameViewController1::DecIconStart(Transform* icon, std::string& group, int&
 }
 
 void GameViewController1::OfferChoiceButtons(bool withBefore) {
-    engine::Ref<GameViewController1> self(this);
-    if (withBefore)
-        ShowBeforeBtn([self] {
-            if (self) self->BefBtnFun();
-        });
-    ShowNextBtn([self] {
-        if (self) self->NexBtnFun();
-    });
+    if (withBefore) ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
 }
 
 void GameViewController1::MachineIn(engine::SkeletonComponent* ani, const std::string& slot, int n, bool alongX, float to,
@@ -209,61 +195,56 @@ void GameViewController1::DressCupByMachine(Transform* t, engine::SkeletonCompon
         ClearPicture(targetTrans);
         return;
     }
-    if (!Ani) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<engine::SkeletonComponent> rani(Ani);
-    engine::Ref<Transform> rtarget(targetTrans);
-    const std::string iconName = t->gameObject()->name();
-    MachineIn(Ani, changeSlot, n, alongX, to, [=] {
-        if (!self || !rani) return;
-        Play(rani.get(), playAniName, false);
-        // A machine from the side sprays its decoration on; one from above comes down on the cup.
-        self->StartCoroutine(self->DelayCallBack(alongX ? 0.4f : 0.8f, [=] {
-            if (!self || !rani) return;
-            if (!alongX) Sfx("sound/machine_lid");
-            self->PlayAwardVo2Count();
-            if (alongX) {
-                PlayPs(self->aPiece ? Child(self->aPiece->parent(), "Sprinkle_P1") : nullptr);
-                self->PlayRandomMagic();
-            } else {
-                self->PlayRandomSmallParticle(Vector3());
-            }
-            if (self->cup) self->Shake(self->cup.get(), nullptr, 0.15f, 1);
-            if (!alongX && self->aPiece && self->aPiece->parent()) self->Shake(self->aPiece->parent(), nullptr, 0.15f, 1);
-            if (auto* sr = RendererOf(rtarget.get())) sr->sprite(self->DecorationSprite(group, iconName));
-            Sfx("sound/machine_arm");
-            Transform* m = rani->transform();
-            (alongX ? tween::LocalMoveX(m, -5, 0.9f) : tween::LocalMoveY(m, 5, 0.9f)).OnComplete([=] {
-                if (!self) return;
-                BlockLayer::Remove(alongX ? 0.6f : 0);
-                self->OfferChoiceButtons(before);
-                OpenBar(self->bi);
-            });
-        }));
-    });
+    if (Ani)
+        StartCoroutine(DressTheCup(Ani, targetTrans, changeSlot, playAniName, group, t->gameObject()->name(), n, alongX, to,
+                                   before));
+}
+
+engine::Routine GameViewController1::DressTheCup(engine::SkeletonComponent* ani, Transform* target, std::string changeSlot,
+                                                 std::string playAniName, std::string group, std::string iconName, int n,
+                                                 bool alongX, float to, bool before) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(ani, changeSlot, n, alongX, to, r); });
+    Play(ani, playAniName, false);
+    // A machine from the side sprays its decoration on; one from above comes down on the cup.
+    co_await engine::Seconds(alongX ? 0.4f : 0.8f);
+    if (!alongX) Sfx("sound/machine_lid");
+    PlayAwardVo2Count();
+    if (alongX) {
+        PlayPs(aPiece ? Child(aPiece->parent(), "Sprinkle_P1") : nullptr);
+        PlayRandomMagic();
+    } else {
+        PlayRandomSmallParticle(Vector3());
+    }
+    if (cup) Shake(cup.get(), nullptr, 0.15f, 1);
+    if (!alongX && aPiece && aPiece->parent()) Shake(aPiece->parent(), nullptr, 0.15f, 1);
+    if (auto* sr = RendererOf(target)) sr->sprite(DecorationSprite(group, iconName));
+    Sfx("sound/machine_arm");
+    Transform* m = ani->transform();
+    co_await (alongX ? tween::LocalMoveX(m, -5, 0.9f) : tween::LocalMoveY(m, 5, 0.9f)).Completed();
+    BlockLayer::Remove(alongX ? 0.6f : 0);
+    OfferChoiceButtons(before);
+    OpenBar(bi);
 }
 
 void GameViewController1::NexBtnFun() {
     ClearBerforeBtn();
     ClearNextBtn();
     const int old = bi++;
-    engine::Ref<GameViewController1> self(this);
     switch (old) {
         case 2:
         case 4: {
             BlockLayer::Show("BlockLayer2");
             CloseBar();
             const bool toPackage = old == 4;
-            StartCoroutine(Capture_wave([self, toPackage] {
-                if (!self) return;
+            StartCoroutine(Capture_wave(engine::Bound(this, [this, toPackage] {
                 if (toPackage) {
                     if (BaseGameUIController* ui = UI()) Show(ui->transform()->Find("ADBG"));
-                    self->CompleteDec();
+                    CompleteDec();
                 } else {
-                    self->IceStart();
+                    IceStart();
                 }
                 BlockLayer::Remove(0);
-            }));
+            })));
             break;
         }
         case 3:
@@ -290,98 +271,83 @@ void GameViewController1::IceStart() {
     if (Transform* sprinkles = Child(dec, "ShowSprinkle")) sprinkles->SetParent(cup.get(), true);
     Show(Child(cup, "IceClip"));
     Sfx("vocal/18");
-    engine::Ref<GameViewController1> self(this);
-    tween::LocalMoveY(cup.get(), -0.8f, 0).OnComplete([self] {
-        if (!self || !self->ice) return;
-        self->ObsDomoveInAndWait(self->ice.get(), [self] {
-            if (self) self->IceClose(Child(self->ice, "Close"));
-        }, 0.2f, true);
-    });
+    tween::LocalMoveY(cup.get(), -0.8f, 0).OnComplete(engine::Bound(this, [this] {
+        if (ice)
+            ObsDomoveInAndWait(ice.get(), engine::Bound(this, [this] { IceClose(Child(ice, "Close")); }), 0.2f, true);
+    }));
 }
 
 void GameViewController1::IceClose(Transform* tran) {
-    if (!tran) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(tran, [self] {
-        if (!self || !self->cup) return;
-        Sfx("tool/oven_open");
-        Hide(Child(self->ice, "Close"));
-        Show(Child(self->ice, "Open"));
-        self->ObsDomoveInAndWait(self->cup.get(), [self] {
-            if (!self) return;
-            Transform* holder = Child(self->cup, "IceClip");
-            if (!holder) return;
-            engine::Ref<Transform> rholder(holder);
-            self->ObMoveAway(holder, 1, [self, rholder] {
-                if (!self) return;
-                Hide(rholder.get());
-                self->IceOpen(Child(self->ice, "Open/On"));
-            });
-        }, 0.2f, true);
-    }, false);
+    if (tran) StartCoroutine(CupIntoTheFreezer(tran));
+}
+
+engine::Routine GameViewController1::CupIntoTheFreezer(Transform* door) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(door, r, false); });
+    Sfx("tool/oven_open");
+    Hide(Child(ice, "Close"));
+    Show(Child(ice, "Open"));
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(cup.get(), r, 0.2f, true); });
+    Transform* holder = Child(cup, "IceClip");
+    if (!holder) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(holder, 1, r); });
+    Hide(holder);
+    IceOpen(Child(ice, "Open/On"));
 }
 
 void GameViewController1::IceOpen(Transform* tran) {
-    if (!tran) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(tran, [self] {
-        if (!self || !self->ice) return;
-        Sfx("tool/oven_open");
-        Hide(Child(self->ice, "Open"));
-        Show(Child(self->ice, "Close"));
-        if (BaseGameUIController* ui = UI())
-            if (Transform* opb = ui->transform()->Find("OPB")) self->indicator = opb->gameObject()->GetComponent<ProgressIndicator>();
-        if (self->indicator) {
-            self->indicator->showProgress("ice");
-            if (self->indicator->mark) tween::Scale(self->indicator->mark->transform(), 1, 0);
-        } else {
-            engine::Debug::LogWarning("Level2.GameViewController1: the UI has no \"OPB\" progress indicator");
-        }
-        self->IceTime = 10;
-        Show(Child(self->ice, "SnowIce"));
-        Loop("tool/ice");
-        tween::ShakeScale(self->ice.get(), 10, 0.1f, 1, 30, false).OnComplete([self] {
-            if (!self) return;
-            Hide(Child(self->ice, "SnowIce"));
-            StopLoop("tool/ice");
-            self->IceClose2(Child(self->ice, "Close"));
-        });
-    }, false);
+    if (tran) StartCoroutine(Freeze(tran));
+}
+
+engine::Routine GameViewController1::Freeze(Transform* door) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(door, r, false); });
+    Sfx("tool/oven_open");
+    Hide(Child(ice, "Open"));
+    Show(Child(ice, "Close"));
+    if (BaseGameUIController* ui = UI())
+        if (Transform* opb = ui->transform()->Find("OPB")) indicator = opb->gameObject()->GetComponent<ProgressIndicator>();
+    if (indicator) {
+        indicator->showProgress("ice");
+        if (indicator->mark) tween::Scale(indicator->mark->transform(), 1, 0);
+    } else {
+        engine::Debug::LogWarning("Level2.GameViewController1: the UI has no \"OPB\" progress indicator");
+    }
+    IceTime = 10;
+    Show(Child(ice, "SnowIce"));
+    Loop("tool/ice");
+    co_await tween::ShakeScale(ice.get(), 10, 0.1f, 1, 30, false).Completed();
+    Hide(Child(ice, "SnowIce"));
+    StopLoop("tool/ice");
+    IceClose2(Child(ice, "Close"));
 }
 
 void GameViewController1::IceClose2(Transform* tran) {
-    if (!tran) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(tran, [self] {
-        if (!self || !self->ice || !self->cup) return;
-        Sfx("tool/oven_open");
-        Hide(Child(self->ice, "Close"));
-        Show(Child(self->ice, "Open"));
-        Vector3 p = self->ice->localPosition();
-        self->ice->localPosition(Vector3(p.x, p.y, 5));
-        Show(Child(self->ice, "BlackBG"));
-        self->Jump(self->cup.get(), [self] {
-            if (!self || !self->cup) return;
-            self->PlayParticleByPath("Particles/SnowBig", Vector3(0, 0.9f, 0));
-            self->PlayAwardVo(false);
-            self->Shake(self->cup.get(), nullptr, 0.15f, 1);
-        }, false, 1, 0.5f, 1, 0.5f);
-        self->NextStep([self] {
-            if (!self || !self->cup) return;
-            Hide(Child(self->ice, "BlackBG"));
-            Hide(self->ice.get());
-            if (self->conveyorAni) Show(self->conveyorAni->transform());
-            self->ConveyorStar(0.1f);
-            self->cup->localPosition(Vector3(-5, -0.5f, -0.001f));
-            tween::LocalMoveX(self->cup.get(), 0, 2).OnComplete([self] {
-                if (!self) return;
-                self->ConveyorStop();
-                if (Transform* sprinkles = Child(self->cup, "ShowSprinkle")) sprinkles->SetParent(self->dec.get(), true);
-                Sfx("vocal/38");
-                OpenBar(self->bi);
-            });
-        }, 0.3f);
-    }, false);
+    if (tran) StartCoroutine(CupOutOfTheFreezer(tran));
+}
+
+engine::Routine GameViewController1::CupOutOfTheFreezer(Transform* door) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(door, r, false); });
+    Sfx("tool/oven_open");
+    Hide(Child(ice, "Close"));
+    Show(Child(ice, "Open"));
+    Vector3 p = ice->localPosition();
+    ice->localPosition(Vector3(p.x, p.y, 5));
+    Show(Child(ice, "BlackBG"));
+    Jump(cup.get(), engine::Bound(this, [this] {
+        PlayParticleByPath("Particles/SnowBig", Vector3(0, 0.9f, 0));
+        PlayAwardVo(false);
+        Shake(cup.get(), nullptr, 0.15f, 1);
+    }), false, 1, 0.5f, 1, 0.5f);
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Hide(Child(ice, "BlackBG"));
+    Hide(ice.get());
+    if (conveyorAni) Show(conveyorAni->transform());
+    ConveyorStar(0.1f);
+    cup->localPosition(Vector3(-5, -0.5f, -0.001f));
+    co_await tween::LocalMoveX(cup.get(), 0, 2).Completed();
+    ConveyorStop();
+    if (Transform* sprinkles = Child(cup, "ShowSprinkle")) sprinkles->SetParent(dec.get(), true);
+    Sfx("vocal/38");
+    OpenBar(bi);
 }
 
 // ---- package and eat hook ------------------------------------------------------------------------
@@ -398,7 +364,6 @@ void GameViewController1::CompleteDec() {
     dec->localPosition(Vector3(d.x, 2, d.z));
     if (Transform* sprinkles = Child(dec, "ShowSprinkle")) sprinkles->SetParent(cup.get(), true);
     Sfx("vocal/25");
-    engine::Ref<GameViewController1> self(this);
     for (int k = 1; k <= 3; ++k) {
         engine::GameObject* copy = engine::Instantiate(cup->gameObject(), dec.get(), false);
         copy->name(std::to_string(k));
@@ -408,32 +373,30 @@ void GameViewController1::CompleteDec() {
         col->size({2, 3});
         col->enabled(false);
         if (auto* l = copy->GetComponent<SpriteDragHoverListener>())
-            l->callBack.OnHoverEnterEvent.AddListener([self](engine::GameObject* g1, engine::GameObject* g2) {
-                if (self) self->OnCupHover(g1, g2);
-            });
+            l->callBack.OnHoverEnterEvent.AddListener(
+                engine::Bound(this, [this](engine::GameObject* g1, engine::GameObject* g2) { OnCupHover(g1, g2); }));
         copy->transform()->localScale(Vector3(0.7f, 0.7f, 0.7f));
         SetCollider(copy->transform()->Find("ShowSprinkle/Sparent"), false);
     }
     Hide(cup.get());
     IceCount = 1;
     if (!package) return;
-    ToolJumpIn(package.get(), [self] {
-        if (self) self->CupDropStart();
-    }, 1.6f);
+    ToolJumpIn(package.get(), engine::Bound(this, [this] { CupDropStart(); }), 1.6f);
 }
 
 void GameViewController1::CupDropStart() {
     Transform* copy = Child(dec, std::to_string(IceCount));
     if (!copy) return;
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rcopy(copy);
-    tween::LocalMoveX(copy, 0, 2).OnComplete([self, rcopy] {
-        if (!self || !rcopy) return;
-        self->ConveyorStop();
-        self->ShowMoveHand(rcopy.get(), self->package.get(), 0.5f);
-        SetCollider(rcopy.get(), true);
-    });
+    StartCoroutine(CupAlongTheBelt(engine::Ref<Transform>(copy)));
+}
+
+engine::Routine GameViewController1::CupAlongTheBelt(engine::Ref<Transform> copy) {
+    co_await tween::LocalMoveX(copy.get(), 0, 2).Completed();
+    if (!copy) co_return;
+    ConveyorStop();
+    ShowMoveHand(copy.get(), package.get(), 0.5f);
+    SetCollider(copy.get(), true);
 }
 
 void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject* g2) {
@@ -443,37 +406,35 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
     Transform* place = g2->transform()->Find(g1->name() + "Pos");
     tween::Scale(g1->transform(), 0.6f, 0.5f);
     Sfx("sound/basket", 0.3f);
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> pack(g2->transform());
     const Vector3 to = place ? place->position() : g2->transform()->position();
-    tween::Move(g1->transform(), to, 0.5f).OnComplete([self, pack] {
-        if (!self || !pack) return;
-        self->PlayAwardVo2Count();
-        self->PlayRandomPosSmallParticle(pack->position());
-        if (self->IceCount != 3) {
-            ++self->IceCount;
-            self->CupDropStart();
-            return;
-        }
-        for (const char* k : {"1", "2", "3"}) Hide(Child(self->dec, k));
-        Show(pack->Find("PackageClose"));
-        if (auto* sr = RendererOf(pack->Find("PackageMask"))) sr->enabled(false);
-        if (auto* sr = RendererOf(pack.get())) sr->enabled(false);
-        self->Shake(pack.get(), [self] {
-            if (!self) return;
-            self->BoxShowBlack();
-            self->NextStep([self] {
-                if (!self || !self->dec) return;
-                Vector3 d = self->dec->localPosition();
-                self->dec->localPosition(Vector3(d.x, 0.5f, d.z));
-                // The package's backdrop goes with it; the eat scene shows the stage again.
-                Hide(Child(self->dec, "BlackBG"));
-                Hide(self->dec.get());
-                if (self->conveyorAni) Hide(self->conveyorAni->transform());
-                self->TransPortStart();
-            }, 0.3f);
-        }, 0.15f, 1);
-    });
+    StartCoroutine(CupIntoThePackage(g1->transform(), engine::Ref<Transform>(g2->transform()), to));
+}
+
+engine::Routine GameViewController1::CupIntoThePackage(Transform* copy, engine::Ref<Transform> pack, Vector3 to) {
+    co_await tween::Move(copy, to, 0.5f).Completed();
+    if (!pack) co_return;
+    PlayAwardVo2Count();
+    PlayRandomPosSmallParticle(pack->position());
+    if (IceCount != 3) {
+        ++IceCount;
+        CupDropStart();
+        co_return;
+    }
+    for (const char* k : {"1", "2", "3"}) Hide(Child(dec, k));
+    Show(pack->Find("PackageClose"));
+    if (auto* sr = RendererOf(pack->Find("PackageMask"))) sr->enabled(false);
+    if (auto* sr = RendererOf(pack.get())) sr->enabled(false);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(pack.get(), r, 0.15f, 1); });
+    BoxShowBlack();
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    if (!dec) co_return;
+    Vector3 d = dec->localPosition();
+    dec->localPosition(Vector3(d.x, 0.5f, d.z));
+    // The package's backdrop goes with it; the eat scene shows the stage again.
+    Hide(Child(dec, "BlackBG"));
+    Hide(dec.get());
+    if (conveyorAni) Hide(conveyorAni->transform());
+    TransPortStart();
 }
 
 void GameViewController1::OnTransPortEnd() { OpenLidEat(); }

@@ -29,6 +29,9 @@ void BindHoverChildren(Transform* parent, F handler) {
     }
 }
 
+// How far the glow round the next cup to go onto the cow swells while it waits.
+constexpr float kNextCupPulse = 1.15f;
+
 }  // namespace
 
 // ---- farm, cows and milking --------------------------------------------------------------
@@ -42,34 +45,29 @@ void GameViewController1::FarmStart() {
     if (Transform* cows = Child(farm, "Cows"))
         for (int i = 0; i < cows->childCount(); ++i) CowBehavior(cows->GetChild(i));
     Loop("sound/cow_eat");
+    StartCoroutine(FarmToMilking());
+}
 
-    engine::Ref<GameViewController1> self(this);
-    StartCoroutine(DelayCallBack(4, [self] {
-        if (!self) return;
-        Transform* click = Child(self->farm, "Click");
-        if (!click) return;
-        self->ShowClickHand(click);
-        SetCollider(click, true);
-        auto* touch = click->gameObject()->GetComponent<SpriteTouch>();
-        if (!touch) return;
-        engine::Ref<Transform> rclick(click);
-        touch->onClick().AddListener([self, rclick] {
-            if (!self || !rclick) return;
-            StopLoop("sound/cow_eat");
-            Sfx("sound/cow");
-            SetCollider(rclick.get(), false);
-            Play(SkeletonOf(Child(self->farm, "Cows/cow1")), "4grow_up", false);
-            self->HideClickHand();
-            tween::Scale(self->farm.get(), 1.5f, 4).OnComplete([self] {
-                if (!self) return;
-                self->StartCoroutine(self->Capture_wave([self] {
-                    if (!self) return;
-                    Hide(self->farm.get());
-                    self->CowWorkStart();
-                }));
-            });
-        });
-    }));
+engine::Routine GameViewController1::FarmToMilking() {
+    co_await engine::Seconds(4);
+    Transform* click = Child(farm, "Click");
+    if (!click) co_return;
+    ShowClickHand(click);
+    SetCollider(click, true);
+    auto* touch = click->gameObject()->GetComponent<SpriteTouch>();
+    if (!touch) co_return;
+    uint64_t tapped = 0;
+    co_await engine::OnCallback([&](engine::Resume r) { tapped = touch->onClick().AddListener(r); });
+    touch->onClick().RemoveListener(tapped);
+    StopLoop("sound/cow_eat");
+    Sfx("sound/cow");
+    SetCollider(click, false);
+    Play(SkeletonOf(Child(farm, "Cows/cow1")), "4grow_up", false);
+    HideClickHand();
+    co_await tween::Scale(farm.get(), 1.5f, 4).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r)); });
+    Hide(farm.get());
+    CowWorkStart();
 }
 
 void GameViewController1::CowBehavior(Transform* cow) {
@@ -93,16 +91,16 @@ void GameViewController1::CowWorkStart() {
     Play(SkeletonOf(Child(cowWork, "Cow")), "5standby", true);
     Sfx("vocal/26");
     Transform* machine = Child(cowWork, "Pipe");
-    if (!machine) return;
-    engine::Ref<GameViewController1> self(this);
-    ObsDomoveInAndWait(machine, [self] {
-        if (!self) return;
-        Sfx("sound/machine_in");
-        BindHoverChildren(self->pipeSmallTool.get(), [self](engine::GameObject* p, engine::GameObject* t) {
-            if (self) self->OnPipeSamllHover(p, t);
-        });
-        self->ShowMoveHand(Child(self->pipeSmallTool, "1"), Child(self->cowWork, "Cow/Hover"), 0.5f);
-    }, 0.9f, false);
+    if (machine) StartCoroutine(MilkingMachineIn(machine));
+}
+
+engine::Routine GameViewController1::MilkingMachineIn(Transform* machine) {
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(machine, r, 0.9f, false); });
+    Sfx("sound/machine_in");
+    BindHoverChildren(pipeSmallTool.get(), engine::Bound(this, [this](engine::GameObject* p, engine::GameObject* t) {
+        OnPipeSamllHover(p, t);
+    }));
+    ShowMoveHand(Child(pipeSmallTool, "1"), Child(cowWork, "Cow/Hover"), 0.5f);
 }
 
 void GameViewController1::OnPipeSamllHover(engine::GameObject* pipeObject, engine::GameObject* target) {
@@ -113,71 +111,73 @@ void GameViewController1::OnPipeSamllHover(engine::GameObject* pipeObject, engin
     PlayAwardVo(false);
     if (pipe)
         if (auto* slot = pipe->GetSlot(pipeObject->name())) slot->displayIndex(0);
+    // The teat's faint place gives way to the tube now on it.
+    Hide(Child(cowWork, "Teats/" + pipeObject->name()));
     // The removed pipe is still counted until the frame ends: 3, 2, 1 left.
     const int left = pipeSmallTool ? pipeSmallTool->childCount() : 1;
     Sfx("sound/milktub" + std::to_string(4 - left));
-    if (left == 1) OnPipeWork();
+    if (left == 1) {
+        OnPipeWork();
+        return;
+    }
+    // The drag hint shows the first cup only: a glow swells and shrinks round the
+    // next one until it is taken, so the child sees which cup goes onto the cow next.
+    for (int i = 0; i < pipeSmallTool->childCount(); ++i) {
+        Transform* next = pipeSmallTool->GetChild(i);
+        if (next->gameObject() == pipeObject) continue;
+        if (Transform* glow = Child(next, "Glow")) {
+            Show(glow);
+            tween::Scale(glow, kNextCupPulse, 0.4f).SetLoops(-1, engine::LoopType::Yoyo);
+        }
+        break;
+    }
 }
 
 void GameViewController1::OnPipeWork() {
     if (!pipe) return;
+    if (Transform* on = Child(pipe->transform(), "On")) StartCoroutine(Milking(on));
+}
+
+engine::Routine GameViewController1::Milking(Transform* on) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    pipe->Play("2work");
+    if (auto* lamp = pipe->GetSlot("on_off")) lamp->displayIndex(1);
+    Loop("sound/addwater");
+    co_await engine::Seconds(6);
+    StopLoop("sound/addwater");
+    pipe->Play("1standby");
+    for (const char* s : {"1", "2", "3"})
+        if (auto* slot = pipe->GetSlot(s)) slot->displayIndex(-1);
     Transform* machine = pipe->transform();
-    Transform* on = Child(machine, "On");
-    if (!on) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(on, [self] {
-        if (!self || !self->pipe) return;
-        self->pipe->Play("2work");
-        if (auto* lamp = self->pipe->GetSlot("on_off")) lamp->displayIndex(1);
-        Loop("sound/addwater");
-        self->StartCoroutine(self->DelayCallBack(6, [self] {
-            if (!self || !self->pipe) return;
-            StopLoop("sound/addwater");
-            self->pipe->Play("1standby");
-            for (const char* s : {"1", "2", "3"})
-                if (auto* slot = self->pipe->GetSlot(s)) slot->displayIndex(-1);
-            Transform* m = self->pipe->transform();
-            engine::Ref<Transform> rm(m);
-            tween::LocalMove(m, Vector3(-2, -4.5f, -0.5f), 0.9f).SetEase(Ease::OutBack).OnComplete([self, rm] {
-                if (!self || !rm) return;
-                Sfx("tool/place", 0.3f);
-                Sfx("tool/place", 0.7f);
-                self->Jump(rm.get(), [self, rm] {
-                    if (!self || !rm) return;
-                    self->Jump(rm.get(), [self] {
-                        if (!self) return;
-                        self->PlayRandomBigParticle(Vector3());
-                        self->PlayAwardVo(false);
-                        self->NextStep([self] {
-                            if (!self) return;
-                            Bgm("sound/bgm_lv2");
-                            Hide(self->cowWork.get());
-                            self->EggStart();
-                        }, 0.3f);
-                    }, false, 1, 0.5f, 1, 0.5f);
-                }, false, 1, 0.5f, 1, 0.5f);
-            });
-        }));
-    }, false);
+    co_await tween::LocalMove(machine, Vector3(-2, -4.5f, -0.5f), 0.9f).SetEase(Ease::OutBack).Completed();
+    Sfx("tool/place", 0.3f);
+    Sfx("tool/place", 0.7f);
+    for (int hop = 0; hop < 2; ++hop)
+        co_await engine::OnCallback([&](engine::Resume r) { Jump(machine, r, false, 1, 0.5f, 1, 0.5f); });
+    PlayRandomBigParticle(Vector3());
+    PlayAwardVo(false);
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Bgm("sound/bgm_lv2");
+    Hide(cowWork.get());
+    EggStart();
 }
 
 // ---- eggs and the egg truck ---------------------------------------------------------------
 
 void GameViewController1::EggStart() {
     Show(egg);
-    if (!henHouse) return;
-    engine::Ref<GameViewController1> self(this);
-    ObsDomoveInAndWait(henHouse.get(), [self] {
-        if (!self) return;
-        BindHoverChildren(Child(self->henHouse, "Eggs"), [self](engine::GameObject* e, engine::GameObject* t) {
-            if (self) self->OnEggHover(e, t);
-        });
-        Sfx("vocal/27");
-        if (!self->boxEggTool) return;
-        self->ObsDomoveInAndWait(self->boxEggTool.get(), [self] {
-            if (self) self->ShowMoveHand(Child(self->henHouse, "Eggs/1"), self->boxEggTool.get(), 0.5f);
-        }, 0.2f, true);
-    }, 0.2f, true);
+    if (henHouse) StartCoroutine(HenHouseIn());
+}
+
+engine::Routine GameViewController1::HenHouseIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(henHouse.get(), r, 0.2f, true); });
+    BindHoverChildren(Child(henHouse, "Eggs"), engine::Bound(this, [this](engine::GameObject* e, engine::GameObject* t) {
+        OnEggHover(e, t);
+    }));
+    Sfx("vocal/27");
+    if (!boxEggTool) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(boxEggTool.get(), r, 0.2f, true); });
+    ShowMoveHand(Child(henHouse, "Eggs/1"), boxEggTool.get(), 0.5f);
 }
 
 void GameViewController1::OnEggHover(engine::GameObject* eggObject, engine::GameObject* target) {
@@ -194,12 +194,9 @@ void GameViewController1::OnEggHover(engine::GameObject* eggObject, engine::Game
     Transform* eggs = Child(henHouse, "Eggs");
     const int count = eggs ? eggs->childCount() : 1;  // the removed egg included
     if (count % 2 == 0) PlayAwardVo(false);
-    if (count == 1 && lidTool) {
-        engine::Ref<GameViewController1> self(this);
-        ToolJumpIn(lidTool.get(), [self] {
-            if (self) self->ShowMoveHand(self->lidTool.get(), self->boxEggTool.get(), 0.5f);
-        }, 0.1f);
-    }
+    if (count == 1 && lidTool)
+        ToolJumpIn(lidTool.get(), engine::Bound(this, [this] { ShowMoveHand(lidTool.get(), boxEggTool.get(), 0.5f); }),
+                   0.1f);
 }
 
 void GameViewController1::OnLidToolHover(CollisionTriggerTool* tool) {
@@ -210,26 +207,21 @@ void GameViewController1::OnLidToolHover(CollisionTriggerTool* tool) {
     Sfx("sound/egg_lid");
     Show(Child(boxEggTool, "Lid"));
     Show(Child(egg, "BlackBG"));
-    if (!boxEggTool) return;
-    engine::Ref<GameViewController1> self(this);
-    tween::LocalMoveY(boxEggTool.get(), 0, 0.9f).SetEase(Ease::OutBack).SetDelay(0.1f).OnComplete([self] {
-        if (!self || !self->boxEggTool) return;
-        self->Jump(self->boxEggTool.get(), [self] {
-            if (!self || !self->boxEggTool) return;
-            self->Shake(self->boxEggTool.get(), [self] {
-                if (!self) return;
-                self->PlayAwardVo(false);
-                self->PlayRandomBigParticle(Vector3());
-                self->NextStep([self] {
-                    if (!self) return;
-                    Hide(self->henHouse.get());
-                    Hide(Child(self->egg, "BlackBG"));
-                    Hide(self->boxEggTool.get());
-                    self->CarStart();
-                }, 0.3f);
-            }, 0.15f, 1);
-        }, true, 1.1f, 0.5f, 1, 0.5f);
-    });
+    if (boxEggTool) StartCoroutine(BoxToTheTruck());
+}
+
+engine::Routine GameViewController1::BoxToTheTruck() {
+    Transform* box = boxEggTool.get();
+    co_await tween::LocalMoveY(box, 0, 0.9f).SetEase(Ease::OutBack).SetDelay(0.1f).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { Jump(box, r, true, 1.1f, 0.5f, 1, 0.5f); });
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(box, r, 0.15f, 1); });
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Hide(henHouse.get());
+    Hide(Child(egg, "BlackBG"));
+    Hide(box);
+    CarStart();
 }
 
 void GameViewController1::CarStart(Transform* truck, Action action) {
@@ -260,25 +252,26 @@ void GameViewController1::CarStart() {
     Show(articleCar);
     if (!car) return;
     CarStart(car.get());
-    engine::Ref<GameViewController1> self(this);
-    tween::Move(car.get(), Vector3(0, 0.7f, -0.1f), 4).OnComplete([self] {
-        if (!self || !self->car) return;
-        if (Transform* rail = Child(self->car, "HuLan")) tween::LocalMoveY(rail, -1, 0.3f);
-        self->CarStop(self->car.get());
-        BindHoverChildren(self->articleCar.get(), [self](engine::GameObject* l, engine::GameObject* t) {
-            if (self) self->OnArticleCar(l, t);
-        });
-        Transform* loads = self->articleCar.get();
-        if (!loads || loads->childCount() < 2) return;
-        engine::Ref<Transform> first(loads->GetChild(0)), second(loads->GetChild(1));
-        self->ObsDomoveInAndWait(first.get(), [self, first, second] {
-            if (!self || !second) return;
-            Sfx("vocal/28");
-            self->ObsDomoveInAndWait(second.get(), [self, first] {
-                if (self && first) self->ShowMoveHand(first.get(), self->car.get(), 0.5f);
-            }, 0.2f, true);
-        }, 0.2f, true);
-    });
+    StartCoroutine(TruckArrives());
+}
+
+engine::Routine GameViewController1::TruckArrives() {
+    co_await tween::Move(car.get(), Vector3(0, 0.7f, -0.1f), 4).Completed();
+    if (Transform* rail = Child(car, "HuLan")) tween::LocalMoveY(rail, -1, 0.3f);
+    CarStop(car.get());
+    BindHoverChildren(articleCar.get(), engine::Bound(this, [this](engine::GameObject* l, engine::GameObject* t) {
+        OnArticleCar(l, t);
+    }));
+    Transform* loads = articleCar.get();
+    if (!loads || loads->childCount() < 2) co_return;
+    // The child may load either one onto the truck (and so remove it) while the
+    // other still comes in.
+    engine::Ref<Transform> first(loads->GetChild(0)), second(loads->GetChild(1));
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(first.get(), r, 0.2f, true); });
+    if (!second) co_return;
+    Sfx("vocal/28");
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(second.get(), r, 0.2f, true); });
+    if (first) ShowMoveHand(first.get(), car.get(), 0.5f);
 }
 
 void GameViewController1::OnArticleCar(engine::GameObject* load, engine::GameObject* target) {
@@ -305,18 +298,17 @@ void GameViewController1::OnArticleCar(engine::GameObject* load, engine::GameObj
         rail->localPosition(Vector3(p.x, p.y, -3));
         tween::LocalMoveY(rail, -0.3f, 0.2f);
     }
-    engine::Ref<GameViewController1> self(this);
-    tween::Move(car.get(), Vector3(9, 0, 0), 3).SetDelay(2).OnComplete([self] {
-        if (!self) return;
-        self->CarStop(self->car.get());
-        self->NextStep([self] {
-            if (!self) return;
-            Hide(self->articleCar.get());
-            Hide(self->car.get());
-            Hide(self->egg.get());
-            self->StirStart();
-        }, 0.3f);
-    });
+    StartCoroutine(TruckLeaves());
+}
+
+engine::Routine GameViewController1::TruckLeaves() {
+    co_await tween::Move(car.get(), Vector3(9, 0, 0), 3).SetDelay(2).Completed();
+    CarStop(car.get());
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Hide(articleCar.get());
+    Hide(car.get());
+    Hide(egg.get());
+    StirStart();
 }
 
 }  // namespace game::Level2

@@ -37,83 +37,66 @@ void GameViewController1::AddMilkStart() {
 
 void GameViewController1::BringIn(engine::SkeletonComponent* ani, void (GameViewController1::*then)(Transform*)) {
     if (!ani) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> t(ani->transform());
-    ObsDomoveInAndWait(t.get(), [self, t, then] {
-        if (self && t) (self.get()->*then)(t.get());
-    }, 0.2f, true);
+    Transform* t = ani->transform();
+    ObsDomoveInAndWait(t, engine::Bound(this, [this, t, then] { (this->*then)(t); }), 0.2f, true);
 }
 
 void GameViewController1::PourThroughValve(Transform* source, engine::SkeletonComponent* ani, bool turnValve,
                                            std::function<void(Action)> fill, Action poured) {
-    Transform* on = Child(source, "On");
-    if (!on) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rsource(source);
-    engine::Ref<engine::SkeletonComponent> rani(ani);
-    SpriteClickMethod(on, [=] {
-        OpenValvePopup([=] {
-            if (!self || !rsource) return;
-            Sfx("sound/valve");
-            self->ShakeEffect(rsource.get(), 5);
-            Play(rani.get(), "2work", [=] {
-                if (!self || !rsource) return;
-                TimeScale(rani.get(), 0);
-                PlayPs(Child(rsource.get(), "P"));
-                if (Transform* valve = Child(rsource.get(), "On"); valve && turnValve)
-                    tween::RotateZ(valve, -359, 3, engine::RotateMode::Beyond360).SetRelative();
-                Loop("tool/add_water");
-                fill([=] {
-                    if (!self) return;
-                    Play(rani.get(), "1standby", false);
-                    StopLoop("tool/add_water");
-                    if (Transform* valve = Child(rsource.get(), "On"); valve && turnValve) tween::Kill(valve->gameObject());
-                    if (rsource) StopPs(Child(rsource.get(), "P"));
-                    if (poured) poured();
-                });
-            });
-        });
-    }, false);
+    if (Transform* on = Child(source, "On"))
+        StartCoroutine(PourValve(source, on, ani, turnValve, std::move(fill), std::move(poured)));
+}
+
+engine::Routine GameViewController1::PourValve(Transform* source, Transform* valve, engine::SkeletonComponent* ani,
+                                               bool turnValve, std::function<void(Action)> fill, Action poured) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(valve, r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { OpenValvePopup(r); });
+    Sfx("sound/valve");
+    ShakeEffect(source, 5);
+    co_await engine::OnCallback([&](engine::Resume r) { Play(ani, "2work", r); });
+    TimeScale(ani, 0);
+    PlayPs(Child(source, "P"));
+    if (turnValve) tween::RotateZ(valve, -359, 3, engine::RotateMode::Beyond360).SetRelative();
+    Loop("tool/add_water");
+    co_await engine::OnCallback([&](engine::Resume r) { fill(r); });
+    Play(ani, "1standby", false);
+    StopLoop("tool/add_water");
+    if (turnValve) tween::Kill(valve->gameObject());
+    StopPs(Child(source, "P"));
+    if (poured) poured();
 }
 
 void GameViewController1::JarMilk(Transform* can) {
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rcan(can);
-    PourThroughValve(can, jarMilkAni.get(), true, [self](Action done) {
-        if (!self) return;
-        TimeScale(self->jarAni.get(), 0.5f);
-        Play(self->jarAni.get(), "2work", std::move(done));
-    }, [self, rcan] {
-        if (!rcan) return;
-        self->PlayRandomSmallParticle(Vector3());
-        self->ObMoveAway(rcan.get(), 0.3f, [self] {
-            if (self && self->jarAni) self->Jar(self->jarAni->transform());
-        });
-    });
+    PourThroughValve(can, jarMilkAni.get(), true, engine::Bound(this, [this](Action done) {
+        TimeScale(jarAni.get(), 0.5f);
+        Play(jarAni.get(), "2work", std::move(done));
+    }), engine::Bound(this, [this, can] {
+        PlayRandomSmallParticle(Vector3());
+        ObMoveAway(can, 0.3f, engine::Bound(this, [this] {
+            if (jarAni) Jar(jarAni->transform());
+        }));
+    }));
 }
 
 void GameViewController1::Jar(Transform* jar) {
     Transform* on = Child(jar, "On");
     if (!on) return;
     MirrorArcTip(-1);
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(on, [self] {
-        if (!self) return;
-        Sfx("sound/handle");
-        Loop("tool/add_water");
-        MirrorArcTip(1);
-        Play(self->jarAni.get(), "3work", [self] {
-            if (!self) return;
-            StopLoop("tool/add_water");
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle(Vector3());
-            self->NextStep([self] {
-                if (!self) return;
-                Hide(self->addMilk.get());
-                self->CookStart();
-            }, 0.3f);
-        });
-    }, true, true);
+    StartCoroutine(JarHandle(on));
+}
+
+engine::Routine GameViewController1::JarHandle(Transform* on) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, true, true); });
+    Sfx("sound/handle");
+    Loop("tool/add_water");
+    MirrorArcTip(1);
+    co_await engine::OnCallback([&](engine::Resume r) { Play(jarAni.get(), "3work", r); });
+    StopLoop("tool/add_water");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3());
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Hide(addMilk.get());
+    CookStart();
 }
 
 // ---- cooking pot -----------------------------------------------------------------------------
@@ -126,83 +109,70 @@ void GameViewController1::CookStart() {
 }
 
 void GameViewController1::CookPipe(Transform* pipeObject) {
-    engine::Ref<GameViewController1> self(this);
-    PourThroughValve(pipeObject, cookPipeAni.get(), false, [self](Action done) {
-        if (!self) return;
-        TimeScale(self->potAni.get(), 1);
-        Play(self->potAni.get(), "2work", std::move(done));
-    }, [self] {
-        self->PlayAwardVo(false);
-        self->PlayRandomSmallParticle(Vector3());
-        if (self->potAni) self->CookOpenFire(self->potAni->transform());
-    });
+    PourThroughValve(pipeObject, cookPipeAni.get(), false, engine::Bound(this, [this](Action done) {
+        TimeScale(potAni.get(), 1);
+        Play(potAni.get(), "2work", std::move(done));
+    }), engine::Bound(this, [this] {
+        PlayAwardVo(false);
+        PlayRandomSmallParticle(Vector3());
+        if (potAni) CookOpenFire(potAni->transform());
+    }));
 }
 
 void GameViewController1::TurnFireKnob(Transform* pot, bool lit, std::function<void(Transform*)> then) {
-    Transform* knob = Child(pot, "On1");
-    if (!knob) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpot(pot);
-    SpriteClickMethod(knob, [=] {
-        if (!self) return;
-        if (!lit) self->PlayAwardVo(false);
-        Sfx("sound/valve");
-        Play(self->potAni.get(), "3work", [=] {
-            if (!self || !rpot) return;
-            if (lit) {
-                Loop("sound/boil");
-                PlayPs(Child(rpot.get(), "Fire"));
-            } else {
-                StopLoop("sound/boil");
-                StopPs(Child(rpot.get(), "Fire"));
-            }
-            PlayPs(Child(rpot.get(), "Steam"));
-            if (Transform* knob = Child(rpot.get(), "On1")) self->PlayParticleByPath("Cook/Pot/On1_P", knob->position());
-            if (lit)
-                Loop("tool/fire");
-            else
-                StopLoop("tool/fire");
-            then(rpot.get());
-        });
-    }, false);
+    if (Transform* knob = Child(pot, "On1")) StartCoroutine(FireKnob(pot, knob, lit, std::move(then)));
+}
+
+engine::Routine GameViewController1::FireKnob(Transform* pot, Transform* knob, bool lit,
+                                              std::function<void(Transform*)> then) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(knob, r, false); });
+    if (!lit) PlayAwardVo(false);
+    Sfx("sound/valve");
+    co_await engine::OnCallback([&](engine::Resume r) { Play(potAni.get(), "3work", r); });
+    if (lit) {
+        Loop("sound/boil");
+        PlayPs(Child(pot, "Fire"));
+    } else {
+        StopLoop("sound/boil");
+        StopPs(Child(pot, "Fire"));
+    }
+    PlayPs(Child(pot, "Steam"));
+    PlayParticleByPath("Cook/Pot/On1_P", knob->position());
+    if (lit)
+        Loop("tool/fire");
+    else
+        StopLoop("tool/fire");
+    then(pot);
 }
 
 void GameViewController1::CookOpenFire(Transform* pot) {
-    engine::Ref<GameViewController1> self(this);
-    TurnFireKnob(pot, true, [self](Transform* lit) {
-        engine::Ref<Transform> rpot(lit);
-        self->StartCoroutine(self->DelayCallBack(5, [self, rpot] {
-            if (self && rpot) self->CookCloseFire(rpot.get());
-        }));
-    });
+    TurnFireKnob(pot, true, engine::Bound(this, [this](Transform* lit) { StartCoroutine(FireBurns(lit)); }));
+}
+
+engine::Routine GameViewController1::FireBurns(Transform* pot) {
+    co_await engine::Seconds(5);
+    CookCloseFire(pot);
 }
 
 void GameViewController1::CookCloseFire(Transform* pot) {
-    engine::Ref<GameViewController1> self(this);
-    TurnFireKnob(pot, false, [self](Transform* out) { self->CookPump(out); });
+    TurnFireKnob(pot, false, engine::Bound(this, [this](Transform* out) { CookPump(out); }));
 }
 
 void GameViewController1::CookPump(Transform* pot) {
-    Transform* pump = Child(pot, "On2");
-    if (!pump) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<Transform> rpot(pot);
-    SpriteClickMethod(pump, [self, rpot] {
-        if (!self) return;
-        Sfx("sound/valve");
-        Sfx("tool/add_water", 1.2f);
-        if (rpot) StopPs(Child(rpot.get(), "Steam"));
-        Play(self->potAni.get(), "4work", [self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            self->PlayRandomBigParticle(Vector3());
-            self->NextStep([self] {
-                if (!self) return;
-                Hide(self->cook.get());
-                self->MilkStirStart();
-            }, 0.3f);
-        });
-    }, false);
+    if (Transform* pump = Child(pot, "On2")) StartCoroutine(PotPump(pot, pump));
+}
+
+engine::Routine GameViewController1::PotPump(Transform* pot, Transform* pump) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(pump, r, false); });
+    Sfx("sound/valve");
+    Sfx("tool/add_water", 1.2f);
+    StopPs(Child(pot, "Steam"));
+    co_await engine::OnCallback([&](engine::Resume r) { Play(potAni.get(), "4work", r); });
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Hide(cook.get());
+    MilkStirStart();
 }
 
 // ---- milk stirring ---------------------------------------------------------------------------
@@ -212,87 +182,80 @@ void GameViewController1::MilkStirStart() {
     if (!stirAni) return;
     Show(stirAni->transform());
     Loop("tool/add_water");
-    engine::Ref<GameViewController1> self(this);
-    Play(stirAni.get(), "2work", [self] {
-        if (!self || !self->stirAni) return;
-        Show(Child(self->stirAni->transform(), "MilkMask"));
-        StopLoop("tool/add_water");
-        Sfx("vocal/33");
-        self->MilkStirBlender();
-    });
+    StartCoroutine(MilkIntoTheTank());
+}
+
+engine::Routine GameViewController1::MilkIntoTheTank() {
+    co_await engine::OnCallback([&](engine::Resume r) { Play(stirAni.get(), "2work", r); });
+    Show(Child(stirAni->transform(), "MilkMask"));
+    StopLoop("tool/add_water");
+    Sfx("vocal/33");
+    MilkStirBlender();
 }
 
 void GameViewController1::MilkStirBlender() {
     Transform* on = stirAni ? Child(stirAni->transform(), "On") : nullptr;
-    if (!on) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(on, [self] {
-        if (!self) return;
-        Sfx("tool/pour_batter");
-        if (self->stirAni) Skeletons::ChangeSlotDisplay(self->stirAni.get(), "switch1", 0);
-        if (!self->stirBlenderAni) return;
-        self->ToolTopDownIn(self->stirBlenderAni->transform(), [self] {
-            if (!self) return;
-            self->PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
-            Loop("sound/blender");
-            Play(self->stirBlenderAni.get(), "2work", true);
-            self->StartCoroutine(self->DelayCallBack(5, [self] {
-                if (self) self->MilkStirCloseBlender();
-            }));
-        }, 0.1f, 2, true);
-    }, false);
+    if (on) StartCoroutine(TankBlenderOn(on));
+}
+
+engine::Routine GameViewController1::TankBlenderOn(Transform* on) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    Sfx("tool/pour_batter");
+    Skeletons::ChangeSlotDisplay(stirAni.get(), "switch1", 0);
+    if (!stirBlenderAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(stirBlenderAni->transform(), r, 0.1f, 2, true); });
+    PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
+    Loop("sound/blender");
+    Play(stirBlenderAni.get(), "2work", true);
+    co_await engine::Seconds(5);
+    MilkStirCloseBlender();
 }
 
 void GameViewController1::MilkStirCloseBlender() {
     Transform* on = stirAni ? Child(stirAni->transform(), "On") : nullptr;
-    if (!on) return;
-    engine::Ref<GameViewController1> self(this);
-    SpriteClickMethod(on, [self] {
-        if (!self || !self->stirAni) return;
-        Sfx("tool/pour_batter");
-        Hide(Child(self->stirAni->transform(), "MilkMask"));
-        Skeletons::ChangeSlotDisplay(self->stirAni.get(), "switch1", 1);
-        self->StopParticleByPath("Particles/StirBig");
-        Play(self->stirBlenderAni.get(), "1standby", false);
-        StopLoop("sound/blender");
-        if (!self->stirBlenderAni) return;
-        self->ToolDownTopAway(self->stirBlenderAni->transform(), [self] {
-            if (self) self->MilkStirPump();
-        }, 0.1f, true);
-    }, false);
+    if (on) StartCoroutine(TankBlenderOff(on));
+}
+
+engine::Routine GameViewController1::TankBlenderOff(Transform* on) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    Sfx("tool/pour_batter");
+    Hide(Child(stirAni->transform(), "MilkMask"));
+    Skeletons::ChangeSlotDisplay(stirAni.get(), "switch1", 1);
+    StopParticleByPath("Particles/StirBig");
+    Play(stirBlenderAni.get(), "1standby", false);
+    StopLoop("sound/blender");
+    if (!stirBlenderAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(stirBlenderAni->transform(), r, 0.1f, true); });
+    MilkStirPump();
 }
 
 void GameViewController1::MilkStirPump() {
-    engine::Ref<GameViewController1> self(this);
-    TankValve(stirAni.get(), "On2", "3work", "tool/add_water", -1, [self] {
-        self->PlayAwardVo(false);
-        self->PlayRandomBigParticle(Vector3());
-        self->NextStep([self] {
-            if (!self) return;
-            self->AddADS();
-            Hide(self->milkStir.get());
-            self->MincedStart();
-        }, 0.3f);
-    });
+    TankValve(stirAni.get(), "On2", "3work", "tool/add_water", -1, engine::Bound(this, [this] {
+        PlayAwardVo(false);
+        PlayRandomBigParticle(Vector3());
+        NextStep(engine::Bound(this, [this] {
+            AddADS();
+            Hide(milkStir.get());
+            MincedStart();
+        }), 0.3f);
+    }));
 }
 
 void GameViewController1::TankValve(engine::SkeletonComponent* tank, const std::string& valveName,
                                     const std::string& anim, const std::string& loop, float speed, Action then) {
     Transform* valve = tank ? Child(tank->transform(), valveName) : nullptr;
-    if (!valve) return;
-    engine::Ref<GameViewController1> self(this);
-    engine::Ref<engine::SkeletonComponent> rtank(tank);
-    SpriteClickMethod(valve, [=] {
-        if (!self) return;
-        Loop(loop);
-        Sfx("sound/valve");
-        if (speed >= 0) TimeScale(rtank.get(), speed);
-        Play(rtank.get(), anim, [=] {
-            if (!self) return;
-            StopLoop(loop);
-            then();
-        });
-    }, false);
+    if (valve) StartCoroutine(OpenTankValve(tank, valve, anim, loop, speed, std::move(then)));
+}
+
+engine::Routine GameViewController1::OpenTankValve(engine::SkeletonComponent* tank, Transform* valve, std::string anim,
+                                                   std::string loop, float speed, Action then) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(valve, r, false); });
+    Loop(loop);
+    Sfx("sound/valve");
+    if (speed >= 0) TimeScale(tank, speed);
+    co_await engine::OnCallback([&](engine::Resume r) { Play(tank, anim, r); });
+    StopLoop(loop);
+    then();
 }
 
 }  // namespace game::Level2

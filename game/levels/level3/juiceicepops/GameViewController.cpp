@@ -187,21 +187,21 @@ void GameViewController::PickFruitStart(const std::string& name, const engine::R
     currPickName = name;
     engine::Ref<engine::Armature> picking = pickAni;
     engine::Ref<Transform> stage = fruit;
-    PlayCharacterAni(vocal, [this, jumpIn, picking, stage, next] { PickFruit(jumpIn, picking.get(), stage.get(), next); },
+    PlayCharacterAni(vocal, engine::Bound(this, [this, jumpIn, picking, stage, next] { PickFruit(jumpIn, picking.get(), stage.get(), next); }),
                      delay);
 }
 
 void GameViewController::PickFruit(bool jumpIn, engine::Component* pickAni, Transform* fruit, Action next) {
     engine::Ref<engine::Component> picking = pickAni;
     engine::Ref<Transform> stage = fruit;
-    auto ready = [this, picking, stage, next] {
-        PickCommonReadyMethod(pick.get(), currPickName, [this, picking, stage, next] {
+    auto ready = engine::Bound(this, [this, picking, stage, next] {
+        PickCommonReadyMethod(pick.get(), currPickName, engine::Bound(this, [this, picking, stage, next] {
             if (picking) engine::Object::Destroy(picking->gameObject());
             Display(pick.get(), false);
             Display(stage.get(), true);
             if (next) next();
-        });
-    };
+        }));
+    });
     Transform* pickTool = Find(pick.get(), currPickName + "Tool", "Pick");
     if (!jumpIn) {
         Display(pickTool, true);
@@ -219,7 +219,7 @@ void GameViewController::JuicePipeWork(engine::SkeletonComponent* juiceAni, std:
         return;
     }
     engine::Ref<engine::SkeletonComponent> machine = juiceAni;
-    auto afterNext = [this, juiceName, callback] {
+    auto afterNext = engine::Bound(this, [this, juiceName, callback] {
         if (callback) callback();
         if (Transform* layer = Find(mould.get(), juiceName, "Mould")) layer->gameObject()->SetActive(true);
         if (juiceTool) juiceTool->gameObject()->SetActive(false);
@@ -228,24 +228,24 @@ void GameViewController::JuicePipeWork(engine::SkeletonComponent* juiceAni, std:
             mould->localPosition(Vector3(-1.5f, 2, -1));
         }
         IceJuiceStart();
-    };
-    auto started = [this, machine, juiceName, time] {
+    });
+    auto started = engine::Bound(this, [this, machine, juiceName, time] {
         if (machine) ShakeEffect(machine->transform(), time);
         Transform* gauge = Find(juiceTool.get(), juiceName, "JuiceTool");
         if (auto* img = ComponentOf<engine::Image>(gauge)) tween::FillAmount(img, 1, time);
-    };
-    auto stopped = [this, juiceName, afterNext] {
+    });
+    auto stopped = engine::Bound(this, [this, juiceName, afterNext] {
         NextStep(afterNext, 0.3f);
         if (cutWater) PlayParticleByPath("Particles/" + juiceName + "Jiang", cutWater->position());
-    };
-    ToolTopDownInNoEase(juiceTool.get(), [this, machine, ranAni, stopAni, time, started, stopped] {
+    });
+    ToolTopDownInNoEase(juiceTool.get(), engine::Bound(this, [this, machine, ranAni, stopAni, time, started, stopped] {
         AudioManager::Instance()->PlaySoundEffect("common/machine_arm", 1, 0);
         if (!machine) return;
-        ToolTopDownInNoEase(machine->transform(), [this, machine, ranAni, stopAni, time, started, stopped] {
+        ToolTopDownInNoEase(machine->transform(), engine::Bound(this, [this, machine, ranAni, stopAni, time, started, stopped] {
             if (machine)
                 CommonAnimationPlayClick(machine.get(), ranAni, stopAni, "common/stir", time, started, stopped, false);
-        }, 0.1f, 2, true);
-    }, 0.1f, 1.5f, true);
+        }), 0.1f, 2, true);
+    }), 0.1f, 1.5f, true);
 }
 
 // ---- the juice chain -----------------------------------------------------------------------

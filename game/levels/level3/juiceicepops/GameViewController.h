@@ -122,9 +122,12 @@ private:
 
     // ---- watermelon ---------------------------------------------------------------------
     void WatermelonStart();
+    engine::Routine WatermelonPicking();
     void RotateWork();
+    engine::Routine CrankTurns();
     void PeelWaterStart();
     void PeelWaterWork();
+    engine::Routine PeelPasses();
     void CutWaterStart();
     void KnifeWaterWork();
     void StirAniWork();
@@ -139,7 +142,9 @@ private:
     void CoconutStart();
     void PeelCoconutStart();
     void PeelCoconutWork();
+    engine::Routine PeelCoconutPasses();
     void ChipCoconutWhite();
+    engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
     void KnifeHint();
     engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;
@@ -147,6 +152,7 @@ private:
     ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
+    engine::Routine CutCoconutPasses();
     void WashCoconutStart();
     void WashAniWork();
     void HandWash(engine::Transform* Hand);
@@ -169,6 +175,7 @@ private:
     void BerryBlender();
     void BerryBlenderWork();
     void BerrySoda();
+    engine::Routine SodaWater();
     void IceRaspberry();
 
     // ---- stick, wrapping, sealing, decoration ---------------------------------------------
@@ -178,6 +185,8 @@ private:
     // `soda`); `then` runs when it has closed.
     void OpenWaterPopup(Action then, bool soda = false);
     void ArcMirror(float x, Action then);
+    // Marks pass `pass` done on the machine's row of pass marks ("Progress/1".."3").
+    void MarkPass(engine::Transform* machine, int pass);
     engine::Transform* Find(engine::Transform* parent, const std::string& path, const char* what) const;
     void ShowFrame(engine::Transform* t, int frame) const { SetFrame(t, frame); }
     static void Display(engine::Transform* t, bool on) { Show(t, on); }

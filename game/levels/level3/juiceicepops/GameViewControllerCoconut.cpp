@@ -30,7 +30,7 @@ using namespace recipe;
 
 void GameViewController::CoconutStart() {
     Audio()->PlaySoundEffect("common/drop_basket", 1, 3);
-    PickFruitStart("Coconut", coconutPickAni, coconut.get(), "80", 3.3f, false, [this] { PeelCoconutStart(); });
+    PickFruitStart("Coconut", coconutPickAni, coconut.get(), "80", 3.3f, false, engine::Bound(this, [this] { PeelCoconutStart(); }));
 }
 
 // ---- fur peeling --------------------------------------------------------------------------------
@@ -41,45 +41,44 @@ void GameViewController::PeelCoconutStart() {
     Display(conveyorAni, true);
     Display(peelCoconut.get(), true);
     if (!furAni) return;
-    ToolTopDownIn(furAni->transform(), [this] {
+    ToolTopDownIn(furAni->transform(), engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/81", 1, 0);
         PeelCoconutWork();
-    }, 0.1f, 2, true);
+    }), 0.1f, 2, true);
 }
 
-void GameViewController::PeelCoconutWork() {
-    if (!peelCoconut || !furAni) return;
-    ToolLocalMoveXToZero(peelCoconut.get(), [this] {
-        if (!furAni) return;
-        tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).OnComplete([this] {
-            CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, [this] {
+void GameViewController::PeelCoconutWork() { StartCoroutine(PeelCoconutPasses()); }
+
+// Three passes of the fur peeler: the coconut rides in, the machine comes down and
+// waits for its tap, peels, goes up; the child slides the peeled coconut away and
+// the next one rides in. After the third, Next leads to the chipping.
+engine::Routine GameViewController::PeelCoconutPasses() {
+    for (;;) {
+        if (!peelCoconut || !furAni) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(peelCoconut.get(), r, true, 0.9f, 0); });
+        if (!furAni) co_return;
+        co_await tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).Completed();
+        co_await engine::OnCallback([&](engine::Resume r) {
+            CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
                 if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
-            }, [this] {
-                ShowFrame(peelCoconut.get(), 1);
-                if (!furAni) return;
-                tween::LocalMoveY(furAni->transform(), 3, 0.6f).OnComplete([this] {
-                    Shake(peelCoconut.get());
-                    if (counterInt > 2) PlayAwardVo(false);
-                    SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), [this] {
-                        ShowFrame(peelCoconut.get(), 0);
-                        tween::LocalMoveX(peelCoconut.get(), -6, 0).OnComplete([this] {
-                            if (counterInt < 3) {
-                                ++counterInt;
-                                PeelCoconutWork();
-                                return;
-                            }
-                            if (peelCoconut)
-                                PlayParticleByPath("Particles/" + currPickName + "P", peelCoconut->position());
-                            NextStep([this] {
-                                Display(furAni, false);
-                                ChipCoconutWhite();
-                            }, 0.3f);
-                        });
-                    });
-                });
-            }, false);
+            }), r, false);
         });
-    }, true, 0.9f, 0);
+        ShowFrame(peelCoconut.get(), 1);
+        if (!furAni) co_return;
+        co_await tween::LocalMoveY(furAni->transform(), 3, 0.6f).Completed();
+        Shake(peelCoconut.get());
+        if (counterInt > 2) PlayAwardVo(false);
+        co_await engine::OnCallback([&](engine::Resume r) { SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), r); });
+        ShowFrame(peelCoconut.get(), 0);
+        co_await tween::LocalMoveX(peelCoconut.get(), -6, 0).Completed();
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    if (peelCoconut) PlayParticleByPath("Particles/" + currPickName + "P", peelCoconut->position());
+    NextStep(engine::Bound(this, [this] {
+        Display(furAni, false);
+        ChipCoconutWhite();
+    }), 0.3f);
 }
 
 // ---- chipping the shell ---------------------------------------------------------------------------
@@ -105,14 +104,14 @@ void GameViewController::ChipCoconutWhite() {
     if (auto* sr = shell->GetComponent<engine::SpriteRenderer>()) sr->enabled(false);
     for (int i = 0; i < peelCoconut->childCount(); ++i) peelCoconut->GetChild(i)->gameObject()->SetActive(true);
     if (auto* tap = shell->GetComponent<SpriteTouch>()) engine::Object::Destroy(tap);
-    ToolLocalMoveXToZero(peelCoconut.get(), [this] {
+    ToolLocalMoveXToZero(peelCoconut.get(), engine::Bound(this, [this] {
         engine::Ref<Transform> needle = Find(coconut.get(), "Needle", "Coconut");
         if (!needle) return;
-        ToolTopDownIn(needle.get(), [this, needle] {
+        ToolTopDownIn(needle.get(), engine::Bound(this, [this, needle] {
             Shake(peelCoconut.get());
             if (needle) tween::LocalMoveY(needle.get(), 2.1f, 1.2f).SetRelative().SetEase(Ease::InBack);
             if (!peelCoconut) return;
-            tween::LocalMoveY(peelCoconut.get(), 2.1f, 1.2f).SetRelative().SetEase(Ease::InBack).OnComplete([this] {
+            tween::LocalMoveY(peelCoconut.get(), 2.1f, 1.2f).SetRelative().SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this] {
                 engine::Ref<Transform> chip = Find(tools.get(), "ChipTool", "Tools");
                 if (!chip) return;
                 // The bar counts the chipping from the first stroke.
@@ -120,14 +119,14 @@ void GameViewController::ChipCoconutWhite() {
                     bar->showProgress(kChipKey);
                     bar->setProgress(kChipKey, 0);
                 }
-                ToolJumpIn(chip.get(), [this, chip] {
+                ToolJumpIn(chip.get(), engine::Bound(this, [this, chip] {
                     Audio()->PlaySoundEffect("vocal/82", 1, 0);
                     // The hand carries the tool onto the shell and rubs to and fro there.
                     if (chip && peelCoconut) ShowRubHand(chip->position(), peelCoconut->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
-                }, 0.1f);
-            });
-        }, 0.1f, 2, true);
-    }, true, 1.2f, 0);
+                }), 0.1f);
+            }));
+        }), 0.1f, 2, true);
+    }), true, 1.2f, 0);
 }
 
 void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
@@ -161,23 +160,26 @@ void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
         c->StopSounds();
     }
     Transform* chip = c ? c->transform() : Find(tools.get(), "ChipTool", "Tools");
-    ToolJumpAway(chip, [this] {
-        if (!peelCoconut) return;
-        tween::LocalMoveY(peelCoconut.get(), -2.1f, 0.6f).SetRelative().SetEase(Ease::InBack).OnComplete([this] {
-            if (Transform* needle = coconut ? coconut->Find("Needle") : nullptr)
-                tween::LocalMoveY(needle, 1, 0.6f).SetRelative().SetEase(Ease::OutBack);
-            Audio()->PlaySoundEffect("common/drop_fruit", 1, 0);
-            Shake(peelCoconut.get(), [this] {
-                DoubleJump(peelCoconut.get());
-                PlayAwardVo(false);
-                NextStep([this] {
-                    if (coconut) Display(coconut->Find("Needle"), false);
-                    Display(peelCoconut.get(), false);
-                    CutCoconutStart();
-                }, 0.3f);
-            });
-        });
-    }, 0.9f);
+    StartCoroutine(ShellChipped(chip));
+}
+
+// The chip tool leaves, the chipped coconut drops off the needle, squashes and hops,
+// and Next leads to the cutting.
+engine::Routine GameViewController::ShellChipped(engine::Ref<Transform> chip) {
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(chip.get(), r, 0.9f); });
+    if (!peelCoconut) co_return;
+    co_await tween::LocalMoveY(peelCoconut.get(), -2.1f, 0.6f).SetRelative().SetEase(Ease::InBack).Completed();
+    if (Transform* needle = coconut ? coconut->Find("Needle") : nullptr)
+        tween::LocalMoveY(needle, 1, 0.6f).SetRelative().SetEase(Ease::OutBack);
+    Audio()->PlaySoundEffect("common/drop_fruit", 1, 0);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(peelCoconut.get(), r); });
+    DoubleJump(peelCoconut.get());
+    PlayAwardVo(false);
+    NextStep(engine::Bound(this, [this] {
+        if (coconut) Display(coconut->Find("Needle"), false);
+        Display(peelCoconut.get(), false);
+        CutCoconutStart();
+    }), 0.3f);
 }
 
 // ---- cutting --------------------------------------------------------------------------------------
@@ -186,41 +188,42 @@ void GameViewController::CutCoconutStart() {
     counterInt = 1;
     Display(whiteCoconut.get(), true);
     Display(cutCoconutAni, true);
-    StartCoroutine(DelayCallBack(1.5f, [this] {
+    StartCoroutine(DelayCallBack(1.5f, engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/83", 1, 0);
         CutCoconutWork();
-    }));
+    })));
 }
 
-void GameViewController::CutCoconutWork() {
-    if (!whiteCoconut || !cutCoconutAni) return;
-    ToolLocalMoveXToZero(whiteCoconut.get(), [this] {
-        CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2, nullptr, [this] {
-            if (!whiteCoconut) return;
-            ShowFrame(whiteCoconut.get(), 1);
-            Display(whiteCoconut->Find("Cut"), true);
-            tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).OnComplete([this] {
-                ShowFrame(whiteCoconut.get(), 0);
-                tween::LocalMoveX(whiteCoconut.get(), -5, 0).OnComplete([this] {
-                    if (whiteCoconut) Display(whiteCoconut->Find("Cut"), false);
-                    PlayAwardVo(false);
-                    if (counterInt < 3) {
-                        ++counterInt;
-                        CutCoconutWork();
-                        return;
-                    }
-                    PlayDefaultParticleByPath("wujiaoxin", Vector3(0, 0, 0));
-                    NextStep([this] {
-                        AddADS();
-                        Display(cutCoconutAni, false);
-                        Display(conveyorAni, false);
-                        Display(coconut.get(), false);
-                        WashCoconutStart();
-                    }, 0.3f);
-                });
-            });
-        }, false);
-    }, true, 1.2f, 0);
+void GameViewController::CutCoconutWork() { StartCoroutine(CutCoconutPasses()); }
+
+// Three coconuts through the cutter: each rides in, the tap cuts it open, it rides
+// out and the next comes; then Next leads to the washing.
+engine::Routine GameViewController::CutCoconutPasses() {
+    for (;;) {
+        if (!whiteCoconut || !cutCoconutAni) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(whiteCoconut.get(), r, true, 1.2f, 0); });
+        co_await engine::OnCallback([&](engine::Resume r) {
+            CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2, nullptr, r, false);
+        });
+        if (!whiteCoconut) co_return;
+        ShowFrame(whiteCoconut.get(), 1);
+        Display(whiteCoconut->Find("Cut"), true);
+        co_await tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).Completed();
+        ShowFrame(whiteCoconut.get(), 0);
+        co_await tween::LocalMoveX(whiteCoconut.get(), -5, 0).Completed();
+        if (whiteCoconut) Display(whiteCoconut->Find("Cut"), false);
+        PlayAwardVo(false);
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    PlayDefaultParticleByPath("wujiaoxin", Vector3(0, 0, 0));
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        Display(cutCoconutAni, false);
+        Display(conveyorAni, false);
+        Display(coconut.get(), false);
+        WashCoconutStart();
+    }), 0.3f);
 }
 
 // ---- washing --------------------------------------------------------------------------------------
@@ -248,19 +251,19 @@ void GameViewController::OpenWaterPopup(Action then, bool soda) {
 void GameViewController::WashCoconutStart() {
     Display(washCoconut.get(), true);
     if (!washPipeAni) return;
-    ToolTopDownIn(washPipeAni->transform(), [this] {
+    ToolTopDownIn(washPipeAni->transform(), engine::Bound(this, [this] {
         WashAniWork();
         counterInt = 1;
-    }, 0.1f, 2, true);
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::WashAniWork() {
     Transform* on = washPipeAni ? Find(washPipeAni->transform(), "On", "WashPipeAni") : nullptr;
     if (!on) return;
-    SpriteClickMethod(on, [this] {
-        OpenWaterPopup([this] {
+    SpriteClickMethod(on, engine::Bound(this, [this] {
+        OpenWaterPopup(engine::Bound(this, [this] {
             if (!washPipeAni) return;
-            CommonAnimationPlay(washPipeAni.get(), "2_work", "2_work", "common/waterdrop", 3.5f, [this] {
+            CommonAnimationPlay(washPipeAni.get(), "2_work", "2_work", "common/waterdrop", 3.5f, engine::Bound(this, [this] {
                 if (washPipeAni) ShakeEffect(washPipeAni->transform(), 5);
                 if (!washAni) return;
                 engine::Ref<engine::SkeletonComponent> wash = washAni;
@@ -268,30 +271,30 @@ void GameViewController::WashAniWork() {
                     if (wash) Skeletons::PlayAnimation(wash.get(), "4work", true);
                 });
                 if (Transform* hand = Find(washAni->transform(), "On", "WashAni")) HandWash(hand);
-            }, nullptr, false);
-        });
-    }, false);
+            }), nullptr, false);
+        }));
+    }), false);
 }
 
 void GameViewController::HandWash(Transform* Hand) {
     if (!Hand) return;
     ShowMoveHand(Hand->position() + Vector3(-1, 0, 0), Hand->position() + Vector3(1, 0, 0), 0.5f);
-    SpriteDownMethod(Hand, [this] {
+    SpriteDownMethod(Hand, engine::Bound(this, [this] {
         HideMoveHand();
         if (Transform* white = washCoconut ? washCoconut->Find("WashWhite") : nullptr) {
             tween::ShakeRotation(white, 2, 15, 8, 10, false);
             tween::ShakeScale(white, 2, 0.2f, 3, 90, false);
         }
-        StartCoroutine(DelayCallBack(2, [this] {
+        StartCoroutine(DelayCallBack(2, engine::Bound(this, [this] {
             if (washAni) PlayOneselfParticle(washAni->transform(), "P1", Vector3(0, 0, 0));
             counterInt = 1;
             Audio()->StopMusicByPath("common/waterdrop");
-            NextStep([this] {
+            NextStep(engine::Bound(this, [this] {
                 Display(washCoconut.get(), false);
                 BrokenStart();
-            }, 0.3f);
-        }));
-    });
+            }), 0.3f);
+        })));
+    }));
 }
 
 // ---- the fruit pipe and the breaking machine --------------------------------------------------------
@@ -301,45 +304,45 @@ void GameViewController::BrokenStart() {
     Display(brokenAni, true);
     counterInt = 1;
     if (!fruitPipeAni) return;
-    ToolTopDownIn(fruitPipeAni->transform(), [this] { FruitPipeAniWork(); }, 0.1f, 2, true);
+    ToolTopDownIn(fruitPipeAni->transform(), engine::Bound(this, [this] { FruitPipeAniWork(); }), 0.1f, 2, true);
 }
 
 void GameViewController::FruitPipeAniWork() {
     if (!fruitPipeAni) return;
     fruitPipeAni->timeScale = 3;
-    CommonAnimationPlayClick(fruitPipeAni.get(), "2_work", "1_standby", "common/basket", 2.2f, [this] {
-        StartCoroutine(DelayCallBack(1, [this] {
+    CommonAnimationPlayClick(fruitPipeAni.get(), "2_work", "1_standby", "common/basket", 2.2f, engine::Bound(this, [this] {
+        StartCoroutine(DelayCallBack(1, engine::Bound(this, [this] {
             if (brokenAni) Skeletons::PlayAnimation(brokenAni.get(), "2work", false);
             PlayAwardVo(false);
-        }));
-    }, [this] {
+        })));
+    }), engine::Bound(this, [this] {
         if (fruitPipeAni) fruitPipeAni->timeScale = 1;
         BrokenAniWork();
-    }, false);
+    }), false);
 }
 
 void GameViewController::BrokenAniWork() {
-    ArcMirror(-1, [this] {
+    ArcMirror(-1, engine::Bound(this, [this] {
         if (!brokenAni) return;
-        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, nullptr, [this] {
+        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, nullptr, engine::Bound(this, [this] {
             ArcMirror(1, nullptr);
             BrokenAniPipeWork();
-        }, false);
-    });
+        }), false);
+    }));
 }
 
 void GameViewController::BrokenAniPipeWork() {
     Transform* onPipe = brokenAni ? Find(brokenAni->transform(), "OnPipe", "BrokenAni") : nullptr;
     if (!onPipe) return;
-    SpriteClickMethod(onPipe, [this] {
-        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, nullptr, [this] {
-            NextStep([this] {
+    SpriteClickMethod(onPipe, engine::Bound(this, [this] {
+        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, nullptr, engine::Bound(this, [this] {
+            NextStep(engine::Bound(this, [this] {
                 Display(brokenAni, false);
                 Display(fruitPipeAni, false);
                 MixStart();
-            }, 0.3f);
-        }, false);
-    }, false);
+            }), 0.3f);
+        }), false);
+    }), false);
 }
 
 // ---- the mixer ---------------------------------------------------------------------------------------
@@ -352,48 +355,48 @@ void GameViewController::MixStart() {
 void GameViewController::Mix1Work() {
     Transform* on = mixAni ? Find(mixAni->transform(), "On1", "MixAni") : nullptr;
     if (!on) return;
-    SpriteClickMethod(on, [this] {
-        CommonAnimationPlay(mixAni.get(), "2work", "", "common/addwater", 1.6f, nullptr, [this] {
+    SpriteClickMethod(on, engine::Bound(this, [this] {
+        CommonAnimationPlay(mixAni.get(), "2work", "", "common/addwater", 1.6f, nullptr, engine::Bound(this, [this] {
             Audio()->PlaySoundEffect("vocal/84", 1, 0);
             Mix2Work();
-        }, false);
-    }, false);
+        }), false);
+    }), false);
 }
 
 void GameViewController::Mix2Work() {
     Transform* on = mixAni ? Find(mixAni->transform(), "On2", "MixAni") : nullptr;
     if (!on) return;
-    SpriteClickMethod(on, [this] {
+    SpriteClickMethod(on, engine::Bound(this, [this] {
         if (!mixAni) return;
         Audio()->PlayMusic("common/machinework", 1, true, false);
         ShowSlot(mixAni.get(), "juice_1", -1);
         ShowSlot(mixAni.get(), "on1", 0);
         Display(mixAni->transform()->Find("Juice"), true);
-        ShakeEffect(mixAni->transform(), 3, [this] {
+        ShakeEffect(mixAni->transform(), 3, engine::Bound(this, [this] {
             ShowSlot(mixAni.get(), "on1", -1);
             Audio()->StopMusicByPath("common/machinework");
             Mix3Work();
-        });
-    }, false);
+        }));
+    }), false);
 }
 
 void GameViewController::Mix3Work() {
     Transform* on = mixAni ? Find(mixAni->transform(), "On3", "MixAni") : nullptr;
     if (!on) return;
-    SpriteClickMethod(on, [this] {
+    SpriteClickMethod(on, engine::Bound(this, [this] {
         if (!mixAni) return;
         ShowSlot(mixAni.get(), "juice_1", 0);
         Display(mixAni->transform()->Find("Juice"), false);
         Skeletons::PlayAnimation(mixAni.get(), "4work", false);
         Audio()->PlaySoundEffect("common/addwater", 1, 0);
-        StartCoroutine(DelayCallBack(1.5f, [this] {
-            NextStep([this] {
+        StartCoroutine(DelayCallBack(1.5f, engine::Bound(this, [this] {
+            NextStep(engine::Bound(this, [this] {
                 Display(broken.get(), false);
                 Audio()->PlaySoundEffect("vocal/85", 1, 1);
                 JuicePipeToMoulds(pipeToMouldAni.get(), "Coconut", 3, "2_work", "1_standby");
-            }, 0.3f);
-        }));
-    }, false);
+            }), 0.3f);
+        })));
+    }), false);
 }
 
 }  // namespace game::Level3

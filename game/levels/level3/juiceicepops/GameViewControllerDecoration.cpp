@@ -37,23 +37,23 @@ void GameViewController::RodStart() {
     if (!mould) return;
     Show(mould.get(), true);
     tween::Scale(mould.get(), 0.8f, 0);
-    tween::LocalMove(mould.get(), Vector3(0, -1.5f, 0), 0).OnComplete([this] {
+    tween::LocalMove(mould.get(), Vector3(0, -1.5f, 0), 0).OnComplete(engine::Bound(this, [this] {
         Show(rod.get(), true);
         BaseGameUIController* ui = Ui();
         if (!ui || !ui->bottomSecondBar || !mould) return;
         ui->bottomSecondBar->position(mould->position() + Vector3(0, 4, 0));
         ui->ShowBottomSecondBar(bi);
-    });
+    }));
 }
 
 void GameViewController::OnChangerod(Transform* icon) {
-    ChooseRod(icon, {RendererOf(Child(iceCream.get(), "Rod"))}, false, [this] {
+    ChooseRod(icon, {RendererOf(Child(iceCream.get(), "Rod"))}, false, engine::Bound(this, [this] {
         Show(RodBackground(), false);
         Show(rod.get(), false);
         if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
         Show(mould.get(), false);
-        After(0.6f, [this] { PackStart(); });
-    });
+        After(0.6f, engine::Bound(this, [this] { PackStart(); }));
+    }));
 }
 
 void GameViewController::SubclassEat() {

@@ -29,22 +29,22 @@ void GameViewController::IceJuiceStart() {
     run.doorStartsOpen = true;
     run.switchTap = false;
     run.showFrost = true;
-    run.load = [this](Action loaded) { IceJuiceClick(std::move(loaded)); };
-    run.closeDoor = [this](Action closed) {
+    run.load = engine::Bound(this, [this](Action loaded) { IceJuiceClick(std::move(loaded)); });
+    run.closeDoor = engine::Bound(this, [this](Action closed) {
         Sfx("vocal/16");
         Show(Child(fridge.get(), "Close"), true);
         Show(Child(fridge.get(), "Open"), false);
         Sfx("common/oven_open");
         if (closed) closed();
-    };
-    run.showOff = [this](Action then) {
-        StartCoroutine(FridgeShowOff(fridge, {mould}, {1}, 1, 0.5f, true, [this, then] {
+    });
+    run.showOff = engine::Bound(this, [this](Action then) {
+        StartCoroutine(FridgeShowOff(fridge, {mould}, {1}, 1, 0.5f, true, engine::Bound(this, [this, then] {
             PlayAwardVo(false);
             if (then) then();
-        }));
-    };
-    run.done = [this] {
-        NextStep([this] {
+        })));
+    });
+    run.done = engine::Bound(this, [this] {
+        NextStep(engine::Bound(this, [this] {
             Show(fridge.get(), false);
             if (Fridge* prop = fridge ? fridge->gameObject()->GetComponent<Fridge>() : nullptr) prop->Reset2();
             if (engine::SpriteRenderer* white = RendererOf(Child(fridge.get(), "White"))) {
@@ -54,23 +54,23 @@ void GameViewController::IceJuiceStart() {
             }
             if (!mould) return;
             tween::Scale(mould.get(), 0.5f, 0);
-            tween::LocalMove(mould.get(), Vector3(-1.5f, 2, -1), 0).OnComplete([this] {
+            tween::LocalMove(mould.get(), Vector3(-1.5f, 2, -1), 0).OnComplete(engine::Bound(this, [this] {
                 Show(mould.get(), false);
                 Invoke(currPickName + "Complete", 0);
-            });
-        }, 0.3f);
-    };
+            }));
+        }), 0.3f);
+    });
     RunFridge(std::move(run));
 }
 
 void GameViewController::IceJuiceClick(Action loaded) {
     if (!mould || !fridge) return;
     Show(mould.get(), true);
-    ToolJumpIn(mould.get(), [this, loaded] {
+    ToolJumpIn(mould.get(), engine::Bound(this, [this, loaded] {
         Transform* slot = Find(fridge.get(), "1", "Fridge");
         if (!slot) return;
         SlideMethod(mould.get(), slot, loaded, true, 0.7f, false, true, "Vo/paper");
-    }, 0.1f);
+    }), 0.1f);
 }
 
 }  // namespace game::Level3

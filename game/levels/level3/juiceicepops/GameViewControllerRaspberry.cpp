@@ -23,7 +23,7 @@ using namespace recipe;
 // ---- picking ------------------------------------------------------------------------------------
 
 void GameViewController::RaspberryStart() {
-    PickFruitStart("Raspberry", raspberryPickAni, raspberry.get(), "86", 2, true, [this] { BerryPipestart(); });
+    PickFruitStart("Raspberry", raspberryPickAni, raspberry.get(), "86", 2, true, engine::Bound(this, [this] { BerryPipestart(); }));
 }
 
 // ---- the fruit pipe -------------------------------------------------------------------------------
@@ -34,19 +34,19 @@ void GameViewController::BerryPipestart() {
     engine::Ref<Transform> containerPipe = Find(raspberry.get(), "ContainerPipe", "Raspberry");
     Display(containerPipe.get(), true);
     if (!berryPipeAni) return;
-    ToolTopDownIn(berryPipeAni->transform(), [this, containerPipe] {
+    ToolTopDownIn(berryPipeAni->transform(), engine::Bound(this, [this, containerPipe] {
         if (!containerPipe) return;
-        ToolLocalMoveXToZero(containerPipe.get(), [this] {
+        ToolLocalMoveXToZero(containerPipe.get(), engine::Bound(this, [this] {
             ShowSlot(berryPipeAni.get(), "coconut", -1);
             ClickBerryPipe();
-        }, true, 1.2f, 0);
-    }, 0.1f, 2, true);
+        }), true, 1.2f, 0);
+    }), 0.1f, 2, true);
 }
 
 void GameViewController::ClickBerryPipe() {
     if (!berryPipeAni) return;
     CommonAnimationPlayClick(berryPipeAni.get(), "2_work", "2_work", "common/machine_cut", 0.6f, nullptr,
-                             [this] { StartCoroutine(caocaocao()); }, false);
+                             engine::Bound(this, [this] { StartCoroutine(caocaocao()); }), false);
 }
 
 engine::Routine GameViewController::caocaocao() {
@@ -62,10 +62,10 @@ engine::Routine GameViewController::caocaocao() {
     PlayRandomPosSmallParticle(Vector3(0, 0, 0));
     PlayAwardVo(false);
     if (berryPipeAni) Skeletons::PlayAnimation(berryPipeAni.get(), "1_standby", false);
-    SlideToolAway(target.get(), Vector3(7, 0, 0), [this] {
+    SlideToolAway(target.get(), Vector3(7, 0, 0), engine::Bound(this, [this] {
         if (!berryPipeAni) return;
-        ToolDownTopAway(berryPipeAni->transform(), [this] { BerryBlender(); }, 0.1f, true);
-    });
+        ToolDownTopAway(berryPipeAni->transform(), engine::Bound(this, [this] { BerryBlender(); }), 0.1f, true);
+    }));
 }
 
 engine::Routine GameViewController::OutToBowl(Transform* outTrans, Transform* targetTrans, int counter,
@@ -101,63 +101,64 @@ engine::Routine GameViewController::OutToBowl(Transform* outTrans, Transform* ta
 void GameViewController::BerryBlender() {
     counterInt = 1;
     if (!bContainer) return;
-    ToolLocalMoveXToZero(bContainer.get(), [this] {
+    ToolLocalMoveXToZero(bContainer.get(), engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/87", 1, 0);
         if (!berryBlenderAni) return;
-        ToolTopDownIn(berryBlenderAni->transform(), [this] { BerryBlenderWork(); }, 0.1f, 2, true);
-    }, true, 1.2f, 0);
+        ToolTopDownIn(berryBlenderAni->transform(), engine::Bound(this, [this] { BerryBlenderWork(); }), 0.1f, 2, true);
+    }), true, 1.2f, 0);
 }
 
 void GameViewController::BerryBlenderWork() {
     if (!berryBlenderAni) return;
-    CommonAnimationPlayClick(berryBlenderAni.get(), "2_work", "1_standby", "common/machine_cut", 5, [this] {
+    CommonAnimationPlayClick(berryBlenderAni.get(), "2_work", "1_standby", "common/machine_cut", 5, engine::Bound(this, [this] {
         PlayParticleByPath("Particles/BerryJiang", Vector3(0, -0.5f, 0));
         if (berryBlenderAni)
             tween::LocalMoveX(berryBlenderAni->transform(), -1, 2.5f).SetLoops(2, engine::LoopType::Yoyo);
         if (!bContainer) return;
         if (auto* from = RendererOf(bContainer->Find(std::to_string(counterInt)))) tween::Fade(from, 0, 5);
         if (auto* to = RendererOf(bContainer->Find(std::to_string(counterInt + 1)))) tween::Fade(to, 1, 5);
-    }, [this] {
+    }), engine::Bound(this, [this] {
         PlayAwardVo(false);
         StopParticleByPath("Particles/BerryJiang");
         if (!berryBlenderAni) return;
-        ToolDownTopAway(berryBlenderAni->transform(), [this] { BerrySoda(); }, 0.1f, true);
-    }, false);
+        ToolDownTopAway(berryBlenderAni->transform(), engine::Bound(this, [this] { BerrySoda(); }), 0.1f, true);
+    }), false);
 }
 
 // ---- the soda water --------------------------------------------------------------------------------
 
-void GameViewController::BerrySoda() {
-    if (!sodaAni) return;
-    ToolTopDownIn(sodaAni->transform(), [this] {
-        Audio()->PlaySoundEffect("vocal/88", 1, 0);
-        Transform* on = sodaAni ? Find(sodaAni->transform(), "On", "SodaAni") : nullptr;
-        if (!on) return;
-        SpriteClickMethod(on, [this] {
-            OpenWaterPopup([this] {
-                if (!sodaAni) return;
-                CommonAnimationPlay(sodaAni.get(), "2_work", "", "common/add_water", 1.5f, [this] {
-                    if (Transform* third = bContainer ? bContainer->Find("3") : nullptr) tween::Scale(third, 1, 1.5f);
-                }, [this] {
-                    if (!bContainer) return;
-                    PlayOneselfParticle(bContainer.get(), "P", Vector3(0, -1.5f, 0));
-                    Audio()->PlayMusic("common/bubbles", 1, true, false);
-                    Shake(bContainer.get(), [this] {
-                        Audio()->PlaySoundEffect("vocal/89", 1, 0);
-                        PlayDefaultParticleByPath("Soda", Vector3(0, 0, 0));
-                        // The double hop offers the Next button (0.3 s) itself.
-                        DoubleJump(bContainer.get(), [this] {
-                            AddADS();
-                            Audio()->StopMusicByPath("common/bubbles");
-                            Display(raspberry.get(), false);
-                            Display(conveyorAni, false);
-                            IceRaspberry();
-                        });
-                    });
-                }, false);
-            }, true);
-        }, false);
-    }, 0.1f, 2, true);
+void GameViewController::BerrySoda() { StartCoroutine(SodaWater()); }
+
+// The soda bottle comes down; its tap opens the valve popup, and when that has
+// closed the bottle pours, the container bubbles and hops, and Next hands the
+// raspberry juice to the juice machine.
+engine::Routine GameViewController::SodaWater() {
+    if (!sodaAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(sodaAni->transform(), r, 0.1f, 2, true); });
+    Audio()->PlaySoundEffect("vocal/88", 1, 0);
+    Transform* on = sodaAni ? Find(sodaAni->transform(), "On", "SodaAni") : nullptr;
+    if (!on) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { OpenWaterPopup(r, true); });
+    if (!sodaAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) {
+        CommonAnimationPlay(sodaAni.get(), "2_work", "", "common/add_water", 1.5f, engine::Bound(this, [this] {
+            if (Transform* third = bContainer ? bContainer->Find("3") : nullptr) tween::Scale(third, 1, 1.5f);
+        }), r, false);
+    });
+    if (!bContainer) co_return;
+    PlayOneselfParticle(bContainer.get(), "P", Vector3(0, -1.5f, 0));
+    Audio()->PlayMusic("common/bubbles", 1, true, false);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(bContainer.get(), r); });
+    Audio()->PlaySoundEffect("vocal/89", 1, 0);
+    PlayDefaultParticleByPath("Soda", Vector3(0, 0, 0));
+    // The double hop offers the Next button (0.3 s) itself.
+    co_await engine::OnCallback([&](engine::Resume r) { DoubleJump(bContainer.get(), r); });
+    AddADS();
+    Audio()->StopMusicByPath("common/bubbles");
+    Display(raspberry.get(), false);
+    Display(conveyorAni, false);
+    IceRaspberry();
 }
 
 void GameViewController::IceRaspberry() {

@@ -29,50 +29,64 @@ void GameViewController::WatermelonStart() {
     Display(watermelonPickAni, true);
     currPickName = "Watermelon";
     StartAni();
-    StartCoroutine(DelayCallBack(12.67f, [this] {
-        StartCoroutine(Capture_wave([this] {
-            if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
-            PickFruit(true, watermelonPickAni.get(), watermelon.get(), [this] {
-                Display(rotateAni, true);
-                counterInt = 1;
-                if (!characterAni) return;
-                tween::LocalMoveX(characterAni->transform(), -0.5f, 0).OnComplete([this] {
-                    PlayCharacterAni("74", [this] {
-                        if (characterAni) {
-                            Vector3 p = characterAni->transform()->localPosition();
-                            characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
-                        }
-                        Audio()->PlaySoundEffect("vocal/75", 1, 0);
-                        RotateWork();
-                    }, 2);
-                });
-            });
-        }));
-    }));
+    StartCoroutine(WatermelonPicking());
+}
+
+// After the introduction the screen wave brings the picking; once the three melons
+// are picked and Next is tapped, the character speaks beside the crank and the
+// crank starts.
+engine::Routine GameViewController::WatermelonPicking() {
+    co_await engine::Seconds(12.67f);
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r)); });
+    if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
+    co_await engine::OnCallback([&](engine::Resume r) { PickFruit(true, watermelonPickAni.get(), watermelon.get(), r); });
+    Display(rotateAni, true);
+    counterInt = 1;
+    if (!characterAni) co_return;
+    co_await tween::LocalMoveX(characterAni->transform(), -0.5f, 0).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { PlayCharacterAni("74", r, 2); });
+    if (characterAni) {
+        Vector3 p = characterAni->transform()->localPosition();
+        characterAni->transform()->localPosition(Vector3(0, p.y, p.z));
+    }
+    Audio()->PlaySoundEffect("vocal/75", 1, 0);
+    RotateWork();
 }
 
 // ---- the crank -------------------------------------------------------------------------------
 
-void GameViewController::RotateWork() {
-    if (!rotateAni) return;
-    ArcMirror(-1, [this] {
-        Transform* on = Find(rotateAni->transform(), "On", "Rotate");
-        if (!on) return;
-        SpriteClickMethod(on, [this] {
-            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, [this] {
-                if (counterInt < 3) {
-                    ++counterInt;
-                    RotateWork();
-                    return;
-                }
-                ArcMirror(1, nullptr);
-                NextStep([this] {
-                    Display(rotateAni, false);
-                    PeelWaterStart();
-                }, 0.3f);
-            }, false);
-        }, true, true);
-    });
+void GameViewController::RotateWork() { StartCoroutine(CrankTurns()); }
+
+// Three turns of the crank, one touch-down each with the arc hint mirrored, then Next
+// leads to the peeling machine.
+engine::Routine GameViewController::CrankTurns() {
+    for (;;) {
+        if (!rotateAni) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ArcMirror(-1, r); });
+        Transform* on = rotateAni ? Find(rotateAni->transform(), "On", "Rotate") : nullptr;
+        if (!on) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, true, true); });
+        MarkPass(rotateAni->transform(), counterInt);
+        co_await engine::OnCallback([&](engine::Resume r) {
+            CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, r, false);
+        });
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    ArcMirror(1, nullptr);
+    NextStep(engine::Bound(this, [this] {
+        Display(rotateAni, false);
+        PeelWaterStart();
+    }), 0.3f);
+}
+
+// Each tap shows at once that it counted: the machine's next pass mark turns done
+// and pops, so a child sees how many turns are done and how many are left.
+void GameViewController::MarkPass(Transform* machine, int pass) {
+    Transform* mark = machine ? machine->Find("Progress/" + std::to_string(pass)) : nullptr;
+    if (!mark) return;  // a scene without marks plays the same
+    ShowFrame(mark, 1);
+    tween::PunchScale(mark, Vector3(0.3f, 0.3f, 0), 0.3f);
 }
 
 // ---- the peeling machine ---------------------------------------------------------------------
@@ -82,48 +96,49 @@ void GameViewController::PeelWaterStart() {
     Display(peelWaterAni, true);
     Display(bgTransportAni, true);
     if (!bgTransportAni) return;
-    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete([this] {
+    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/52", 1, 0);
         PeelWaterWork();
-    });
+    }));
 }
 
-void GameViewController::PeelWaterWork() {
-    if (!peelWaterAni) return;
-    engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
-    if (!piece) return;
-    ToolLocalMoveXToZero(piece.get(), [this, piece] {
-        Transform* on = Find(peelWaterAni->transform(), "On", "PeelWaterAni");
-        if (!on) return;
-        SpriteClickMethod(on, [this, piece] {
-            Audio()->PlayMusic("common/machine_cut", 1, true, false);
-            if (peelWaterAni) peelWaterAni->Play("2_work");
-            Display(piece.get(), false);
-            ShowFrame(piece.get(), 1);
-            Audio()->PlaySoundEffect("common/peel_drop", 1, 0.8f);
-            StartCoroutine(DelayCallBack(1.55f, [this, piece] {
-                Audio()->StopMusicByPath("common/machine_cut");
-                if (!piece) return;
-                Display(piece.get(), true);
-                if (peelWaterAni) peelWaterAni->Play("1_standby");
-                PlayRandomPosSmallParticle(piece->position());
-                if (counterInt > 2) PlayAwardVo(false);
-                tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).OnComplete([this] {
-                    if (counterInt < 3) {
-                        ++counterInt;
-                        PeelWaterWork();
-                        return;
-                    }
-                    NextStep([this] {
-                        Display(bgTransportAni, false);
-                        Display(peelWaterAni, false);
-                        CutWaterStart();
-                        if (bgTransportAni) tween::LocalMoveY(bgTransportAni->transform(), 1, 0);
-                    }, 0.3f);
-                });
-            }));
-        }, false);
-    }, false, 1.2f, -0.12f);
+void GameViewController::PeelWaterWork() { StartCoroutine(PeelPasses()); }
+
+// Three melon pieces through the peeling machine: each rides in on the belt, the tap
+// peels it (1.55 s), and it rides out before the next comes; then Next leads to the
+// cutting.
+engine::Routine GameViewController::PeelPasses() {
+    for (;;) {
+        if (!peelWaterAni) co_return;
+        engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
+        if (!piece) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(piece.get(), r, false, 1.2f, -0.12f); });
+        Transform* on = peelWaterAni ? Find(peelWaterAni->transform(), "On", "PeelWaterAni") : nullptr;
+        if (!on) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+        Audio()->PlayMusic("common/machine_cut", 1, true, false);
+        if (peelWaterAni) MarkPass(peelWaterAni->transform(), counterInt);
+        if (peelWaterAni) peelWaterAni->Play("2_work");
+        Display(piece.get(), false);
+        ShowFrame(piece.get(), 1);
+        Audio()->PlaySoundEffect("common/peel_drop", 1, 0.8f);
+        co_await engine::Seconds(1.55f);
+        Audio()->StopMusicByPath("common/machine_cut");
+        if (!piece) co_return;
+        Display(piece.get(), true);
+        if (peelWaterAni) peelWaterAni->Play("1_standby");
+        PlayRandomPosSmallParticle(piece->position());
+        if (counterInt > 2) PlayAwardVo(false);
+        co_await tween::LocalMoveX(piece.get(), 6, 0.9f).SetDelay(0.6f).Completed();
+        if (counterInt >= 3) break;
+        ++counterInt;
+    }
+    NextStep(engine::Bound(this, [this] {
+        Display(bgTransportAni, false);
+        Display(peelWaterAni, false);
+        CutWaterStart();
+        if (bgTransportAni) tween::LocalMoveY(bgTransportAni->transform(), 1, 0);
+    }), 0.3f);
 }
 
 // ---- the knife ---------------------------------------------------------------------------------
@@ -133,21 +148,21 @@ void GameViewController::CutWaterStart() {
     Display(cutWater.get(), true);
     counterHover = 0;
     counterInt = 4;
-    CanvasToolAddListenerStartAndEnd(knifeTool.get(), [this] {
+    CanvasToolAddListenerStartAndEnd(knifeTool.get(), engine::Bound(this, [this] {
         knifeHeld = true;
         HideMoveHand();
         KnifeHint();
-    }, [this] {
+    }), engine::Bound(this, [this] {
         knifeHeld = false;
         HideMoveHand();
-    });
-    ObsDomoveInAndWait(cutWater.get(), [this] {
+    }));
+    ObsDomoveInAndWait(cutWater.get(), engine::Bound(this, [this] {
         if (!knifeTool) return;
-        ToolJumpIn(knifeTool.get(), [this] {
+        ToolJumpIn(knifeTool.get(), engine::Bound(this, [this] {
             if (knifeTool && cutWater)
                 ShowMoveHand(knifeTool->position(), cutWater->position() + Vector3(0, 1, 0), 0.5f);
-        }, 0.1f);
-    }, 0.2f, true);
+        }), 0.1f);
+    }), 0.2f, true);
 }
 
 void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
@@ -180,10 +195,10 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
         c->StopSounds();
     }
     HideMoveHand();
-    ToolJumpAway(knifeTool.get(), [this] {
+    ToolJumpAway(knifeTool.get(), engine::Bound(this, [this] {
         counterInt = 1;
         KnifeWaterWork();
-    }, 0.3f);
+    }), 0.3f);
 }
 
 namespace {
@@ -256,14 +271,14 @@ void GameViewController::KnifeWaterWork() {
     const Vector3 lower(0, -0.2f * counterInt, 0);
     ShowMoveHand(on->position() + Vector3(-1, 0, 0) + lower, on->position() + Vector3(1, 0, 0) + lower, 0.5f);
     Display(knifeWaterAni, true);
-    SpriteDownMethod(on, [this] {
+    SpriteDownMethod(on, engine::Bound(this, [this] {
         HideMoveHand();
         Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
         if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
             tween::Fade(sr, 1, 1).SetEase(engine::Ease::OutBack).SetDelay(0.9f);
-        CommonAnimationPlay(knifeWaterAni.get(), "2work", "1standby", "common/machine_cut", 0.9f, [this] {
+        CommonAnimationPlay(knifeWaterAni.get(), "2work", "1standby", "common/machine_cut", 0.9f, engine::Bound(this, [this] {
             if (cutWater) PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
-        }, [this] {
+        }), engine::Bound(this, [this] {
             if (counterInt < 3) {
                 ++counterInt;
                 Transform* cutter = knifeWaterAni->transform();
@@ -275,13 +290,13 @@ void GameViewController::KnifeWaterWork() {
             HideMoveHand();
             Shake(cutWater.get());
             if (!stirAni) return;
-            ToolTopDownInNoEase(stirAni->transform(), [this] {
+            ToolTopDownInNoEase(stirAni->transform(), engine::Bound(this, [this] {
                 Audio()->PlaySoundEffect("vocal/77", 1, 0);
                 counterInt = 1;
                 StirAniWork();
-            }, 0.1f, 2, true);
-        }, false);
-    });
+            }), 0.1f, 2, true);
+        }), false);
+    }));
 }
 
 // ---- the stirrer -------------------------------------------------------------------------------
@@ -290,12 +305,12 @@ void GameViewController::StirAniWork() {
     if (!stirAni) return;
     Transform* on = Find(stirAni->transform(), "On", "StirAni");
     if (!on) return;
-    SpriteClickMethod(on, [this] {
-        CommonAnimationPlay(stirAni.get(), "2_work", "1_standby", "common/machine_cut", 2, [this] {
+    SpriteClickMethod(on, engine::Bound(this, [this] {
+        CommonAnimationPlay(stirAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
             Transform* juice = cutWater ? cutWater->Find("Water/Juice") : nullptr;
             if (auto* sr = juice ? juice->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
                 tween::Fade(sr, 0.33f * counterInt, 2);
-        }, [this] {
+        }), engine::Bound(this, [this] {
             if (cutWater) Display(cutWater->Find("Line"), false);
             if (counterInt < 3) {
                 ++counterInt;
@@ -303,16 +318,16 @@ void GameViewController::StirAniWork() {
                 return;
             }
             if (cutWater) Display(cutWater->Find("Water/Pulp"), false);
-            NextStep([this] {
+            NextStep(engine::Bound(this, [this] {
                 Display(stirAni, false);
                 if (!cutWater) return;
                 tween::Scale(cutWater.get(), 0.5f, 0);
-                tween::LocalMove(cutWater.get(), Vector3(-6, -1.8f, -0.5f), 0).OnComplete([this] {
+                tween::LocalMove(cutWater.get(), Vector3(-6, -1.8f, -0.5f), 0).OnComplete(engine::Bound(this, [this] {
                     InstallFaucetStart();
-                });
-            }, 0.3f);
-        }, false);
-    }, true, true);
+                }));
+            }), 0.3f);
+        }), false);
+    }), true, true);
 }
 
 // ---- the faucet ---------------------------------------------------------------------------------
@@ -336,9 +351,9 @@ void GameViewController::InstallFaucetStart() {
     engine::Ref<Transform> faucet = Find(tools.get(), "FaucetTool", "Tools");
     if (!faucet || !cutWater) return;
     Display(faucet.get(), true);
-    ToolLocalMoveXToZero(cutWater.get(), [this, faucet] {
+    ToolLocalMoveXToZero(cutWater.get(), engine::Bound(this, [this, faucet] {
         if (!faucet) return;
-        ToolLocalMoveXToZero(faucet.get(), [this, faucet] {
+        ToolLocalMoveXToZero(faucet.get(), engine::Bound(this, [this, faucet] {
             if (!faucet) return;
             // The scene keeps the faucet's drag component off until it has arrived.
             if (auto* drag = faucet->gameObject()->GetComponent<CanvasDrag>()) {
@@ -350,8 +365,8 @@ void GameViewController::InstallFaucetStart() {
             Transform* place = FaucetPlace(kFaucetPlaceAlpha);
             if (cutWater) ShowMoveHand(faucet->position(), place ? place->position() : cutWater->position(), 0.5f);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
-        }, true, 1.2f, 0);
-    }, true, 1.2f, 0);
+        }), true, 1.2f, 0);
+    }), true, 1.2f, 0);
 }
 
 void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
@@ -361,9 +376,9 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
     c->gameObject()->SetActive(false);
     Transform* faucet = FaucetPlace(1);
     Audio()->PlaySoundEffect("common/faucet", 1, 0);
-    Shake(faucet, [this] {
+    Shake(faucet, engine::Bound(this, [this] {
         ShowBlackLayer(cutWater.get(), nullptr, 0.9f, 0.1f);
-        NextStep([this] {
+        NextStep(engine::Bound(this, [this] {
             AddADS();
             Display(cutWater.get(), false);
             Display(bgTransportAni, false);
@@ -371,8 +386,8 @@ void GameViewController::OnFaucetToolHover(CollisionTriggerTool* c) {
             if (waterJuiceAni) waterJuiceAni->timeScale = 0.3f;
             Audio()->PlaySoundEffect("vocal/79", 1, 1);
             JuicePipeToMoulds(waterJuiceAni.get(), "Watermelon", 2, "2work", "");
-        }, 0.9f);
-    });
+        }), 0.9f);
+    }));
 }
 
 }  // namespace game::Level3

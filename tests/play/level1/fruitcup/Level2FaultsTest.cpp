@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/input/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/render/Placeholder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
@@ -84,6 +87,25 @@ TEST_P(CupWashTest, TheHandlesStandClearOfTheFruits) {
                                                    << hb.min().x << "," << hb.min().y << ")-(" << hb.max().x << ","
                                                    << hb.max().y << ")";
     }
+}
+
+// The fruits ride on the belt into the washing machine at the height they stood at
+// on the belt of the leaves step, not floating above it.
+TEST_P(CupWashTest, TheFruitsRideOnTheBeltIntoTheWashing) {
+    const std::string fruit = GetParam();
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = fruit;
+    Transform* make = GameObject::Find("GameView")->transform()->Find("Make");
+    Transform* wash = make->Find("Wash");
+    engine::Ref<Transform> row = make->Find("Pick/Fruits");
+    auto bottom = [&](int i) {
+        return row->Find(std::to_string(i))->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
+    };
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return Stage("Make/Pick") && Still(row->gameObject()); }, 60));
+    const float onBelt = bottom(1);
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return row && row->parent() == wash && Still(row->gameObject()) &&
+                                                 Still(wash->Find("WashMachine")->gameObject()); }, 120));
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(bottom(i), onBelt, 0.05f) << fruit << " " << i << " off the belt";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fruits, CupWashTest, ::testing::Values("Orange", "Banana", "StrawBerry"));
@@ -174,6 +196,25 @@ TEST(CupDrawOrderTest, TheYolksLieOnTheButter) {
     }
 }
 
+// The salt and the sugar poured into the mixing bowl lie inside the bowl, and the
+// stirred batter covers them, so nothing of them sticks out in the later steps.
+TEST(CupDrawOrderTest, TheSaltAndSugarLieInsideTheBowlUnderTheBatter) {
+    engine::testing::Harness h;
+    h.LoadScene("Level2");
+    Transform* box = GameObject::Find("GameView")->transform()->Find("Make/Stir/Box");
+    box->gameObject()->SetActive(true);
+    auto drawn = [&](const char* path) { return box->Find(path)->gameObject()->GetComponent<engine::SpriteRenderer>(); };
+    auto inside = [](const engine::Bounds& in, const engine::Bounds& out) {
+        return in.min().x >= out.min().x && in.max().x <= out.max().x && in.min().y >= out.min().y && in.max().y <= out.max().y;
+    };
+    for (const char* pile : {"Salt", "Sugar"}) {
+        const engine::Bounds b = drawn(pile)->bounds();
+        EXPECT_TRUE(inside(b, drawn("Back")->bounds())) << pile << " sticks out of the bowl";
+        EXPECT_TRUE(inside(b, drawn("Blender")->bounds())) << pile << " shows past the stirred batter";
+        EXPECT_LT(drawn(pile)->sortingOrder(), drawn("Blender")->sortingOrder()) << pile;
+    }
+}
+
 // Packed, the cup is shown on the dark backdrop: the decoration root holds both.
 TEST(CupPackTest, ThePackedCupIsShownOnItsBackdrop) {
     CupStage s(Step::Step8Dec);
@@ -218,6 +259,38 @@ TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
         EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.max())) +
                       play::WhyNotOnScreen(s.h, s.h.WorldToScreen(boxDrawn.min())), "")
             << "the box stands off the screen";
+    }
+}
+
+// Packed, the three cups stand inside the box: each within the box's sides and
+// top, its lower part behind the box's front board, and nothing of it (stickers
+// included) drawn over that board.
+TEST(CupPackTest, ThePackedCupsStandInsideTheBoxBehindItsFront) {
+    CupStage s(Step::Step8Dec);
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    Transform* box = dec->Find("Package");
+    // The box closes as the third cup lands: the first two are looked at while the third comes.
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        Transform* second = dec->Find("2");
+        return s.view->FruitCount == 3 && second && second->gameObject()->activeInHierarchy() &&
+               Still(second->gameObject());
+    }, 240)) << "the second cup never reached the box";
+    auto* front = box->Find("PackageMask")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    const engine::Bounds open = box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* n : {"1", "2"}) {
+        SCOPED_TRACE(n);
+        Transform* cup = dec->Find(n);
+        const engine::Bounds b = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_TRUE(b.min().x >= open.min().x && b.max().x <= open.max().x && b.max().y <= open.max().y)
+            << "the cup sticks out of the box";
+        EXPECT_LT(b.min().y, front->bounds().max().y - 0.1f) << "the cup stands on the box's front, not in the box";
+        int stickers = 0;
+        for (auto* r : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            if (!r->sprite()) continue;
+            stickers += r->transform()->parent()->gameObject()->name() == "StickersPos";
+            EXPECT_LT(r->sortingOrder(), front->sortingOrder()) << r->gameObject()->name() << " is drawn over the box's front";
+        }
+        EXPECT_GT(stickers, 0) << "no sticker went into the box with the cup";
     }
 }
 
@@ -335,6 +408,41 @@ TEST(CupFlavourTest, TheMachinesStandJustAboveTheCup) {
     }
 }
 
+// The peel the skinning machine drops off a banana falls onto the belt and lies
+// there, in view, instead of falling through it off the screen.
+TEST(CupPeelTest, TheBananaPeelLandsOnTheBelt) {
+    CupStage s(Step::Step5Chip);
+    s.view->useFruit = "Banana";
+    Transform* chip = GameObject::Find("GameView")->transform()->Find("Make/Chip");
+    Transform* waiting = chip->Find("Fruit/Banana2");
+    const float belt = waiting->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
+    engine::Ref<Transform> peel;
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return (peel = chip->Find("3")) != nullptr; }, 60)) << "no peel came off";
+    s.h.RunFor(2.0f);
+    ASSERT_TRUE(peel);
+    const engine::Bounds b = peel->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_NEAR(b.min().y, belt, 0.15f) << "the peel lies at " << b.min().y << ", the belt at " << belt;
+}
+
+// The ice-cream and the sorting machines stand over the middle of the cup they
+// fill, not off to one side of it.
+TEST(CupFlavourTest, TheMachinesStandOverTheMiddleOfTheCup) {
+    struct Case { Step step; const char* root; const char* machine; };
+    for (const Case& c : {Case{Step::Step9Cream, "Make/Cream", "IceCream"}, Case{Step::Step10Sort, "Make/Sort", "SortMachine"}}) {
+        SCOPED_TRACE(c.machine);
+        CupStage s(c.step);
+        Transform* root = GameObject::Find("GameView")->transform()->Find(c.root);
+        Transform* machine = root->Find(c.machine);
+        Transform* cup = root->Find("Box");
+        auto* on = machine->Find("On")->gameObject()->GetComponent<engine::Collider2D>();
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return on->enabled() && Still(machine->gameObject()) && Still(cup->gameObject()); }, 60));
+        const auto* body = machine->gameObject()->GetComponent<engine::SkeletonComponent>()->skeleton().FindSlot("body");
+        ASSERT_TRUE(body && body->attachment());
+        const float middle = machine->position().x + body->attachment()->offset.x * machine->lossyScale().x;
+        EXPECT_NEAR(middle, cup->position().x, 0.15f) << "the machine stands to one side of the cup";
+    }
+}
+
 // Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
 // there, the knife is carried by its tip so the orange stays in view under the
 // finger, and each stroke shows, the next peel piece coming loose.
@@ -388,3 +496,79 @@ TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour at the middle of a sprite's own part of its texture.
+engine::Color MiddleColour(const engine::Sprite* sp, float u = 0.5f) {
+    if (!sp || !sp->texture()) return engine::Color(-1, -1, -1, 0);
+    const engine::Rect r = sp->textureRect();
+    return sp->texture()->GetPixel(int(r.x + r.width * u), int(r.y + r.height * 0.5f));
+}
+
+float ColourDistance(engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+}  // namespace
+
+// A child who picks the green icon of each bar sees green on the cup, and the
+// same cup, still green, packed, delivered and eaten; no word is printed on it.
+TEST(CupDecorationTest, TheColoursChosenStayOnTheCupToTheEating) {
+    CupStage s(Step::Step8Dec);
+    auto* ui = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
+    Transform* dec = GameObject::Find("GameView")->transform()->Find("Dec");
+    const char* groups[] = {"sprinkle", "sugar", "lid", "box", "stickers"};
+    engine::Color green[5];
+    for (int g = 0; g < 5; ++g)
+        green[g] = MiddleColour(game::SpriteLoader::LoadSprite(std::string("Dec1/") + groups[g] + "/icon/" + groups[g] + "_2"),
+                                g == 2 ? 0.5f : 0.12f);  // the lid icon is lid-shaped: its side is not drawn
+    auto sprite = [](Transform* t) {
+        auto* r = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r ? r->sprite() : nullptr;
+    };
+    // The lid, the wrapper and the first sticker of a cup, each nearer to green than to the other icons' colours.
+    auto expectGreen = [&](Transform* cup, const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(cup);
+        ASSERT_GT(cup->Find("StickersPos")->childCount(), 0) << "no sticker on the cup";
+        const std::pair<int, Transform*> parts[] = {{2, cup->Find("Lid")}, {3, cup->Find("CupMask")},
+                                                    {4, cup->Find("StickersPos")->GetChild(0)}};
+        for (auto [g, part] : parts) {
+            engine::Sprite* sp = sprite(part);
+            ASSERT_TRUE(sp) << groups[g] << ": no picture";
+            EXPECT_LT(ColourDistance(MiddleColour(sp), green[g]), 0.25f) << groups[g] << " is not the green chosen";
+            EXPECT_FALSE(engine::FindPlaceholderLabel(sp->texture())) << groups[g] << " has a word printed on it";
+        }
+    };
+    // Each bar in turn: its green icon tapped where it is drawn once the bar stands still, then Next.
+    for (const char* g : groups) {
+        SCOPED_TRACE(g);
+        Transform* icon = nullptr;
+        ASSERT_TRUE(s.h.RunUntil([&] {
+            auto* bar = ui->bottomSecondBar.get();
+            icon = nullptr;
+            for (int i = 0; i < ui->m_BottomSecondContent->childCount() && !icon; ++i)
+                icon = ui->m_BottomSecondContent->GetChild(i)->Find(std::string(g) + "_2");
+            return icon && icon->gameObject()->activeInHierarchy() && bar->gameObject()->activeInHierarchy() &&
+                   !engine::tween::IsTweening(bar) && std::fabs(bar->anchoredPosition().x) < 1 &&
+                   std::fabs(engine::ComponentCast<engine::RectTransform>(icon->parent())->anchoredPosition().x) < 1 &&
+                   play::WhyNotTappable(s.h, icon->gameObject()->name()).empty();
+        }, 30)) << "the bar never offers its green icon: "
+                 << (icon ? play::WhyNotTappable(s.h, icon->gameObject()->name()) : std::string("no icon"));
+        s.h.RunFor(0.3f);
+        s.h.Tap(icon->gameObject());
+        s.h.RunFor(0.5f);
+        ASSERT_TRUE(s.h.RunUntil([&] {
+            return s.NextShown() && !engine::tween::IsTweening(ui->btnNext.get()) &&
+                   play::WhyNotTappable(s.h, ui->btnNext->gameObject()->name()).empty();
+        }, 30)) << "no Next after the choice";
+        s.h.Tap(ui->btnNext->gameObject());
+    }
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return dec->Find("1") != nullptr; }, 60)) << "the cup was never packed";
+    expectGreen(dec->Find("Cup"), "decorated");
+    expectGreen(dec->Find("1"), "packed");
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return dec->localScale().x > 1.5f && dec->gameObject()->activeInHierarchy(); }, 240))
+        << "the cup never reached its eating";
+    expectGreen(dec->Find("Cup"), "eaten");
+}

@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/services/SpriteLoader.h"
 #include "game/tools/CollisionTriggerTool.h"
+#include "game/tools/SpriteDrag.h"
 #include "tests/play/level1/icepops/Level1Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -340,6 +341,84 @@ TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
     }
 }
 
+// The fruit is cut by drawing the knife up and down along the cut line: each
+// stroke of a real drag there grows the cut drawn along the line, long before
+// the piece falls due.
+TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    Transform* cut = line->Find("Cut");
+    ASSERT_NE(cut, nullptr) << "the line has no cut to draw";
+    auto drawnLength = [&] {
+        auto* r = cut->gameObject()->GetComponent<engine::SpriteRenderer>();
+        return r && cut->gameObject()->activeInHierarchy() ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y -
+                                                                           s.h.WorldToScreen(r->bounds().min()).y)
+                                                           : 0.0f;
+    };
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    const float half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
+                                 s.h.WorldToScreen(line->position()).y);
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 12; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+        s.h.Step();
+    }
+    float last = drawnLength();
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        const float dir = (stroke % 2) ? -1.0f : 1.0f;
+        for (int k = 0; k <= 4; ++k) {
+            s.h.TouchMove({at.x, at.y + dir * half * (k - 2) / 2.0f});
+            s.h.Step();
+        }
+        SCOPED_TRACE(stroke);
+        EXPECT_GT(drawnLength(), last + 2) << "a stroke along the line shows nothing";
+        last = drawnLength();
+    }
+    EXPECT_LT(s.view->counterHover, 40);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_cut.png");
+    s.h.TouchUp(at);
+    s.h.Step();
+}
+
+// The knife's hint shows what works: the hand carries a knife like the tile's
+// onto the cut line and works it up and down along the line, its edge on it.
+TEST(IcePopFruitTest, TheKnifeHintCarriesTheKnifeAlongTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* knife = s.Obj("/Canvas/Tools/KnifeTool")->transform();
+    GameObject* carried = s.Obj("/Canvas/Tools/KnifeHint");
+    ASSERT_NE(carried, nullptr) << "the hint hand carries no knife";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && hand->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector3 edge = knife->Find("Edge")->position() - knife->position();
+    int atFruit = 0, onLine = 0;
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (std::fabs(hand->position().x - knife->position().x) < 0.3f &&
+            std::fabs(hand->position().y - knife->position().y) < 0.3f)
+            continue;  // still at the tile
+        ++atFruit;
+        auto* image = carried->GetComponent<engine::Image>();
+        if (!carried->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        const engine::Vector3 e = carried->transform()->position() + edge;
+        if (std::fabs(e.x - line->position().x) > 0.2f || std::fabs(e.y - line->position().y) > 0.8f) continue;
+        ++onLine;
+        low = std::min(low, e.y);
+        high = std::max(high, e.y);
+    }
+    ASSERT_GT(atFruit, 60);
+    EXPECT_GT(onLine, atFruit / 2) << "the hand works at the fruit with no knife on the line";
+    EXPECT_GT(high - low, 0.8f) << "the knife is not carried along the line";
+}
+
 // The cut line the knife is to follow carries an arrow showing the stroke along
 // it; the line and arrow of a piece that has fallen are gone.
 TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
@@ -535,4 +614,127 @@ TEST(IcePopCaneTest, NoWordIsPrintedOverTheCut) {
             if (px.r < 0.15f && px.g < 0.15f && px.b < 0.15f) ++ink;
         }
     EXPECT_EQ(ink, 0) << "dark lettering is drawn on the cane at its cut";
+}
+
+// A child carries each box to the truck slowly, finger on the box all the way,
+// and lets go at the door: the box goes in as it does for a quick flick.
+TEST(IcePopTruckTest, ASlowDragPutsTheBoxInTheTruck) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* gv = GameObject::Find("GameView");
+    Transform* box = gv->transform()->Find("TransportCar/Box1");
+    Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    ASSERT_TRUE(box && door);
+    auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_NE(drag, nullptr);
+    ASSERT_TRUE(s.PlayUntil([&] { return drag->enabled() && box->gameObject()->activeInHierarchy(); }, 300))
+        << play::Errors(s.h);
+    s.h.Step(30);
+    const engine::Vector2 from = s.h.ScreenPointOf(box->gameObject());
+    const engine::Vector2 to = s.h.ScreenPointOf(door->gameObject());
+    s.h.TouchDown(from);
+    s.h.Step();
+    const int frames = 150;  // two and a half seconds
+    for (int k = 1; k <= frames; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+        s.h.Step();
+    }
+    s.h.Step(20);
+    s.h.TouchUp(to);
+    s.h.Step(60);
+    EXPECT_EQ(box->parent(), door) << "a slow drag to the door leaves the box outside the truck";
+}
+
+// A child carries the pop onto its wrapping paper slowly, finger on it all the
+// way, and lets go there: the pop is put on the paper as for a quick flick.
+TEST(IcePopPackTest, ASlowDragPutsThePopOnThePaper) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* tool = s.Obj("/Canvas/Tools/IceTool");
+    GameObject* placed = s.Obj("/GameView/Make/Pack/Ice");
+    Transform* pack = s.Obj("/GameView/Make/Pack")->transform();
+    ASSERT_TRUE(tool && placed);
+    ASSERT_TRUE(s.h.RunUntil([&] { return tool->activeInHierarchy() && !engine::tween::IsTweening(tool->transform()) &&
+                                          !engine::tween::IsTweening(pack); }, 30));
+    const engine::Vector2 from = s.h.ScreenPointOf(tool);
+    const engine::Vector2 to = s.h.WorldToScreen(pack->position());
+    s.h.TouchDown(from);
+    s.h.Step();
+    const int frames = 150;  // two and a half seconds
+    for (int k = 1; k <= frames; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+        s.h.Step();
+    }
+    s.h.Step(20);
+    s.h.TouchUp(to);
+    s.h.Step(30);
+    EXPECT_TRUE(placed->activeInHierarchy()) << "a slow drag onto the paper leaves the pop off it";
+}
+
+// The stick hint shows what moves: a picture of the stick rides under the hand
+// from the stick onto the block.
+TEST(IcePopCaneTest, TheStickHintCarriesTheStickOntoTheBlock) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick1")->transform();
+    GameObject* carried = s.Obj("/GameView/Make/Harvest/Stick/StickHint");
+    ASSERT_NE(carried, nullptr) << "the hand carries nothing";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy() &&
+                                         hand->gameObject()->activeInHierarchy(); }, 90));
+    const engine::Vector3 offset = stick->position() - hand->position();
+    float nearest = 1e9f;
+    int drawn = 0;
+    for (int i = 0; i < 120; ++i) {
+        s.h.Step();
+        auto* r = carried->GetComponent<engine::SpriteRenderer>();
+        if (!carried->activeInHierarchy() || !r || r->color().a < 0.9f) continue;
+        if (++drawn == 25) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/stick_hint.png");
+        }
+        const engine::Vector3 p = carried->transform()->position();
+        nearest = std::min(nearest, std::hypot(p.x, p.y));
+        EXPECT_LT(std::hypot(p.x - hand->position().x - offset.x, p.y - hand->position().y - offset.y), 0.5f)
+            << "the stick does not ride under the hand";
+    }
+    EXPECT_GT(drawn, 20) << "no stick is drawn under the hand";
+    EXPECT_LT(nearest, 0.5f) << "the stick the hand carries never reaches the block";
+}
+
+// A wrapped pop is wrapped whole: its stick lies inside the wrapper, not poking
+// out below it.
+TEST(IcePopPackTest, TheWrapperCoversThePopsStick) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* flapLeft = s.Obj("/GameView/Make/Pack/Paper2");
+    GameObject* flapRight = s.Obj("/GameView/Make/Pack/Paper3");
+    GameObject* stick = s.Obj("/GameView/Make/Pack/Ice/Stick");
+    ASSERT_TRUE(s.PlayUntil([&] { return flapLeft->activeInHierarchy() && stick->activeInHierarchy(); }, 30));
+    s.h.Step();
+    auto* sr = stick->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(sr && sr->sprite()) << "the pop shows no stick";
+    const float bottom = std::min(flapLeft->GetComponent<engine::SpriteRenderer>()->bounds().min().y,
+                                  flapRight->GetComponent<engine::SpriteRenderer>()->bounds().min().y);
+    EXPECT_GE(sr->bounds().min().y, bottom) << "the stick pokes out below the wrapper";
+}
+
+// Three fruits are wanted: a row of three small plates shows from the first
+// choice, and each fills with its fruit as that fruit goes onto its plate.
+TEST(IcePopFruitTest, ThreePlatesShowHowManyFruitsAreWanted) {
+    IcePopStage s(Step::Step5Fruit);
+    auto filled = [&] {
+        int n = 0;
+        for (const char* slot : {"1", "2", "3"}) {
+            GameObject* plate = s.Obj(std::string("/GameView/Make/Fruit/Count/") + slot);
+            if (!plate || !plate->activeInHierarchy()) return -1;
+            GameObject* fruit = plate->transform()->Find("Fruit") ? plate->transform()->Find("Fruit")->gameObject() : nullptr;
+            if (fruit && fruit->activeInHierarchy()) ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit != nullptr; }, 60));
+    EXPECT_EQ(filled(), 0) << "no row of three plates shows how many fruits are wanted";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 2; }, 90));
+    EXPECT_EQ(filled(), 1);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == 3; }, 90));
+    EXPECT_EQ(filled(), 2);
+    std::filesystem::create_directories("screenshots/Level1");
+    engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_count.png");
 }

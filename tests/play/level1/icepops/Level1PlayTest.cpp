@@ -17,14 +17,11 @@
 #include "tests/play/PlayHelpers.h"
 #include "tests/play/RecipeTells.h"
 
-using playtest::TellTheKnife;
-
 TEST(Level1PlayTest, DriverPlaysTheRecipeByItsHints) {
     engine::testing::Harness h;
     h.LoadScene("Level1");
     playtest::HintDriver driver(h);
     const std::string dir = "screenshots/Level1";
-    TellTheKnife(driver);
     playtest::TellFinale(driver);
     driver.ShootEachNext(dir);
     const bool reached = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage"; }, 520);
@@ -45,7 +42,6 @@ TEST(Level1PlayTest, FromTheMapThroughTheRecipeBackToTheMap) {
     const play::LevelOpening start = play::LaunchToLevel(h, 1);
     ASSERT_EQ(start.failed, "") << play::Errors(h);
     playtest::HintDriver driver(h);
-    TellTheKnife(driver);
     playtest::TellFinale(driver);
     ASSERT_TRUE(driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 520)) << play::Errors(h);
     ASSERT_TRUE(play::WaitForPage(h, "MapPage"));

@@ -35,16 +35,6 @@ struct IcePopStage {
         h.LoadScene("Level1");
         view = engine::GameObject::Find("GameView")->GetComponent<Level1::GameViewController>();
         view->currentStep = start;
-        driver.Tell([this] {
-            auto* knife = engine::GameObject::Find("/Canvas/Tools/KnifeTool");
-            if (!view->cutFruit || !knife || !knife->activeInHierarchy() ||
-                engine::tween::IsTweening(knife->transform()))
-                return false;
-            auto* drag = knife->GetComponent<game::CanvasDrag>();
-            if (!drag || !drag->enabled() || !drag->canDrag()) return false;
-            driver.DragTool(knife, ToolOver(knife, view->cutFruit->position()));
-            return true;
-        });
         playtest::TellFinale(driver);
     }
 

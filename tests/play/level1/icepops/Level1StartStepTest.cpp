@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/BasePageManager.h"
 #include "tests/play/level1/icepops/Level1Stage.h"
+#include "tests/play/PlayHelpers.h"
 
 using icepoptest::IcePopStage;
 using icepoptest::Step;
@@ -24,7 +25,7 @@ TEST_P(IcePopStartStepTest, ReachesItsNextButton) {
     IcePopStage s(GetParam().step);
     ASSERT_TRUE(s.PlayUntil([&s] { return s.NextShown(); }, 150)) << "stuck after " << s.driver.actions().size()
                                                                      << " actions";
-    EXPECT_EQ(s.h.ErrorCount(), 0);
+    EXPECT_EQ(s.h.ErrorCount(), 0) << play::Errors(s.h);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -31,7 +31,8 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
     const play::LevelOpening start = play::LaunchToLevel(h, 4);
     ASSERT_EQ(start.failed, "") << play::Errors(h);
     playtest::HintDriver driver(h);
-    playtest::TellFarmCup(driver, &g_told);
+    playtest::CueFollower cues;
+    playtest::TellFarmCup(driver, &g_told, &cues);
     driver.drawnTaps = true;
     const std::string dir = "screenshots/Level4";
     std::filesystem::remove_all(dir);
@@ -44,7 +45,7 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
             if (*c == '/' || *c == ' ' || *c == '>') *c = '_';
         engine::RenderSystem::SaveScreenshot(dir + name);
     };
-    const bool reached = driver.PlayUntil([] { return play::ActiveScene() == "MapPage"; }, 600);
+    const bool reached = cues.PlayUntil(driver, [] { return play::ActiveScene() == "MapPage"; }, 600);
     if (!reached)
         for (auto& a : driver.actions()) std::cerr << a << "\n";
     ASSERT_TRUE(reached) << play::Errors(h);
@@ -53,6 +54,6 @@ TEST(Level4HintTest, FromTheMapTheDriverPlaysTheFarmCupBackToTheMap) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("lv_complete_count", 0), start.completed + 1);
     EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
     for (const std::string& why : driver.unreached()) ADD_FAILURE() << why;
-    std::cout << "told steps: " << driver.toldSteps() << "\n";
+    std::cout << "told steps: " << driver.toldSteps() << ", cues followed: " << cues.count() << "\n";
     for (auto& [k, v] : g_told) std::cout << k << " " << v << "\n";
 }

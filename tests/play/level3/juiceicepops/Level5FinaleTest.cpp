@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "tests/play/level3/juiceicepops/Level5Stage.h"
@@ -43,6 +44,15 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pack"); }, 1.0f));
     s.h.Step(2);
     EXPECT_EQ(Background(s), 1);
+    // Wrapped, the pop is out of sight stick and all: nothing of the stick shows
+    // below the wrapper (its tip and its middle are both covered).
+    ASSERT_TRUE(s.TapWhenReady("Make/Pack", 5));
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pack/Paper2"); }, 1));
+    engine::GameObject* rod = s.Any("Make/Pack/Ice/Rod");
+    const engine::Bounds b = rod->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (float up : {0.1f, 0.5f})
+        EXPECT_NE(play::WhyNotDrawnAt(s.h, rod, s.h.WorldToScreen(b.min() + engine::Vector3(b.extents.x, up, 0))), "")
+            << "the stick shows under the wrapper " << up << " above its tip";
     EXPECT_EQ(play::Errors(s.h), "");
 }
 

@@ -43,6 +43,17 @@ float Brightness(Level5Stage& s, engine::Vector2 at) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
+// Which of a machine's three pass marks show done ("110": the first two).
+std::string PassMarks(const Level5Stage& s, const std::string& machine) {
+    std::string marks;
+    for (int n = 1; n <= 3; ++n) {
+        engine::GameObject* go = s.Any(machine + "/Progress/" + std::to_string(n));
+        auto* frames = go ? go->GetComponent<game::DisplaySpriteFrames>() : nullptr;
+        marks += !frames ? '?' : frames->displayIndex == 1 ? '1' : '0';
+    }
+    return marks;
+}
+
 float ArcScaleX(const Level5Stage& s) { return s.Any("/Canvas/ArcClickTip")->transform()->localScale().x; }
 
 TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
@@ -72,6 +83,8 @@ TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
         } else {
             ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/Rotate/On")) << i;
         }
+        // The tap shows at once that it counted, one mark a turn.
+        EXPECT_EQ(PassMarks(s, "Make/Watermelon/Rotate"), std::string(i, '1') + std::string(3 - i, '0')) << i;
         // A second press while the crank turns does nothing.
         s.h.RunFor(0.5f);
         s.h.Tap(s.Any("Make/Watermelon/Rotate/On"));
@@ -88,6 +101,8 @@ TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
     const int praiseBefore = PraiseWords(s);
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(s.TapWhenReady("Make/Watermelon/PeelWaterAni/On")) << i;
+        s.h.Step();
+        EXPECT_EQ(PassMarks(s, "Make/Watermelon/PeelWaterAni"), std::string(i, '1') + std::string(3 - i, '0')) << i;
         s.h.RunFor(1.0f);
         if (i == 2) s.Screenshot("level5_03_peel");
         s.h.RunFor(2.2f);

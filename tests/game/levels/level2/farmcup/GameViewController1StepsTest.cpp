@@ -53,6 +53,30 @@ TEST(Level2GameViewController1StepsTest, FarmTakesItsTapAfterFourSecondsAndThePi
     EXPECT_FALSE(s.Armed("Make/CowWork/Pipe/Pipe/On"));  // a second tap during milking does nothing
 }
 
+// The drag hint points from the first cup only: each cup after it is shown by a
+// glow, and each goes onto a teat of its own, whose place is drawn faintly until then.
+TEST(Level2GameViewController1StepsTest, EachCupHasItsOwnTeatAndTheNextCupGlows) {
+    FarmCup s(Step::Step1Farm);
+    ASSERT_TRUE(s.TapArmed("Make/Farm/Click", 10));
+    const std::string pipes = "Make/CowWork/Pipe/PipeSmall/", hover = "Make/CowWork/Cow/Hover";
+    const std::string teats = "Make/CowWork/Teats/";
+    ASSERT_TRUE(s.Until([&] { return s.Armed(pipes + "1"); }, 20));
+    for (const char* t : {"1", "2", "3"}) EXPECT_TRUE(s.Shown(teats + t)) << t;
+    EXPECT_FALSE(s.Shown(pipes + "1/Glow"));  // the first cup has the hint hand
+    ASSERT_TRUE(s.DragArmed(pipes + "2", hover));
+    EXPECT_FALSE(s.Shown(teats + "2"));
+    EXPECT_TRUE(s.Shown(teats + "1"));
+    ASSERT_TRUE(s.Shown(pipes + "1/Glow"));
+    EXPECT_FALSE(s.Shown(pipes + "3/Glow"));
+    const float before = s.Find(pipes + "1/Glow")->transform()->localScale().x;
+    s.h.RunFor(0.2f);
+    EXPECT_NE(s.Find(pipes + "1/Glow")->transform()->localScale().x, before);  // it swells and shrinks
+    ASSERT_TRUE(s.DragArmed(pipes + "1", hover));
+    EXPECT_TRUE(s.Shown(pipes + "3/Glow"));
+    ASSERT_TRUE(s.DragArmed(pipes + "3", hover));
+    for (const char* t : {"1", "2", "3"}) EXPECT_FALSE(s.Shown(teats + t)) << t;
+}
+
 TEST(Level2GameViewController1StepsTest, TheLidComesOnlyAfterTheLastEgg) {
     FarmCup s(Step::Step2CowWork);
     ASSERT_TRUE(s.Until([&] { return s.Shown("Make/Egg/HenHouse"); }, 15));
@@ -88,6 +112,20 @@ TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     s.h.RunFor(3);
     EXPECT_EQ(Heard(s, "sound/cone"), (std::vector<std::string>{"sound/cone1", "sound/cone2", "sound/cone3"}));
     EXPECT_EQ(s.vc->eggTubeCount, 3);
+}
+
+// The handle takes taps, not a held press: while it waits for each cone, tap
+// rings spread from it; the tap puts them away.
+TEST(Level2GameViewController1StepsTest, TheConeHandleShowsTapRingsWhileItWaits) {
+    FarmCup s(Step::Step4EggTube);
+    ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
+    const std::string handle = "Make/EggTube/ConeMachine/On", rings = handle + "/Rings";
+    for (int cone = 1; cone <= 3; ++cone) {
+        ASSERT_TRUE(s.Until([&] { return s.Armed(handle); }, 40)) << cone;
+        EXPECT_TRUE(s.Shown(rings)) << cone;
+        ASSERT_TRUE(s.TapArmed(handle, 40)) << cone;
+        EXPECT_FALSE(s.Shown(rings)) << cone;
+    }
 }
 
 TEST(Level2GameViewController1StepsTest, TheJarHintIsMirroredOnlyWhileItWaits) {
@@ -144,6 +182,17 @@ TEST(Level2GameViewController1StepsTest, TheMincerDropsSevenPiecesOfThePickedFla
     EXPECT_EQ(pictures, (std::vector<std::string>{"vanilla1", "vanilla2", "vanilla3", "vanilla4", "vanilla5", "vanilla6",
                                                   "vanilla7"}));
     EXPECT_NEAR(s.Find("Make/Minced/Bowl/vanilla")->transform()->localPosition().y, 0, 1e-3);
+}
+
+// What shows by the mincer's bowl is the flavour picked: the vanilla pod under
+// the bowl belongs to vanilla alone.
+TEST(Level2GameViewController1StepsTest, TheBowlShowsOnlyThePickedFlavour) {
+    for (const std::string flavour : {"chocolate", "oreo", "vanilla"}) {
+        FarmCup s(Step::Step8Minced);
+        ASSERT_TRUE(s.TapArmed("Make/Minced/Ban/" + flavour, 40)) << flavour;
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Minced/Minced/On"); }, 40)) << flavour;
+        EXPECT_EQ(s.Shown("Make/Minced/Bowl/vanilla"), flavour == "vanilla") << flavour;
+    }
 }
 
 TEST(Level2GameViewController1StepsTest, ReleasingTheBlenderEarlyKeepsTheSugarAndTheNextPressGoesOn) {
