@@ -100,7 +100,7 @@ private:
     void PresentBasket(bool first);
     // berries
     void CutBerryStart();
-    void CutBerryMethod(Action action, bool isJump);
+    engine::Routine CutBerryMethod(Action action, bool isJump);
     void LanZiDongHua(engine::Transform* tran, Action callBack, bool isJump);
     void BerryAniMethod(Action action);
     void AddBerryToBowlStart();
@@ -160,7 +160,7 @@ private:
     void PineappleSyrup();
     // moulds, stick, juice fridge
     void JuiceStart();
-    void JuicePipeWork();
+    engine::Routine JuicePipeWork();
     int JuiceIndexOf(int mould) const;
     void RodDec();
     void IceJuiceStart();

@@ -554,7 +554,7 @@ void GameViewController::JuiceStart() {
         Sfx("common/machine_arm");
         ToolTopDownIn(juicePipeAni->transform(), engine::Bound(this, [this] {
             if (juiceTool && juiceMould) juiceTool->position(juiceMould->position());
-            JuicePipeWork();
+            StartCoroutine(JuicePipeWork());
         }), 0.1f, 2, false);
         const int colour = JuiceIndexOf(0);
         ShowSlot(juicePipeAni.get(), "1", colour);
@@ -562,65 +562,63 @@ void GameViewController::JuiceStart() {
     }), 0.1f, 1.5f, true);
 }
 
-void GameViewController::JuicePipeWork() {
-    const int n = counterInt;
-    // Called only from the bound callbacks below, while the controller lives.
-    auto particle = [this, n]() -> engine::ParticleSystem* {
-        Transform* p = Child(TransformOf(juicePipeAni.get()), "P" + std::to_string(n));
-        return p ? p->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
-    };
-    CommonAnimationPlayClick(
-        juicePipeAni.get(), "2work", "1standby", "common/stir", 3,
-        engine::Bound(this, [this, n, particle] {
-            if (!juicePipeAni) return;
-            if (auto* ps = particle()) ps->Play();
-            ShakeEffect(juicePipeAni->transform(), 5);
-            Transform* fill = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr;
-            if (auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)
-                tween::FillAmount(image, 1, 3);
-        }),
-        engine::Bound(this, [this, n, particle] {
-            if (!juicePipeAni) return;
-            if (auto* ps = particle()) ps->Stop();
-            Transform* pipe = juicePipeAni->transform();
-            if (n >= 4) {
-                ToolDownTopAway(pipe, engine::Bound(this, [this] {
-                    Sfx("vocal/60");
-                    PlayDefaultParticleByPath("wucai", Vector3(0, 0, 0));
-                    StartCoroutine(DelayCallBack(0.9f, engine::Bound(this, [this] {
-                        NextStep(engine::Bound(this, [this] {
-                            AddADS();
-                            Show(juiceMould.get(), false);
-                            Show(juiceTool.get(), false);
-                            Show(juicePipeAni.get(), false);
-                            RodDec();
-                        }), 0.3f);
-                    })));
-                }), 0.1f, true);
-                return;
-            }
-            engine::Debug::Log(std::to_string(n));
-            if (n == 1 || n == 3) PlayAwardVo(false);
-            if (Transform* child = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr)
-                PlayDefaultParticleByPath(child->gameObject()->name() + "Machine", child->position());
-            counterInt++;
-            Sfx("common/machine_arm");
-            engine::Ref<Transform> rp = pipe;
-            tween::LocalMoveY(pipe, 3, 2).SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this, rp] {
-                if (!rp) return;
-                Sfx("common/machine_arm");
-                const int colour = JuiceIndexOf(counterInt);
-                ShowSlot(juicePipeAni.get(), "1", colour);
-                ShowSlot(juicePipeAni.get(), "2", colour);
-                tween::LocalMoveY(rp.get(), -1, 2).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-                    JuicePipeWork();
-                }));
-            }));
-        }),
-        false);
+// The five moulds, one after another: a tap on the pipe fills the mould under it,
+// then the pipe lifts, takes the next fruit's colour and comes down over the next
+// mould. After the fifth the pipe leaves and Next leads to the stick.
+engine::Routine GameViewController::JuicePipeWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (juicePipeAni) {
+        const int n = counterInt;
+        auto particle = [this, n]() -> engine::ParticleSystem* {
+            Transform* p = Child(TransformOf(juicePipeAni.get()), "P" + std::to_string(n));
+            return p ? p->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
+        };
+        co_await OnCallback([this, n, particle](Resume r) {
+            CommonAnimationPlayClick(
+                juicePipeAni.get(), "2work", "1standby", "common/stir", 3,
+                engine::Bound(this, [this, n, particle] {
+                    if (!juicePipeAni) return;
+                    if (auto* ps = particle()) ps->Play();
+                    ShakeEffect(juicePipeAni->transform(), 5);
+                    Transform* fill = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr;
+                    if (auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)
+                        tween::FillAmount(image, 1, 3);
+                }),
+                r, false);
+        });
+        if (!juicePipeAni) co_return;
+        if (auto* ps = particle()) ps->Stop();
+        Transform* pipe = juicePipeAni->transform();
+        if (n >= 4) {
+            co_await OnCallback([this, pipe](Resume r) { ToolDownTopAway(pipe, r, 0.1f, true); });
+            Sfx("vocal/60");
+            PlayDefaultParticleByPath("wucai", Vector3(0, 0, 0));
+            co_await engine::Seconds(0.9f);
+            co_await OnCallback([this](Resume r) { NextStep(r, 0.3f); });
+            AddADS();
+            Show(juiceMould.get(), false);
+            Show(juiceTool.get(), false);
+            Show(juicePipeAni.get(), false);
+            RodDec();
+            co_return;
+        }
+        engine::Debug::Log(std::to_string(n));
+        if (n == 1 || n == 3) PlayAwardVo(false);
+        if (Transform* child = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr)
+            PlayDefaultParticleByPath(child->gameObject()->name() + "Machine", child->position());
+        counterInt++;
+        Sfx("common/machine_arm");
+        engine::Ref<Transform> rp = pipe;
+        co_await tween::LocalMoveY(pipe, 3, 2).SetEase(Ease::InBack).Completed();
+        if (!rp) co_return;
+        Sfx("common/machine_arm");
+        const int colour = JuiceIndexOf(counterInt);
+        ShowSlot(juicePipeAni.get(), "1", colour);
+        ShowSlot(juicePipeAni.get(), "2", colour);
+        co_await tween::LocalMoveY(rp.get(), -1, 2).SetEase(Ease::OutBack).Completed();
+    }
 }
-
-// ---- stick, juice fridge, unmoulding ----------------------------------------------------------------------------
 
 void GameViewController::RodDec() {
     Show(rod.get(), true);

@@ -462,61 +462,57 @@ void GameViewController::CutBerryStart() {
         Show(bgTransportAni.get(), true);
         if (!berryAni) return;
         ObsDomoveInAndWait(berryAni->transform(), engine::Bound(this, [this] {
-            CutBerryMethod(engine::Bound(this, [this] {
+            StartCoroutine(CutBerryMethod(engine::Bound(this, [this] {
                 Show(cutBerry.get(), false);
                 Show(bgTransportAni.get(), false);
                 AddBerryToBowlStart();
-            }), true);
+            }), true));
         }), 0.2f, true);
     }), 3);
 }
 
-void GameViewController::CutBerryMethod(Action action, bool isJump) {
-    Transform* basket = cutBerry && counterInt < cutBerry->childCount() ? cutBerry->GetChild(counterInt) : nullptr;
-    if (!basket) {
-        engine::Debug::LogWarning("Level2.GameViewController: no basket " + std::to_string(counterInt) + " to cut");
-        return;
-    }
-    BgTransportStar(0.1f);
-    engine::Ref<Transform> rb = basket;
-    tween::LocalMoveX(basket, 0, 1.2f).OnComplete(engine::Bound(this, [this, rb, action, isJump] {
-        if (!rb) return;
+// The baskets, one after another from `counterInt` to the third: each rides to
+// the cutting machine, is tipped in on a touch and the machine cuts its fruit.
+// Then Next runs `action`.
+engine::Routine GameViewController::CutBerryMethod(Action action, bool isJump) {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (true) {
+        engine::Ref<Transform> basket =
+            cutBerry && counterInt < cutBerry->childCount() ? cutBerry->GetChild(counterInt) : nullptr;
+        if (!basket) {
+            engine::Debug::LogWarning("Level2.GameViewController: no basket " + std::to_string(counterInt) + " to cut");
+            co_return;
+        }
+        BgTransportStar(0.1f);
+        co_await tween::LocalMoveX(basket.get(), 0, 1.2f).Completed();
+        if (!basket) co_return;
         BgTransportStop();
-        ShowMoveHand(rb->position(), rb->position() + Vector3(0, -1, 0), 0.5f);
-        SpriteDownMethod(rb.get(), engine::Bound(this, [this, rb, action, isJump] {
-            if (!rb) return;
-            HideMoveHand();
-            LanZiDongHua(rb.get(), engine::Bound(this, [this, rb, action] {
-                if (!rb) return;
-                Sfx("common/drop_fruit");
-                Transform* pile = Child(rb.get(), "1");
-                auto received = engine::Bound(this, [this, rb, action] {
-                    if (!rb) return;
-                    ToolJumpAway(rb.get(), nullptr, 0.3f);
-                    int index = -1;
-                    for (size_t i = 0; i < fruitsArray.size(); ++i)
-                        if (fruitsArray[i] == rb->gameObject()->name()) index = static_cast<int>(i);
-                    ShowSlot(berryAni.get(), "fruits", index);
-                    ShowSlot(berryAni.get(), "fruits cut", index);
-                    PlayAnim(berryAni.get(), "2work", false);
-                    BerryAniMethod(engine::Bound(this, [this, action] {
-                        if (counterInt < 2) {
-                            counterInt++;
-                            CutBerryMethod(action, true);
-                        } else {
-                            NextStep(action, 0.3f);
-                        }
-                    }));
-                });
-                if (!pile) {
-                    received();
-                    return;
-                }
-                tween::Scale(pile, 0, 1);
-                tween::Jump(pile, Vector3(0, 0, -3), 0.6f, 1, 0.6f).OnComplete(received);
-            }), isJump);
-        }));
-    }));
+        ShowMoveHand(basket->position(), basket->position() + Vector3(0, -1, 0), 0.5f);
+        co_await OnCallback([this, basket](Resume r) { SpriteDownMethod(basket.get(), r); });
+        if (!basket) co_return;
+        HideMoveHand();
+        co_await OnCallback([this, basket, isJump](Resume r) { LanZiDongHua(basket.get(), r, isJump); });
+        if (!basket) co_return;
+        Sfx("common/drop_fruit");
+        if (Transform* pile = Child(basket.get(), "1")) {
+            tween::Scale(pile, 0, 1);
+            co_await tween::Jump(pile, Vector3(0, 0, -3), 0.6f, 1, 0.6f).Completed();
+            if (!basket) co_return;
+        }
+        ToolJumpAway(basket.get(), nullptr, 0.3f);
+        int index = -1;
+        for (size_t i = 0; i < fruitsArray.size(); ++i)
+            if (fruitsArray[i] == basket->gameObject()->name()) index = static_cast<int>(i);
+        ShowSlot(berryAni.get(), "fruits", index);
+        ShowSlot(berryAni.get(), "fruits cut", index);
+        PlayAnim(berryAni.get(), "2work", false);
+        co_await OnCallback([this](Resume r) { BerryAniMethod(r); });
+        if (counterInt >= 2) break;
+        counterInt++;
+        isJump = true;
+    }
+    NextStep(action, 0.3f);
 }
 
 void GameViewController::LanZiDongHua(Transform* tran, Action callBack, bool isJump) {
@@ -1000,7 +996,7 @@ void GameViewController::CutPeelKiwi() {
     ShowSlot(berryAni.get(), "fruits", -1);
     ShowSlot(berryAni.get(), "fruits cut", -1);
     ObsDomoveInAndWait(berryAni->transform(), engine::Bound(this, [this] {
-        CutBerryMethod(engine::Bound(this, [this] {
+        StartCoroutine(CutBerryMethod(engine::Bound(this, [this] {
             Show(cutBerry.get(), false);
             Show(bgTransportAni.get(), false);
             Show(addToBowl.get(), true);
@@ -1009,10 +1005,10 @@ void GameViewController::CutPeelKiwi() {
                 if (!pipeAni) return;
                 Show(bowl.get(), true);
                 counterInt = 2;
-                ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { StartCoroutine(KiwiTOBowl()); }), 0.2f,
-                                         true);
+                ObsDomoveInAndWait(pipeAni->transform(),
+                                   engine::Bound(this, [this] { StartCoroutine(KiwiTOBowl()); }), 0.2f, true);
             }));
-        }), false);
+        }), false));
     }), 0.2f, true);
 }
 
