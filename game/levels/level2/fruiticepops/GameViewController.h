@@ -104,7 +104,7 @@ private:
     void LanZiDongHua(engine::Transform* tran, Action callBack, bool isJump);
     void BerryAniMethod(Action action);
     void AddBerryToBowlStart();
-    void BerryTOBowl(Action action);
+    engine::Routine BerryTOBowl(Action action);
     engine::Routine OutToBowl(engine::Ref<engine::Transform> outTrans, engine::Ref<engine::Transform> targetTrans,
                               Action action);
     void SpriteLoaderBowl(const std::string& fruitName);
@@ -112,8 +112,7 @@ private:
     void SetPipeSlots(int index);
     // pineapple
     void CutPineappleStart();
-    void PullleaveWork();
-    void CutPineappleWork();
+    engine::Routine PullleaveWork();
     // kiwi
     engine::Routine CutKiwiStart();
     engine::Routine WaterPipeWork();

@@ -648,51 +648,51 @@ void GameViewController::AddBerryToBowlStart() {
     Show(bowl.get(), true);
     if (!pipeAni) return;
     ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] {
-        BerryTOBowl(engine::Bound(this, [this] {
+        StartCoroutine(BerryTOBowl(engine::Bound(this, [this] {
             Show(addToBowl.get(), false);
             Show(conveyorAni.get(), false);
             CutPineappleStart();
-        }));
+        })));
     }), 0.2f, true);
 }
 
-void GameViewController::BerryTOBowl(Action action) {
-    const int n = counterInt;
-    if (n < 0 || n >= static_cast<int>(fruitsArray.size()) || !bowl || !pipeAni) return;
-    const std::string f = fruitsArray[n];
-    SpriteLoaderBowl(f);
-    SetPipeSlots(n);
-    Transform* out = Child(addToBowl.get(), "Out/Fruit");
-    SetSprite(out, SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
-    ConveyorStar(0.1f);
-    engine::Ref<Transform> rout = out;
-    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, rout, f, n, action] {
-        if (!pipeAni) return;
+// The berry bowls, one after another (blueberry, grape, strawberry; the kiwi's
+// bowl comes later): each rides under the pipe, a tap opens the crank popup, and
+// once the crank has run the pipe fills it and it slides away. Then Next runs
+// `action`.
+engine::Routine GameViewController::BerryTOBowl(Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (true) {
+        const int n = counterInt;
+        if (n < 0 || n >= static_cast<int>(fruitsArray.size()) || !bowl || !pipeAni) co_return;
+        const std::string f = fruitsArray[n];
+        SpriteLoaderBowl(f);
+        SetPipeSlots(n);
+        engine::Ref<Transform> out = Child(addToBowl.get(), "Out/Fruit");
+        SetSprite(out.get(), SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
+        ConveyorStar(0.1f);
+        co_await tween::LocalMoveX(bowl.get(), 0, 1.2f).Completed();
+        if (!pipeAni) co_return;
         ConveyorStop();
-        SpriteClickMethod(Child(pipeAni->transform(), "On"), engine::Bound(this, [this, rout, f, n, action] {
-            OpenFruitPopup(f, engine::Bound(this, [this, rout, n, action] {
-                if (!pipeAni) return;
-                PlayAnim(pipeAni.get(), "2work", true);
-                pipeAni->timeScale = 2;
-                StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this, n, action] {
-                    PlayAnim(pipeAni.get(), "1standby", false);
-                    SlideToolAway(bowl.get(), Vector3(6, 0, -0.01f), engine::Bound(this, [this, n, action] {
-                        if (n > 2) {
-                            NextStep(action, 0.3f);
-                            return;
-                        }
-                        int next = n + 1;
-                        if (next == 2) next++;  // the kiwi's bowl comes later
-                        counterInt = next;
-                        Vector3 p = bowl->localPosition();
-                        bowl->localPosition(Vector3(-6, p.y, p.z));
-                        SprietNullBowl();
-                        BerryTOBowl(action);
-                    }));
-                })));
-            }));
-        }), false);
-    }));
+        co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(pipeAni->transform(), "On"), r, false); });
+        // By reference: see KiwiTOBowl.
+        co_await OnCallback([&f](Resume r) { OpenFruitPopup(f, r); });
+        if (!pipeAni) co_return;
+        PlayAnim(pipeAni.get(), "2work", true);
+        pipeAni->timeScale = 2;
+        co_await OnCallback([this, out](Resume r) { StartCoroutine(OutToBowl(out, bowl, r)); });
+        PlayAnim(pipeAni.get(), "1standby", false);
+        co_await OnCallback([this](Resume r) { SlideToolAway(bowl.get(), Vector3(6, 0, -0.01f), r); });
+        if (n > 2) break;
+        int next = n + 1;
+        if (next == 2) next++;  // the kiwi's bowl comes later
+        counterInt = next;
+        Vector3 p = bowl->localPosition();
+        bowl->localPosition(Vector3(-6, p.y, p.z));
+        SprietNullBowl();
+    }
+    NextStep(action, 0.3f);
 }
 
 // ---- pineapple ----------------------------------------------------------------------------------------
@@ -729,58 +729,51 @@ void GameViewController::OnPineappleToolHover(CollisionTriggerTool* tool) {
     Transform* fruit = Child(cutPineappleAni->transform(), "Fruit");
     if (auto* r = RendererOf(fruit)) r->enabled(true);
     if (auto* r = RendererOf(Child(fruit, "1"))) r->enabled(true);
-    Shake(fruit, engine::Bound(this, [this] { PullleaveWork(); }));
+    Shake(fruit, engine::Bound(this, [this] { StartCoroutine(PullleaveWork()); }));
 }
 
-void GameViewController::PullleaveWork() {
-    if (!pullleaveAni || !cutPineappleAni) return;
-    SpriteClickMethod(Child(pullleaveAni->transform(), "On"), engine::Bound(this, [this] {
-        if (!cutPineappleAni) return;
-        engine::Ref<Transform> leaves = Child(cutPineappleAni->transform(), "Fruit/1");
-        After(1, [leaves] { Show(leaves.get(), false); });
-        Sfx("common/drop_leave", 1);
-        PlayAnimThen(pullleaveAni.get(), "2work", engine::Bound(this, [this] {
-            if (!cutPineappleAni) return;
-            PlayAwardVo(false);
-            if (pullleaveAni) ToolJumpAway(pullleaveAni->transform(), nullptr, 0.3f);
-            Shake(Child(cutPineappleAni->transform(), "Fruit"), engine::Bound(this, [this] {
-                ObsDomoveInAndWait(bowl.get(), engine::Bound(this, [this] {
-                    if (!cutPineappleAni) return;
-                    Music("common/machine");
-                    tween::LocalMoveY(cutPineappleAni->transform(), -4, 0.9f).OnComplete(engine::Bound(this, [this] {
-                        StopMusic("common/machine");
-                        CutPineappleWork();
-                    }));
-                }), 0.2f, true);
-            }));
-        }));
-    }), false);
-}
-
-void GameViewController::CutPineappleWork() {
+// The pineapple on the machine: a tap on the puller pulls its leaves off, the bowl
+// comes under the machine, and a touch on the fruit cuts it into the bowl. Then
+// the kiwi follows.
+engine::Routine GameViewController::PullleaveWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (!pullleaveAni || !cutPineappleAni) co_return;
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(pullleaveAni->transform(), "On"), r, false); });
+    if (!cutPineappleAni) co_return;
+    engine::Ref<Transform> leaves = Child(cutPineappleAni->transform(), "Fruit/1");
+    After(1, [leaves] { Show(leaves.get(), false); });
+    Sfx("common/drop_leave", 1);
+    co_await OnCallback([this](Resume r) { PlayAnimThen(pullleaveAni.get(), "2work", r); });
+    if (!cutPineappleAni) co_return;
+    PlayAwardVo(false);
+    if (pullleaveAni) ToolJumpAway(pullleaveAni->transform(), nullptr, 0.3f);
+    co_await OnCallback([this](Resume r) { Shake(Child(cutPineappleAni->transform(), "Fruit"), r); });
+    co_await OnCallback([this](Resume r) { ObsDomoveInAndWait(bowl.get(), r, 0.2f, true); });
+    if (!cutPineappleAni) co_return;
+    Music("common/machine");
+    co_await tween::LocalMoveY(cutPineappleAni->transform(), -4, 0.9f).Completed();
+    StopMusic("common/machine");
+    // The cut.
+    if (!cutPineappleAni) co_return;
     Transform* machine = cutPineappleAni->transform();
-    Transform* out = Child(machine, "Out/Fruit");
-    SetSprite(out, SpriteLoader::LoadSprite("Make2/PineappleCut"));
-    Transform* fruit = Child(machine, "Fruit");
-    if (!fruit) return;
+    engine::Ref<Transform> out = Child(machine, "Out/Fruit");
+    SetSprite(out.get(), SpriteLoader::LoadSprite("Make2/PineappleCut"));
+    engine::Ref<Transform> fruit = Child(machine, "Fruit");
+    if (!fruit) co_return;
     ShowMoveHand(fruit->position(), fruit->position() + Vector3(0, -1, 0), 0.5f);
-    engine::Ref<Transform> rf = fruit, rout = out;
-    SpriteDownMethod(fruit, engine::Bound(this, [this, rf, rout] {
-        HideMoveHand();
-        Show(rf.get(), false);
-        PlayAnim(cutPineappleAni.get(), "2work", false);
-        StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this] {
-            if (!cutPineappleAni) return;
-            ToolDownTopAway(cutPineappleAni->transform(), engine::Bound(this, [this] {
-                PlayAwardVo(false);
-                DoubleJump(bowl.get(), engine::Bound(this, [this] {
-                    Show(cutPineapple.get(), false);
-                    Show(bowl.get(), false);
-                    StartCoroutine(CutKiwiStart());
-                }));
-            }), 0.1f, true);
-        })));
-    }));
+    co_await OnCallback([this, fruit](Resume r) { SpriteDownMethod(fruit.get(), r); });
+    HideMoveHand();
+    Show(fruit.get(), false);
+    PlayAnim(cutPineappleAni.get(), "2work", false);
+    co_await OnCallback([this, out](Resume r) { StartCoroutine(OutToBowl(out, bowl, r)); });
+    if (!cutPineappleAni) co_return;
+    co_await OnCallback([this](Resume r) { ToolDownTopAway(cutPineappleAni->transform(), r, 0.1f, true); });
+    PlayAwardVo(false);
+    co_await OnCallback([this](Resume r) { DoubleJump(bowl.get(), r); });
+    Show(cutPineapple.get(), false);
+    Show(bowl.get(), false);
+    co_await CutKiwiStart();
 }
 
 // ---- kiwi ---------------------------------------------------------------------------------------------------
