@@ -135,9 +135,9 @@ private:
     void AddGrapeStart();
     void AddPineappleStart();
     void ChangeSlotPipeAni(int number);
-    void BowlAddInMachine(const std::string& fruitName, engine::Transform* pos, engine::Transform* target,
-                          Action action);
-    void AddPipeAniClick(Action actionEnd, Action action);
+    engine::Routine BowlAddInMachine(std::string fruitName, engine::Ref<engine::Transform> pos,
+                                     engine::Ref<engine::Transform> target, Action action);
+    engine::Routine AddPipeAniClick(Action actionEnd, Action action);
     void Juicing(std::vector<std::string> shrink, engine::Transform* stage, Action next, bool advert);
     engine::Routine StrawberryLemon();
     void StrawberrySqueeze();

@@ -105,7 +105,7 @@ void GameViewController::FruitEntry(const std::string& fruit, Transform* stage, 
         if (JuiceArray[i] == fruit) index = static_cast<int>(i);
     ChangeSlotPipeAni(index);
     Show(stage, true);
-    BowlAddInMachine(fruit, Child(stage, "BowlPos"), addTarget.get(), std::move(firstExtra));
+    StartCoroutine(BowlAddInMachine(fruit, Child(stage, "BowlPos"), addTarget, std::move(firstExtra)));
 }
 
 void GameViewController::AddStrawberryStart() {
@@ -142,88 +142,89 @@ void GameViewController::AddPineappleStart() {
     FruitEntry("Pineapple", s, engine::Bound(this, [this] { PineappleSalt(); }));
 }
 
-void GameViewController::BowlAddInMachine(const std::string& fruitName, Transform* pos, Transform* target,
-                                          Action action) {
+// A copy of the fruit's bowl rides to `pos`; a touch tips its pieces into the
+// machine at `target`, the machine shows the fruit, and the copy jumps away
+// before `action`.
+engine::Routine GameViewController::BowlAddInMachine(std::string fruitName, engine::Ref<Transform> pos,
+                                                     engine::Ref<Transform> target, Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
     if (!bowl || !pos || !target || !addMachine) {
         engine::Debug::LogWarning("Level2.GameViewController: the bowl of " + fruitName + " has no place to go");
         Run(action);
-        return;
+        co_return;
     }
     SpriteLoaderBowl(fruitName);
     engine::GameObject* copyGo = engine::Instantiate(bowl->gameObject(), pos->parent(), false);
-    Transform* copy = copyGo->transform();
+    engine::Ref<Transform> copy = copyGo->transform();
     copyGo->SetActive(true);
-    tween::Scale(copy, 0.6f, 0);
-    for (int i = 1; i <= 10; ++i) Show(Child(copy, std::to_string(i)), true);
-    engine::Ref<Transform> rc = copy, rpos = pos, rtarget = target;
-    tween::Move(copy, pos->position(), 0.6f).OnComplete(engine::Bound(this, [this, rc, rpos, rtarget, fruitName, action] {
-        if (!rc || !rpos || !rtarget) return;
-        ShowMoveHand(rpos.get(), rtarget.get(), 0.5f);
-        SpriteDownMethod(rc.get(), engine::Bound(this, [this, rc, rtarget, fruitName, action] {
-            if (!rc || !rtarget) return;
-            BlockLayer::Show("BlockLayer2");
-            HideMoveHand();
-            tween::Rotate(rc.get(), Vector3(0, 0, -90), 0.3f).OnComplete(engine::Bound(this, [this, rc, rtarget, fruitName, action] {
-                if (!rc || !rtarget) return;
-                AudioManager::Instance()->PlaySoundEffect("common/drop_fruit", 1, 0.2f);
-                for (int i = 1; i <= 10; ++i) {
-                    Transform* piece = Child(rc.get(), std::to_string(i));
-                    if (!piece) continue;
-                    tween::Scale(piece, 0, 0.9f).SetEase(Ease::InBack);
-                    tween::Jump(piece, rtarget->position(), 1, 1, 0.9f);
-                }
-                Transform* fruit = Child(addMachine.get(), "Fruit");
-                SetSprite(fruit, SpriteLoader::LoadSprite("Make2/Add/" + fruitName));
-                SetSprite(Child(addMachine.get(), "Juice"), SpriteLoader::LoadSprite("Make2/Add/" + fruitName + "juce"));
-                if (fruit) tween::Scale(fruit, 0.8f, 0.9f).SetEase(Ease::InBack);
-                if (fruitName != "Strawberry") PlayAwardVo(false);
-                ToolJumpAway(rc.get(), [action] {
-                    BlockLayer::Remove(0);
-                    Run(action);
-                }, 1.5f);
-            }));
-        }));
-    }));
+    tween::Scale(copy.get(), 0.6f, 0);
+    for (int i = 1; i <= 10; ++i) Show(Child(copy.get(), std::to_string(i)), true);
+    co_await tween::Move(copy.get(), pos->position(), 0.6f).Completed();
+    if (!copy || !pos || !target) co_return;
+    ShowMoveHand(pos.get(), target.get(), 0.5f);
+    co_await OnCallback([this, copy](Resume r) { SpriteDownMethod(copy.get(), r); });
+    if (!copy || !target) co_return;
+    BlockLayer::Show("BlockLayer2");
+    HideMoveHand();
+    co_await tween::Rotate(copy.get(), Vector3(0, 0, -90), 0.3f).Completed();
+    if (!copy || !target) co_return;
+    AudioManager::Instance()->PlaySoundEffect("common/drop_fruit", 1, 0.2f);
+    for (int i = 1; i <= 10; ++i) {
+        Transform* piece = Child(copy.get(), std::to_string(i));
+        if (!piece) continue;
+        tween::Scale(piece, 0, 0.9f).SetEase(Ease::InBack);
+        tween::Jump(piece, target->position(), 1, 1, 0.9f);
+    }
+    Transform* fruit = Child(addMachine.get(), "Fruit");
+    SetSprite(fruit, SpriteLoader::LoadSprite("Make2/Add/" + fruitName));
+    SetSprite(Child(addMachine.get(), "Juice"), SpriteLoader::LoadSprite("Make2/Add/" + fruitName + "juce"));
+    if (fruit) tween::Scale(fruit, 0.8f, 0.9f).SetEase(Ease::InBack);
+    if (fruitName != "Strawberry") PlayAwardVo(false);
+    // Not bound: the input block comes down however the step ends.
+    ToolJumpAway(copy.get(), [action] {
+        BlockLayer::Remove(0);
+        Run(action);
+    }, 1.5f);
 }
 
-void GameViewController::AddPipeAniClick(Action actionEnd, Action action) {
-    Transform* on = Child(addMachine.get(), "On");
+// The juicing: a tap on the machine's button juices the fruit (`action` shrinks
+// the extras' pictures), a tap on the pipe pours the juice, then `actionEnd`.
+engine::Routine GameViewController::AddPipeAniClick(Action actionEnd, Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
+    engine::Ref<Transform> on = Child(addMachine.get(), "On");
     if (!on || !addPipeAni) {
         engine::Debug::LogWarning("Level2.GameViewController: the juice machine has no button or pipe");
         Run(action);
         Run(actionEnd);
-        return;
+        co_return;
     }
-    engine::Ref<Transform> ron = on;
-    SpriteClickMethod(on, engine::Bound(this, [this, ron, action, actionEnd] {
-        if (!ron) return;
-        Music("common/machine_cut");
-        SetFrame(ron.get(), 1);
-        if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 1, 3);
-        if (Transform* fruit = Child(addMachine.get(), "Fruit")) tween::Scale(fruit, 0, 3);
-        Run(action);
-        ShakeEffect(addMachine.get(), 3, engine::Bound(this, [this, ron, actionEnd] {
-            if (!addPipeAni) return;
-            SetFrame(ron.get(), 0);
-            StopMusic("common/machine_cut");
-            SpriteClickMethod(Child(addPipeAni->transform(), "On"), engine::Bound(this, [this, actionEnd] {
-                if (!addPipeAni) return;
-                PlayAnim(addPipeAni.get(), "2work", false);
-                Music("common/pour_batter");
-                if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 0, 2);
-                ShakeEffect(addPipeAni->transform(), 3, engine::Bound(this, [this, actionEnd] {
-                    StopMusic("common/pour_batter");
-                    PlayAwardVo(false);
-                    Run(actionEnd);
-                }));
-            }), false);
-        }));
-    }), false);
+    co_await OnCallback([this, on](Resume r) { SpriteClickMethod(on.get(), r, false); });
+    if (!on) co_return;
+    Music("common/machine_cut");
+    SetFrame(on.get(), 1);
+    if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 1, 3);
+    if (Transform* fruit = Child(addMachine.get(), "Fruit")) tween::Scale(fruit, 0, 3);
+    Run(action);
+    co_await OnCallback([this](Resume r) { ShakeEffect(addMachine.get(), 3, r); });
+    if (!addPipeAni) co_return;
+    SetFrame(on.get(), 0);
+    StopMusic("common/machine_cut");
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(addPipeAni->transform(), "On"), r, false); });
+    if (!addPipeAni) co_return;
+    PlayAnim(addPipeAni.get(), "2work", false);
+    Music("common/pour_batter");
+    if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 0, 2);
+    co_await OnCallback([this](Resume r) { ShakeEffect(addPipeAni->transform(), 3, r); });
+    StopMusic("common/pour_batter");
+    PlayAwardVo(false);
+    Run(actionEnd);
 }
 
 void GameViewController::Juicing(std::vector<std::string> shrink, Transform* stage, Action next, bool advert) {
     engine::Ref<Transform> rs = stage;
-    AddPipeAniClick(
+    StartCoroutine(AddPipeAniClick(
         engine::Bound(this, [this, rs, next, advert] {
             NextStep(engine::Bound(this, [this, rs, next, advert] {
                 if (advert) AddADS();
@@ -234,7 +235,7 @@ void GameViewController::Juicing(std::vector<std::string> shrink, Transform* sta
         engine::Bound(this, [this, shrink] {
             for (const std::string& name : shrink)
                 if (Transform* t = Child(addMachine.get(), name)) tween::Scale(t, 0, 0.6f).SetEase(Ease::OutBack);
-        }));
+        })));
 }
 
 void GameViewController::GrowExtra(const std::string& name, float scale, float seconds, bool outBack) {
