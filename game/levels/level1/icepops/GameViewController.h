@@ -152,8 +152,25 @@ private:
     void CarryUnderHand(engine::Transform* picture, engine::Transform* thing);
     void CarryToolHint();
     void CarryMacheteStart();
-    void CutMachete1Start();
-    void CutMachete2Start();
+    engine::Routine CaneFalls();
+    engine::Routine ChopStick(engine::Ref<engine::Transform> s);
+    engine::Routine FeedThePress(engine::Ref<engine::Transform> piece);
+    engine::Routine RunThePress();
+    engine::Routine MouldIntoFridge(engine::Ref<engine::Transform> mould, int n);
+    engine::Routine Freeze();
+    engine::Routine KnockIceBlock(int n, engine::Ref<engine::Transform> on);
+    engine::Routine ArmPutsOn(engine::Ref<engine::SkeletonComponent> ani, engine::Ref<engine::Transform> target,
+                              std::string playAniName, std::string icon, int DecLv, float YNum);
+    engine::Routine StickerPutOn(engine::Ref<engine::Transform> icon);
+    void ShowDecorationButtons();
+    engine::Routine PotIn();
+    engine::Routine PourSugar();
+    engine::Routine PourMilk();
+    engine::Routine Cook();
+    engine::Routine ColoursIn();
+    engine::Routine ColourMachineRuns();
+    engine::Routine PourColour();
+    engine::Routine Mix();
     void MachineMacheteSugarStart();
     void MachineMacheteSugarWork();
     // cooking and colour

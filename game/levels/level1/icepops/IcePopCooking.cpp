@@ -27,87 +27,78 @@ Transform* ColourSlot(engine::Armature* colour, const char* child) {
 }
 }  // namespace
 
-void GameViewController::AddToStart() {
-    engine::Ref<GameViewController> self = this;
-    PlayCharacterAni("8", [self] {
-        if (!self) return;
-        self->DisplayBackGround(3);
-        Show(self->addTo.get());
-        Show(self->guo.get());
-        Show(self->guoSwitch.get());
-        if (Transform* sw = Child(self->guo.get(), "Switch")) self->guoSwitch->position(sw->position());
-        self->ToolTopDownIn(TransformOf(self->sugarAni.get()), [self] {
-            if (self) self->SugarWork();
-        }, 0.1f, 2, true);
-    }, 2);
+void GameViewController::AddToStart() { StartCoroutine(PotIn()); }
+
+// After the character's line the pot and its switch show and the sugar comes in.
+engine::Routine GameViewController::PotIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { PlayCharacterAni("8", r, 2); });
+    DisplayBackGround(3);
+    Show(addTo.get());
+    Show(guo.get());
+    Show(guoSwitch.get());
+    if (Transform* sw = Child(guo.get(), "Switch")) guoSwitch->position(sw->position());
+    ToolTopDownIn(TransformOf(sugarAni.get()), engine::Bound(this, [this] { SugarWork(); }), 0.1f, 2, true);
 }
 
-void GameViewController::SugarWork() {
+void GameViewController::SugarWork() { StartCoroutine(PourSugar()); }
+
+// A tap on the sugar pours it into the pot; then the milk can comes in.
+engine::Routine GameViewController::PourSugar() {
     Sfx("vocal/9");
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(Child(TransformOf(sugarAni.get()), "On"), [self] {
-        if (!self) return;
-        Sfx("common/handle");
-        Skeletons::PlayAnimation(self->sugarAni.get(), "2work", true);
-        PlayChildParticle(TransformOf(self->sugarAni.get()), true);
-        Sfx("common/add_powder");
-        tween::LocalMoveY(Child(self->guo.get(), "Sugar"), 1, 2.2f).OnComplete([self] {
-            if (!self) return;
-            Skeletons::PlayAnimation(self->sugarAni.get(), "1standby", false);
-            PlayChildParticle(TransformOf(self->sugarAni.get()), false);
-            self->ToolDownTopAway(TransformOf(self->sugarAni.get()), nullptr, 0.1f, true);
-            // The can's tap hint would stand where the can sets off, off the
-            // screen: it waits, hidden, and is shown on the can's tap point once
-            // the can stands in view (unless the can was tapped on its way).
-            self->ObsDomoveInAndWait(TransformOf(self->milkAni.get()), [self] {
-                if (!self) return;
-                Transform* on = Child(TransformOf(self->milkAni.get()), "On");
-                auto* col = on ? on->gameObject()->GetComponent<engine::Collider2D>() : nullptr;
-                if (col && col->enabled()) self->ShowClickHand(on);
-            }, 0.2f, true);
-            self->MilkWork();
-            self->HideClickHand();
-        });
-    }, true, false);
+    co_await engine::OnCallback([&](engine::Resume r) {
+        SpriteClickMethod(Child(TransformOf(sugarAni.get()), "On"), r, true, false);
+    });
+    Sfx("common/handle");
+    Skeletons::PlayAnimation(sugarAni.get(), "2work", true);
+    PlayChildParticle(TransformOf(sugarAni.get()), true);
+    Sfx("common/add_powder");
+    co_await tween::LocalMoveY(Child(guo.get(), "Sugar"), 1, 2.2f).Completed();
+    Skeletons::PlayAnimation(sugarAni.get(), "1standby", false);
+    PlayChildParticle(TransformOf(sugarAni.get()), false);
+    ToolDownTopAway(TransformOf(sugarAni.get()), nullptr, 0.1f, true);
+    // The can's tap hint would stand where the can sets off, off the
+    // screen: it waits, hidden, and is shown on the can's tap point once
+    // the can stands in view (unless the can was tapped on its way).
+    ObsDomoveInAndWait(TransformOf(milkAni.get()), engine::Bound(this, [this] {
+        Transform* on = Child(TransformOf(milkAni.get()), "On");
+        auto* col = on ? on->gameObject()->GetComponent<engine::Collider2D>() : nullptr;
+        if (col && col->enabled()) ShowClickHand(on);
+    }), 0.2f, true);
+    MilkWork();
+    HideClickHand();
 }
 
-void GameViewController::MilkWork() {
+void GameViewController::MilkWork() { StartCoroutine(PourMilk()); }
+
+// A tap on the can opens its valve popup; once the valve is turned the milk
+// pours into the pot, the can leaves and the pot's switch waits to be slid.
+engine::Routine GameViewController::PourMilk() {
     Sfx("vocal/10");
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(Child(TransformOf(milkAni.get()), "On"), [self] {
-        if (!self) return;
-        auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-        if (!popup) {
-            engine::Debug::LogError("Level1: the popup \"WaterRoundPopUp\" is missing");
-            return;
-        }
-        popup->onCloseEvent.AddListener([self] {
-            if (!self) return;
-            Sfx("common/valve");
-            Skeletons::PlayAnimation(self->milkAni.get(), "2work", [self] {
-                if (!self) return;
-                self->ShakeEffect(TransformOf(self->milkAni.get()), 5);
-                Loop("common/add_water");
-                PlayChildParticle(TransformOf(self->milkAni.get()), true);
-                Transform* milk = Child(self->guo.get(), "Milk");
-                tween::Scale(milk, 1, 5);
-                tween::LocalMoveY(milk, 1.2f, 5).OnComplete([self] {
-                    if (!self) return;
-                    PlayChildParticle(TransformOf(self->milkAni.get()), false);
-                    StopLoop("common/add_water");
-                    self->PlayRandomSmallParticle({0, 0, 0});
-                    self->ObMoveAway(TransformOf(self->milkAni.get()), 0.2f, [self] {
-                        if (!self) return;
-                        self->guoSwithchBool = true;
-                        Transform* s = self->guoSwitch.get();
-                        self->ShowMoveHand(s->position() - Vector3(1, 0, 0), s->position() + Vector3(1, 0, 0), 0.5f);
-                        if (SwitchSlider* slider = SliderOf(s); slider && slider->handleImage())
-                            slider->handleImage()->raycastTarget(true);
-                    });
-                });
-            });
-        });
-    }, false);
+    co_await engine::OnCallback([&](engine::Resume r) {
+        SpriteClickMethod(Child(TransformOf(milkAni.get()), "On"), r, false);
+    });
+    auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
+    if (!popup) {
+        engine::Debug::LogError("Level1: the popup \"WaterRoundPopUp\" is missing");
+        co_return;
+    }
+    co_await engine::OnCallback([&](engine::Resume r) { popup->onCloseEvent.AddListener(r); });
+    Sfx("common/valve");
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(milkAni.get(), "2work", r); });
+    ShakeEffect(TransformOf(milkAni.get()), 5);
+    Loop("common/add_water");
+    PlayChildParticle(TransformOf(milkAni.get()), true);
+    Transform* milk = Child(guo.get(), "Milk");
+    tween::Scale(milk, 1, 5);
+    co_await tween::LocalMoveY(milk, 1.2f, 5).Completed();
+    PlayChildParticle(TransformOf(milkAni.get()), false);
+    StopLoop("common/add_water");
+    PlayRandomSmallParticle({0, 0, 0});
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(TransformOf(milkAni.get()), 0.2f, r); });
+    guoSwithchBool = true;
+    Transform* s = guoSwitch.get();
+    ShowMoveHand(s->position() - Vector3(1, 0, 0), s->position() + Vector3(1, 0, 0), 0.5f);
+    if (SwitchSlider* slider = SliderOf(s); slider && slider->handleImage()) slider->handleImage()->raycastTarget(true);
 }
 
 void GameViewController::GuoSwitchUpdate() {
@@ -133,43 +124,41 @@ void GameViewController::GuoSwitchUpdate() {
         ShowMoveHand(slider->handle->position(), slider->endPos()->position(), 0.5f);
 }
 
-void GameViewController::GuoSwitch() {
+void GameViewController::GuoSwitch() { StartCoroutine(Cook()); }
+
+// The pot cooks, shaking, for five seconds; the Next button then brings the
+// belt with the colours.
+engine::Routine GameViewController::Cook() {
     Loop("common/guo");
     PlayParticleByPath("Particles/Steam_White", {0, 0, 0});
     if (auto* r = Renderer(Child(guo.get(), "MilkMix"))) engine::tween::Fade(r, 1, 5);
-    engine::Ref<GameViewController> self = this;
-    ShakeEffect(guo.get(), 5, [self] {
-        if (!self) return;
-        StopLoop("common/guo");
-        self->NextStep([self] {
-            if (!self) return;
-            self->AddADS();
-            self->StopParticleByPath("Particles/Steam_White");
-            self->guo->localScale({1, 1, 1});
-            game::BaseGameUIController* ui = Ui("GameViewController.GuoSwitch");
-            if (ui && ui->bottomSecondBar) Show(ui->bottomSecondBar->parent());
-            Transform* transport = TransformOf(self->bgTransportAni.get());
-            auto p = transport->localPosition();
-            transport->localPosition({p.x, 3, p.z});
-            self->StartCoroutine(self->DelayCallBack(1, [self] {
-                if (!self) return;
-                Sfx("common/track", 0.3f);
-                Transform* tr = TransformOf(self->bgTransportAni.get());
-                self->ToolTopDownIn(tr, [self] {
-                    if (!self) return;
-                    Transform* tr2 = TransformOf(self->bgTransportAni.get());
-                    Show(tr2);
-                    Sfx("vocal/11");
-                    game::BaseGameUIController* ui2 = Ui("GameViewController.GuoSwitch");
-                    if (ui2 && ui2->bottomSecondBar) {
-                        ui2->bottomSecondBar->position(tr2->position() + Vector3(0, 0.3f, 0));
-                        ui2->ShowBottomSecondBar(self->bi);
-                    }
-                    self->ObsDomoveInAndWait(TransformOf(self->colorAni.get()), nullptr, 0.2f, true);
-                }, 0, 2, false);
-            }));
-        }, 0.3f);
-    });
+    co_await engine::OnCallback([&](engine::Resume r) { ShakeEffect(guo.get(), 5, r); });
+    StopLoop("common/guo");
+    NextStep(engine::Bound(this, [this] { StartCoroutine(ColoursIn()); }), 0.3f);
+}
+
+// The belt comes down with the colour bar, and the colour machine comes in.
+engine::Routine GameViewController::ColoursIn() {
+    AddADS();
+    StopParticleByPath("Particles/Steam_White");
+    guo->localScale({1, 1, 1});
+    game::BaseGameUIController* ui = Ui("GameViewController.GuoSwitch");
+    if (ui && ui->bottomSecondBar) Show(ui->bottomSecondBar->parent());
+    Transform* transport = TransformOf(bgTransportAni.get());
+    const Vector3 p = transport->localPosition();
+    transport->localPosition({p.x, 3, p.z});
+    co_await engine::Seconds(1);
+    Sfx("common/track", 0.3f);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(TransformOf(bgTransportAni.get()), r, 0, 2, false); });
+    Transform* tr2 = TransformOf(bgTransportAni.get());
+    Show(tr2);
+    Sfx("vocal/11");
+    game::BaseGameUIController* ui2 = Ui("GameViewController.GuoSwitch");
+    if (ui2 && ui2->bottomSecondBar) {
+        ui2->bottomSecondBar->position(tr2->position() + Vector3(0, 0.3f, 0));
+        ui2->ShowBottomSecondBar(bi);
+    }
+    ObsDomoveInAndWait(TransformOf(colorAni.get()), nullptr, 0.2f, true);
 }
 
 void GameViewController::LoadBowlSprite(const std::string& num) {
@@ -188,16 +177,17 @@ void GameViewController::OnChangecup(Transform* t) {
     Sfx("sound/machine_hand");
     LoadBowlSprite(numMix);
     engine::Time::timeScale(1.5f);
-    engine::Ref<GameViewController> self = this;
-    colorAni->Play("1standby", 1, [self] {
-        if (!self) return;
-        self->colorAni->Play("2work", 1, [self] {
-            if (!self) return;
-            engine::Time::timeScale(1);
-            UnblockInput();
-            self->SelectClipColor();
-        });
-    });
+    StartCoroutine(ColourMachineRuns());
+}
+
+// The colour machine sets the chosen colour out at one and a half times the
+// game's speed; then its lid waits for the tap that pours it.
+engine::Routine GameViewController::ColourMachineRuns() {
+    co_await engine::OnCallback([&](engine::Resume r) { colorAni->Play("1standby", 1, r); });
+    co_await engine::OnCallback([&](engine::Resume r) { colorAni->Play("2work", 1, r); });
+    engine::Time::timeScale(1);
+    UnblockInput();
+    SelectClipColor();
 }
 
 void GameViewController::SelectClipColor() {
@@ -206,69 +196,61 @@ void GameViewController::SelectClipColor() {
         Hide(ui->handClickTip->Find("Arrows"));
         Show(ui->handClickTip->Find("SpriteArrows"));
     }
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(ColourSlot(colorAni.get(), "Lid"), [self] {
-        if (!self) return;
-        game::BaseGameUIController* u = Ui("GameViewController.SelectClipColor");
-        if (u && u->handClickTip) {
-            Show(u->handClickTip->Find("Arrows"));
-            Hide(u->handClickTip->Find("SpriteArrows"));
-        }
-        BlockInput();
-        if (u) u->HideBottomSecondBar(false);
-        Transform* transport = TransformOf(self->bgTransportAni.get());
-        engine::Ref<Transform> rt = transport;
-        self->ToolDownTopAway(transport, [rt] {
-            if (!rt) return;
-            auto p = rt->localPosition();
-            rt->localPosition({p.x, 2, p.z});
-        }, 0.6f, false);
-        self->ToolJumpAway(ColourSlot(self->colorAni.get(), "Lid"), [self] {
-            if (!self) return;
-            PlayChildParticle(Child(TransformOf(self->colorAni.get()), "5"), true);
-            self->colorAni->Play("3work", -1);
-            Loop("common/stir2");
-            if (auto* r = Renderer(ColourSlot(self->colorAni.get(), "Juice"))) engine::tween::Fade(r, 0.3f, 5);
-            tween::Scale(Child(self->guo.get(), "Colour1"), 1, 2.1f).OnComplete([self] {
-                if (!self) return;
-                UnblockInput();
-                StopLoop("common/stir2");
-                Sfx("sound/machine_hand");
-                self->ToolJumpAway(TransformOf(self->colorAni.get()), nullptr, 0.3f);
-                self->PlayAwardVo(false);
-                self->ToolTopDownInNoEase(TransformOf(self->mixAni.get()), [self] {
-                    if (self) self->MixWork();
-                }, 1, 1, true);
-            });
-        }, 0.9f);
-    }, false);
+    StartCoroutine(PourColour());
 }
 
-void GameViewController::MixWork() {
+// A tap on the lid pours the colour into the pot; then the mixer comes in.
+engine::Routine GameViewController::PourColour() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(ColourSlot(colorAni.get(), "Lid"), r, false); });
+    game::BaseGameUIController* u = Ui("GameViewController.SelectClipColor");
+    if (u && u->handClickTip) {
+        Show(u->handClickTip->Find("Arrows"));
+        Hide(u->handClickTip->Find("SpriteArrows"));
+    }
+    BlockInput();
+    if (u) u->HideBottomSecondBar(false);
+    engine::Ref<Transform> transport = TransformOf(bgTransportAni.get());
+    ToolDownTopAway(transport.get(), [transport] {
+        if (!transport) return;
+        const Vector3 p = transport->localPosition();
+        transport->localPosition({p.x, 2, p.z});
+    }, 0.6f, false);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(ColourSlot(colorAni.get(), "Lid"), r, 0.9f); });
+    PlayChildParticle(Child(TransformOf(colorAni.get()), "5"), true);
+    colorAni->Play("3work", -1);
+    Loop("common/stir2");
+    if (auto* r = Renderer(ColourSlot(colorAni.get(), "Juice"))) engine::tween::Fade(r, 0.3f, 5);
+    co_await tween::Scale(Child(guo.get(), "Colour1"), 1, 2.1f).Completed();
+    UnblockInput();
+    StopLoop("common/stir2");
+    Sfx("sound/machine_hand");
+    ToolJumpAway(TransformOf(colorAni.get()), nullptr, 0.3f);
+    PlayAwardVo(false);
+    ToolTopDownInNoEase(TransformOf(mixAni.get()), engine::Bound(this, [this] { MixWork(); }), 1, 1, true);
+}
+
+void GameViewController::MixWork() { StartCoroutine(Mix()); }
+
+// A tap on the mixer stirs the colour in; the Next button then leads to the moulds.
+engine::Routine GameViewController::Mix() {
     Sfx("vocal/12");
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(Child(TransformOf(mixAni.get()), "On"), [self] {
-        if (!self) return;
-        self->PlayParticleByPath("Particles/StirSmall", {0, 0, 0});
-        Loop("common/blender");
-        self->mixAni->timeScale = 3;
-        Skeletons::PlayAnimation(self->mixAni.get(), "2work", true);
-        auto* r = Renderer(Child(self->guo.get(), "Colour2"));
-        if (!r) return;
-        engine::tween::Fade(r, 1, 3.5f).OnComplete([self] {
-            if (!self) return;
-            StopLoop("common/blender");
-            self->StopParticleByPath("Particles/StirSmall");
-            self->ToolDownTopAway(TransformOf(self->mixAni.get()), nullptr, 0.6f, true);
-            self->PlayDefaultParticleByPath("WuCai", {0, 0, 0});
-            self->PlayAwardVo(false);
-            self->NextStep([self] {
-                if (!self) return;
-                Hide(self->addTo.get());
-                self->AddMould();
-            }, 0.3f);
-        });
-    }, false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Child(TransformOf(mixAni.get()), "On"), r, false); });
+    PlayParticleByPath("Particles/StirSmall", {0, 0, 0});
+    Loop("common/blender");
+    mixAni->timeScale = 3;
+    Skeletons::PlayAnimation(mixAni.get(), "2work", true);
+    auto* colour = Renderer(Child(guo.get(), "Colour2"));
+    if (!colour) co_return;
+    co_await engine::tween::Fade(colour, 1, 3.5f).Completed();
+    StopLoop("common/blender");
+    StopParticleByPath("Particles/StirSmall");
+    ToolDownTopAway(TransformOf(mixAni.get()), nullptr, 0.6f, true);
+    PlayDefaultParticleByPath("WuCai", {0, 0, 0});
+    PlayAwardVo(false);
+    NextStep(engine::Bound(this, [this] {
+        Hide(addTo.get());
+        AddMould();
+    }), 0.3f);
 }
 
 }  // namespace Level1

@@ -72,9 +72,8 @@ void GameViewController::OnChangeAniY(Transform* t, engine::SkeletonComponent* A
     const std::string k = IconIndex(icon);
     ClearNextBtn();
     ClearBerforeBtn();
-    engine::Ref<GameViewController> self = this;
     if (k == "0") {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         if (ShowsPicture(targetTrans)) ClearPicture(targetTrans);
         return;
     }
@@ -82,31 +81,32 @@ void GameViewController::OnChangeAniY(Transform* t, engine::SkeletonComponent* A
     HideBar();
     Skeletons::ChangeSlotDisplay(Ani, changeSlot, std::atoi(k.c_str()) - 1);
     Sfx("common/machine_arm");
-    engine::Ref<engine::SkeletonComponent> ani = Ani;
-    engine::Ref<Transform> target = targetTrans;
     CloseParentImage();
-    tween::LocalMoveY(Ani->transform(), YNum, 1.2f).SetEase(engine::Ease::InBack).OnComplete([self, ani, target, playAniName, icon, DecLv] {
-        if (!self || !ani) return;
-        Skeletons::PlayAnimation(ani.get(), playAniName, false);
-        self->StartCoroutine(self->DelayCallBack(0.8f, [self, ani, target, icon, DecLv] {
-            if (!self || !ani) return;
-            Sfx("common/machine_sticker");
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle({0, 0, 0});
-            self->Shake(self->pack.get(), nullptr, 0.15f, 1);
-            if (target) {
-                self->Shake(target.get(), nullptr, 0.15f, 1);
-                SetSprite(target.get(), Cached(DecKey(DecLv, icon)));
-            }
-            Sfx("common/machine_arm");
-            tween::LocalMoveY(ani->transform(), -2, 0.9f).OnComplete([self] {
-                if (!self) return;
-                UnblockInput();
-                self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-                OpenGroup(self->bi);
-            });
-        }));
-    });
+    StartCoroutine(ArmPutsOn(Ani, targetTrans, playAniName, icon, DecLv, YNum));
+}
+
+// The arm comes down and puts the chosen picture on `target`, then goes back up
+// and the bar opens again.
+engine::Routine GameViewController::ArmPutsOn(engine::Ref<engine::SkeletonComponent> ani, engine::Ref<Transform> target,
+                                              std::string playAniName, std::string icon, int DecLv, float YNum) {
+    co_await tween::LocalMoveY(ani->transform(), YNum, 1.2f).SetEase(engine::Ease::InBack).Completed();
+    if (!ani) co_return;
+    Skeletons::PlayAnimation(ani.get(), playAniName, false);
+    co_await engine::Seconds(0.8f);
+    if (!ani) co_return;
+    Sfx("common/machine_sticker");
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle({0, 0, 0});
+    Shake(pack.get(), nullptr, 0.15f, 1);
+    if (target) {
+        Shake(target.get(), nullptr, 0.15f, 1);
+        SetSprite(target.get(), Cached(DecKey(DecLv, icon)));
+    }
+    Sfx("common/machine_arm");
+    co_await tween::LocalMoveY(ani->transform(), -2, 0.9f).Completed();
+    UnblockInput();
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    OpenGroup(bi);
 }
 
 void GameViewController::OnChangefigure(Transform* t) {
@@ -120,14 +120,8 @@ void GameViewController::OnChangesticker(Transform* t) {
     ClearNextBtn();
     ClearBerforeBtn();
     CloseParentImage();
-    engine::Ref<GameViewController> self = this;
-    auto buttons = [self] {
-        if (!self) return;
-        self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-        self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-    };
     if (k == "0") {
-        buttons();
+        ShowDecorationButtons();
         DestroyChildren(stickerPos.get());
         return;
     }
@@ -135,27 +129,32 @@ void GameViewController::OnChangesticker(Transform* t) {
     HideBar();
     Skeletons::ChangeSlotDisplay(stickerAni.get(), "sticker", std::atoi(k.c_str()) - 1);
     Sfx("common/machine_arm");
-    engine::Ref<Transform> rt = t;
-    tween::LocalMoveY(TransformOf(stickerAni.get()), -7, 1.2f).OnComplete([self, rt, buttons] {
-        if (!self) return;
-        Skeletons::PlayAnimation(self->stickerAni.get(), "2work", false);
-        Sfx("common/machine_sticker", 0.5f);
-        self->StartCoroutine(self->DelayCallBack(0.8f, [self, rt, buttons] {
-            if (!self) return;
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle({0, 0, 0});
-            if (rt)
-                self->OnChangeMore(rt.get(), IconGroup(rt->gameObject()->name()), self->stickerPos.get(),
-                                   self->decTemplate.get(), self->stickerPos.get(), "");
-            Sfx("common/machine_arm");
-            tween::LocalMoveY(TransformOf(self->stickerAni.get()), 1, 0.8f).OnComplete([self, buttons] {
-                if (!self) return;
-                UnblockInput();
-                buttons();
-                OpenGroup(self->bi);
-            });
-        }));
-    });
+    StartCoroutine(StickerPutOn(t));
+}
+
+// Both of the decoration's buttons: back to the previous group and on.
+void GameViewController::ShowDecorationButtons() {
+    ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+}
+
+// The sticker arm comes down and sticks the chosen sticker on the pack, then
+// goes back up and the bar opens again.
+engine::Routine GameViewController::StickerPutOn(engine::Ref<Transform> icon) {
+    co_await tween::LocalMoveY(TransformOf(stickerAni.get()), -7, 1.2f).Completed();
+    Skeletons::PlayAnimation(stickerAni.get(), "2work", false);
+    Sfx("common/machine_sticker", 0.5f);
+    co_await engine::Seconds(0.8f);
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle({0, 0, 0});
+    if (icon)
+        OnChangeMore(icon.get(), IconGroup(icon->gameObject()->name()), stickerPos.get(), decTemplate.get(),
+                     stickerPos.get(), "");
+    Sfx("common/machine_arm");
+    co_await tween::LocalMoveY(TransformOf(stickerAni.get()), 1, 0.8f).Completed();
+    UnblockInput();
+    ShowDecorationButtons();
+    OpenGroup(bi);
 }
 
 void GameViewController::OnChangeMore(Transform* t, const std::string& strName, Transform* targetTrans,
@@ -164,20 +163,14 @@ void GameViewController::OnChangeMore(Transform* t, const std::string& strName, 
     if (!t || !targetTrans) return;
     ClearNextBtn();
     ClearBerforeBtn();
-    engine::Ref<GameViewController> self = this;
-    auto buttons = [self] {
-        if (!self) return;
-        self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-        self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-    };
     const std::string icon = t->gameObject()->name();
     if (icon == strName + "_0") {
-        buttons();
+        ShowDecorationButtons();
         DestroyChildren(targetTrans);
         return;
     }
     if (targetTrans->childCount() >= kMaxCopies) {
-        buttons();
+        ShowDecorationButtons();
         return;
     }
     if (!Template) {
@@ -187,7 +180,7 @@ void GameViewController::OnChangeMore(Transform* t, const std::string& strName, 
     engine::GameObject* copy = engine::Instantiate(Template, t->position(), engine::Quaternion::identity(), targetTrans);
     if (!fileName.empty()) {
         SetSprite(copy->transform(), game::SpriteLoader::LoadSprite("EatDec/" + strName + "/1/" + icon));
-        buttons();
+        ShowDecorationButtons();
     } else {
         SetSprite(copy->transform(), Cached("Dec1/" + strName + "/1/Atlas_" + strName + "/" + icon));
     }
@@ -198,9 +191,8 @@ void GameViewController::OnChangebox(Transform* t) {
     if (!t) return;
     const std::string icon = t->gameObject()->name();
     if (IconIndex(icon) == "0") {
-        engine::Ref<GameViewController> self = this;
         ClearNextBtn();
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         engine::Sprite* plain = game::SpriteLoader::LoadSprite("Make1/box1");
         for (int i = 1; i <= 3; ++i) SetSprite(Child(container.get(), "TransportCar/Box" + std::to_string(i)), plain);
         SetSprite(Child(package.get(), "PackageClose"), plain);
@@ -214,12 +206,10 @@ void GameViewController::OnChangebox(Transform* t) {
 void GameViewController::OnChangetape(Transform* t) {
     if (!t) return;
     const std::string icon = t->gameObject()->name();
-    engine::Ref<GameViewController> self = this;
     if (IconIndex(icon) == "0") {
         ClearNextBtn();
         ClearBerforeBtn();
-        ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowDecorationButtons();
         ClearPicture(Child(package.get(), "Tape"));
         for (int i = 1; i <= 3; ++i) ClearPicture(Child(container.get(), "TransportCar/Box" + std::to_string(i) + "/Tape"));
         return;
@@ -227,9 +217,7 @@ void GameViewController::OnChangetape(Transform* t) {
     OnChangeAniY(t, tapeAni.get(), Child(package.get(), "Tape"), "tape", "2work", -7, 1);
     for (int i = 1; i <= 3; ++i)
         SetSprite(Child(container.get(), "TransportCar/Box" + std::to_string(i) + "/Tape"), Cached(DecKey(1, icon)));
-    StartCoroutine(DelayCallBack(3, [self] {
-        if (self) self->ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-    }));
+    StartCoroutine(DelayCallBack(3, [this] { ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); })); }));
 }
 
 void GameViewController::OnChangeplate(Transform* t) {
@@ -241,10 +229,9 @@ void GameViewController::OnChangeBefore(Transform* t, const std::string& strName
     if (!t || !targetTrans) return;
     ClearNextBtn();
     ClearBerforeBtn();
-    engine::Ref<GameViewController> self = this;
     const std::string icon = t->gameObject()->name();
     if (icon == strName + "_0") {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         SetSprite(targetTrans, Cached("EatDec/plate/1/Atlas_plate/plate_1"));
         return;
     }
@@ -252,13 +239,13 @@ void GameViewController::OnChangeBefore(Transform* t, const std::string& strName
     SetSprite(iconD.get(), pic);
     engine::Ref<Transform> target = targetTrans;
     engine::Ref<engine::Sprite> rpic = pic;
-    ReplaceIcon(targetTrans, [self, target, rpic] {
-        if (!self || !target) return;
+    ReplaceIcon(targetTrans, engine::Bound(this, [this, target, rpic] {
+        if (!target) return;
         SetSprite(target.get(), rpic.get());
-        self->PlayAwardVo2Count();
+        PlayAwardVo2Count();
         if (auto* r = Renderer(target.get())) r->enabled(true);
-    }, t, 1, nullptr);
-    ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+    }), t, 1, nullptr);
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
 }
 
 void GameViewController::OnChangefruit(Transform* t) {
@@ -273,20 +260,18 @@ void GameViewController::NexBtnFun() {
     if (bi == 6) Sfx("vocal/23");
     if (bi == 5 || bi == 7 || bi == 9) {
         HideBar();
-        engine::Ref<GameViewController> self = this;
         const int step = bi;
-        StartCoroutine(Capture_wave([self, step] {
-            if (!self) return;
+        StartCoroutine(Capture_wave([this, step] {
             if (step == 5) {
-                self->CompleteDec();
+                CompleteDec();
             } else if (step == 7) {
-                Hide(Child(self->tools.get(), "FangDing"));
-                Hide(self->package.get());
-                self->TransPortStart();
+                Hide(Child(tools.get(), "FangDing"));
+                Hide(package.get());
+                TransPortStart();
             } else {
-                self->AddADS();
+                AddADS();
                 Sfx("vocal/30");
-                self->PlayNPCWalk();
+                PlayNPCWalk();
             }
         }));
         return;
@@ -309,14 +294,10 @@ void GameViewController::CompleteDec() {
     pack->localScale({0.7f, 0.7f, 0.7f});
     auto p = pack->localPosition();
     pack->localPosition({p.x, -2, p.z});
-    engine::Ref<GameViewController> self = this;
-    tween::LocalMoveX(pack.get(), -6, 0).OnComplete([self] {
-        if (!self) return;
+    tween::LocalMoveX(pack.get(), -6, 0).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/19", 1);
-        self->PackageStart(self->pack.get(), self->container.get(), [self] {
-            if (self) self->DecPackage();
-        });
-    });
+        PackageStart(pack.get(), container.get(), engine::Bound(this, [this] { DecPackage(); }));
+    }));
 }
 
 void GameViewController::SubclassEat() {

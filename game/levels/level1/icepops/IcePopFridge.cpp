@@ -28,12 +28,10 @@ void GameViewController::FridgeStart() {
     Show(fridge.get());
     Show(moulds.get());
     counterInt = 1;
-    engine::Ref<GameViewController> self = this;
-    ObsDomoveInAndWait(fridge.get(), [self] {
-        if (!self) return;
-        self->ShowClickHand(self->fridge.get());
-        self->FridgeClose();
-    }, 0.2f, true);
+    ObsDomoveInAndWait(fridge.get(), engine::Bound(this, [this] {
+        ShowClickHand(fridge.get());
+        FridgeClose();
+    }), 0.2f, true);
 }
 
 void GameViewController::FridgeClose() {
@@ -42,149 +40,131 @@ void GameViewController::FridgeClose() {
         engine::Debug::LogError("Level1: \"Fridge\" has no fridge component");
         return;
     }
-    engine::Ref<GameViewController> self = this;
-    f->FridgeCloseOrOpen("Close", [self] {
-        if (!self) return;
-        self->HideClickHand();
-        self->FridgeMould();
-    });
+    f->FridgeCloseOrOpen("Close", engine::Bound(this, [this] {
+        HideClickHand();
+        FridgeMould();
+    }));
 }
 
 void GameViewController::FridgeMould() {
-    MouldRidesIn([this](Transform* m, int n) {
-        engine::Ref<GameViewController> self = this;
-        engine::Ref<Transform> rm = m;
-        self->ShowMoveHand(rm.get(), self->fridge.get(), 0.5f);
-        self->SpriteDownMethod(rm.get(), [self, rm, n] {
-            if (!self || !rm) return;
-            Transform* place = Child(self->fridge.get(), std::to_string(n));
-            tween::Scale(rm.get(), 0.5f, 0.6f);
-            tween::Move(rm.get(), place->position(), 0.6f).SetEase(engine::Ease::InBack, 0.6f).OnComplete([self, n] {
-                if (!self) return;
-                self->HideMoveHand();
-                self->PlayDefaultParticleByPath("Xuehua", Child(self->fridge.get(), std::to_string(n))->position());
-                if (n != 2) self->PlayAwardVo(false);
-                if (n == 3) {
-                    self->counterInt = 1;
-                    self->FridgeOpen();
-                } else {
-                    self->counterInt = n + 1;
-                    self->FridgeMould();
-                }
-            });
-        });
-    });
+    MouldRidesIn([this](Transform* m, int n) { StartCoroutine(MouldIntoFridge(m, n)); });
+}
+
+// A touch on mould n carries it into its place in the fridge; then the next
+// mould, or after the third the fridge opens to freeze them.
+engine::Routine GameViewController::MouldIntoFridge(engine::Ref<Transform> mould, int n) {
+    ShowMoveHand(mould.get(), fridge.get(), 0.5f);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(mould.get(), r); });
+    if (!mould) co_return;
+    Transform* place = Child(fridge.get(), std::to_string(n));
+    tween::Scale(mould.get(), 0.5f, 0.6f);
+    co_await tween::Move(mould.get(), place->position(), 0.6f).SetEase(engine::Ease::InBack, 0.6f).Completed();
+    HideMoveHand();
+    PlayDefaultParticleByPath("Xuehua", Child(fridge.get(), std::to_string(n))->position());
+    if (n != 2) PlayAwardVo(false);
+    if (n == 3) {
+        counterInt = 1;
+        FridgeOpen();
+    } else {
+        counterInt = n + 1;
+        FridgeMould();
+    }
 }
 
 void GameViewController::FridgeOpen() {
-    game::Fridge* f = FridgeOf(fridge.get());
-    if (!f) return;
-    engine::Ref<GameViewController> self = this;
-    f->FridgeCloseOrOpen("Open", [self] {
-        if (!self) return;
-        Sfx("vocal/16");
-        game::Fridge* fr = FridgeOf(self->fridge.get());
-        fr->StartWork();
-        FadeSprites(Child(self->fridge.get(), "Ice"), 1, 3);
-        for (int i = 0; i < self->moulds->childCount(); ++i)
-            if (auto* r = Renderer(self->moulds->GetChild(i)->Find("Ice"))) engine::tween::Fade(r, 0.8f, 3);
-        auto* white = Renderer(Child(self->fridge.get(), "White"));
-        auto done = [self] {
-            if (!self) return;
-            if (game::Fridge* fr2 = FridgeOf(self->fridge.get())) fr2->StopWork();
-            self->ObsDomoveInAndWait(TransformOf(self->hammerAni.get()), [self] {
-                if (self) self->UseHammer();
-            }, 0.2f, true);
-        };
-        if (white) engine::tween::Fade(white, 1, 3).OnComplete(done);
-        else engine::tween::DelayedCall(3, done);
-    });
+    if (FridgeOf(fridge.get())) StartCoroutine(Freeze());
+}
+
+// The fridge works while its frost and the moulds' ice fade in; then the hammer
+// comes in.
+engine::Routine GameViewController::Freeze() {
+    co_await engine::OnCallback([&](engine::Resume r) { FridgeOf(fridge.get())->FridgeCloseOrOpen("Open", r); });
+    Sfx("vocal/16");
+    FridgeOf(fridge.get())->StartWork();
+    FadeSprites(Child(fridge.get(), "Ice"), 1, 3);
+    for (int i = 0; i < moulds->childCount(); ++i)
+        if (auto* r = Renderer(moulds->GetChild(i)->Find("Ice"))) engine::tween::Fade(r, 0.8f, 3);
+    if (auto* white = Renderer(Child(fridge.get(), "White")))
+        co_await engine::tween::Fade(white, 1, 3).Completed();
+    else
+        co_await engine::OnCallback([](engine::Resume r) { engine::tween::DelayedCall(3, r); });
+    if (game::Fridge* f = FridgeOf(fridge.get())) f->StopWork();
+    ObsDomoveInAndWait(TransformOf(hammerAni.get()), engine::Bound(this, [this] { UseHammer(); }), 0.2f, true);
 }
 
 void GameViewController::UseHammer() {
-    const int n = counterInt;
     Transform* on = Child(TransformOf(hammerAni.get()), "On");
     Transform* ice = Child(fridge.get(), "Ice");
     if (!on || !ice) return;
+    StartCoroutine(KnockIceBlock(counterInt, on));
+}
+
+// A touch swings the hammer, and its blow knocks ice block n off the fridge's
+// ice; after the third the hammer leaves and the fridge closes.
+engine::Routine GameViewController::KnockIceBlock(int n, engine::Ref<Transform> on) {
     // A touch swings the hammer, so its hint is the tapping hand on it.
-    ShowClickHand(on);
-    engine::Ref<GameViewController> self = this;
-    SpriteDownMethod(on, [self, n] {
-        if (!self) return;
-        self->HideClickHand();
-        Skeletons::PlayAnimation(self->hammerAni.get(), "2work", false);
-        self->StartCoroutine(self->DelayCallBack(0.7f, [self, n] {
-            if (!self) return;
-            Transform* ice2 = Child(self->fridge.get(), "Ice");
-            Sfx("common/tossed");
-            self->PlayDefaultParticleByPath("IceP", ice2->position());
-            tween::ShakeScale(ice2, 0.3f, 0.1f, 3, 45, true);
-            tween::ShakePosition(ice2, 0.3f, 0.5f, 3, 45, false, true);
-            engine::Ref<Transform> ri = ice2;
-            tween::ShakeRotation(ice2, 0.3f, 0.5f, 3, 45, true).OnComplete([self, ri, n] {
-                if (!self || !ri) return;
-                Sfx("common/hitice");
-                Transform* block = Child(ri.get(), std::to_string(n));
-                engine::Ref<Transform> rb = block;
-                tween::LocalMoveY(block, block->localPosition().y - 1, 0.5f).SetEase(engine::Ease::InBack, 0.3f).OnComplete(
-                    [self, rb, n] {
-                        if (!self) return;
-                        Hide(rb.get());
-                        if (n < 3) {
-                            self->counterInt = n + 1;
-                            self->UseHammer();
-                        } else {
-                            self->PlayAwardVo(false);
-                            self->ObMoveAway(TransformOf(self->hammerAni.get()), 0.2f, nullptr);
-                            self->FridgeClose2();
-                        }
-                    });
-            });
-        }));
-    });
+    ShowClickHand(on.get());
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(on.get(), r); });
+    HideClickHand();
+    Skeletons::PlayAnimation(hammerAni.get(), "2work", false);
+    co_await engine::Seconds(0.7f);
+    engine::Ref<Transform> ice = Child(fridge.get(), "Ice");
+    Sfx("common/tossed");
+    PlayDefaultParticleByPath("IceP", ice->position());
+    tween::ShakeScale(ice.get(), 0.3f, 0.1f, 3, 45, true);
+    tween::ShakePosition(ice.get(), 0.3f, 0.5f, 3, 45, false, true);
+    co_await tween::ShakeRotation(ice.get(), 0.3f, 0.5f, 3, 45, true).Completed();
+    if (!ice) co_return;
+    Sfx("common/hitice");
+    engine::Ref<Transform> block = Child(ice.get(), std::to_string(n));
+    co_await tween::LocalMoveY(block.get(), block->localPosition().y - 1, 0.5f).SetEase(engine::Ease::InBack, 0.3f).Completed();
+    Hide(block.get());
+    if (n < 3) {
+        counterInt = n + 1;
+        UseHammer();
+    } else {
+        PlayAwardVo(false);
+        ObMoveAway(TransformOf(hammerAni.get()), 0.2f, nullptr);
+        FridgeClose2();
+    }
 }
 
 void GameViewController::FridgeClose2() {
     counterInt = 1;
     game::Fridge* f = FridgeOf(fridge.get());
     if (!f) return;
-    engine::Ref<GameViewController> self = this;
-    f->FridgeCloseOrOpen("Close", [self] {
-        if (self) self->ClickFridgaMould();
-    });
+    f->FridgeCloseOrOpen("Close", engine::Bound(this, [this] { ClickFridgaMould(); }));
 }
 
 void GameViewController::ClickFridgaMould() {
-    engine::Ref<GameViewController> self = this;
     for (int i = 0; i < moulds->childCount(); ++i) {
         engine::Ref<Transform> m = moulds->GetChild(i);
-        SpriteDownMethod(m.get(), [self, m] {
-            if (!self || !m) return;
-            self->HideClickHand();
+        SpriteDownMethod(m.get(), engine::Bound(this, [this, m] {
+            if (!m) return;
+            HideClickHand();
             const std::string name = m->gameObject()->name();
             tween::Scale(m.get(), 1, 0.5f);
             Sfx("common/place");
-            tween::Jump(m.get(), Child(self->fridge.get(), "Pos/" + name)->position(), 0.8f, 1, 0.5f);
-            self->Shake(Child(self->fridge.get(), name), nullptr, 0.15f, 1);
-            if (self->counterInt > 2) {
-                Show(Child(self->fridge.get(), "Black"));
-                self->PlayAwardVo(false);
-                self->PlayDefaultParticleByPath("Icepop", {0, 0, 0});
-                self->NextStep([self] {
-                    if (!self) return;
-                    Hide(self->fridge.get());
-                    Hide(self->moulds.get());
-                    Hide(TransformOf(self->conveyorAni.get()));
-                    self->counterInt = 1;
-                    self->PackStart();
-                    Show(self->pack.get());
-                    Show(self->table.get());
-                }, 0.3f);
+            tween::Jump(m.get(), Child(fridge.get(), "Pos/" + name)->position(), 0.8f, 1, 0.5f);
+            Shake(Child(fridge.get(), name), nullptr, 0.15f, 1);
+            if (counterInt > 2) {
+                Show(Child(fridge.get(), "Black"));
+                PlayAwardVo(false);
+                PlayDefaultParticleByPath("Icepop", {0, 0, 0});
+                NextStep(engine::Bound(this, [this] {
+                    Hide(fridge.get());
+                    Hide(moulds.get());
+                    Hide(TransformOf(conveyorAni.get()));
+                    counterInt = 1;
+                    PackStart();
+                    Show(pack.get());
+                    Show(table.get());
+                }), 0.3f);
             } else {
-                ++self->counterInt;
-                if (Transform* next = FirstArmedMould(self->moulds.get())) self->ShowClickHand(next);
+                ++counterInt;
+                if (Transform* next = FirstArmedMould(moulds.get())) ShowClickHand(next);
             }
-        });
+        }));
         if (Transform* first = FirstArmedMould(moulds.get())) ShowClickHand(first);
     }
 }

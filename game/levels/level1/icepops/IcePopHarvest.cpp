@@ -45,12 +45,10 @@ void GameViewController::HarvestStart() {
     counterInt = 2;
     counterHover = 0;
     Sfx("vocal/5");
-    engine::Ref<GameViewController> self = this;
-    ToolJumpIn(macheteTool.get(), [self] {
-        if (!self) return;
-        if (Transform* target = Child(TransformOf(self->sugarcaneAni.get()), std::to_string(self->counterInt)))
-            self->ShowMacheteHint(target->position());
-    }, 0.1f);
+    ToolJumpIn(macheteTool.get(), engine::Bound(this, [this] {
+        if (Transform* target = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt)))
+            ShowMacheteHint(target->position());
+    }), 0.1f);
     engine::Ref<Transform> machete = macheteTool.get();
     CanvasToolAddListenerStartAndEnd(
         macheteTool.get(),
@@ -81,23 +79,22 @@ void GameViewController::OnMacheteToolHover(game::CollisionTriggerTool* c) {
     c->SetDragEnable(false);
     c->StopSounds();
     Sfx("common/drop_Harvest");
-    engine::Ref<GameViewController> self = this;
-    ToolJumpAway(macheteTool.get(), [self] {
-        if (!self) return;
-        Sfx("common/longaward3", 0.6f);
-        Skeletons::PlayAnimation(self->sugarcaneAni.get(), "5work", [self] {
-            if (!self) return;
-            self->PlayDefaultParticleByPath("Ganzhe", {0, -1, 0});
-            self->NextStep([self] {
-                if (!self) return;
-                Hide(TransformOf(self->sugarcaneAni.get()));
-                self->counterInt = 1;
-                Show(self->stick.get());
-                Sfx("vocal/6");
-                self->CarryMacheteStart();
-            }, 0.3f);
-        });
-    }, 0.3f);
+    StartCoroutine(CaneFalls());
+}
+
+// The machete leaves, the cut cane falls, and the Next button leads to the sticks.
+engine::Routine GameViewController::CaneFalls() {
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(macheteTool.get(), r, 0.3f); });
+    Sfx("common/longaward3", 0.6f);
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(sugarcaneAni.get(), "5work", r); });
+    PlayDefaultParticleByPath("Ganzhe", {0, -1, 0});
+    NextStep(engine::Bound(this, [this] {
+        Hide(TransformOf(sugarcaneAni.get()));
+        counterInt = 1;
+        Show(stick.get());
+        Sfx("vocal/6");
+        CarryMacheteStart();
+    }), 0.3f);
 }
 
 void GameViewController::MacheteToolHover(game::CollisionTriggerTool* c) {
@@ -170,106 +167,73 @@ void GameViewController::CarryToolHint() {
 void GameViewController::CarryMacheteStart() {
     Transform* s = Child(stick.get(), "Stick" + std::to_string(counterInt));
     if (!s) return;
+    StartCoroutine(ChopStick(s));
+}
+
+// Stick `counterInt` is carried onto the block by a touch; a touch on each of
+// its two cut marks sends its piece onto the pile, the last piece following;
+// after the third stick the pile goes to the press.
+engine::Routine GameViewController::ChopStick(engine::Ref<Transform> s) {
     ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f);
     // The hand carries a picture of the stick onto the block, so what moves
     // and where it goes read at once.
-    CarryUnderHand(Child(stick.get(), "StickHint"), s);
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> rs = s;
-    SpriteDownMethod(s, [self, rs] {
-        if (!self || !rs) return;
-        self->HideMoveHand();
-        tween::Jump(rs.get(), {0, 0, rs->position().z}, 0.5f, 1, 0.6f).OnComplete([self, rs] {
-            if (!self || !rs) return;
-            self->Shake(rs.get(), nullptr, 0.15f, 1);
-            self->CutMachete1Start();
-        });
-    });
-}
-
-void GameViewController::CutMachete1Start() {
+    CarryUnderHand(Child(stick.get(), "StickHint"), s.get());
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(s.get(), r); });
+    if (!s) co_return;
+    HideMoveHand();
+    co_await tween::Jump(s.get(), {0, 0, s->position().z}, 0.5f, 1, 0.6f).Completed();
+    if (!s) co_return;
+    Shake(s.get(), nullptr, 0.15f, 1);
     Show(pile.get());
-    Transform* s = Child(stick.get(), "Stick" + std::to_string(counterInt));
-    if (!s || s->childCount() < 3) return;
-    Transform* p = s->GetChild(0);
-    Transform* mark = CutMark(p);
-    if (!mark) return;
-    ShowMoveHand(mark->position() + Vector3(0.5f, 0.5f, 0), mark->position() + Vector3(0.5f, -0.5f, 0), 0.5f);
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> rp = p, rmark = mark;
-    SpriteDownMethod(mark, [self, rp, rmark] {
-        if (!self || !rp || !rmark) return;
-        self->HideMoveHand();
+    if (s->childCount() < 3) co_return;
+    for (int k = 0; k < 2; ++k) {
+        Transform* piece = s->GetChild(k);
+        if (k == 1) engine::Debug::Log(piece->gameObject()->name());
+        Transform* mark = CutMark(piece);
+        if (!mark) co_return;
+        ShowMoveHand(mark->position() + Vector3(0.5f, 0.5f, 0), mark->position() + Vector3(0.5f, -0.5f, 0), 0.5f);
+        engine::Ref<Transform> rp = piece, rmark = mark;
+        co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(mark, r); });
+        if (!rp || !rmark) co_return;
+        HideMoveHand();
         Sfx("common/peel");
-        self->PlayParticleByPath("Particles/Cut_P", rmark->position() + Vector3(0, 0.5f, 0));
-        engine::Ref<Transform> place = Child(self->pile.get(), rp->gameObject()->name());
-        if (!place) return;
-        tween::Jump(rp.get(), place->position(), 0.5f, 1, 0.3f).OnComplete([self, rp, place] {
-            if (!self || !rp || !place) return;
-            Hide(rp.get());
-            Show(place.get());
-            self->Shake(place.get(), [self] {
-                if (!self) return;
-                self->PlayAwardVoCount(3);
-                ++self->stickSmallCount;
-                self->CutMachete2Start();
-            }, 0.15f, 1);
-        });
-    });
-}
-
-void GameViewController::CutMachete2Start() {
-    Transform* s = Child(stick.get(), "Stick" + std::to_string(counterInt));
-    if (!s || s->childCount() < 3) return;
-    Transform* q = s->GetChild(1);
-    engine::Debug::Log(q->gameObject()->name());
-    Transform* mark = CutMark(q);
-    if (!mark) return;
-    ShowMoveHand(mark->position() + Vector3(0.5f, 0.5f, 0), mark->position() + Vector3(0.5f, -0.5f, 0), 0.5f);
-    engine::Ref<GameViewController> self = this;
-    engine::Ref<Transform> rs = s, rq = q, rmark = mark;
-    SpriteDownMethod(mark, [self, rs, rq, rmark] {
-        if (!self || !rq || !rmark) return;
-        self->HideMoveHand();
-        Sfx("common/peel");
-        self->PlayParticleByPath("Particles/Cut_P", rmark->position() + Vector3(0, 0.5f, 0));
-        engine::Ref<Transform> place = Child(self->pile.get(), rq->gameObject()->name());
-        if (!place) return;
-        tween::Jump(rq.get(), place->position(), 0.5f, 1, 0.3f).OnComplete([self, rs, rq, place] {
-            if (!self || !rq || !place || !rs) return;
-            Hide(rq.get());
-            Show(place.get());
-            self->Shake(place.get(), nullptr, 0.15f, 1);
-            self->PlayAwardVoCount(3);
-            ++self->stickSmallCount;
-            Transform* last = rs->GetChild(2);
-            Transform* lastPlace = Child(self->pile.get(), last->gameObject()->name());
-            if (!lastPlace) return;
-            tween::Jump(last, lastPlace->position(), 0.5f, 1, 0.2f).SetDelay(0.2f).OnComplete([self, place] {
-                if (!self) return;
-                ++self->stickSmallCount;
-                if (self->stickSmallCount >= 9) {
-                    Hide(self->stick.get());
-                    tween::Move(self->pile.get(), {0, 0, self->pile->position().z}, 0.6f).OnComplete([self] {
-                        if (!self) return;
-                        self->PlayDefaultParticleByPath("Ganzhe", {0, 0, 0});
-                        self->HopTwice(self->pile.get(), [self] {
-                            if (!self) return;
-                            self->DisplayBackGround(2);
-                            auto p = self->pile->localPosition();
-                            self->pile->localPosition({p.x, 2.5f, p.z});
-                            Sfx("vocal/7");
-                            self->MachineMacheteSugarStart();
-                        });
-                    });
-                } else {
-                    if (place) self->PlayDefaultParticleByPath("Ganzhexiao", place->position());
-                    ++self->counterInt;
-                    self->CarryMacheteStart();
-                }
-            });
-        });
-    });
+        PlayParticleByPath("Particles/Cut_P", rmark->position() + Vector3(0, 0.5f, 0));
+        engine::Ref<Transform> place = Child(pile.get(), rp->gameObject()->name());
+        if (!place) co_return;
+        co_await tween::Jump(rp.get(), place->position(), 0.5f, 1, 0.3f).Completed();
+        if (!rp || !place || !s) co_return;
+        Hide(rp.get());
+        Show(place.get());
+        if (k == 0) {
+            co_await engine::OnCallback([&](engine::Resume r) { Shake(place.get(), r, 0.15f, 1); });
+            PlayAwardVoCount(3);
+            ++stickSmallCount;
+            continue;
+        }
+        Shake(place.get(), nullptr, 0.15f, 1);
+        PlayAwardVoCount(3);
+        ++stickSmallCount;
+        Transform* last = s->GetChild(2);
+        Transform* lastPlace = Child(pile.get(), last->gameObject()->name());
+        if (!lastPlace) co_return;
+        co_await tween::Jump(last, lastPlace->position(), 0.5f, 1, 0.2f).SetDelay(0.2f).Completed();
+        ++stickSmallCount;
+        if (stickSmallCount < 9) {
+            if (place) PlayDefaultParticleByPath("Ganzhexiao", place->position());
+            ++counterInt;
+            CarryMacheteStart();
+            co_return;
+        }
+    }
+    Hide(stick.get());
+    co_await tween::Move(pile.get(), {0, 0, pile->position().z}, 0.6f).Completed();
+    PlayDefaultParticleByPath("Ganzhe", {0, 0, 0});
+    co_await engine::OnCallback([&](engine::Resume r) { HopTwice(pile.get(), r); });
+    DisplayBackGround(2);
+    const Vector3 p = pile->localPosition();
+    pile->localPosition({p.x, 2.5f, p.z});
+    Sfx("vocal/7");
+    MachineMacheteSugarStart();
 }
 
 void GameViewController::MachineMacheteSugarStart() {
@@ -278,77 +242,67 @@ void GameViewController::MachineMacheteSugarStart() {
     Show(press);
     ShowMoveHand(pile->position(), press->position() + Vector3(0, 1.2f, 0), 0.5f);
     ObsDomoveInAndWait(salver.get(), nullptr, 0.2f, true);
-    engine::Ref<GameViewController> self = this;
     for (int i = 0; i < pile->childCount(); ++i) {
         Transform* piece = pile->GetChild(i);
         engine::GameObject* g = piece->gameObject();
         if (!g->GetComponent<engine::Collider2D>()) g->AddComponent<engine::BoxCollider2D>();
         if (!g->GetComponent<game::SpriteTouch>()) g->AddComponent<game::SpriteTouch>()->layerMask = 1;
-        engine::Ref<Transform> rp = piece;
-        SpriteDownMethod(piece, [self, rp] {
-            if (!self || !rp) return;
-            self->HideMoveHand();
-            Sfx("common/drag", 0.5f);
-            for (int k = 0; k < self->pile->childCount(); ++k) SetCollider(self->pile->GetChild(k), false);
-            Transform* pressT = TransformOf(self->machineSugarAni.get());
-            tween::Jump(rp.get(), pressT->position(), 1, 1, 0.6f).OnComplete([self, rp] {
-                if (!self || !rp) return;
-                Hide(rp.get());
-                Skeletons::PlayAnimation(self->machineSugarAni.get(), "3standby", false);
-                self->MachineMacheteSugarWork();
-            });
-        });
+        StartCoroutine(FeedThePress(piece));
     }
 }
 
-void GameViewController::MachineMacheteSugarWork() {
+// A touch on a piece of the pile sends it into the press, which then waits for
+// its button.
+engine::Routine GameViewController::FeedThePress(engine::Ref<Transform> piece) {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(piece.get(), r); });
+    if (!piece) co_return;
+    HideMoveHand();
+    Sfx("common/drag", 0.5f);
+    for (int k = 0; k < pile->childCount(); ++k) SetCollider(pile->GetChild(k), false);
+    co_await tween::Jump(piece.get(), TransformOf(machineSugarAni.get())->position(), 1, 1, 0.6f).Completed();
+    if (!piece) co_return;
+    Hide(piece.get());
+    Skeletons::PlayAnimation(machineSugarAni.get(), "3standby", false);
+    MachineMacheteSugarWork();
+}
+
+void GameViewController::MachineMacheteSugarWork() { StartCoroutine(RunThePress()); }
+
+// A tap on the press's button presses the piece into sugar on the tray; after
+// the third the press and pile leave and the tray comes to the middle.
+engine::Routine GameViewController::RunThePress() {
     Transform* press = TransformOf(machineSugarAni.get());
-    engine::Ref<GameViewController> self = this;
-    SpriteClickMethod(Child(press, "On"), [self] {
-        if (!self) return;
-        Sfx("common/handle");
-        engine::SkeletonComponent* m = self->machineSugarAni.get();
-        m->timeScale = 0.8f;
-        Transform* pressT = TransformOf(m);
-        if (auto* ps = Child(pressT, "P")) ps->gameObject()->GetComponent<engine::ParticleSystem>()->Play();
-        Loop("common/add_powder");
-        Skeletons::PlayAnimation(m, "2work", [self] {
-            if (!self) return;
-            Transform* pt = TransformOf(self->machineSugarAni.get());
-            if (auto* ps = Child(pt, "P")) ps->gameObject()->GetComponent<engine::ParticleSystem>()->Stop();
-            StopLoop("common/add_powder");
-            Skeletons::PlayAnimation(self->machineSugarAni.get(), "1standby", false);
-        });
-        const float s = self->counterInt * 0.33f;
-        tween::Scale(Child(self->salver.get(), "Sugar"), s, 0.9f).OnComplete([self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            if (self->counterInt >= 3) {
-                self->ObMoveAway(self->pile.get(), 0.2f);
-                self->ObMoveAway(TransformOf(self->machineSugarAni.get()), 0.2f, [self] {
-                    if (!self) return;
-                    tween::Move(self->salver.get(), {0, 0, self->salver->position().z}, 0.6f).OnComplete([self] {
-                        if (!self) return;
-                        auto* ps = Child(self->salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
-                        if (ps) ps->Play();
-                        self->PlayRandomMagic();
-                        self->HopTwice(self->salver.get(), [self] {
-                            if (!self) return;
-                            auto* p2 = Child(self->salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
-                            if (p2) p2->Stop();
-                            Hide(self->harvest.get());
-                            self->AddToStart();
-                        });
-                    });
-                });
-            } else {
-                ++self->counterInt;
-                for (int k = 0; k < self->pile->childCount(); ++k) SetCollider(self->pile->GetChild(k), true);
-                Transform* pt = TransformOf(self->machineSugarAni.get());
-                self->ShowMoveHand(self->pile->position(), pt->position() + Vector3(0, 1, 0), 0.5f);
-            }
-        });
-    }, true, false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Child(press, "On"), r, true, false); });
+    Sfx("common/handle");
+    engine::SkeletonComponent* m = machineSugarAni.get();
+    m->timeScale = 0.8f;
+    if (auto* ps = Child(TransformOf(m), "P")) ps->gameObject()->GetComponent<engine::ParticleSystem>()->Play();
+    Loop("common/add_powder");
+    Skeletons::PlayAnimation(m, "2work", engine::Bound(this, [this] {
+        if (auto* ps = Child(TransformOf(machineSugarAni.get()), "P"))
+            ps->gameObject()->GetComponent<engine::ParticleSystem>()->Stop();
+        StopLoop("common/add_powder");
+        Skeletons::PlayAnimation(machineSugarAni.get(), "1standby", false);
+    }));
+    co_await tween::Scale(Child(salver.get(), "Sugar"), counterInt * 0.33f, 0.9f).Completed();
+    PlayAwardVo(false);
+    if (counterInt < 3) {
+        ++counterInt;
+        for (int k = 0; k < pile->childCount(); ++k) SetCollider(pile->GetChild(k), true);
+        ShowMoveHand(pile->position(), TransformOf(machineSugarAni.get())->position() + Vector3(0, 1, 0), 0.5f);
+        co_return;
+    }
+    ObMoveAway(pile.get(), 0.2f);
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(TransformOf(machineSugarAni.get()), 0.2f, r); });
+    co_await tween::Move(salver.get(), {0, 0, salver->position().z}, 0.6f).Completed();
+    auto* ps = Child(salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
+    if (ps) ps->Play();
+    PlayRandomMagic();
+    co_await engine::OnCallback([&](engine::Resume r) { HopTwice(salver.get(), r); });
+    auto* p2 = Child(salver.get(), "P")->gameObject()->GetComponent<engine::ParticleSystem>();
+    if (p2) p2->Stop();
+    Hide(harvest.get());
+    AddToStart();
 }
 
 }  // namespace Level1

@@ -130,13 +130,12 @@ void GameViewController1::OnGameDone() { BaseGameViewController::OnGameDone(); }
 void GameViewController1::ConveyorStar(float delay) {
     if (!conveyorAni) return;
     conveyorAni->gameObject()->SetActive(true);
-    engine::Ref<GameViewController1> self = this;
-    StartCoroutine(DelayCallBack(delay, [self] {
-        if (!self || !self->conveyorAni) return;
+    StartCoroutine(DelayCallBack(delay, engine::Bound(this, [this] {
+        if (!conveyorAni) return;
         game::AudioManager::Instance()->PlayMusic(kTrack, 1, true, false);
-        self->conveyorAni->timeScale = 1;
-        Skeletons::PlayAnimation(self->conveyorAni.get(), "1standby", true);
-    }));
+        conveyorAni->timeScale = 1;
+        Skeletons::PlayAnimation(conveyorAni.get(), "1standby", true);
+    })));
 }
 
 void GameViewController1::ConveyorStop() {

@@ -96,41 +96,44 @@ public:
 
     // ---- mixing machine, bowls, cup colour --------------------------------------------------
     void MixStart();
-    void MixOn1();
-    void MixOn2();
+    engine::Routine MixOn1();
+    engine::Routine MixOn2();
     void BowlStart();
     void Mix2Start();
     void StrawStart();
     void SelectStart();
     void OnChangecup(engine::Transform* t);
     void LoadBowlSprite(const std::string& num);
-    void SelectClipColor();
-    void SelectClipMilk();
-    void SelectBlenderOn();
+    engine::Routine SelectClipColor();
+    engine::Routine SelectClipMilk();
+    engine::Routine SelectBlenderOn();
     void OnLidToolHover(game::CollisionTriggerTool* c);
 
     // ---- water, ice, mat --------------------------------------------------------------------
     void WaterStart();
-    void WaterPipe();
-    void WaterFreezing();
-    void WaterBroken(engine::Transform* tran);
+    engine::Routine WaterPipe();
+    engine::Routine WaterFreezing();
+    engine::Routine WaterBroken(engine::Ref<engine::Transform> crusher);
     void WaterSwitch2(engine::Transform* tran);
     void PutMatStart();
     void OnMatToolHover(game::CollisionTriggerTool* c);
-    void StirMat();
-    void MatStraw();
+    engine::Routine StirMat();
+    engine::Routine MatStraw();
 
     // ---- topping ------------------------------------------------------------------------------
     void FruitSelect();
     void SelectClickFunc(const std::string& Name);
     void DetermineFruit();
     void CutFruit(const std::string& Name);
+    engine::Routine CuttingBoardIn();
     void ClickFruit(const std::string& Name);
     void DigFruit(const std::string& Name);
     void ChocolateClick();
     void OnKnifeToolHover(game::CollisionTriggerTool* c);
     void OnSpoonToolHover(game::CollisionTriggerTool* c);
-    void ClickFruitTouch();
+    engine::Routine ScoopTopping(engine::Ref<engine::Transform> spoon, engine::Ref<engine::Transform> dug,
+                                 engine::Ref<engine::Transform> target);
+    engine::Routine ClickFruitTouch();
     void ChocolateTouch(engine::Transform* tran);
     void EndSelect();
 
@@ -138,6 +141,7 @@ public:
     void OnShovelToolHover(game::CollisionTriggerTool* c);
     void OnShovelTool2Hover(game::CollisionTriggerTool* c);
     void OnVolumeHover(game::CollisionTriggerTool* c);
+    engine::Routine GlassFull();
 
     // ---- decoration -------------------------------------------------------------------------------
     void DecStart();
@@ -148,6 +152,9 @@ public:
     void OnChangelid(engine::Transform* t);
     void OnChangebox(engine::Transform* t);
     void OnChangestickers(engine::Transform* t);
+    engine::Routine SwapByMachine(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n,
+                                  engine::Ref<engine::Transform> target, engine::Ref<engine::Sprite> pic,
+                                  std::string playAniName);
     void OnChangeAniX(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
                       const std::string& changeSlot, const std::string& playAniName);
     void OnChangeAniY(engine::Transform* t, engine::SkeletonComponent* Ani, engine::Transform* targetTrans,
@@ -161,11 +168,11 @@ protected:
 
 private:
     // Bowl passes: one pattern, three sets of values.
-    void BowAdd();
+    engine::Routine BowAdd();
     void MixAdd(engine::Transform* tran);
-    void Bow2Add();
+    engine::Routine Bow2Add();
     void Mix2Add(engine::Transform* tran);
-    void Bow3Add();
+    engine::Routine Bow3Add();
     void StrawAdd(engine::Transform* tran);
     void BowlLeaves(engine::Transform* theBowl, bool countNow, Action nextBowl, Action passEnd);
     engine::Transform* CurrentBowl() const;
@@ -183,6 +190,10 @@ private:
     void ShovelTool2Start() {}
     void StartCup();
 
+    engine::Routine Frosting(int n);
+    engine::Routine DropPieces(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n, int count,
+                               std::string picture, bool isBandom, engine::Ref<engine::Transform> parent,
+                               bool praiseAtStart);
     engine::Routine CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
                                    engine::Ref<engine::Transform> Parent, Action action);
     void OnChangeMore(engine::Transform* t, const std::string& strName, engine::Transform* targetTrans,

@@ -40,50 +40,43 @@ std::string ColourOf(const std::string& iconName) {
 
 void GameViewController1::MixStart() {
     Show(mix.get());
-    MixOn1();
+    StartCoroutine(MixOn1());
 }
 
-void GameViewController1::MixOn1() {
+// The first valve: a tap opens the water popup, whose valve the child turns; the
+// machine takes the water in.
+engine::Routine GameViewController1::MixOn1() {
     Sfx("vocal/39");
-    engine::Ref<GameViewController1> self = this;
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    SpriteClickMethod(Need(machine, "On1"), [self] {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On1"), r, false); });
+    co_await engine::OnCallback([](engine::Resume r) {
         auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-        auto afterValve = [self] {
-            if (!self) return;
-            Sfx("sound/valve");
-            Sfx("tool/add_water");
-            Skeletons::PlayAnimation(self->mixMachineAni.get(), "2work", [self] {
-                if (!self) return;
-                self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                self->MixOn2();
-            });
-        };
-        if (popup) popup->onCloseEvent.AddListener(afterValve);
-        else afterValve();  // no popup to turn: the valve opens at once
-    }, false);
+        if (popup) popup->onCloseEvent.AddListener(r);
+        else r();  // no popup to turn: the valve opens at once
+    });
+    Sfx("sound/valve");
+    Sfx("tool/add_water");
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(mixMachineAni.get(), "2work", r); });
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    co_await MixOn2();
 }
 
-void GameViewController1::MixOn2() {
+// The second valve: a tap, the machine mixes and shakes, then Next leads to the bowls.
+engine::Routine GameViewController1::MixOn2() {
     Sfx("vocal/16");
-    engine::Ref<GameViewController1> self = this;
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    SpriteClickMethod(Need(machine, "On2"), [self] {
-        if (!self) return;
-        Sfx("sound/valve");
-        Sfx("tool/add_water");
-        Skeletons::PlayAnimation(self->mixMachineAni.get(), "3work", [self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            Sfx("tool/machine2");
-            Transform* m = self->mixMachineAni->transform();
-            tween::ShakePosition(m, 3.5f, 0.05f, 1, 45, false, false).SetEase(Ease::Linear);
-            tween::ShakeScale(m, 3.5f, 0.02f, 1, 45, false).SetEase(Ease::Linear).OnComplete([self] {
-                if (self) self->NextStep([self] { if (self) self->BowlStart(); }, 0.3f);
-            });
-        });
-    }, false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On2"), r, false); });
+    Sfx("sound/valve");
+    Sfx("tool/add_water");
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(mixMachineAni.get(), "3work", r); });
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    Sfx("tool/machine2");
+    Transform* m = mixMachineAni->transform();
+    tween::ShakePosition(m, 3.5f, 0.05f, 1, 45, false, false).SetEase(Ease::Linear);
+    co_await tween::ShakeScale(m, 3.5f, 0.02f, 1, 45, false).SetEase(Ease::Linear).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    BowlStart();
 }
 
 // ---- the bowl passes ---------------------------------------------------------------------
@@ -97,16 +90,14 @@ Transform* GameViewController1::CurrentBowl() const {
 // bowl the pass ends through the Next button.
 void GameViewController1::BowlLeaves(Transform* theBowl, bool countNow, Action nextBowl, Action passEnd) {
     ConveyorStar(0.5f);
-    engine::Ref<GameViewController1> self = this;
-    auto countCheck = [self, nextBowl, passEnd] {
-        if (!self) return;
-        if (self->BowlCount == 3) {
-            self->NextStep(passEnd, 0.3f);
+    auto countCheck = engine::Bound(this, [this, nextBowl, passEnd] {
+        if (BowlCount == 3) {
+            NextStep(passEnd, 0.3f);
         } else {
-            self->BowlCount++;
+            BowlCount++;
             Run(nextBowl);
         }
-    };
+    });
     auto move = tween::LocalMoveX(theBowl, 5, 1).SetDelay(0.5f);
     if (countNow) countCheck();
     else move.OnComplete(countCheck);
@@ -135,53 +126,47 @@ void GameViewController1::BowlStart() {
         tween::Scale(m, 1, 0);
     }
     Show(bowl.get());
-    BowAdd();
+    StartCoroutine(BowAdd());
 }
 
-void GameViewController1::BowAdd() {
-    Transform* b = CurrentBowl();
-    if (!b) return;
-    engine::Ref<GameViewController1> self = this;
-    engine::Ref<Transform> rb = b;
+// A bowl rides in under the machine and waits for the tap that fills it.
+engine::Routine GameViewController1::BowAdd() {
+    engine::Ref<Transform> b = CurrentBowl();
+    if (!b) co_return;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(b, -0.9f, 2.3f).OnComplete([self, rb] {
-        if (!self || !rb) return;
-        self->ConveyorStop();
-        Transform* machine = self->mixMachineAni ? self->mixMachineAni->transform() : nullptr;
-        self->SpriteClickMethod(Need(machine, "On3"), [self, rb] {
-            if (self && rb) self->MixAdd(Need(rb.get(), "Juice"));
-        }, false);
-    });
+    co_await tween::LocalMoveX(b.get(), -0.9f, 2.3f).Completed();
+    if (!b) co_return;
+    ConveyorStop();
+    Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On3"), r, false); });
+    if (b) MixAdd(Need(b.get(), "Juice"));
 }
 
 void GameViewController1::MixAdd(Transform* tran) {
     if (!tran) return;
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> theBowl = tran->parent();
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
     PlayPs(Need(machine, "P"));
     Sfx("tool/add_water");
-    tween::Scale(tran, 1, 2.5f).OnComplete([self, theBowl] {
-        if (!self) return;
-        Transform* m = self->mixMachineAni ? self->mixMachineAni->transform() : nullptr;
+    tween::Scale(tran, 1, 2.5f).OnComplete(engine::Bound(this, [this, theBowl] {
+        Transform* m = mixMachineAni ? mixMachineAni->transform() : nullptr;
         StopPs(m ? m->Find("P") : nullptr);
-        self->PlayAwardVo(false);
-        self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-        if (theBowl) self->Shake(theBowl.get(), nullptr, 0.15f, 1);
-    });
+        PlayAwardVo(false);
+        PlayRandomSmallParticle(Vector3(0, 0, 0));
+        if (theBowl) Shake(theBowl.get(), nullptr, 0.15f, 1);
+    }));
     // The bowl leaves when the machine's numbered animation ends, beside the end actions.
-    Skeletons::PlayAnimation(mixMachineAni.get(), std::to_string(BowlCount + 5) + "work", [self, theBowl] {
-        if (!self || !theBowl) return;
-        self->BowlLeaves(theBowl.get(), true, [self] { if (self) self->BowAdd(); }, [self] {
-            if (!self) return;
-            self->BowlsBack(true);
-            Hide(self->mix.get());
-            Hide(self->bowl.get());
-            if (self->conveyorAni) Hide(self->conveyorAni->transform());
-            self->ConveyorStop();
-            self->SelectStart();
-        });
-    });
+    Skeletons::PlayAnimation(mixMachineAni.get(), std::to_string(BowlCount + 5) + "work", engine::Bound(this, [this, theBowl] {
+        if (!theBowl) return;
+        BowlLeaves(theBowl.get(), true, engine::Bound(this, [this] { StartCoroutine(BowAdd()); }), engine::Bound(this, [this] {
+            BowlsBack(true);
+            Hide(mix.get());
+            Hide(bowl.get());
+            if (conveyorAni) Hide(conveyorAni->transform());
+            ConveyorStop();
+            SelectStart();
+        }));
+    }));
 }
 
 // ---- pass 2: the blender pours the blend -------------------------------------------------------
@@ -193,54 +178,49 @@ void GameViewController1::Mix2Start() {
         tween::Scale(blenderTool.get(), 0.8f, 0);
     }
     Show(bowl.get());
-    Bow2Add();
+    StartCoroutine(Bow2Add());
 }
 
-void GameViewController1::Bow2Add() {
-    Transform* b = CurrentBowl();
-    if (!b) return;
-    engine::Ref<GameViewController1> self = this;
-    engine::Ref<Transform> rb = b;
+// A bowl rides in under the blender and waits for the blender's tap.
+engine::Routine GameViewController1::Bow2Add() {
+    engine::Ref<Transform> b = CurrentBowl();
+    if (!b) co_return;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(b, 0, 2.2f).OnComplete([self, rb] {
-        if (!self || !rb) return;
-        self->ConveyorStop();
-        engine::Ref<Transform> on2 = Need(self->blenderTool.get(), "On2");
-        self->SpriteClickMethod(on2.get(), [self, rb, on2] {
-            if (!self || !rb) return;
-            Sfx("sound/handle");
-            if (on2) tween::ScaleY(on2.get(), -1, 0);
-            Transform* mixT = Need(rb.get(), "Mix");
-            SetSprite(mixT, self->Cached("Make3/Atlas_Bowl/mix" + self->numMix));
-            self->Mix2Add(mixT);
-        }, true, true);
-    });
+    co_await tween::LocalMoveX(b.get(), 0, 2.2f).Completed();
+    if (!b) co_return;
+    ConveyorStop();
+    engine::Ref<Transform> on2 = Need(blenderTool.get(), "On2");
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on2.get(), r, true, true); });
+    if (!b) co_return;
+    Sfx("sound/handle");
+    if (on2) tween::ScaleY(on2.get(), -1, 0);
+    Transform* mixT = Need(b.get(), "Mix");
+    SetSprite(mixT, Cached("Make3/Atlas_Bowl/mix" + numMix));
+    Mix2Add(mixT);
 }
 
 void GameViewController1::Mix2Add(Transform* tran) {
     if (!tran) return;
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> theBowl = tran->parent();
     PlayPs(Need(blenderTool.get(), "P"));
     Sfx("tool/add_water");
     tween::ScaleX(tran, 0.35f, 2.5f);
-    tween::ScaleY(tran, 0.4f, 2.5f).OnComplete([self, theBowl] {
-        if (!self || !theBowl) return;
-        StopPs(self->blenderTool->Find("P"));
-        self->PlayAwardVoCount(2);
-        self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-        self->Shake(theBowl.get(), nullptr, 0.15f, 1);
-        if (Transform* on2 = self->blenderTool->Find("On2")) tween::ScaleY(on2, 1, 0);
-        self->BowlLeaves(theBowl.get(), true, [self] { if (self) self->Bow2Add(); }, [self] {
-            if (!self) return;
+    tween::ScaleY(tran, 0.4f, 2.5f).OnComplete(engine::Bound(this, [this, theBowl] {
+        if (!theBowl) return;
+        StopPs(blenderTool->Find("P"));
+        PlayAwardVoCount(2);
+        PlayRandomSmallParticle(Vector3(0, 0, 0));
+        Shake(theBowl.get(), nullptr, 0.15f, 1);
+        if (Transform* on2 = blenderTool->Find("On2")) tween::ScaleY(on2, 1, 0);
+        BowlLeaves(theBowl.get(), true, engine::Bound(this, [this] { StartCoroutine(Bow2Add()); }), engine::Bound(this, [this] {
             // The belt keeps running into pass 3.
-            self->BowlsBack(false);
-            Hide(self->bowl.get());
-            Hide(self->select.get());
-            self->StrawStart();
-            self->AddADS();
-        });
-    });
+            BowlsBack(false);
+            Hide(bowl.get());
+            Hide(select.get());
+            StrawStart();
+            AddADS();
+        }));
+    }));
 }
 
 // ---- pass 3: the straw drinks the bowls ---------------------------------------------------------
@@ -259,65 +239,59 @@ void GameViewController1::StrawStart() {
     numMixInt = value;
     BowlCount = 1;
     Show(bowl.get());
-    Bow3Add();
+    StartCoroutine(Bow3Add());
 }
 
-void GameViewController1::Bow3Add() {
-    Transform* b = CurrentBowl();
-    if (!b) return;
+// A bowl rides in, the straw comes down over it and waits for the tap that drinks it.
+engine::Routine GameViewController1::Bow3Add() {
+    engine::Ref<Transform> b = CurrentBowl();
+    if (!b) co_return;
     tween::Scale(bowl.get(), 2, 0);
     tween::LocalMoveY(bowl.get(), 1.2f, 0);
-    engine::Ref<GameViewController1> self = this;
-    engine::Ref<Transform> rb = b;
     ConveyorStar(0.1f);
-    tween::LocalMoveX(b, 0, 1.5f).OnComplete([self, rb] {
-        if (!self || !rb) return;
-        self->ConveyorStop();
-        engine::Armature* straw = self->strawAni.get();
-        for (const char* slot : {"1_3", "1_2", "1_1"}) SetSlot(straw, slot, self->BowlCount - 1);
-        SetSlot(straw, "juice1", -1);
-        if (self->BowlCount == 1) Sfx("vocal/40");
-        Sfx("sound/machine_in");
-        if (!straw) return;
-        self->ToolTopDownIn(straw->transform(), [self, rb] {
-            if (!self || !rb || !self->strawAni) return;
-            self->SpriteClickMethod(Need(self->strawAni->transform(), "On"), [self, rb] {
-                if (self && rb) self->StrawAdd(Need(rb.get(), "Mix"));
-            }, false);
-        }, 0.1f, 2, false);
-    });
+    co_await tween::LocalMoveX(b.get(), 0, 1.5f).Completed();
+    if (!b) co_return;
+    ConveyorStop();
+    engine::Armature* straw = strawAni.get();
+    for (const char* slot : {"1_3", "1_2", "1_1"}) SetSlot(straw, slot, BowlCount - 1);
+    SetSlot(straw, "juice1", -1);
+    if (BowlCount == 1) Sfx("vocal/40");
+    Sfx("sound/machine_in");
+    if (!straw) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(straw->transform(), r, 0.1f, 2, false); });
+    if (!b || !strawAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    if (b) StrawAdd(Need(b.get(), "Mix"));
 }
 
 void GameViewController1::StrawAdd(Transform* tran) {
     if (!tran || !strawAni) return;
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> theBowl = tran->parent();
     SetSlot(strawAni.get(), "juice1", numMixInt - 1);
     strawAni->Play("2work", 1);
     Loop("sound/suck");
-    tween::Scale(tran, 0, 1.1f).OnComplete([self, theBowl] {
-        if (!self || !theBowl || !self->strawAni) return;
+    tween::Scale(tran, 0, 1.1f).OnComplete(engine::Bound(this, [this, theBowl] {
+        if (!theBowl || !strawAni) return;
         StopLoop("sound/suck");
-        self->PlayAwardVo(false);
-        self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+        PlayAwardVo(false);
+        PlayRandomSmallParticle(Vector3(0, 0, 0));
         Sfx("sound/straw_drop");
-        engine::Ref<Transform> straw = self->strawAni->transform();
-        self->ToolDownTopAway(straw.get(), [self, straw] {
-            if (!self || !straw) return;
+        engine::Ref<Transform> straw = strawAni->transform();
+        ToolDownTopAway(straw.get(), engine::Bound(this, [this, straw] {
+            if (!straw) return;
             // By now the bowl's count check has run: only the first bowl rests the straw.
-            if (self->BowlCount != 3 && self->strawAni) self->strawAni->Play("1standby", 1);
+            if (BowlCount != 3 && strawAni) strawAni->Play("1standby", 1);
             Hide(straw.get());
             tween::LocalMoveY(straw.get(), -0.5f, 0);
-        }, 0.1f, false);
-        self->BowlLeaves(theBowl.get(), false, [self] { if (self) self->Bow3Add(); }, [self] {
-            if (!self) return;
-            self->BowlsBack(false);
-            Hide(self->bowl.get());
-            if (self->conveyorAni) Hide(self->conveyorAni->transform());
-            self->ConveyorStop();
-            self->WaterStart();
-        });
-    });
+        }), 0.1f, false);
+        BowlLeaves(theBowl.get(), false, engine::Bound(this, [this] { StartCoroutine(Bow3Add()); }), engine::Bound(this, [this] {
+            BowlsBack(false);
+            Hide(bowl.get());
+            if (conveyorAni) Hide(conveyorAni->transform());
+            ConveyorStop();
+            WaterStart();
+        }));
+    }));
 }
 
 // ---- the cup colour ----------------------------------------------------------------------------
@@ -328,11 +302,9 @@ void GameViewController1::SelectStart() {
     Show(select.get());
     Show(blenderTool.get());
     Sfx("vocal/34");
-    engine::Ref<GameViewController1> self = this;
-    StartCoroutine(DelayCallBack(1.5f, [self] {
-        if (!self) return;
-        if (game::BaseGameUIController* u = UI()) u->ShowBottomSecondBar(self->bi);
-    }));
+    StartCoroutine(DelayCallBack(1.5f, engine::Bound(this, [this] {
+        if (game::BaseGameUIController* u = UI()) u->ShowBottomSecondBar(bi);
+    })));
 }
 
 void GameViewController1::OnChangecup(Transform* t) {
@@ -341,17 +313,14 @@ void GameViewController1::OnChangecup(Transform* t) {
     numMix = ColourOf(t->gameObject()->name());
     game::BlockLayer::Show("BlockLayer2");
     Sfx("sound/machine_hand");
-    engine::Ref<GameViewController1> self = this;
-    tween::LocalMoveX(clipColor.get(), -7, 0.8f).OnComplete([self] {
-        if (!self) return;
-        self->LoadBowlSprite(self->numMix);
+    tween::LocalMoveX(clipColor.get(), -7, 0.8f).OnComplete(engine::Bound(this, [this] {
+        LoadBowlSprite(numMix);
         Sfx("sound/machine_hand");
-        tween::LocalMoveX(self->clipColor.get(), -3, 1.5f).SetEase(Ease::OutBack).OnComplete([self] {
-            if (!self) return;
+        tween::LocalMoveX(clipColor.get(), -3, 1.5f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
             game::BlockLayer::Remove(0);
-            self->SelectClipColor();
-        });
-    });
+            StartCoroutine(SelectClipColor());
+        }));
+    }));
 }
 
 void GameViewController1::LoadBowlSprite(const std::string& num) {
@@ -364,71 +333,60 @@ void GameViewController1::LoadBowlSprite(const std::string& num) {
     SetSprite(Need(blenderTool.get(), "Bowl/Mix"), Cached("Make3/Atlas_Bowl/mix" + num));
 }
 
-void GameViewController1::SelectClipColor() {
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(clipColor.get(), "On"), [self] {
-        if (!self) return;
-        game::BlockLayer::Show("BlockLayer2");
-        self->HideClickHand();
-        if (game::BaseGameUIController* ui = UI()) {
-            ui->HideBottomSecondBar(false);
-            if (ui->bottomSecondBar) Hide(ui->bottomSecondBar->Find("Bg"));
-        }
-        tween::LocalMoveX(Need(self->clipColor.get(), "Color/Lid"), 0.5f, 0.5f).OnComplete([self] {
-            if (!self) return;
-            game::BlockLayer::Remove(0.5f);
-            Loop("tool/add_water");
-            Transform* color = self->clipColor->Find("Color");
-            PlayPs(Need(self->clipColor.get(), "Color/P"));
-            self->ShakeEffect(self->clipColor.get(), 5);
-            if (auto* r = RendererOf(color)) engine::tween::Fade(r, 0, 6);
-            Transform* juice = Need(self->blenderTool.get(), "Bowl/Juice");
-            if (!juice) return;
-            tween::LocalMoveY(juice, -0.25f, 5);
-            tween::ScaleY(juice, 1, 5).OnComplete([self] {
-                if (!self) return;
-                StopLoop("tool/add_water");
-                self->PlayAwardVo(false);
-                self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                StopPs(self->clipColor->Find("Color/P"));
-                self->ObMoveAway(self->clipColor.get(), 0.5f, [self] {
-                    if (!self) return;
-                    Sfx("sound/machine_hand");
-                    self->ObsDomoveInAndWait(self->clipMilk.get(), [self] { if (self) self->SelectClipMilk(); },
-                                             0.2f, true);
-                });
-            });
-        });
-    }, false);
+// The colour clip: a tap opens its lid and pours the colour into the blender's
+// bowl; the clip goes and the milk clip comes in.
+engine::Routine GameViewController1::SelectClipColor() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipColor.get(), "On"), r, false); });
+    game::BlockLayer::Show("BlockLayer2");
+    HideClickHand();
+    if (game::BaseGameUIController* ui = UI()) {
+        ui->HideBottomSecondBar(false);
+        if (ui->bottomSecondBar) Hide(ui->bottomSecondBar->Find("Bg"));
+    }
+    co_await tween::LocalMoveX(Need(clipColor.get(), "Color/Lid"), 0.5f, 0.5f).Completed();
+    game::BlockLayer::Remove(0.5f);
+    Loop("tool/add_water");
+    Transform* color = clipColor->Find("Color");
+    PlayPs(Need(clipColor.get(), "Color/P"));
+    ShakeEffect(clipColor.get(), 5);
+    if (auto* r = RendererOf(color)) engine::tween::Fade(r, 0, 6);
+    Transform* juice = Need(blenderTool.get(), "Bowl/Juice");
+    if (!juice) co_return;
+    tween::LocalMoveY(juice, -0.25f, 5);
+    co_await tween::ScaleY(juice, 1, 5).Completed();
+    StopLoop("tool/add_water");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    StopPs(clipColor->Find("Color/P"));
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipColor.get(), 0.5f, r); });
+    Sfx("sound/machine_hand");
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(clipMilk.get(), r, 0.2f, true); });
+    co_await SelectClipMilk();
 }
 
-void GameViewController1::SelectClipMilk() {
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(clipMilk.get(), "On"), [self] {
-        if (!self) return;
-        PlayPs(Need(self->clipMilk.get(), "Milk/P"));
-        Loop("tool/add_water");
-        self->ShakeEffect(self->clipMilk.get(), 5);
-        Transform* milk = Need(self->blenderTool.get(), "Bowl/Milk");
-        if (!milk) return;
-        tween::Scale(milk, 1, 5).OnComplete([self] {
-            if (!self) return;
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            StopLoop("tool/add_water");
-            StopPs(self->clipMilk->Find("Milk/P"));
-            self->ObMoveAway(self->clipMilk.get(), 0.8f, [self] {
-                if (!self || !self->lidTool) return;
-                // The lid comes without a hint: its place on the bowl is drawn faintly,
-                // so that the lid below reads as going there.
-                if (Transform* place = Need(self->blenderTool.get(), "Bowl/Lid")) {
-                    SetAlpha(place, kLidPlaceAlpha);
-                    Show(place);
-                }
-                self->ToolJumpIn(self->lidTool.get(), nullptr, 0.1f);
-            });
-        });
-    }, false);
+// The milk clip: a tap pours the milk; the clip goes and the lid comes in, its
+// place on the bowl drawn faintly.
+engine::Routine GameViewController1::SelectClipMilk() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipMilk.get(), "On"), r, false); });
+    PlayPs(Need(clipMilk.get(), "Milk/P"));
+    Loop("tool/add_water");
+    ShakeEffect(clipMilk.get(), 5);
+    Transform* milk = Need(blenderTool.get(), "Bowl/Milk");
+    if (!milk) co_return;
+    co_await tween::Scale(milk, 1, 5).Completed();
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    StopLoop("tool/add_water");
+    StopPs(clipMilk->Find("Milk/P"));
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipMilk.get(), 0.8f, r); });
+    if (!lidTool) co_return;
+    // The lid comes without a hint: its place on the bowl is drawn faintly, so
+    // that the lid below reads as going there.
+    if (Transform* place = Need(blenderTool.get(), "Bowl/Lid")) {
+        SetAlpha(place, kLidPlaceAlpha);
+        Show(place);
+    }
+    ToolJumpIn(lidTool.get(), nullptr, 0.1f);
 }
 
 void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
@@ -441,33 +399,28 @@ void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
     Transform* placed = Need(blenderTool.get(), "Bowl/Lid");
     SetAlpha(placed, 1);
     Show(placed);
-    engine::Ref<GameViewController1> self = this;
-    Shake(Need(blenderTool.get(), "Bowl"), [self] { if (self) self->SelectBlenderOn(); }, 0.15f, 1);
+    Shake(Need(blenderTool.get(), "Bowl"), engine::Bound(this, [this] { StartCoroutine(SelectBlenderOn()); }), 0.15f, 1);
 }
 
-void GameViewController1::SelectBlenderOn() {
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(blenderTool.get(), "On"), [self] {
-        if (!self) return;
-        Frame(self->blenderTool.get(), 1);
-        Loop("tool/machine");
-        Transform* bowlT = Need(self->blenderTool.get(), "Bowl");
-        if (!bowlT) return;
-        tween::ShakeScale(bowlT, 8, 0.1f, 5, 90, true).SetEase(Ease::Linear);
-        tween::ShakeRotation(bowlT, 8, 10, 5, 90, true).SetEase(Ease::Linear);
-        self->PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
-        auto* mixR = RendererOf(bowlT->Find("Mix"));
-        auto done = [self] {
-            if (!self) return;
-            Frame(self->blenderTool.get(), 0);
-            self->PlayAwardVo(false);
-            self->StopParticleByPath("Particles/StirBig");
-            StopLoop("tool/machine");
-            self->NextStep([self] { if (self) self->Mix2Start(); }, 0.3f);
-        };
-        if (mixR) engine::tween::Fade(mixR, 1, 8).OnComplete(done);
-        else self->StartCoroutine(self->DelayCallBack(8, done));
-    }, false);
+// The blender's switch: a tap runs the blender until the blend has formed; Next
+// then pours it into the bowls.
+engine::Routine GameViewController1::SelectBlenderOn() {
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(blenderTool.get(), "On"), r, false); });
+    Frame(blenderTool.get(), 1);
+    Loop("tool/machine");
+    Transform* bowlT = Need(blenderTool.get(), "Bowl");
+    if (!bowlT) co_return;
+    tween::ShakeScale(bowlT, 8, 0.1f, 5, 90, true).SetEase(Ease::Linear);
+    tween::ShakeRotation(bowlT, 8, 10, 5, 90, true).SetEase(Ease::Linear);
+    PlayParticleByPath("Particles/StirBig", Vector3(0, -2, 0));
+    if (auto* mixR = RendererOf(bowlT->Find("Mix"))) co_await engine::tween::Fade(mixR, 1, 8).Completed();
+    else co_await engine::Seconds(8);
+    Frame(blenderTool.get(), 0);
+    PlayAwardVo(false);
+    StopParticleByPath("Particles/StirBig");
+    StopLoop("tool/machine");
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    Mix2Start();
 }
 
 }  // namespace game::Level3

@@ -52,13 +52,11 @@ void GameViewController1::DecStart() {
     Show(Need(make.get(), "BG"));
     if (conveyorAni) Show(conveyorAni->transform());
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController1> self = this;
     if (cup)
-        tween::LocalMoveX(cup.get(), 0, 2).OnComplete([self] {
-            if (!self) return;
-            self->ConveyorStop();
-            self->OpenBar();
-        });
+        tween::LocalMoveX(cup.get(), 0, 2).OnComplete(engine::Bound(this, [this] {
+            ConveyorStop();
+            OpenBar();
+        }));
     candyParent = Need(dec.get(), "ShowSprinkle/CandyParent");
     Sfx("vocal/37");
 }
@@ -70,9 +68,8 @@ void GameViewController1::OpenBar() {
 }
 
 void GameViewController1::OfferBeforeAndNext() {
-    engine::Ref<GameViewController1> self = this;
-    ShowBeforeBtn([self] { if (self) self->BefBtnFun(); });
-    ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+    ShowBeforeBtn(engine::Bound(this, [this] { BefBtnFun(); }));
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
 }
 
 int GameViewController1::DecIconStart(Transform* t) {
@@ -148,9 +145,8 @@ engine::Routine GameViewController1::CreateSprinkle(int createCount, std::string
 void GameViewController1::OnChangecream(Transform* t) {
     const int n = DecIconStart(t);
     if (n < 0) return;
-    engine::Ref<GameViewController1> self = this;
     if (n == 0) {
-        ShowNextBtn([self] { if (self) self->NexBtnFun(); });
+        ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
         tween::Scale(cream.get(), 0, 0);
         tween::LocalMoveY(cream.get(), 0, 0);
         return;
@@ -158,29 +154,31 @@ void GameViewController1::OnChangecream(Transform* t) {
     tween::Scale(cream.get(), 0, 0);
     tween::LocalMoveY(cream.get(), 0, 0);
     SetSprite(cream.get(), Cached("Dec3/cream/1/Atlas_cream/" + t->gameObject()->name()));
-    MachineIn(creamAni.get(), "icon_cream_1", n, true, -4.5f, [self] {
-        if (!self || !self->creamAni) return;
-        Skeletons::PlayAnimation(self->creamAni.get(), "2work", true);
-        Loop("sound/frosting");
-        PlayPs(self->creamAni->transform()->Find("P"));
-        tween::Scale(self->cream.get(), 1, 3);
-        tween::LocalMoveY(self->cream.get(), 1, 3).OnComplete([self] {
-            if (!self || !self->creamAni) return;
-            Skeletons::PlayAnimation(self->creamAni.get(), "1stabdby", false);
-            StopLoop("sound/frosting");
-            StopPs(self->creamAni->transform()->Find("P"));
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            self->Shake(self->cup.get(), nullptr, 0.15f, 1);
-            Sfx("sound/machine_arm");
-            tween::LocalMoveX(self->creamAni->transform(), -11, 0.9f).OnComplete([self] {
-                if (!self) return;
-                game::BlockLayer::Remove(0);
-                self->ShowNextBtn([self] { if (self) self->NexBtnFun(); });
-                self->OpenBar();
-            });
-        });
-    });
+    StartCoroutine(Frosting(n));
+}
+
+// The cream machine rides in, pipes the cream onto the cup and rides away; the
+// bar comes back with Next.
+engine::Routine GameViewController1::Frosting(int n) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(creamAni.get(), "icon_cream_1", n, true, -4.5f, r); });
+    if (!creamAni) co_return;
+    Skeletons::PlayAnimation(creamAni.get(), "2work", true);
+    Loop("sound/frosting");
+    PlayPs(creamAni->transform()->Find("P"));
+    tween::Scale(cream.get(), 1, 3);
+    co_await tween::LocalMoveY(cream.get(), 1, 3).Completed();
+    if (!creamAni) co_return;
+    Skeletons::PlayAnimation(creamAni.get(), "1stabdby", false);
+    StopLoop("sound/frosting");
+    StopPs(creamAni->transform()->Find("P"));
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    Shake(cup.get(), nullptr, 0.15f, 1);
+    Sfx("sound/machine_arm");
+    co_await tween::LocalMoveX(creamAni->transform(), -11, 0.9f).Completed();
+    game::BlockLayer::Remove(0);
+    ShowNextBtn(engine::Bound(this, [this] { NexBtnFun(); }));
+    OpenBar();
 }
 
 // ---- sprinkles and candy -------------------------------------------------------------------------
@@ -204,36 +202,58 @@ void GameViewController1::DropPiecesByMachine(Transform* t, engine::SkeletonComp
         DestroyChildren(parent);
         return;
     }
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
     engine::Ref<Transform> rparent = parent;
     // Piece pictures are "<group><n>_<k>": k at random from 1 to 3, or 1.
     const std::string picture = "Dec3/" + group + "/1/" + group + std::to_string(n) + "_" + (isBandom ? "" : "1");
-    MachineIn(Ani, slot, n, true, -4.5f, [=] {
-        if (!self) return;
-        Skeletons::PlayAnimation(ani.get(), "2work", [=] {
-            if (!self || !ani) return;
-            ani->timeScale = 0;
-            self->StartCoroutine(self->CreateSprinkle(count, picture, isBandom, rparent, [=] {
-                if (!self || !ani) return;
-                Sfx("sound/machine_arm");
-                if (!praiseAtStart) self->PlayAwardVo2Count();
-                tween::LocalMoveX(ani->transform(), -10, 0.9f).SetEase(Ease::InBack).OnComplete([=] {
-                    if (!self || !ani) return;
-                    ani->timeScale = 1;
-                    self->OpenBar();
-                    self->OfferBeforeAndNext();
-                    game::BlockLayer::Remove(0);
-                });
-            }));
-        });
-    });
+    StartCoroutine(DropPieces(ani, slot, n, count, picture, isBandom, rparent, praiseAtStart));
     if (praiseAtStart) PlayAwardVo2Count();
+}
+
+// The machine rides in, drops its pieces, and rides away; the bar then comes back
+// with Before and Next.
+engine::Routine GameViewController1::DropPieces(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n,
+                                                int count, std::string picture, bool isBandom,
+                                                engine::Ref<Transform> parent, bool praiseAtStart) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(ani.get(), slot, n, true, -4.5f, r); });
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(ani.get(), "2work", r); });
+    if (!ani) co_return;
+    ani->timeScale = 0;
+    co_await CreateSprinkle(count, picture, isBandom, parent, nullptr);
+    if (!ani) co_return;
+    Sfx("sound/machine_arm");
+    if (!praiseAtStart) PlayAwardVo2Count();
+    co_await tween::LocalMoveX(ani->transform(), -10, 0.9f).SetEase(Ease::InBack).Completed();
+    if (!ani) co_return;
+    ani->timeScale = 1;
+    OpenBar();
+    OfferBeforeAndNext();
+    game::BlockLayer::Remove(0);
 }
 
 // ---- cookies, lid and box -----------------------------------------------------------------------------
 
 void GameViewController1::OnChangecookies(Transform* t) { OnChangeAniX(t, cookiesAni.get(), cookies.get(), "icon_cookies_1", "2work"); }
+
+// The machine rides in with its piece, sets it on the cup in place of the old one
+// and rides away; the bar comes back with Before and Next.
+engine::Routine GameViewController1::SwapByMachine(engine::Ref<engine::SkeletonComponent> ani, std::string slot, int n,
+                                                   engine::Ref<Transform> target, engine::Ref<engine::Sprite> pic,
+                                                   std::string playAniName) {
+    co_await engine::OnCallback([&](engine::Resume r) { MachineIn(ani.get(), slot, n, true, -4.5f, r); });
+    if (!ani) co_return;
+    Skeletons::PlayAnimation(ani.get(), playAniName, false);
+    Transform* from = tools ? tools->Find("TargetTool") : nullptr;
+    co_await engine::OnCallback([&](engine::Resume r) { ReplaceIcon(target.get(), r, from, 1); });
+    if (!ani) co_return;
+    PlayAwardVo2Count();
+    SetSprite(target.get(), pic.get());
+    Sfx("sound/machine_arm");
+    co_await tween::LocalMoveX(ani->transform(), -11, 0.9f).Completed();
+    game::BlockLayer::Remove(0);
+    OfferBeforeAndNext();
+    OpenBar();
+}
 
 void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* Ani, Transform* targetTrans,
                                        const std::string& changeSlot, const std::string& playAniName) {
@@ -241,27 +261,10 @@ void GameViewController1::OnChangeAniX(Transform* t, engine::SkeletonComponent* 
     const int n = MachinePick(t, targetTrans, picture);
     if (n <= 0) return;
     SetSprite(iconD.get(), picture);
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
     engine::Ref<Transform> target = targetTrans;
     engine::Ref<engine::Sprite> pic = picture;
-    MachineIn(Ani, changeSlot, n, true, -4.5f, [self, ani, target, pic, playAniName] {
-        if (!self || !ani) return;
-        Skeletons::PlayAnimation(ani.get(), playAniName, false);
-        Transform* from = self->tools ? self->tools->Find("TargetTool") : nullptr;
-        self->ReplaceIcon(target.get(), [self, ani, target, pic] {
-            if (!self || !ani) return;
-            self->PlayAwardVo2Count();
-            SetSprite(target.get(), pic.get());
-            Sfx("sound/machine_arm");
-            tween::LocalMoveX(ani->transform(), -11, 0.9f).OnComplete([self] {
-                if (!self) return;
-                game::BlockLayer::Remove(0);
-                self->OfferBeforeAndNext();
-                self->OpenBar();
-            });
-        }, from, 1);
-    });
+    StartCoroutine(SwapByMachine(ani, changeSlot, n, target, pic, playAniName));
 }
 
 void GameViewController1::OnChangelid(Transform* t) { OnChangeAniY(t, lidAni.get(), lid.get(), "lid_1", "2work", -6); }
@@ -283,29 +286,27 @@ void GameViewController1::OnChangeAniY(Transform* t, engine::SkeletonComponent* 
     const int n = MachinePick(t, targetTrans, picture);
     if (n <= 0) return;
     engine::Ref<engine::Sprite> pic = picture;
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::SkeletonComponent> ani = Ani;
     engine::Ref<Transform> target = targetTrans;
-    MachineIn(Ani, changeSlot, n, false, YNum, [self, ani, target, pic, playAniName] {
-        if (!self || !ani) return;
+    MachineIn(Ani, changeSlot, n, false, YNum, engine::Bound(this, [this, ani, target, pic, playAniName] {
+        if (!ani) return;
         Skeletons::PlayAnimation(ani.get(), playAniName, false);
-        self->StartCoroutine(self->DelayCallBack(0.8f, [self, ani, target, pic] {
-            if (!self || !ani) return;
+        StartCoroutine(DelayCallBack(0.8f, engine::Bound(this, [this, ani, target, pic] {
+            if (!ani) return;
             Sfx("sound/machine_lid");
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            self->Shake(self->cup.get(), nullptr, 0.15f, 1);
-            if (self->aPiece && self->aPiece->parent()) self->Shake(self->aPiece->parent(), nullptr, 0.15f, 1);
+            PlayAwardVo2Count();
+            PlayRandomSmallParticle(Vector3(0, 0, 0));
+            Shake(cup.get(), nullptr, 0.15f, 1);
+            if (aPiece && aPiece->parent()) Shake(aPiece->parent(), nullptr, 0.15f, 1);
             SetSprite(target.get(), pic.get());
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(ani->transform(), -1, 0.9f).OnComplete([self] {
-                if (!self) return;
+            tween::LocalMoveY(ani->transform(), -1, 0.9f).OnComplete(engine::Bound(this, [this] {
                 game::BlockLayer::Remove(0);
-                self->OfferBeforeAndNext();
-                self->OpenBar();
-            });
-        }));
-    });
+                OfferBeforeAndNext();
+                OpenBar();
+            }));
+        })));
+    }));
 }
 
 // ---- stickers ---------------------------------------------------------------------------------------
@@ -318,28 +319,26 @@ void GameViewController1::OnChangestickers(Transform* t) {
         DestroyChildren(stickersPos.get());
         return;
     }
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> icon = t;
-    MachineIn(stickersAni.get(), "stickers_1", n, false, -7, [self, icon] {
-        if (!self || !self->stickersAni) return;
-        Skeletons::PlayAnimation(self->stickersAni.get(), "2work", false);
+    MachineIn(stickersAni.get(), "stickers_1", n, false, -7, engine::Bound(this, [this, icon] {
+        if (!stickersAni) return;
+        Skeletons::PlayAnimation(stickersAni.get(), "2work", false);
         Sfx("sound/machine_sticker", 0.5f);
-        self->StartCoroutine(self->DelayCallBack(0.8f, [self, icon] {
-            if (!self || !self->stickersAni) return;
-            self->PlayAwardVo2Count();
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
+        StartCoroutine(DelayCallBack(0.8f, engine::Bound(this, [this, icon] {
+            if (!stickersAni) return;
+            PlayAwardVo2Count();
+            PlayRandomSmallParticle(Vector3(0, 0, 0));
             if (icon)
-                self->OnChangeMore(icon.get(), "stickers", self->stickersPos.get(), self->stickerTemplate.get(),
-                                   self->dec.get());
+                OnChangeMore(icon.get(), "stickers", stickersPos.get(), stickerTemplate.get(),
+                                   dec.get());
             Sfx("sound/machine_arm");
-            tween::LocalMoveY(self->stickersAni->transform(), 1, 0.9f).OnComplete([self] {
-                if (!self) return;
+            tween::LocalMoveY(stickersAni->transform(), 1, 0.9f).OnComplete(engine::Bound(this, [this] {
                 game::BlockLayer::Remove(0);
-                self->OfferBeforeAndNext();
-                self->OpenBar();
-            });
-        }));
-    });
+                OfferBeforeAndNext();
+                OpenBar();
+            }));
+        })));
+    }));
 }
 
 void GameViewController1::OnChangeMore(Transform* t, const std::string& strName, Transform* targetTrans,
@@ -369,10 +368,9 @@ void GameViewController1::OnChangeMore(Transform* t, const std::string& strName,
         tool_small->Play();
     }
     Sfx("vocal/magic_1");
-    engine::Ref<GameViewController1> self = this;
-    Shake(st, [self] {
-        if (self && self->tool_small) self->tool_small->Stop();
-    }, 0.15f, 0.6f);
+    Shake(st, engine::Bound(this, [this] {
+        if (tool_small) tool_small->Stop();
+    }), 0.15f, 0.6f);
 }
 
 // ---- Next and Before through the bars -------------------------------------------------------------------
@@ -388,13 +386,11 @@ void GameViewController1::NexBtnFun() {
     } else if (old == 7) {
         game::BlockLayer::Show("BlockLayer2");
         if (game::BaseGameUIController* ui = UI()) ui->HideBottomSecondBar(false);
-        engine::Ref<GameViewController1> self = this;
-        StartCoroutine(Capture_wave([self] {
-            if (!self) return;
+        StartCoroutine(Capture_wave(engine::Bound(this, [this] {
             if (game::BaseGameUIController* ui = UI()) Show(ui->transform()->Find("ADBG"));
-            self->CompleteDec();
+            CompleteDec();
             game::BlockLayer::Remove(0);
-        }, nullptr));
+        }), nullptr));
     } else {
         OpenBar();
     }
@@ -422,7 +418,6 @@ void GameViewController1::CompleteDec() {
     }
     if (!cup) return;
     if (Transform* sprinkles = Need(dec.get(), "ShowSprinkle")) sprinkles->SetParent(cup.get(), true);
-    engine::Ref<GameViewController1> self = this;
     for (int k = 1; k <= 3; ++k) {
         engine::GameObject* copy = engine::Instantiate(cup->gameObject(), dec.get(), true);
         copy->name(std::to_string(k));
@@ -431,29 +426,28 @@ void GameViewController1::CompleteDec() {
         col->size(engine::Vector2(2, 3));
         col->enabled(false);
         if (auto* hover = copy->GetComponent<game::SpriteDragHoverListener>())
-            hover->callBack.OnHoverEnterEvent.AddListener([self](engine::GameObject* g1, engine::GameObject* g2) {
-                if (self) self->OnCupHover(g1, g2);
-            });
+            hover->callBack.OnHoverEnterEvent.AddListener(engine::Bound(this, [this](engine::GameObject* g1, engine::GameObject* g2) {
+                OnCupHover(g1, g2);
+            }));
         tween::Scale(copy->transform(), 0.6f, 0);
         if (Transform* sp = copy->transform()->Find("ShowSprinkle/Sparent")) SetCollider(sp, false);
     }
     Hide(cup.get());
     IceCount = 1;
-    ToolJumpIn(package.get(), [self] { if (self) self->CupDropStart(); }, 1.6f);
+    ToolJumpIn(package.get(), engine::Bound(this, [this] { CupDropStart(); }), 1.6f);
 }
 
 void GameViewController1::CupDropStart() {
     Transform* copy = dec ? dec->Find(std::to_string(IceCount)) : nullptr;
     if (!copy) return;
     ConveyorStar(0.1f);
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> rc = copy;
-    tween::LocalMoveX(copy, 0, 2).OnComplete([self, rc] {
-        if (!self || !rc) return;
-        self->ConveyorStop();
-        self->ShowMoveHand(rc.get(), self->package.get(), 0.5f);
+    tween::LocalMoveX(copy, 0, 2).OnComplete(engine::Bound(this, [this, rc] {
+        if (!rc) return;
+        ConveyorStop();
+        ShowMoveHand(rc.get(), package.get(), 0.5f);
         SetCollider(rc.get(), true);
-    });
+    }));
 }
 
 void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject* g2) {
@@ -464,34 +458,31 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
     Transform* place = g2->transform()->Find(g1->name() + "Pos");
     tween::Scale(g1->transform(), 0.5f, 0.5f);
     Sfx("sound/basket", 0.3f);
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<engine::GameObject> box = g2;
-    auto placed = [self, box] {
-        if (!self || !box) return;
-        self->PlayAwardVo2Count();
-        self->PlayRandomPosSmallParticle(box->transform()->position());
-        if (self->IceCount != 3) {
-            self->IceCount++;
-            self->CupDropStart();
+    auto placed = engine::Bound(this, [this, box] {
+        if (!box) return;
+        PlayAwardVo2Count();
+        PlayRandomPosSmallParticle(box->transform()->position());
+        if (IceCount != 3) {
+            IceCount++;
+            CupDropStart();
             return;
         }
-        for (const char* k : {"1", "2", "3"}) Hide(self->dec->Find(k));
+        for (const char* k : {"1", "2", "3"}) Hide(dec->Find(k));
         Show(box->transform()->Find("PackageClose"));
         if (Transform* maskT = box->transform()->Find("PackageMask"))
             if (auto* r = RendererOf(maskT)) r->enabled(false);
         if (auto* r = RendererOf(box->transform())) r->enabled(false);
-        self->Shake(box->transform(), [self] {
-            if (!self) return;
-            self->BoxShowBlack();
-            self->NextStep([self] {
-                if (!self) return;
-                tween::LocalMoveY(self->dec.get(), 0, 0);
-                Hide(self->dec.get());
-                if (self->conveyorAni) Hide(self->conveyorAni->transform());
-                self->TransPortStart();
-            }, 0.3f);
-        }, 0.15f, 1);
-    };
+        Shake(box->transform(), engine::Bound(this, [this] {
+            BoxShowBlack();
+            NextStep(engine::Bound(this, [this] {
+                tween::LocalMoveY(dec.get(), 0, 0);
+                Hide(dec.get());
+                if (conveyorAni) Hide(conveyorAni->transform());
+                TransPortStart();
+            }), 0.3f);
+        }), 0.15f, 1);
+    });
     tween::Move(g1->transform(), place ? place->position() : g2->transform()->position(), 0.5f).OnComplete(placed);
 }
 

@@ -38,117 +38,102 @@ void SetImage(Transform* t, engine::Sprite* s) {
 
 void GameViewController1::WaterStart() {
     Show(water.get());
-    engine::Ref<GameViewController1> self = this;
-    ObsDomoveInAndWait(iceBox.get(), [self] {
-        if (!self || !self->pipeAni) return;
-        self->ObsDomoveInAndWait(self->pipeAni->transform(), [self] { if (self) self->WaterPipe(); }, 0.2f, true);
-    }, 0.9f, true);
+    ObsDomoveInAndWait(iceBox.get(), engine::Bound(this, [this] {
+        if (!pipeAni) return;
+        ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { StartCoroutine(WaterPipe()); }), 0.2f, true);
+    }), 0.9f, true);
 }
 
-void GameViewController1::WaterPipe() {
-    if (!pipeAni) return;
+// The water pipe: a tap opens the water popup, whose valve the child turns; the
+// water runs into the box until it is full, and the pipe goes.
+engine::Routine GameViewController1::WaterPipe() {
+    if (!pipeAni) co_return;
     Sfx("vocal/41");
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(pipeAni->transform(), "On"), [self] {
-        auto* popup = OpenCrank("WaterRoundPopUp", [self] {
-            if (!self || !self->pipeAni) return;
-            Sfx("sound/valve");
-            Skeletons::PlayAnimation(self->pipeAni.get(), "2work", true);
-            PlayPs(self->pipeAni->transform()->Find("P"));
-            Loop("tool/add_water");
-            Transform* w = Need(self->iceBox.get(), "Water");
-            if (!w) return;
-            tween::LocalMoveY(w, 0.26f, 6);
-            tween::ScaleY(w, 1, 6).OnComplete([self] {
-                if (!self || !self->pipeAni) return;
-                Skeletons::PlayAnimation(self->pipeAni.get(), "1standby", false);
-                StopLoop("tool/add_water");
-                StopPs(self->pipeAni->transform()->Find("P"));
-                self->PlayAwardVo(false);
-                self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                self->ObMoveAway(self->pipeAni->transform(), 0.9f, [self] { if (self) self->WaterFreezing(); });
-            });
-        });
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(pipeAni->transform(), "On"), r, false); });
+    co_await engine::OnCallback([](engine::Resume r) {
         // The water crank shows the water gauge on its own background.
-        if (popup) {
+        if (auto* popup = OpenCrank("WaterRoundPopUp", r)) {
             SetImage(popup->transform()->Find("Container/FillImage"), game::SpriteLoader::LoadSprite("Water"));
             SetImage(popup->transform()->Find("Container/Bg"), game::SpriteLoader::LoadSprite("ui3"));
         }
-    }, false);
-}
-
-void GameViewController1::WaterFreezing() {
-    Sfx("sound/machine_slide");
-    engine::Ref<GameViewController1> self = this;
-    tween::LocalMoveX(iceBox.get(), -1, 2).OnComplete([self] {
-        if (!self) return;
-        Sfx("vocal/42");
-        engine::Ref<Transform> valve = Need(self->iceBox.get(), "Switch2");
-        self->SpriteClickMethod(valve.get(), [self, valve] {
-            OpenCrank("IceRoundPopUp", [self, valve] {
-                if (!self || !valve) return;
-                Sfx("sound/valve");
-                if (auto* turn = valve->gameObject()->GetComponent<engine::TweenAnimation>()) turn->Play();
-                Transform* boxT = self->iceBox.get();
-                PlayPs(Need(boxT, "Snow_P"));
-                Sfx("tool/ice");
-                if (auto* r = RendererOf(Need(boxT, "Ice/IceMask"))) engine::tween::Fade(r, 1, 6.5f);
-                auto frozen = [self] {
-                    if (!self) return;
-                    Hide(self->iceBox->Find("Water"));
-                    StopPs(self->iceBox->Find("Snow_P"));
-                    tween::LocalMoveX(self->iceBox.get(), 0, 1.5f).OnComplete([self] {
-                        if (!self || !self->brokenAni) return;
-                        engine::Ref<Transform> crusher = self->brokenAni->transform();
-                        self->ToolTopDownIn(crusher.get(), [self, crusher] {
-                            if (self && crusher) self->WaterBroken(crusher.get());
-                        }, 0.1f, 2, true);
-                    });
-                };
-                if (auto* r = RendererOf(Need(boxT, "Ice"))) engine::tween::Fade(r, 1, 6.5f).OnComplete(frozen);
-                else self->StartCoroutine(self->DelayCallBack(6.5f, frozen));
-            });
-        }, false);
     });
+    if (!pipeAni) co_return;
+    Sfx("sound/valve");
+    Skeletons::PlayAnimation(pipeAni.get(), "2work", true);
+    PlayPs(pipeAni->transform()->Find("P"));
+    Loop("tool/add_water");
+    Transform* w = Need(iceBox.get(), "Water");
+    if (!w) co_return;
+    tween::LocalMoveY(w, 0.26f, 6);
+    co_await tween::ScaleY(w, 1, 6).Completed();
+    if (!pipeAni) co_return;
+    Skeletons::PlayAnimation(pipeAni.get(), "1standby", false);
+    StopLoop("tool/add_water");
+    StopPs(pipeAni->transform()->Find("P"));
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(pipeAni->transform(), 0.9f, r); });
+    co_await WaterFreezing();
 }
 
-void GameViewController1::WaterBroken(Transform* tran) {
-    if (!tran) return;
+// The box slides aside; the child taps the freezing valve and turns it in its
+// popup; the water freezes; the box comes back and the crusher drops onto it.
+engine::Routine GameViewController1::WaterFreezing() {
+    Sfx("sound/machine_slide");
+    co_await tween::LocalMoveX(iceBox.get(), -1, 2).Completed();
+    Sfx("vocal/42");
+    engine::Ref<Transform> valve = Need(iceBox.get(), "Switch2");
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(valve.get(), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { OpenCrank("IceRoundPopUp", r); });
+    if (!valve) co_return;
+    Sfx("sound/valve");
+    if (auto* turn = valve->gameObject()->GetComponent<engine::TweenAnimation>()) turn->Play();
+    Transform* boxT = iceBox.get();
+    PlayPs(Need(boxT, "Snow_P"));
+    Sfx("tool/ice");
+    if (auto* r = RendererOf(Need(boxT, "Ice/IceMask"))) engine::tween::Fade(r, 1, 6.5f);
+    if (auto* r = RendererOf(Need(boxT, "Ice"))) co_await engine::tween::Fade(r, 1, 6.5f).Completed();
+    else co_await engine::Seconds(6.5f);
+    Hide(iceBox->Find("Water"));
+    StopPs(iceBox->Find("Snow_P"));
+    co_await tween::LocalMoveX(iceBox.get(), 0, 1.5f).Completed();
+    if (!brokenAni) co_return;
+    engine::Ref<Transform> crusher = brokenAni->transform();
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(crusher.get(), r, 0.1f, 2, true); });
+    if (crusher) StartCoroutine(WaterBroken(crusher));
+}
+
+// The child holds the crusher until the ice is broken; after Next the box is
+// raised behind its fence and the lever is armed.
+engine::Routine GameViewController1::WaterBroken(engine::Ref<Transform> crusher) {
     Sfx("vocal/43");
-    engine::Ref<GameViewController1> self = this;
-    engine::Ref<Transform> crusher = tran;
-    AnimationPressMethod(Need(tran, "On"), brokenAni.get(), "2work", "1standby", 4.3f, nullptr, [self, crusher] {
-        if (!self || !crusher) return;
-        Show(self->iceBox->Find("IceCube"));
-        Hide(self->iceBox->Find("Ice"));
-        self->PlayAwardVo(false);
-        self->ToolDownTopAway(crusher.get(), [self] {
-            if (!self) return;
-            self->NextStep([self] {
-                if (!self) return;
-                tween::LocalMoveY(self->iceBox.get(), 1, 0);
-                tween::Scale(self->iceBox.get(), 0.8f, 0).OnComplete([self] {
-                    if (!self) return;
-                    Show(self->iceBox->Find("Fence"));
-                    self->WaterSwitch2(Need(self->iceBox.get(), "Switch1"));
-                    Sfx("vocal/44");
-                });
-            }, 0.3f);
-        }, 0.1f, true);
-    }, "sound/ice_blender");
+    co_await engine::OnCallback([&](engine::Resume r) {
+        AnimationPressMethod(Need(crusher.get(), "On"), brokenAni.get(), "2work", "1standby", 4.3f, nullptr, r,
+                             "sound/ice_blender");
+    });
+    if (!crusher) co_return;
+    Show(iceBox->Find("IceCube"));
+    Hide(iceBox->Find("Ice"));
+    PlayAwardVo(false);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(crusher.get(), r, 0.1f, true); });
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    tween::LocalMoveY(iceBox.get(), 1, 0);
+    co_await tween::Scale(iceBox.get(), 0.8f, 0).Completed();
+    Show(iceBox->Find("Fence"));
+    WaterSwitch2(Need(iceBox.get(), "Switch1"));
+    Sfx("vocal/44");
 }
 
 void GameViewController1::WaterSwitch2(Transform* tran) {
     if (!tran) return;
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> lever = tran;
-    SpriteClickMethod(tran, [self, lever] {
-        if (!self || !lever) return;
+    SpriteClickMethod(tran, engine::Bound(this, [this, lever] {
+        if (!lever) return;
         Frame(lever.get(), 1);
-        PlayPs(self->iceBox->Find("Snow"));
+        PlayPs(iceBox->Find("Snow"));
         Loop("sound/ice_blender");
-        self->StartCoroutine(self->CreateIceCube(Need(lever.get(), "Cube"), lever));
-    }, false);
+        StartCoroutine(CreateIceCube(Need(lever.get(), "Cube"), lever));
+    }), false);
 }
 
 engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb, engine::Ref<Transform> tranParent) {
@@ -176,12 +161,10 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
     if (forceIce == 3) {
         PlayRandomBigParticle(Vector3(0, 0, 0));
         PlayAwardVo(false);
-        engine::Ref<GameViewController1> self = this;
-        NextStep([self] {
-            if (!self) return;
-            Hide(self->water.get());
-            self->PutMatStart();
-        }, 0.3f);
+        NextStep(engine::Bound(this, [this] {
+            Hide(water.get());
+            PutMatStart();
+        }), 0.3f);
     } else {
         forceIce++;
         if (tranParent) WaterSwitch2(tranParent.get());
@@ -192,10 +175,9 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
 
 void GameViewController1::PutMatStart() {
     Show(putMat.get());
-    engine::Ref<GameViewController1> self = this;
-    ToolJumpIn(matTool.get(), [self] {
-        if (self) self->ShowMoveHand(self->matTool.get(), Need(self->putMat.get(), "IceCube"), 0.5f);
-    }, 0.1f);
+    ToolJumpIn(matTool.get(), engine::Bound(this, [this] {
+        ShowMoveHand(matTool.get(), Need(putMat.get(), "IceCube"), 0.5f);
+    }), 0.1f);
 }
 
 void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
@@ -208,79 +190,68 @@ void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
     if (laid) Shake(laid, nullptr, 0.15f, 1);
     Sfx("sound/board_ice");
     PlayAwardVo(false);
-    engine::Ref<GameViewController1> self = this;
-    NextStep([self] {
-        if (!self) return;
-        self->AddADS();
-        Hide(self->putMat.get());
-        self->StirStart();
-    }, 0.3f);
+    NextStep(engine::Bound(this, [this] {
+        AddADS();
+        Hide(putMat.get());
+        StirStart();
+    }), 0.3f);
 }
 
-void GameViewController1::StirMat() {
-    engine::Ref<GameViewController1> self = this;
+// The mat's switch: a tap starts the freezing, which fills the bar; when the mat
+// has frosted over, the straw comes down to pour the blend.
+engine::Routine GameViewController1::StirMat() {
     engine::Ref<Transform> on = Need(mat.get(), "On");
-    SpriteClickMethod(on.get(), [self, on] {
-        if (!self) return;
-        self->matIceTime = 8;
-        if (self->indicator && self->indicator->mark) tween::Scale(self->indicator->mark->transform(), 1, 0);
-        Loop("tool/ice");
-        if (on) Frame(on.get(), 1);
-        PlayPs(Need(self->stir.get(), "Snow"));
-        PlayPs(Need(self->mat.get(), "P"));
-        if (auto* light = RendererOf(Need(self->mat.get(), "LightOff/LightOn")))
-            engine::tween::Fade(light, 1, 0.9f).SetLoops(-1, engine::LoopType::Yoyo);
-        auto frosted = [self] {
-            if (!self) return;
-            StopPs(self->stir->Find("Snow"));
-            StopLoop("tool/ice");
-            self->PlayAwardVo(false);
-            self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-            if (self->indicator && self->indicator->mark)
-                if (Transform* image = self->indicator->mark->transform()->Find("Image")) tween::Scale(image, 0, 0.3f);
-            Sfx("sound/straw_drop", 1);
-            if (!self->strawAni) return;
-            engine::Armature* straw = self->strawAni.get();
-            if (auto* s = straw->GetSlot("juice1")) s->displayIndex(self->numMixInt - 1);
-            tween::LocalMoveY(straw->transform(), 1, 0).OnComplete([self] {
-                if (!self || !self->strawAni) return;
-                self->ToolTopDownIn(self->strawAni->transform(), [self] {
-                    if (!self || !self->strawAni) return;
-                    self->MatStraw();
-                    if (auto* s = self->strawAni->GetSlot("juice1")) s->displayIndex(self->numMixInt - 1);
-                }, 0.1f, 2, false);
-            });
-        };
-        if (auto* flower = RendererOf(Need(self->mat.get(), "IceFlower")))
-            engine::tween::Fade(flower, 1, self->matIceTime).OnComplete(frosted);
-        else
-            self->StartCoroutine(self->DelayCallBack(self->matIceTime, frosted));
-    }, false);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on.get(), r, false); });
+    matIceTime = 8;
+    if (indicator && indicator->mark) tween::Scale(indicator->mark->transform(), 1, 0);
+    Loop("tool/ice");
+    if (on) Frame(on.get(), 1);
+    PlayPs(Need(stir.get(), "Snow"));
+    PlayPs(Need(mat.get(), "P"));
+    if (auto* light = RendererOf(Need(mat.get(), "LightOff/LightOn")))
+        engine::tween::Fade(light, 1, 0.9f).SetLoops(-1, engine::LoopType::Yoyo);
+    if (auto* flower = RendererOf(Need(mat.get(), "IceFlower")))
+        co_await engine::tween::Fade(flower, 1, matIceTime).Completed();
+    else
+        co_await engine::Seconds(matIceTime);
+    StopPs(stir->Find("Snow"));
+    StopLoop("tool/ice");
+    PlayAwardVo(false);
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (indicator && indicator->mark)
+        if (Transform* image = indicator->mark->transform()->Find("Image")) tween::Scale(image, 0, 0.3f);
+    Sfx("sound/straw_drop", 1);
+    if (!strawAni) co_return;
+    engine::Armature* straw = strawAni.get();
+    if (auto* s = straw->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
+    co_await tween::LocalMoveY(straw->transform(), 1, 0).Completed();
+    if (!strawAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(strawAni->transform(), r, 0.1f, 2, false); });
+    if (!strawAni) co_return;
+    StartCoroutine(MatStraw());
+    if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(numMixInt - 1);
 }
 
-void GameViewController1::MatStraw() {
-    if (!strawAni) return;
-    engine::Ref<GameViewController1> self = this;
-    SpriteClickMethod(Need(strawAni->transform(), "On"), [self] {
-        if (!self || !self->strawAni) return;
-        SetSprite(self->iceCream1.get(), self->Cached("Make3/Atlas_IceCream/1_" + self->numMix));
-        PlayPs(self->strawAni->transform()->Find("P"));
-        Sfx("tool/add_water");
-        if (!self->iceCream1) return;
-        tween::Scale(self->iceCream1.get(), 1.5f, 3).OnComplete([self] {
-            if (!self || !self->strawAni) return;
-            if (auto* s = self->strawAni->GetSlot("juice1")) s->displayIndex(-1);
-            StopPs(self->strawAni->transform()->Find("P"));
-            Sfx("sound/straw_drop");
-            self->ToolDownTopAway(self->strawAni->transform(), [self] {
-                if (!self) return;
-                Frame(self->backGround.get(), 1);
-                self->FruitSelect();
-                Hide(self->mat.get());
-                if (self->indicator) self->indicator->hideProgress();
-            }, 0.1f, false);
-        });
-    }, false);
+// The straw over the frosted mat: a tap pours the blend, the ice cream grows on
+// the mat, and the straw goes up before the topping is chosen.
+engine::Routine GameViewController1::MatStraw() {
+    if (!strawAni) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    if (!strawAni) co_return;
+    SetSprite(iceCream1.get(), Cached("Make3/Atlas_IceCream/1_" + numMix));
+    PlayPs(strawAni->transform()->Find("P"));
+    Sfx("tool/add_water");
+    if (!iceCream1) co_return;
+    co_await tween::Scale(iceCream1.get(), 1.5f, 3).Completed();
+    if (!strawAni) co_return;
+    if (auto* s = strawAni->GetSlot("juice1")) s->displayIndex(-1);
+    StopPs(strawAni->transform()->Find("P"));
+    Sfx("sound/straw_drop");
+    co_await engine::OnCallback([&](engine::Resume r) { ToolDownTopAway(strawAni->transform(), r, 0.1f, false); });
+    Frame(backGround.get(), 1);
+    FruitSelect();
+    Hide(mat.get());
+    if (indicator) indicator->hideProgress();
 }
 
 }  // namespace game::Level3

@@ -45,7 +45,7 @@ void GameViewController1::StirStart() {
             indicator = opb->gameObject()->GetComponent<game::ProgressIndicator>();
     if (indicator) indicator->showProgress("Mat");
     Sfx("vocal/45");
-    StirMat();
+    StartCoroutine(StirMat());
 }
 
 // ---- the shovel stirring -------------------------------------------------------------------
@@ -53,19 +53,18 @@ void GameViewController1::StirStart() {
 void GameViewController1::StirIceCream1() {
     Show(Need(stir.get(), "Star"));
     Show(iceCream2.get());
-    engine::Ref<GameViewController1> self = this;
-    CanvasToolAddListenerStartAndEnd(shovelTool.get(), [self] { if (self) self->ShovelToolStart(); },
-                                     [self] { if (self) self->ShovelToolEnd(); });
+    CanvasToolAddListenerStartAndEnd(shovelTool.get(), engine::Bound(this, [this] { ShovelToolStart(); }),
+                                     engine::Bound(this, [this] { ShovelToolEnd(); }));
     Sfx("vocal/49");
     // The bar counts the stirring from the first stroke.
     if (indicator) {
         indicator->showProgress("Stir");
         indicator->setProgress("Stir", 0);
     }
-    ToolJumpIn(shovelTool.get(), [self] {
+    ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] {
         // The hand carries the spoon onto the ice cream and stirs to and fro there.
-        if (self) self->ShowRubHand(self->shovelTool->position(), self->iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
-    }, 0.1f);
+        ShowRubHand(shovelTool->position(), iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
+    }), 0.1f);
 }
 
 void GameViewController1::ShovelToolStart() {
@@ -93,15 +92,12 @@ void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
     c->SetDragEnable(false);
     c->StopSounds();
     if (stir) tween::Kill(stir->gameObject());
-    engine::Ref<GameViewController1> self = this;
-    ToolJumpAway(c->transform(), [self] {
-        if (!self) return;
-        self->NextStep([self] {
-            if (!self) return;
-            Hide(self->stir.get());
-            self->ShovelStart();
-        }, 0.3f);
-    }, 0.3f);
+    ToolJumpAway(c->transform(), engine::Bound(this, [this] {
+        NextStep(engine::Bound(this, [this] {
+            Hide(stir.get());
+            ShovelStart();
+        }), 0.3f);
+    }), 0.3f);
 }
 
 // The layers fade in slowly over the strokes: the swirl on the ice cream turns on
@@ -123,17 +119,16 @@ void GameViewController1::ShovelStart() {
     shovelNum = 0;
     Show(shovel.get());
     Sfx("vocal/50");
-    engine::Ref<GameViewController1> self = this;
     Transform* tool2 = Need(tools.get(), "ShovelTool2");
     engine::Ref<Transform> rtool2 = tool2;
-    ObsDomoveInAndWait(shovelBar.get(), [self, rtool2] {
-        if (!self || !rtool2) return;
-        self->ToolJumpIn(rtool2.get(), [self, rtool2] {
-            if (!self || !rtool2) return;
-            if (Transform* bar1 = self->shovelBar->Find("1")) self->ShowScoopHand(rtool2.get(), bar1);
-        }, 0.1f);
-    }, 0.2f, true);
-    CanvasToolAddListenerStartAndEnd(tool2, [self] { if (self) self->ShovelTool2Start(); }, nullptr);
+    ObsDomoveInAndWait(shovelBar.get(), engine::Bound(this, [this, rtool2] {
+        if (!rtool2) return;
+        ToolJumpIn(rtool2.get(), engine::Bound(this, [this, rtool2] {
+            if (!rtool2) return;
+            if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
+        }), 0.1f);
+    }), 0.2f, true);
+    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }), nullptr);
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
     for (int n = 1; n <= 3; ++n) {
         Transform* bar = Need(shovelBar.get(), std::to_string(n));
@@ -170,17 +165,15 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     HideMoveHand();
     PlayAwardVo2Count();
     PlayRandomSmallParticle(Vector3(0, 0, 0));
-    engine::Ref<GameViewController1> self = this;
     if (shovelCount == 4) {
         c->StopSounds();
         c->SetDragEnable(false);
         ToolJumpAway(c->transform(), nullptr, 0.3f);
-        NextStep([self] {
-            if (!self) return;
-            self->HideMoveHand();
-            Hide(self->shovelBar.get());
-            self->StartCup();
-        }, 0.3f);
+        NextStep(engine::Bound(this, [this] {
+            HideMoveHand();
+            Hide(shovelBar.get());
+            StartCup();
+        }), 0.3f);
         return;
     }
     const std::string m = std::to_string(shovelCount);
@@ -204,14 +197,12 @@ void GameViewController1::StartCup() {
     Show(volumeTool.get());
     Sfx("vocal/51");
     Sfx("sound/machine_hand");
-    engine::Ref<GameViewController1> self = this;
-    ToolTopDownIn(shovelCup.get(), [self] {
-        if (!self) return;
+    ToolTopDownIn(shovelCup.get(), engine::Bound(this, [this] {
         Sfx("sound/machine_hand");
-        if (Transform* hand = Need(self->shovelCup.get(), "Hand")) self->ToolDownTopAway(hand, nullptr, 0.1f, false);
-        if (self->volumeTool && self->volumeTool->childCount() > 0)
-            self->ShowMoveHand(self->volumeTool->GetChild(0), self->shovelCup.get(), 0.5f);
-    }, 0.1f, 2, false);
+        if (Transform* hand = Need(shovelCup.get(), "Hand")) ToolDownTopAway(hand, nullptr, 0.1f, false);
+        if (volumeTool && volumeTool->childCount() > 0)
+            ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), 0.5f);
+    }), 0.1f, 2, false);
 }
 
 void GameViewController1::OnVolumeHover(game::CollisionTriggerTool* c) {
@@ -229,24 +220,20 @@ void GameViewController1::OnVolumeHover(game::CollisionTriggerTool* c) {
     }
     PlayAwardVo(false);
     Show(Need(shovel.get(), "BlackBG"));
-    engine::Ref<GameViewController1> self = this;
-    tween::Move(shovelCup.get(), Vector3(0, 0, 0), 0.9f).OnComplete([self] {
-        if (!self) return;
-        self->Jump(self->shovelCup.get(), [self] {
-            if (!self) return;
-            PlayPs(self->shovel->Find("P"));
-            self->PlayRandomMagic();
-            self->Shake(self->shovelCup.get(), [self] {
-                if (!self) return;
-                self->NextStep([self] {
-                    if (!self) return;
-                    self->AddADS();
-                    Hide(self->shovel.get());
-                    self->DecStart();
-                }, 0.3f);
-            }, 0.15f, 1);
-        }, true, 1.1f, 0.5f, 1, 0.5f);
-    });
+    StartCoroutine(GlassFull());
+}
+
+// The full glass comes to the middle, hops and shakes; after Next the decoration begins.
+engine::Routine GameViewController1::GlassFull() {
+    co_await tween::Move(shovelCup.get(), Vector3(0, 0, 0), 0.9f).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { Jump(shovelCup.get(), r, true, 1.1f, 0.5f, 1, 0.5f); });
+    PlayPs(shovel->Find("P"));
+    PlayRandomMagic();
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(shovelCup.get(), r, 0.15f, 1); });
+    co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
+    AddADS();
+    Hide(shovel.get());
+    DecStart();
 }
 
 }  // namespace game::Level3

@@ -51,29 +51,26 @@ void GameViewController1::FruitSelect() {
     Show(stir.get());
     Show(fruitSelect.get());
     Sfx("UI/tray_in");
-    engine::Ref<GameViewController1> self = this;
     if (!fruitBar) return;
     for (auto* icon : fruitBar->gameObject()->GetComponentsInChildren<game::ToolIconButton>(true)) {
         std::string name = icon->gameObject()->name();
         icon->onClickEvent().RemoveAllListeners();
-        icon->onClickEvent().AddListener([self, name] {
-            if (self) self->SelectClickFunc(name);
-        });
-    }
-    ToolTopDownIn(fruitBar.get(), [self] {
-        if (!self) return;
-        Sfx("vocal/46");
-        if (Transform* content = Need(self->fruitBar.get(), "Viewport/Content"))
-            tween::LocalMoveY(content, -500, 0).OnComplete([self] {
-                if (!self) return;
-                Sfx("UI/tray_in");
-                Show(Need(self->fruitBar.get(), "Viewport/Content/Fruits"));
-            });
-        self->ShowMoveHand(Vector3(0, -2, 0), Vector3(0, 2, 0), 0.5f);
-        self->StartCoroutine(self->DelayCallBack(2, [self] {
-            if (self) self->HideMoveHand();
+        icon->onClickEvent().AddListener(engine::Bound(this, [this, name] {
+            SelectClickFunc(name);
         }));
-    }, 0.1f, 1, false);
+    }
+    ToolTopDownIn(fruitBar.get(), engine::Bound(this, [this] {
+        Sfx("vocal/46");
+        if (Transform* content = Need(fruitBar.get(), "Viewport/Content"))
+            tween::LocalMoveY(content, -500, 0).OnComplete(engine::Bound(this, [this] {
+                Sfx("UI/tray_in");
+                Show(Need(fruitBar.get(), "Viewport/Content/Fruits"));
+            }));
+        ShowMoveHand(Vector3(0, -2, 0), Vector3(0, 2, 0), 0.5f);
+        StartCoroutine(DelayCallBack(2, engine::Bound(this, [this] {
+            HideMoveHand();
+        })));
+    }), 0.1f, 1, false);
 }
 
 void GameViewController1::SelectClickFunc(const std::string& Name) {
@@ -81,12 +78,10 @@ void GameViewController1::SelectClickFunc(const std::string& Name) {
     Hide(Need(fruitSelect.get(), "Black"));
     game::BlockLayer::Show("BlockLayer2");
     Sfx("UI/tray_out");
-    engine::Ref<GameViewController1> self = this;
-    ToolDownTopAway(fruitBar.get(), [self] {
-        if (!self) return;
+    ToolDownTopAway(fruitBar.get(), engine::Bound(this, [this] {
         game::BlockLayer::Remove(0);
-        self->DetermineFruit();
-    }, 0.1f, false);
+        DetermineFruit();
+    }), 0.1f, false);
     if (Transform* pieces = Need(iceCream1.get(), "Fruit"))
         for (int i = 0; i < pieces->childCount(); ++i) SetSprite(pieces->GetChild(i), Topping("Drop"));
 }
@@ -102,27 +97,27 @@ void GameViewController1::DetermineFruit() {
 
 void GameViewController1::CutFruit(const std::string& Name) {
     (void)Name;
-    engine::Ref<GameViewController1> self = this;
-    StartCoroutine(Capture_wave([self] {
-        if (!self) return;
-        Sfx("vocal/47");
-        Show(self->cutFruit.get());
-        Hide(self->stir.get());
-        Frame(self->backGround.get(), 2);
-        engine::Ref<Transform> whole = Need(self->cutFruit.get(), "Block/Fruit");
-        if (!whole) return;
-        SetSprite(whole.get(), self->Topping(""));
-        self->ObsDomoveInAndWait(whole.get(), [self, whole] {
-            if (!self) return;
-            engine::Ref<Transform> knife = Need(self->Tools(), "KnifeTool");
-            if (!knife) return;
-            self->ToolJumpIn(knife.get(), [self, knife, whole] {
-                if (self && knife && whole) self->ShowMoveHand(knife.get(), whole.get(), 0.5f);
-            }, 0.1f);
-        }, 0.2f, true);
-    }, nullptr));
+    StartCoroutine(CuttingBoardIn());
     for (int k = 1; k <= 3; ++k)
         SetSprite(Need(cutFruit.get(), "Block/" + std::to_string(k)), Topping("Cut" + std::to_string(k)));
+}
+
+// Behind the wave the cutting board comes in; the whole fruit and then the knife
+// ride in, and the hand carries the knife onto the fruit.
+engine::Routine GameViewController1::CuttingBoardIn() {
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r, nullptr)); });
+    Sfx("vocal/47");
+    Show(cutFruit.get());
+    Hide(stir.get());
+    Frame(backGround.get(), 2);
+    engine::Ref<Transform> whole = Need(cutFruit.get(), "Block/Fruit");
+    if (!whole) co_return;
+    SetSprite(whole.get(), Topping(""));
+    co_await engine::OnCallback([&](engine::Resume r) { ObsDomoveInAndWait(whole.get(), r, 0.2f, true); });
+    engine::Ref<Transform> knife = Need(Tools(), "KnifeTool");
+    if (!knife) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpIn(knife.get(), r, 0.1f); });
+    if (knife && whole) ShowMoveHand(knife.get(), whole.get(), 0.5f);
 }
 
 void GameViewController1::OnKnifeToolHover(game::CollisionTriggerTool* c) {
@@ -134,41 +129,37 @@ void GameViewController1::OnKnifeToolHover(game::CollisionTriggerTool* c) {
     if (auto* img = c->gameObject()->GetComponent<engine::Image>()) img->enabled(false);
     Loop("sound/cut");
     HideMoveHand();
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> knife = c->transform();
-    StartCoroutine(DelayCallBack(2, [self, knife] {
-        if (!self) return;
+    StartCoroutine(DelayCallBack(2, engine::Bound(this, [this, knife] {
         StopLoop("sound/cut");
-        if (Transform* block = Need(self->cutFruit.get(), "Block")) {
+        if (Transform* block = Need(cutFruit.get(), "Block")) {
             for (int i = 0; i < block->childCount(); ++i) {
                 Transform* piece = block->GetChild(i);
                 Show(piece);
                 auto* go = piece->gameObject();
                 if (!go->GetComponent<engine::CircleCollider2D>()) go->AddComponent<engine::CircleCollider2D>();
                 if (!go->GetComponent<engine::Rigidbody2D>()) go->AddComponent<engine::Rigidbody2D>();
-                self->Shake(piece, nullptr, 0.15f, 1);
+                Shake(piece, nullptr, 0.15f, 1);
             }
             Hide(block->Find("Fruit"));
         }
-        self->PlayAwardVo(false);
-        self->PlayRandomBigParticle(Vector3(0, 0, 0));
+        PlayAwardVo(false);
+        PlayRandomBigParticle(Vector3(0, 0, 0));
         if (!knife) return;
-        self->ToolJumpAway(knife.get(), [self] {
-            if (!self) return;
-            self->NextStep([self] {
-                if (!self) return;
-                Show(self->stir.get());
-                Hide(self->cutFruit.get());
-                Frame(self->backGround.get(), 1);
-                if (Transform* pieces = Need(self->iceCream1.get(), "Fruit")) {
+        ToolJumpAway(knife.get(), engine::Bound(this, [this] {
+            NextStep(engine::Bound(this, [this] {
+                Show(stir.get());
+                Hide(cutFruit.get());
+                Frame(backGround.get(), 1);
+                if (Transform* pieces = Need(iceCream1.get(), "Fruit")) {
                     Show(pieces);
                     for (int i = 0; i < pieces->childCount(); ++i) Show(pieces->GetChild(i));
                 }
-                self->Shake(self->iceCream1.get(), nullptr, 0.15f, 1);
-                self->EndSelect();
-            }, 0.3f);
-        }, 2);
-    }));
+                Shake(iceCream1.get(), nullptr, 0.15f, 1);
+                EndSelect();
+            }), 0.3f);
+        }), 2);
+    })));
 }
 
 // ---- the tap kind ---------------------------------------------------------------------------
@@ -178,40 +169,35 @@ void GameViewController1::ClickFruit(const std::string& Name) {
     Transform* stage = Need(make.get(), "ClickFruit");
     SetSprite(Need(stage, "Fruit"), Topping(""));
     Sfx("vocal/48");
-    engine::Ref<GameViewController1> self = this;
-    if (stage) ObsDomoveInAndWait(stage, [self] { if (self) self->ClickFruitTouch(); }, 0.2f, true);
+    if (stage) ObsDomoveInAndWait(stage, engine::Bound(this, [this] { StartCoroutine(ClickFruitTouch()); }), 0.2f, true);
 }
 
-void GameViewController1::ClickFruitTouch() {
-    engine::Ref<GameViewController1> self = this;
+// One tap on the fruit: a piece drops off it onto the ice cream; after the third
+// the fruit goes, otherwise the fruit waits for the next tap.
+engine::Routine GameViewController1::ClickFruitTouch() {
     engine::Ref<Transform> fruit = Need(make.get(), "ClickFruit/Fruit");
-    if (!fruit) return;
-    SpriteClickMethod(fruit.get(), [self, fruit] {
-        if (!self || !fruit) return;
-        Transform* templ = Need(fruit.get(), "1");
-        if (!templ) return;
-        engine::GameObject* drop = engine::Instantiate(templ->gameObject(), fruit.get(), false);
-        SetSprite(drop->transform(), self->Topping("Drop"));
-        drop->SetActive(true);
-        auto onClear = [self] {
-            if (!self) return;
-            Transform* piece = Need(self->iceCream1.get(), "Fruit/" + std::to_string(self->clickCount));
-            if (!piece) return;
-            Show(piece);
-            self->Shake(piece, [self] {
-                if (!self) return;
-                if (self->clickCount == 3) {
-                    self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                    self->ObMoveAway(self->make->Find("ClickFruit"), 0.2f, [self] { if (self) self->EndSelect(); });
-                } else {
-                    self->clickCount++;
-                    self->ClickFruitTouch();
-                }
-            }, 0.15f, 1);
-        };
-        if (auto* r = RendererOf(drop->transform())) engine::tween::Fade(r, 0, 0).SetDelay(0.6f).OnComplete(onClear);
-        else self->StartCoroutine(self->DelayCallBack(0.6f, onClear));
-    }, false);
+    if (!fruit) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(fruit.get(), r, false); });
+    if (!fruit) co_return;
+    Transform* templ = Need(fruit.get(), "1");
+    if (!templ) co_return;
+    engine::GameObject* drop = engine::Instantiate(templ->gameObject(), fruit.get(), false);
+    SetSprite(drop->transform(), Topping("Drop"));
+    drop->SetActive(true);
+    if (auto* r = RendererOf(drop->transform())) co_await engine::tween::Fade(r, 0, 0).SetDelay(0.6f).Completed();
+    else co_await engine::Seconds(0.6f);
+    Transform* piece = Need(iceCream1.get(), "Fruit/" + std::to_string(clickCount));
+    if (!piece) co_return;
+    Show(piece);
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(piece, r, 0.15f, 1); });
+    if (clickCount == 3) {
+        PlayRandomSmallParticle(Vector3(0, 0, 0));
+        co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(make->Find("ClickFruit"), 0.2f, r); });
+        EndSelect();
+        co_return;
+    }
+    clickCount++;
+    StartCoroutine(ClickFruitTouch());
 }
 
 // ---- the dig kind -----------------------------------------------------------------------------
@@ -220,17 +206,15 @@ void GameViewController1::DigFruit(const std::string& Name) {
     (void)Name;
     Transform* stage = Need(make.get(), "DigFruit");
     SetSprite(Need(stage, "Fruit"), Topping(""));
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> rstage = stage;
     if (!stage) return;
-    ObsDomoveInAndWait(stage, [self, rstage] {
-        if (!self) return;
-        engine::Ref<Transform> spoon = Need(self->Tools(), "SpoonTool");
+    ObsDomoveInAndWait(stage, engine::Bound(this, [this, rstage] {
+        engine::Ref<Transform> spoon = Need(Tools(), "SpoonTool");
         if (!spoon) return;
-        self->ToolJumpIn(spoon.get(), [self, spoon, rstage] {
-            if (self && spoon && rstage) self->ShowMoveHand(spoon.get(), rstage.get(), 0.5f);
-        }, 0.1f);
-    }, 0.2f, true);
+        ToolJumpIn(spoon.get(), engine::Bound(this, [this, spoon, rstage] {
+            if (spoon && rstage) ShowMoveHand(spoon.get(), rstage.get(), 0.5f);
+        }), 0.1f);
+    }), 0.2f, true);
 }
 
 void GameViewController1::OnSpoonToolHover(game::CollisionTriggerTool* c) {
@@ -238,7 +222,6 @@ void GameViewController1::OnSpoonToolHover(game::CollisionTriggerTool* c) {
     scooping_ = true;  // the spoon is busy until it is back for the next scoop
     HideMoveHand();
     c->SetDragEnable(false);
-    engine::Ref<GameViewController1> self = this;
     engine::Ref<Transform> spoon = c->transform();
     Transform* spoonful = Need(spoon.get(), "1");
     SetSprite(spoonful, Topping("Drop"));
@@ -246,36 +229,39 @@ void GameViewController1::OnSpoonToolHover(game::CollisionTriggerTool* c) {
     engine::Ref<Transform> dug = Need(make.get(), "DigFruit/Fruit/" + n);
     engine::Ref<Transform> target = Need(iceCream1.get(), "Fruit/" + n);
     if (!dug || !target) return;
-    tween::Move(spoon.get(), dug->position() + Vector3(0, 0.6f, 0), 0.5f).OnComplete([self, spoon, dug, target] {
-        if (!self || !spoon) return;
-        tween::RotateZ(spoon.get(), 0, 0.5f).SetEase(Ease::OutQuad).OnComplete([self, spoon, dug, target] {
-            if (!self || !spoon || !dug || !target) return;
-            Sfx("sound/scoop");
-            Show(spoon->Find("1"));
-            SetSprite(dug.get(), self->Topping("Dig"));
-            Show(dug.get());
-            tween::Jump(spoon.get(), target->position(), 0.3f, 1, 0.6f).OnComplete([self, spoon, target] {
-                if (!self || !spoon || !target) return;
-                Hide(spoon->Find("1"));
-                Show(target.get());
-                self->Shake(target.get(), [self, spoon] {
-                    if (!self || !spoon) return;
-                    self->PlayRandomSmallParticle(Vector3(0, 0, 0));
-                    if (self->clickCount == 3) {
-                        self->ObMoveAway(self->make->Find("DigFruit"), 0.2f, [self, spoon] {
-                            if (!self || !spoon) return;
-                            self->ToolJumpAway(spoon.get(), [self] { if (self) self->EndSelect(); }, 0.3f);
-                        });
-                    } else {
-                        self->clickCount++;
-                        if (auto* drag = spoon->gameObject()->GetComponent<game::CanvasDrag>()) drag->BackPosition();
-                        if (game::BaseTool* tool = ToolOf(spoon.get())) tool->SetDragEnable(true);
-                        self->scooping_ = false;
-                    }
-                }, 0.15f, 1);
-            });
-        });
-    });
+    StartCoroutine(ScoopTopping(spoon, dug, target));
+}
+
+// The spoon digs a spoonful out of the fruit, carries it onto the ice cream and,
+// after the third, goes away with the fruit; otherwise it is back for the next.
+engine::Routine GameViewController1::ScoopTopping(engine::Ref<Transform> spoon, engine::Ref<Transform> dug,
+                                                  engine::Ref<Transform> target) {
+    co_await tween::Move(spoon.get(), dug->position() + Vector3(0, 0.6f, 0), 0.5f).Completed();
+    if (!spoon) co_return;
+    co_await tween::RotateZ(spoon.get(), 0, 0.5f).SetEase(Ease::OutQuad).Completed();
+    if (!spoon || !dug || !target) co_return;
+    Sfx("sound/scoop");
+    Show(spoon->Find("1"));
+    SetSprite(dug.get(), Topping("Dig"));
+    Show(dug.get());
+    co_await tween::Jump(spoon.get(), target->position(), 0.3f, 1, 0.6f).Completed();
+    if (!spoon || !target) co_return;
+    Hide(spoon->Find("1"));
+    Show(target.get());
+    co_await engine::OnCallback([&](engine::Resume r) { Shake(target.get(), r, 0.15f, 1); });
+    if (!spoon) co_return;
+    PlayRandomSmallParticle(Vector3(0, 0, 0));
+    if (clickCount == 3) {
+        co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(make->Find("DigFruit"), 0.2f, r); });
+        if (!spoon) co_return;
+        co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(spoon.get(), r, 0.3f); });
+        EndSelect();
+        co_return;
+    }
+    clickCount++;
+    if (auto* drag = spoon->gameObject()->GetComponent<game::CanvasDrag>()) drag->BackPosition();
+    if (game::BaseTool* tool = ToolOf(spoon.get())) tool->SetDragEnable(true);
+    scooping_ = false;
 }
 
 // ---- the chocolate kind --------------------------------------------------------------------------
@@ -292,17 +278,16 @@ void GameViewController1::ChocolateClick() {
         return;
     }
     Show(group);
-    engine::Ref<GameViewController1> self = this;
-    ObsDomoveInAndWait(chocolateClick.get(), [self] {
-        if (self) self->ShowClickHand(self->chocolateClick.get());
-    }, 0.2f, true);
+    ObsDomoveInAndWait(chocolateClick.get(), engine::Bound(this, [this] {
+        ShowClickHand(chocolateClick.get());
+    }), 0.2f, true);
     for (int i = 0; i < group->childCount(); ++i) {
         engine::Ref<Transform> piece = group->GetChild(i);
         if (auto* touch = piece->gameObject()->GetComponent<game::SpriteTouch>()) {
             touch->onClick().RemoveAllListeners();
-            touch->onClick().AddListener([self, piece] {
-                if (self && piece) self->ChocolateTouch(piece.get());
-            });
+            touch->onClick().AddListener(engine::Bound(this, [this, piece] {
+                if (piece) ChocolateTouch(piece.get());
+            }));
         }
     }
 }
@@ -321,18 +306,17 @@ void GameViewController1::ChocolateTouch(Transform* tran) {
     }
     if (Transform* pieces = iceCream1->Find("Fruit")) engine::Object::Destroy(pieces->gameObject());
     PlayRandomSmallParticle(Vector3(0, 0, 0));
-    engine::Ref<GameViewController1> self = this;
-    StartCoroutine(DelayCallBack(2, [self] {
-        if (!self || !self->iceCream1) return;
-        Transform* layer = self->iceCream1.get();
+    StartCoroutine(DelayCallBack(2, engine::Bound(this, [this] {
+        if (!iceCream1) return;
+        Transform* layer = iceCream1.get();
         for (int i = 0; i < layer->childCount(); ++i) {
             auto* go = layer->GetChild(i)->gameObject();
             if (auto* rb = go->GetComponent<engine::Rigidbody2D>()) rb->bodyType(engine::RigidbodyType2D::Kinematic);
             if (auto* col = go->GetComponent<engine::Collider2D>()) col->enabled(false);
         }
-        Hide(self->chocolateClick.get());
-        self->EndSelect();
-    }));
+        Hide(chocolateClick.get());
+        EndSelect();
+    })));
 }
 
 // ---- the end of every kind --------------------------------------------------------------------------

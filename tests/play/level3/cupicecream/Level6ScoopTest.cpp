@@ -76,6 +76,32 @@ TEST_F(Level6Scoop, TheHintPicksTheToolUpAndStrokesItAlongThePack) {
     EXPECT_GE(turns, 3) << "the hint carries the tool to the pack but does not stroke along it";
 }
 
+// The scoop card, the glass and the arm above it each lie clear of the others, so
+// the card the hint starts on is seen whole and not taken for part of the glass.
+TEST_F(Level6Scoop, TheScoopCardTheGlassAndItsArmLieClearOfEachOther) {
+    struct Box {
+        const char* name;
+        float x0, y0, x1, y1;
+    };
+    auto* card = engine::ComponentCast<engine::RectTransform>(tool->transform());
+    ASSERT_NE(card, nullptr);
+    engine::Vector3 c[4];
+    card->GetWorldCorners(c);
+    std::vector<Box> boxes{{"the scoop card", c[0].x, c[0].y, c[2].x, c[2].y}};
+    for (const char* path : {"Shovel/Cup", "Shovel/Cup/Hand"}) {
+        auto* sr = CupPlayer::Make(path)->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(sr, nullptr) << path;
+        const engine::Bounds b = sr->bounds();
+        boxes.push_back({path, b.min().x, b.min().y, b.max().x, b.max().y});
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &a = boxes[i], &b = boxes[j];
+            const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+            EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
+        }
+}
+
 // Strokes up and down along packs 1 and 2 in turn, as a child peels them.
 TEST_F(Level6Scoop, APackLooksEmptyOnlyWhenFullAndTheNextKeepsItsStickTillStroked) {
     const engine::Vector2 from = h.ScreenPointOf(tool);

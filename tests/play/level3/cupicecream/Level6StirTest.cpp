@@ -7,10 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Image.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
@@ -42,6 +44,9 @@ protected:
     }
     static View* view() { return engine::GameObject::Find("GameView")->GetComponent<View>(); }
     static bool HandShown() { return Hand() && Hand()->gameObject()->activeInHierarchy(); }
+    static void HideHint() {
+        if (auto* ui = engine::GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()) ui->HideHandTip();
+    }
 
     // Carries the spoon, held at `at`, onto the ice cream at `centre`.
     void CarrySpoon(engine::Vector2 at, engine::Vector2 centre) {
@@ -133,6 +138,36 @@ TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHe
         EXPECT_TRUE(done) << "twelve seconds of rubbing the ice cream did not finish the stirring";
         EXPECT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 10)) << "no Next after the stirring";
     }
+}
+
+// The spoon carried onto the ice cream leaves the cup in sight around it: across
+// the middle of the cup, most points look the same whether the spoon is drawn or not.
+TEST_F(Level6Stir, TheSpoonOnTheIceCreamLeavesTheCupInSight) {
+    auto* layer = CupPlayer::Make("Stir/IceCream1");
+    const engine::Vector2 centre = h.ScreenPointOf(layer);
+    CarrySpoon(h.ScreenPointOf(spoon), centre);
+    HideHint();
+    const engine::Bounds plate = layer->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Vector2 corner = h.WorldToScreen(plate.max());
+    const float halfW = 0.25f * std::fabs(corner.x - centre.x), halfH = 0.25f * std::fabs(corner.y - centre.y);
+    std::vector<engine::Vector2> points;
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j) points.push_back(centre + engine::Vector2(halfW * i / 3, halfH * j / 3));
+    std::vector<engine::Color> withSpoon;
+    for (auto p : points) withSpoon.push_back(play::ScreenPixel(h, p));
+    auto* image = spoon->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    image->enabled(false);
+    int hidden = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const engine::Color c = play::ScreenPixel(h, points[k]);
+        const float d = std::fabs(c.r - withSpoon[k].r) + std::fabs(c.g - withSpoon[k].g) + std::fabs(c.b - withSpoon[k].b);
+        hidden += d > 0.05f;
+    }
+    image->enabled(true);
+    h.TouchUp(centre);
+    EXPECT_LT(hidden, static_cast<int>(points.size()) / 3)
+        << "the spoon hides " << hidden << " of " << points.size() << " points across the middle of the cup";
 }
 
 // The layers fade in over hundreds of strokes: from the first strokes on, the

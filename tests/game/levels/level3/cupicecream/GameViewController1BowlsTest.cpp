@@ -69,6 +69,22 @@ TEST(Level3GameViewController1Test, PassOneFillsTheBowlsWithTheNumberedAnimation
     }
 }
 
+// Each tap of the first pass fills the bowl under the machine: the syrup has grown
+// to the bowl's full measure before the bowl moves on, so a child sees the bowl
+// filled by its tap and not an empty one taking its place.
+TEST(Level3GameViewController1Test, EachBowlOfTheFirstPassIsFullBeforeItMovesOn) {
+    CupStage s(Step::Step2Bowl);
+    for (int bowl = 1; bowl <= 3; ++bowl) {
+        SCOPED_TRACE("bowl " + std::to_string(bowl));
+        engine::Transform* b = CupStage::Make("Bowl/" + std::to_string(bowl))->transform();
+        engine::Transform* syrup = b->Find("Juice");
+        ASSERT_TRUE(s.TapWhenArmed(CupStage::Make("Mix/MixMachine/On3")));
+        const float standsAt = b->localPosition().x;
+        ASSERT_TRUE(s.h.RunUntil([&] { return b->localPosition().x != standsAt; }, 10)) << "the bowl never moved on";
+        EXPECT_GE(syrup->localScale().x, 0.99f) << "the bowl moves on before the machine has filled it";
+    }
+}
+
 TEST(Level3GameViewController1Test, TheColourIconSetsTheColourAndItsFivePicturesAndALaterIconReplacesIt) {
     CupStage s(Step::Step3Select);
     ASSERT_TRUE(s.TapBarIcon("cup_3"));
