@@ -360,6 +360,11 @@ protected:
     // The caller sets counterInt to 1 first.
     void PackageStart(engine::Transform* tran, engine::Transform* parent, Action callback);
     void PackageDrag(engine::Transform* parent, Action callback);
+    engine::Routine PackageIn(engine::Ref<engine::Transform> parent, Action callback);
+    // One pass: copy n rides in, is carried by the finger and goes into slot n.
+    engine::Routine PackagePass(engine::Ref<engine::Transform> parent, engine::Ref<engine::Transform> copy,
+                                engine::Ref<engine::Transform> slot, Action callback, int n);
+    engine::Routine CarryToPackage(engine::Ref<engine::Transform> copy);
     // Readies the box and tape animations, places the package and opens bottom group bi.
     void DecPackage();
     // Presents the decoration root's "Package" over the dark backdrop.
@@ -369,6 +374,8 @@ protected:
     void OnHoverBox(engine::GameObject* box, engine::GameObject* car);
     void OnTouchCarDoor(engine::Transform* door);
     void CarTravel();
+    // The ride: off, the arrival, the tap on "On", and the wave into OnTransPortEnd.
+    engine::Routine CarRide(engine::Ref<engine::Transform> car);
     // The selling stage: table, three ice pops, the table's bottom bar.
     void EatStart();
     void DisplayBackGround(int displayNum);

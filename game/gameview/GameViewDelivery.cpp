@@ -63,29 +63,27 @@ void BaseGameViewController::TransPortStart() {
         engine::Debug::LogWarning("TransPortStart: the truck has no Car or door Car/1");
         return;
     }
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rdoor = door;
     if (auto* tap = door->gameObject()->GetComponent<SpriteTouch>()) {
         tap->onClick().RemoveAllListeners();
-        tap->onClick().AddListener([self, rdoor] {
-            if (self && rdoor) self->OnTouchCarDoor(rdoor.get());
-        });
+        tap->onClick().AddListener(engine::Bound(this, [this, rdoor] {
+            if (rdoor) OnTouchCarDoor(rdoor.get());
+        }));
     }
     tween::ShakePosition(car, 3, 0.2f, 3, 10, false, true).SetDelay(0.6f);
     engine::Ref<Transform> rgroup = group;
-    tween::LocalMoveX(car, 4, 3).SetDelay(0.6f).OnComplete([self, rgroup, rdoor] {
-        if (!self || !rgroup || !rdoor) return;
-        if (Transform* box1 = rgroup->Find("Box1")) self->ShowMoveHand(box1, rdoor.get(), 0.5f);
+    tween::LocalMoveX(car, 4, 3).SetDelay(0.6f).OnComplete(engine::Bound(this, [this, rgroup, rdoor] {
+        if (!rgroup || !rdoor) return;
+        if (Transform* box1 = rgroup->Find("Box1")) ShowMoveHand(box1, rdoor.get(), 0.5f);
         auto* doorCollider = rdoor->gameObject()->GetComponent<engine::Collider2D>();
         for (auto* listener : rgroup->gameObject()->GetComponentsInChildren<SpriteDragHoverListener>(true)) {
             listener->callBack.OnHoverEnterEvent.RemoveAllListeners();
-            listener->callBack.OnHoverEnterEvent.AddListener([self](GameObject* box, GameObject* target) {
-                if (self) self->OnHoverBox(box, target);
-            });
+            listener->callBack.OnHoverEnterEvent.AddListener(
+                engine::Bound(this, [this](GameObject* box, GameObject* target) { OnHoverBox(box, target); }));
             listener->AddSpecifiedTarget(doorCollider);
             EnableDrag(listener->gameObject(), true);
         }
-    });
+    }));
 }
 
 void BaseGameViewController::OnHoverBox(GameObject* box, GameObject* car) {
@@ -93,36 +91,32 @@ void BaseGameViewController::OnHoverBox(GameObject* box, GameObject* car) {
     HideMoveHand();
     EnableDrag(box, false);
     Sfx("common/basket");
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rbox = box->transform();
     engine::Ref<Transform> rcar = car->transform();
-    tween::LocalMoveX(box->transform(), 10, 0.5f).OnComplete([self, rbox, rcar] {
-        if (!self || !rbox || !rcar) return;
+    tween::LocalMoveX(box->transform(), 10, 0.5f).OnComplete(engine::Bound(this, [this, rbox, rcar] {
+        if (!rbox || !rcar) return;
         rbox->SetParent(rcar.get());
         Transform* body = rcar->parent();
         if (!body) return;
-        tween::ShakePosition(body, 0.3f, 0.3f, 3, 40, false, true).OnComplete([self, rcar] {
-            if (!self || !rcar) return;
-            if (self->boxCount == 3) {
-                self->PlayAwardVo(false);
-                self->ShowClickHand(rcar.get());
+        tween::ShakePosition(body, 0.3f, 0.3f, 3, 40, false, true).OnComplete(engine::Bound(this, [this, rcar] {
+            if (!rcar) return;
+            if (boxCount == 3) {
+                PlayAwardVo(false);
+                ShowClickHand(rcar.get());
                 if (auto* tap = rcar->gameObject()->GetComponent<SpriteTouch>()) tap->enabled(true);
             } else {
-                ++self->boxCount;
+                ++boxCount;
             }
-        });
-    });
+        }));
+    }));
 }
 
 void BaseGameViewController::OnTouchCarDoor(Transform* door) {
     HideClickHand();
     Sfx("sound/truck_door");
     if (door) door->gameObject()->SetActive(false);
-    engine::Ref<BaseGameViewController> self = this;
     const std::string* line = LevelEntry(transPortSoundList, "transPortSoundList", currleveIndex);
-    Action travel = [self] {
-        if (self) self->CarTravel();
-    };
+    Action travel = engine::Bound(this, [this] { CarTravel(); });
     if (line) {
         PlayCharacterAni(*line, travel, 2.4f);
     } else {
@@ -143,50 +137,39 @@ void BaseGameViewController::CarTravel() {
     if (Transform* p = car->Find("P"))
         if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
     tween::ShakePosition(car, 2.5f, 0.2f, 3, 10, false, true);
-    engine::Ref<BaseGameViewController> self = this;
-    engine::Ref<Transform> rcar = car;
-    tween::LocalMoveX(car, 8.5f, 2).SetEase(engine::Ease::InBack).SetDelay(0.9f).OnComplete([self, rcar] {
-        if (!self) return;
-        self->StartCoroutine(self->Capture_wave([self, rcar] {
-            if (!self || !self->transPortCar) return;
-            if (rcar) rcar->gameObject()->SetActive(false);
-            Transform* arrival = self->transPortCar->Find("CarAni" + std::to_string(self->currleveIndex));
-            auto* ani = arrival ? arrival->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
-            Sfx("common/truck1", 5);
-            auto arrived = [self] {
-                if (!self || !self->transPortCar) return;
-                AudioManager::Instance()->StopMusicByPath("common/truck");
-                Sfx("vocal/26");
-                Transform* on = self->transPortCar->Find("On");
-                if (!on) {
-                    engine::Debug::LogWarning("CarTravel: the truck has no On");
-                    return;
-                }
-                self->SpriteClickMethod(on, [self] {
-                    if (!self) return;
-                    Sfx("common/truck_door");
-                    self->StartCoroutine(self->DelayCallBack(0.9f, [self] {
-                        if (!self) return;
-                        self->StartCoroutine(self->Capture_wave([self] {
-                            if (!self || !self->transPortCar) return;
-                            if (Transform* a = self->transPortCar->Find("CarAni" + std::to_string(self->currleveIndex)))
-                                a->gameObject()->SetActive(false);
-                            self->transPortCar->gameObject()->SetActive(false);
-                            self->OnTransPortEnd();
-                        }));
-                    }));
-                }, false);
-            };
-            if (!ani) {
-                engine::Debug::LogWarning("CarTravel: no arrival animation CarAni" +
-                                          std::to_string(self->currleveIndex));
-                arrived();
-                return;
-            }
-            arrival->gameObject()->SetActive(true);
-            Skeletons::PlayAnimation(ani, "1_star", arrived);
-        }));
-    });
+    StartCoroutine(CarRide(car));
+}
+
+engine::Routine BaseGameViewController::CarRide(engine::Ref<Transform> car) {
+    co_await tween::LocalMoveX(car.get(), 8.5f, 2).SetEase(engine::Ease::InBack).SetDelay(0.9f).Completed();
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r)); });
+    if (!transPortCar) co_return;
+    if (car) car->gameObject()->SetActive(false);
+    Transform* arrival = transPortCar->Find("CarAni" + std::to_string(currleveIndex));
+    auto* ani = arrival ? arrival->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
+    Sfx("common/truck1", 5);
+    if (!ani) {
+        engine::Debug::LogWarning("CarTravel: no arrival animation CarAni" + std::to_string(currleveIndex));
+    } else {
+        arrival->gameObject()->SetActive(true);
+        co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(ani, "1_star", r); });
+        if (!transPortCar) co_return;
+    }
+    AudioManager::Instance()->StopMusicByPath("common/truck");
+    Sfx("vocal/26");
+    Transform* on = transPortCar->Find("On");
+    if (!on) {
+        engine::Debug::LogWarning("CarTravel: the truck has no On");
+        co_return;
+    }
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+    Sfx("common/truck_door");
+    co_await engine::Seconds(0.9f);
+    co_await engine::OnCallback([&](engine::Resume r) { StartCoroutine(Capture_wave(r)); });
+    if (!transPortCar) co_return;
+    if (Transform* a = transPortCar->Find("CarAni" + std::to_string(currleveIndex))) a->gameObject()->SetActive(false);
+    transPortCar->gameObject()->SetActive(false);
+    OnTransPortEnd();
 }
 
 void BaseGameViewController::OnTransPortEnd() { EatStart(); }

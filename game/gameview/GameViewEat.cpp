@@ -195,21 +195,17 @@ void BaseGameViewController::tapToEatButton() {
     SetActive(FirstChild(tapToEat.get()), false);
     Transform* button = tapToEat->transform();
     tween::Kill(button);
-    engine::Ref<BaseGameViewController> self = this;
-    tween::Scale(button, 0, 0.3f).OnComplete([self] {
-        if (!self || !self->tapToEat) return;
-        tween::Kill(self->tapToEat->transform());
-        self->tapToEat->SetActive(false);
+    tween::Scale(button, 0, 0.3f).OnComplete(engine::Bound(this, [this] {
+        if (!tapToEat) return;
+        tween::Kill(tapToEat->transform());
+        tapToEat->SetActive(false);
         Sfx("UI/button_close");
-        if (self->eatPic) SetActive(self->eatPic->transform()->Find("EatTool"), true);
-    });
+        if (eatPic) SetActive(eatPic->transform()->Find("EatTool"), true);
+    }));
 }
 
 void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
-    engine::Ref<BaseGameViewController> self = this;
-    ShowNextBtn([self] {
-        if (self) self->Restart();
-    });
+    ShowNextBtn(engine::Bound(this, [this] { Restart(); }));
     if (completeName) completeName->ClearCanvas();
     Sfx("vocal/eatagain");
     if (GamePageManager* page = GamePageManager::gamePageInstance(); page && page->quanpingParticle) {
@@ -217,28 +213,26 @@ void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
         page->quanpingParticle->Play();
     }
     BlockLayer::Show("BlockLayer2");
-    StartCoroutine(DelayCallBack(0.5f, [self] {
-        if (!self) return;
-        self->StartCoroutine(self->DelayCallBack(0.5f, [self] {
-            if (!self) return;
-            if (GameObject* pic = self->eatPic.get()) {
+    StartCoroutine(DelayCallBack(0.5f, engine::Bound(this, [this] {
+        StartCoroutine(DelayCallBack(0.5f, engine::Bound(this, [this] {
+            if (GameObject* pic = eatPic.get()) {
                 if (auto* checker = pic->GetComponent<PaintCompleteChecker>()) checker->Reset();
                 if (auto* painter = pic->GetComponent<RenderTexturePainter>()) painter->ResetCanvas();
             }
             BlockLayer::Remove(0);
-        }));
-        if (GameObject* button = self->tapToEat.get()) {
+        })));
+        if (GameObject* button = tapToEat.get()) {
             button->SetActive(true);
             SetActive(FirstChild(button), true);
             button->transform()->localScale(Vector3(0, 0, 0));
         }
-        SetActive(FirstChild(self->eatPic.get()), false);
-        if (self->tapToEat) {
-            PulseIn(self->tapToEat->transform(), 1.5f);
-            if (auto* frames = self->tapToEat->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 1;
+        SetActive(FirstChild(eatPic.get()), false);
+        if (tapToEat) {
+            PulseIn(tapToEat->transform(), 1.5f);
+            if (auto* frames = tapToEat->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 1;
         }
         Sfx("UI/shiny");
-    }));
+    })));
 }
 
 engine::Routine BaseGameViewController::SetEatCamera(engine::SpriteRenderer* sp, Action callback) {
@@ -296,26 +290,24 @@ void BaseGameViewController::OpenLidEat() {
     IceCraemEat();
     Transform* cup = dec ? dec->Find("Cup") : nullptr;
     auto pieces = PutPiecesInPhoto(cup, eatPic.get());
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rcup = cup;
-    Action present = [self, rcup, pieces] {
-        if (!self) return;
+    Action present = engine::Bound(this, [this, rcup, pieces] {
         Transform* c = rcup.get();
         HideNonCupParts(c);
         HidePieces(pieces);
-        Transform* pic = self->eatPic ? self->eatPic->transform() : nullptr;
+        Transform* pic = eatPic ? eatPic->transform() : nullptr;
         if (c && c->Find("Box")) {
             if (pic) {
                 engine::Ref<Transform> rpic = pic;
-                self->Jump(pic, [self, rpic] {
-                    if (self && rpic) self->Shake(rpic.get(), nullptr, 0.15f, 1);
-                }, false, 1.1f, 0.5f, 1, 0.5f);
+                Jump(pic, engine::Bound(this, [this, rpic] {
+                    if (rpic) Shake(rpic.get(), nullptr, 0.15f, 1);
+                }), false, 1.1f, 0.5f, 1, 0.5f);
             }
         } else {
-            if (self->dec) self->Shake(self->dec.get(), nullptr, 0.15f, 1);
-            if (pic) self->Shake(pic, nullptr, 0.15f, 1);
+            if (dec) Shake(dec.get(), nullptr, 0.15f, 1);
+            if (pic) Shake(pic, nullptr, 0.15f, 1);
         }
-    };
+    });
     Transform* lid = cup ? cup->Find("Lid") : nullptr;
     Transform* opener = container ? container->Find("OpenLid") : nullptr;
     if (!lid) {
@@ -330,16 +322,15 @@ void BaseGameViewController::OpenLidEat() {
     opener->gameObject()->SetActive(true);
     FitOpenerToLid(opener, lid, cup->Find("Box"));
     engine::Ref<Transform> rlid = lid;
-    SpriteClickMethod(opener, [self, rcup, rlid, present] {
-        if (!self) return;
-        self->PlayRandomBigParticle(Vector3::zero());
-        if (rlid) self->ToolJumpAway(rlid.get(), nullptr, 0.3f);
+    SpriteClickMethod(opener, engine::Bound(this, [this, rcup, rlid, present] {
+        PlayRandomBigParticle(Vector3::zero());
+        if (rlid) ToolJumpAway(rlid.get(), nullptr, 0.3f);
         if (rcup)
-            if (Transform* box = rcup->Find("Box")) self->ToolJumpAway(box, nullptr, 0.3f);
-        self->StartCoroutine(self->DelayCallBack(0.8f, [self, present] {
-            if (self) self->StartCoroutine(self->EatingScence(present));
-        }));
-    }, false);
+            if (Transform* box = rcup->Find("Box")) ToolJumpAway(box, nullptr, 0.3f);
+        StartCoroutine(DelayCallBack(0.8f, engine::Bound(this, [this, present] {
+            StartCoroutine(EatingScence(present));
+        })));
+    }), false);
 }
 
 // Scene bindings: the eat scene without a callback.

@@ -6,7 +6,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/flow/GamePageManager.h"
@@ -44,11 +46,12 @@ void BaseGameViewController::PackageStart(Transform* tran, Transform* parent, Ac
         // Riding in, a copy cannot be touched: its pass arms its collider again.
         for (auto* c : copy->GetComponentsInChildren<engine::Collider2D>()) c->enabled(false);
     }
-    engine::Ref<BaseGameViewController> self = this;
-    engine::Ref<Transform> rparent = parent;
-    ToolJumpIn(package.get(), [self, rparent, callback] {
-        if (self && rparent) self->PackageDrag(rparent.get(), callback);
-    }, 0.1f);
+    StartCoroutine(PackageIn(parent, std::move(callback)));
+}
+
+engine::Routine BaseGameViewController::PackageIn(engine::Ref<Transform> parent, Action callback) {
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpIn(package.get(), r, 0.1f); });
+    if (parent) PackageDrag(parent.get(), callback);
 }
 
 void BaseGameViewController::PackageDrag(Transform* parent, Action callback) {
@@ -59,38 +62,70 @@ void BaseGameViewController::PackageDrag(Transform* parent, Action callback) {
         engine::Debug::LogWarning("PackageDrag: no copy or package slot " + std::to_string(n));
         return;
     }
+    StartCoroutine(PackagePass(parent, copy, slot, std::move(callback), n));
+}
+
+engine::Routine BaseGameViewController::PackagePass(engine::Ref<Transform> parent, engine::Ref<Transform> copy,
+                                                     engine::Ref<Transform> slot, Action callback, int n) {
     ConveyorStar(0.1f);
-    engine::Ref<BaseGameViewController> self = this;
-    engine::Ref<Transform> rparent = parent;
-    engine::Ref<Transform> rcopy = copy;
-    engine::Ref<Transform> rslot = slot;
-    tween::LocalMoveX(copy, 0, 1.2f).OnComplete([self, rparent, rcopy, rslot, callback, n] {
-        if (!self || !rcopy || !rslot) return;
-        self->ConveyorStop();
-        self->SlideMethod(rcopy.get(), rslot.get(), [self, rparent, rcopy, callback, n] {
-            if (!self) return;
-            Sfx("common/drop_pack");
-            if (rcopy) rcopy->gameObject()->SetActive(false);
-            if (n < 3) {
-                self->counterInt = n + 1;
-                if (rparent) self->PackageDrag(rparent.get(), callback);
-                return;
-            }
-            Transform* pack = self->package.get();
-            if (!pack) return;
-            if (Transform* closed = pack->Find("PackageClose")) closed->gameObject()->SetActive(true);
-            SetRenderer(pack->Find("PackageMask"), false);
-            SetRenderer(pack, false);
-            tween::LocalMoveX(pack, 0, 0.3f).OnComplete([self, callback] {
-                if (!self || !self->package) return;
-                Transform* p = self->package.get();
-                self->PlayAwardVo(false);
-                self->PlayDefaultParticleByPath("Daizi", p->position());
-                // A DoubleJump without an action offers no Next; the tap must still reach `callback`.
-                self->DoubleJump(p, callback ? callback : Action([] {}));
-            });
-        }, true, 0.5f, false, true, "Vo/paper");
-    });
+    co_await tween::LocalMoveX(copy.get(), 0, 1.2f).Completed();
+    if (!copy || !slot) co_return;
+    ConveyorStop();
+    ShowMoveHand(copy.get(), slot.get(), 0.5f);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(copy.get(), r); });
+    if (!copy || !slot) co_return;
+    HideMoveHand();
+    Sfx("Vo/paper", 0.2f);
+    co_await CarryToPackage(copy);
+    if (!copy || !slot) co_return;
+    tween::Scale(copy.get(), 0.5f, 0.6f);
+    co_await tween::Move(copy.get(), slot->position(), 0.6f).SetEase(Ease::InBack, 0.3f).Completed();
+    if (!copy) co_return;
+    Shake(copy.get(), nullptr, 0.15f, 1);
+    Sfx("common/drop_pack");
+    copy->gameObject()->SetActive(false);
+    if (n < 3) {
+        counterInt = n + 1;
+        if (parent) PackageDrag(parent.get(), callback);
+        co_return;
+    }
+    Transform* pack = package.get();
+    if (!pack) co_return;
+    if (Transform* closed = pack->Find("PackageClose")) closed->gameObject()->SetActive(true);
+    SetRenderer(pack->Find("PackageMask"), false);
+    SetRenderer(pack, false);
+    co_await tween::LocalMoveX(pack, 0, 0.3f).Completed();
+    if (!package) co_return;
+    PlayAwardVo(false);
+    PlayDefaultParticleByPath("Daizi", package->position());
+    // A DoubleJump without an action offers no Next; the tap must still reach `callback`.
+    DoubleJump(package.get(), callback ? callback : Action([] {}));
+}
+
+engine::Routine BaseGameViewController::CarryToPackage(engine::Ref<Transform> copy) {
+    // The copy follows the finger, holding the point where it was grabbed, until the
+    // finger lets go or has brought it over the package.
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || !copy) co_return;
+    auto finger = [cam](float depth) {
+        const Vector3 m = engine::Input::mousePosition();
+        return cam->ScreenToWorldPoint({m.x, m.y, depth});
+    };
+    const float depth = cam->WorldToScreenPoint(copy->position()).z;
+    const Vector3 grab = copy->position() - finger(depth);
+    auto* box = package ? package->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    auto overBox = [box](Vector3 at) {
+        if (!box) return false;
+        const engine::Bounds b = box->bounds();
+        return at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y;
+    };
+    while (engine::Input::GetMouseButton(0) && !overBox(copy->position())) {
+        co_await engine::NextFrame();
+        if (!copy) co_return;
+        if (!engine::Input::GetMouseButton(0)) break;
+        const Vector3 to = finger(depth) + grab;
+        copy->position({to.x, to.y, copy->position().z});
+    }
 }
 
 void BaseGameViewController::DecPackage() {
@@ -103,14 +138,11 @@ void BaseGameViewController::DecPackage() {
         return;
     }
     package->gameObject()->SetActive(true);
-    engine::Ref<BaseGameViewController> self = this;
-    tween::LocalMove(package.get(), Vector3(0, -1.5f, 0), 0).OnComplete([self] {
-        if (!self) return;
+    tween::LocalMove(package.get(), Vector3(0, -1.5f, 0), 0).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/21");
         GamePageManager* page = GamePageManager::gamePageInstance();
-        if (BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr)
-            ui->ShowBottomSecondBar(self->bi);
-    });
+        if (BaseGameUIController* ui = page ? page->baseGameUIController.get() : nullptr) ui->ShowBottomSecondBar(bi);
+    }));
 }
 
 void BaseGameViewController::BoxShowBlack() {
@@ -122,17 +154,16 @@ void BaseGameViewController::BoxShowBlack() {
         return;
     }
     black->gameObject()->SetActive(true);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rpack = pack;
-    tween::LocalMove(pack, Vector3(0, -2, -1), 0.9f).OnComplete([self, rpack] {
-        if (!self || !rpack) return;
-        self->PlayRandomMagic();
-        self->Jump(rpack.get(), [self, rpack] {
-            if (!self || !rpack) return;
-            self->Shake(rpack.get(), nullptr, 0.15f, 1);
-            self->PlayAwardVo(false);
-        }, true, 1.1f, 0.5f, 1, 0.5f);
-    });
+    tween::LocalMove(pack, Vector3(0, -2, -1), 0.9f).OnComplete(engine::Bound(this, [this, rpack] {
+        if (!rpack) return;
+        PlayRandomMagic();
+        Jump(rpack.get(), engine::Bound(this, [this, rpack] {
+            if (!rpack) return;
+            Shake(rpack.get(), nullptr, 0.15f, 1);
+            PlayAwardVo(false);
+        }), true, 1.1f, 0.5f, 1, 0.5f);
+    }));
 }
 
 }  // namespace game

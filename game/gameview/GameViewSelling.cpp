@@ -53,6 +53,14 @@ void ShowAttachment(engine::SkeletonComponent* skel, const char* slot, int index
     }
 }
 
+// Draws the customer `only` of the stage's customers (none when null).
+void ShowOnlyCustomer(engine::Transform* customers, engine::Transform* only) {
+    for (int i = 0; i < customers->childCount(); ++i) {
+        engine::Transform* c = customers->GetChild(i);
+        c->gameObject()->SetActive(c == only);
+    }
+}
+
 }  // namespace
 
 // Plays `name` once on `skel` and runs `then` when it ends; a missing skeleton
@@ -81,18 +89,14 @@ void BaseGameViewController::DisplayBackGround(int displayNum) {
 }
 
 void BaseGameViewController::PlayCharacterAni(std::string num, Action callback, float delay) {
-    engine::Ref<BaseGameViewController> self = this;
-    auto wave = [self, callback] {
-        if (!self) return;
-        self->StartCoroutine(self->DelayCallBack(0.3f, [self, callback] {
-            if (!self) return;
-            self->StartCoroutine(self->Capture_wave([self, callback] {
-                if (!self) return;
-                if (self->characterAni) Skeletons::PlayAnimation(self->characterAni.get(), "1standby", false);
+    auto wave = engine::Bound(this, [this, callback] {
+        StartCoroutine(DelayCallBack(0.3f, engine::Bound(this, [this, callback] {
+            StartCoroutine(Capture_wave(engine::Bound(this, [this, callback] {
+                if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
                 if (callback) callback();
-            }));
-        }));
-    };
+            })));
+        })));
+    });
     if (!characterAni) {
         engine::Debug::LogWarning("PlayCharacterAni: the stage has no Character");
         wave();
@@ -127,17 +131,18 @@ void BaseGameViewController::EatStart() {
 }
 
 void BaseGameViewController::EatDecStart() {
-    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) npcs->gameObject()->SetActive(true);
-    engine::Ref<BaseGameViewController> self = this;
-    ObsDomoveInAndWait(sellEat.get(), [self] {
-        if (!self) return;
+    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) {
+        npcs->gameObject()->SetActive(true);
+        // The customers come one after another: none is drawn before its turn.
+        ShowOnlyCustomer(npcs, nullptr);
+    }
+    ObsDomoveInAndWait(sellEat.get(), engine::Bound(this, [this] {
         Sfx("vocal/28", 0.9f);
-        self->IceIn([self] {
-            if (!self) return;
-            if (BaseGameUIController* ui = UI()) ui->ShowBottomSecondBar(self->bi);
-            SetCollider(self->eatFruit.get(), true);
-        });
-    }, 0.2f, true);
+        IceIn(engine::Bound(this, [this] {
+            if (BaseGameUIController* ui = UI()) ui->ShowBottomSecondBar(bi);
+            SetCollider(eatFruit.get(), true);
+        }));
+    }), 0.2f, true);
     if (BaseGameUIController* ui = UI(); ui && ui->bottomSecondBar) {
         engine::RectTransform* bar = ui->bottomSecondBar.get();
         if (Transform* bgT = bar->Find("Bg")) bgT->gameObject()->SetActive(true);
@@ -180,19 +185,17 @@ void BaseGameViewController::IceIn(Action action) {
         engine::Debug::LogWarning("IceIn: the table has no Ice" + std::to_string(n));
         return;
     }
-    engine::Ref<BaseGameViewController> self = this;
-    ToolJumpIn(ice, [self, action, n] {
-        if (!self) return;
+    ToolJumpIn(ice, engine::Bound(this, [this, action, n] {
         Sfx("common/hitice");
         if (n < 3) {
-            self->counterInt = n + 1;
-            self->IceIn(action);
+            counterInt = n + 1;
+            IceIn(action);
             return;
         }
-        if (self->sellEat) self->PlayRandomPosSmallParticle(self->sellEat->position());
-        self->counterInt = 1;
-        if (self->sellEat) self->Shake(self->sellEat.get(), action, 0.15f, 1);
-    }, 0);
+        if (sellEat) PlayRandomPosSmallParticle(sellEat->position());
+        counterInt = 1;
+        if (sellEat) Shake(sellEat.get(), action, 0.15f, 1);
+    }), 0);
 }
 
 void BaseGameViewController::PlayNPCWalk() {
@@ -203,22 +206,19 @@ void BaseGameViewController::PlayNPCWalk() {
     if (coinUI) coinUI->gameObject()->SetActive(true);
     Transform* npcT = container ? container->Find("NPCAni/NPC" + std::to_string(n)) : nullptr;
     npc = npcT ? npcT->gameObject()->GetComponent<engine::SkeletonComponent>() : nullptr;
-    engine::Ref<BaseGameViewController> self = this;
-    StartCoroutine(DelayCallBack(0.9f, [self, n] {
-        if (!self) return;
-        const std::string* walk = LevelEntry(self->NWalkList, "NWalkList", self->currleveIndex);
+    // The customer served before has gone: only this one stands at the table.
+    if (Transform* npcs = container ? container->Find("NPCAni") : nullptr) ShowOnlyCustomer(npcs, npcT);
+    StartCoroutine(DelayCallBack(0.9f, engine::Bound(this, [this, n] {
+        const std::string* walk = LevelEntry(NWalkList, "NWalkList", currleveIndex);
         if (walk) Sfx("vocal/" + *walk + std::to_string(n), 1.8f);
         AudioManager::Instance()->PlayMusic("common/walk", 1, true, false);
-        self->StartCoroutine(
-            self->DelayCallBack(1.5f, [] { AudioManager::Instance()->StopMusicByPath("common/walk"); }));
-        auto next = [self] {
-            if (self) self->DragIcePop();
-        };
+        StartCoroutine(DelayCallBack(1.5f, [] { AudioManager::Instance()->StopMusicByPath("common/walk"); }));
+        auto next = engine::Bound(this, [this] { DragIcePop(); });
         if (walk)
-            self->PlayOnceThen(self->npc.get(), *walk + std::to_string(n), next);
+            PlayOnceThen(npc.get(), *walk + std::to_string(n), next);
         else
             next();
-    }));
+    })));
 }
 
 void BaseGameViewController::DragIcePop() {
@@ -229,17 +229,16 @@ void BaseGameViewController::DragIcePop() {
         return;
     }
     ShowMoveHand(ice->position(), Vector3(0, 1.8f, 0), 0.5f);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rice = ice;
-    SpriteDownMethod(ice, [self, rice] {
-        if (!self || !rice) return;
-        self->HideMoveHand();
+    SpriteDownMethod(ice, engine::Bound(this, [this, rice] {
+        if (!rice) return;
+        HideMoveHand();
         Sfx("Vo/paper", 0.2f);
         tween::Scale(rice.get(), 0, 0.6f);
-        tween::LocalMove(rice.get(), Vector3(0, 2.7f, 0), 0.6f).SetEase(engine::Ease::OutBack, 0.3f).OnComplete([self] {
-            if (self) self->PlayNPCEat();
-        });
-    });
+        tween::LocalMove(rice.get(), Vector3(0, 2.7f, 0), 0.6f)
+            .SetEase(engine::Ease::OutBack, 0.3f)
+            .OnComplete(engine::Bound(this, [this] { PlayNPCEat(); }));
+    }));
 }
 
 void BaseGameViewController::PlayNPCEat() {
@@ -265,24 +264,25 @@ void BaseGameViewController::PlayNPCEat() {
     } else {
         engine::Debug::LogWarning("PlayNPCEat: no customer NPC" + std::to_string(n));
     }
-    engine::Ref<BaseGameViewController> self = this;
-    auto paid = [self] {
-        if (!self) return;
-        if (self->npc) Skeletons::PlayAnimation(self->npc.get(), "coins_1", false);
-        if (!self->coinBox) {
+    auto paid = engine::Bound(this, [this] {
+        if (npc) {
+            // The ice pop is eaten: its pieces go from the customer's hands and face.
+            for (const char* slot : {"Z_0", "popsicle", "fruit"})
+                if (engine::SkeletonSlot* shown = npc->skeleton().FindSlot(slot)) shown->attachment(nullptr);
+            Skeletons::PlayAnimation(npc.get(), "coins_1", false);
+        }
+        if (!coinBox) {
             engine::Debug::LogWarning("PlayNPCEat: the table has no CoinBox");
             return;
         }
-        self->ObsDomoveInAndWait(self->coinBox.get(), [self] {
-            if (!self) return;
+        ObsDomoveInAndWait(coinBox.get(), engine::Bound(this, [this] {
             Sfx("common/coins", 0.3f);
-            self->PlayOnceThen(self->coinAni.get(), "2coins", [self] {
-                if (!self) return;
-                if (self->coinAni) Skeletons::PlayAnimation(self->coinAni.get(), "1standby", false);
-                self->ClickCoinBox();
-            });
-        }, 0.9f, true);
-    };
+            PlayOnceThen(coinAni.get(), "2coins", engine::Bound(this, [this] {
+                if (coinAni) Skeletons::PlayAnimation(coinAni.get(), "1standby", false);
+                ClickCoinBox();
+            }));
+        }), 0.9f, true);
+    });
     const std::string* eat = LevelEntry(NEatList, "NEatList", level);
     if (!eat) {
         paid();
@@ -303,45 +303,41 @@ void BaseGameViewController::ClickCoinBox() {
     GameObject* copy = engine::Instantiate(coinTemplate->gameObject(), box, false);
     copy->SetActive(true);
     Sfx("vocal/33");
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<GameObject> rcopy = copy;
-    SpriteClickMethod(box, [self, rcopy, n] {
-        if (!self || !rcopy) return;
+    SpriteClickMethod(box, engine::Bound(this, [this, rcopy, n] {
+        if (!rcopy) return;
         for (int i = 1; i <= 3; ++i) {
             const float t = 0.3f * i;
             Sfx("common/coins1", t);
             Transform* coin = rcopy->transform()->Find(std::to_string(i));
-            if (!coin || !self->coinUI) continue;
-            tween::Move(coin, self->coinUI->position(), 0.9f).SetEase(engine::Ease::InBack, 0.3f).SetDelay(t);
-            tween::Scale(coin, 0, 0.9f).SetEase(engine::Ease::InBack, 0.3f).SetDelay(t).OnComplete([self] {
-                if (!self) return;
-                ++self->conutCoinStr;
-                Transform* count = self->coinUI ? self->coinUI->Find("Count") : nullptr;
+            if (!coin || !coinUI) continue;
+            tween::Move(coin, coinUI->position(), 0.9f).SetEase(engine::Ease::InBack, 0.3f).SetDelay(t);
+            auto counted = engine::Bound(this, [this] {
+                ++conutCoinStr;
+                Transform* count = coinUI ? coinUI->Find("Count") : nullptr;
                 if (auto* text = count ? count->gameObject()->GetComponent<engine::Text>() : nullptr)
-                    text->text(std::to_string(self->conutCoinStr));
+                    text->text(std::to_string(conutCoinStr));
             });
+            tween::Scale(coin, 0, 0.9f).SetEase(engine::Ease::InBack, 0.3f).SetDelay(t).OnComplete(counted);
         }
-        self->StartCoroutine(self->DelayCallBack(1.8f, [self, rcopy, n] {
-            if (!self) return;
+        StartCoroutine(DelayCallBack(1.8f, engine::Bound(this, [this, rcopy, n] {
             if (rcopy) engine::Object::Destroy(rcopy.get());
-            self->CoinReset();
-            self->PlayRandomMagic();
-            if (Transform* ui = self->coinUI.get()) {
+            CoinReset();
+            PlayRandomMagic();
+            if (Transform* ui = coinUI.get()) {
                 if (Transform* p = ui->Find("P"))
                     if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-                self->Shake(ui, nullptr, 0.15f, 1);
+                Shake(ui, nullptr, 0.15f, 1);
             }
             if (n < 3) {
-                self->counterInt = n + 1;
-                self->PlayNPCWalk();
+                counterInt = n + 1;
+                PlayNPCWalk();
             } else {
-                self->PlayRandomBigParticle(Vector3::zero());
-                self->ShowNextBtn([self] {
-                    if (self) self->Restart();
-                });
+                PlayRandomBigParticle(Vector3::zero());
+                ShowNextBtn(engine::Bound(this, [this] { Restart(); }));
             }
-        }));
-    }, false);
+        })));
+    }), false);
 }
 
 void BaseGameViewController::CoinReset() {

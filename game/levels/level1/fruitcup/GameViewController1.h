@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameViewController.h"
 
 namespace engine {
@@ -175,8 +176,10 @@ private:
     void FruitHint(bool byTouchEnabled);
     void PluckStart();
     void OrangePluck(engine::Transform* tran);
+    engine::Routine OrangeSnip(engine::Ref<engine::Transform> orange);
     void BasketOrange(engine::Transform* tran);
     void BananaPluck(engine::Transform* tran);
+    engine::Routine BananaCatch(engine::Ref<engine::Transform> banana);
     void StrawBerryPluck(engine::Transform* tran);
     void PluckEnd();
     void ShowBlackBGInCanvas();
@@ -189,19 +192,25 @@ private:
     void PickStart();
     void FruitMove(Action action);
     void LeavesWork();
+    engine::Routine LeavesPull(int n);
     void LeftHandFunc();
     void ArmWashHandle(const char* handle, const char* slot, Action then);
     void WashWork();
+    engine::Routine WashIn();
+    engine::Routine WashOut(engine::Tween lastFade);
     // peeling
     void NextFruitOrNext(int n, Action nextFruit, Action afterNext);
     void PrickOrange();
+    engine::Routine PrickOrangeUp(int n, engine::Ref<engine::Transform> orange);
     void PutOrange();
+    engine::Routine PutOrangeDown(int n, engine::Ref<engine::Transform> orange);
     void SkinningBanana();
     void PeeledToCut(int n, Action nextFruit);
     engine::Routine IBananaSkinning();
     // cutting
     void CutConveyorStart(Action action);
     void CutMachineFunc();
+    engine::Routine CutFruit(int n, engine::Ref<engine::Transform> fruit);
     // batter
     engine::Routine StirConduit();
     engine::Routine StirConduitStart(Action action);
@@ -218,6 +227,7 @@ private:
     void StirMilk();
     engine::Routine StirMilkPour();
     void StirBlender();
+    engine::Routine StirBlend();
     void PourShaker(engine::Transform* shaker, const char* particle, const char* boxSprite, Action done);
     // glass box, cream, sorting
     void IceIceTool();
@@ -229,12 +239,15 @@ private:
     void SortMachine();
     engine::Routine SortCup();
     // decoration and packing
-    void DecorateWithMachine(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot,
-                             std::function<void(Action)> moveIn, std::function<void(Action)> work,
-                             std::function<void()> moveOutAndEnd);
-    void StampOnCup(engine::Transform* icon, const std::string& group, engine::Transform* target, Action done);
+    void MachineStart(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot);
+    void StampOnCup(engine::Transform* icon, const std::string& group, engine::Transform* target);
+    engine::Routine Stamp(engine::Ref<engine::SkeletonComponent> machine, std::string group, std::string iconName,
+                          engine::Ref<engine::Transform> target);
     void PourOnCup(engine::Transform* icon, engine::SkeletonComponent* machine, const char* slot, float inX, int count,
                    const std::string& pieces, bool randomSuffix, engine::Transform* parent, bool firstBar);
+    engine::Routine PourPieces(engine::Ref<engine::SkeletonComponent> machine, float inX, int count, std::string pieces,
+                               bool randomSuffix, engine::Ref<engine::Transform> parent, bool firstBar);
+    engine::Routine StickOn(engine::Ref<engine::Transform> icon);
     int ChooseOnBar(engine::Transform* icon);
     void OfferBarButtons(bool before);
     void MachineGone(bool before);
@@ -247,6 +260,7 @@ private:
     void ShowBar();
     void CupDropStart();
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+    engine::Routine PackCup(engine::Ref<engine::Transform> cupCopy, engine::Ref<engine::GameObject> box);
 };
 
 }  // namespace Level1

@@ -92,15 +92,13 @@ void GameViewController1::DecStart() {
 
 // ---- the five bars ----------------------------------------------------------------------------
 
-void GameViewController1::DecorateWithMachine(Transform* icon, engine::SkeletonComponent* machine, const char* slot,
-                                              std::function<void(Action)> moveIn, std::function<void(Action)> work,
-                                              std::function<void()> moveOutAndEnd) {
-    (void)icon;
+// A machine comes to the cup: input waits, the bar goes, and the machine shows the
+// chosen icon on its front.
+void GameViewController1::MachineStart(Transform* icon, engine::SkeletonComponent* machine, const char* slot) {
     BlockLayer::Show("BlockLayer2");
     if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
     Slot(machine, slot, IconNumber(icon) - 1);
     Sfx("sound/machine_arm");
-    moveIn(engine::Bound(this, [work, moveOutAndEnd] { work(moveOutAndEnd); }));
 }
 
 // The start every bar handler shares: Next and Before go and the chosen icon
@@ -132,29 +130,26 @@ void GameViewController1::MachineGone(bool before) {
 void GameViewController1::PourOnCup(Transform* icon, engine::SkeletonComponent* machine, const char* slot, float inX,
                                     int count, const std::string& pieces, bool randomSuffix, Transform* parent,
                                     bool firstBar) {
+    MachineStart(icon, machine, slot);
+    StartCoroutine(PourPieces(machine, inX, count, pieces, randomSuffix, parent, firstBar));
+}
+
+engine::Routine GameViewController1::PourPieces(engine::Ref<engine::SkeletonComponent> machine, float inX, int count,
+                                                std::string pieces, bool randomSuffix, engine::Ref<Transform> parent,
+                                                bool firstBar) {
     Transform* m = Tr(machine);
-    engine::Ref<engine::SkeletonComponent> rm = machine;
-    engine::Ref<Transform> rp = parent;
-    DecorateWithMachine(
-        icon, machine, slot, [m, inX](Action done) { tween::LocalMoveX(m, inX, 0.9f).OnComplete(done); },
-        engine::Bound(this, [this, rm, rp, count, pieces, randomSuffix, firstBar](Action after) {
-            if (!rm) return;
-            Skeletons::PlayAnimation(rm.get(), "2work", engine::Bound(this, [this, rm, rp, count, pieces, randomSuffix, firstBar, after] {
-                if (rm) rm->timeScale = 0;
-                StartCoroutine(CreateSprinkle(count, pieces, randomSuffix, rp, engine::Bound(this, [this, firstBar, after] {
-                    Sfx("sound/machine_arm");
-                    if (firstBar) PlayAwardVo2Count();
-                    after();
-                })));
-            }));
-        }),
-        engine::Bound(this, [this, m, rm, firstBar] {
-            tween::LocalMoveX(m, -6, 0.9f).OnComplete(engine::Bound(this, [this, rm, firstBar] {
-                if (rm) rm->timeScale = 1;
-                MachineGone(!firstBar);
-                if (!firstBar) PlayAwardVo2Count();
-            }));
-        }));
+    co_await tween::LocalMoveX(m, inX, 0.9f).Completed();
+    if (!machine) co_return;
+    co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(machine.get(), "2work", r); });
+    if (machine) machine->timeScale = 0;  // stands still while the pieces fall
+    co_await engine::OnCallback(
+        [&](engine::Resume r) { StartCoroutine(CreateSprinkle(count, pieces, randomSuffix, parent, r)); });
+    Sfx("sound/machine_arm");
+    if (firstBar) PlayAwardVo2Count();
+    co_await tween::LocalMoveX(m, -6, 0.9f).Completed();
+    if (machine) machine->timeScale = 1;
+    MachineGone(!firstBar);
+    if (!firstBar) PlayAwardVo2Count();
 }
 
 void GameViewController1::OnChangesprinkle(Transform* t) {
@@ -182,35 +177,28 @@ void GameViewController1::OnChangesugar(Transform* t) {
 }
 
 // The lid and the wrapper: the machine stamps the icon's decoration sprite onto `target`.
-void GameViewController1::StampOnCup(Transform* icon, const std::string& group, Transform* target, Action done) {
-    (void)done;
+void GameViewController1::StampOnCup(Transform* icon, const std::string& group, Transform* target) {
     engine::SkeletonComponent* machine = group == "lid" ? lidAni.get() : boxAni.get();
-    const float inY = group == "lid" ? -0.5f : -7.0f;
-    const float outY = group == "lid" ? 5.0f : 1.0f;
-    const std::string iconName = icon->gameObject()->name();
-    engine::Ref<Transform> rt = target;
+    MachineStart(icon, machine, group == "lid" ? "icon_lid_1" : "icon_box_1");
+    StartCoroutine(Stamp(machine, group, icon->gameObject()->name(), target));
+}
+
+engine::Routine GameViewController1::Stamp(engine::Ref<engine::SkeletonComponent> machine, std::string group,
+                                           std::string iconName, engine::Ref<Transform> target) {
     Transform* m = Tr(machine);
-    engine::Ref<engine::SkeletonComponent> rm = machine;
-    DecorateWithMachine(
-        icon, machine, group == "lid" ? "icon_lid_1" : "icon_box_1",
-        [m, inY](Action d) { tween::LocalMoveY(m, inY, 0.9f).OnComplete(d); },
-        engine::Bound(this, [this, rm, rt, group, iconName](Action after) {
-            if (rm) Skeletons::PlayAnimation(rm.get(), "2work", false);
-            StartCoroutine(DelayCallBack(0.8f, [this, rt, group, iconName, after] {
-                Sfx("sound/machine_lid");
-                PlayAwardVo2Count();
-                PlayRandomSmallParticle(Vector3());
-                if (cup) Shake(cup.get(), nullptr, 0.15f, 1);
-                if (aPiece && aPiece->parent()) Shake(aPiece->parent(), nullptr, 0.15f, 1);
-                if (rt)
-                    if (auto* sr = RendererOf(rt.get())) sr->sprite(Cached(group, iconName));
-                after();
-            }));
-        }),
-        engine::Bound(this, [this, m, outY] {
-            Sfx("sound/machine_arm");
-            tween::LocalMoveY(m, outY, 0.9f).OnComplete(engine::Bound(this, [this] { MachineGone(true); }));
-        }));
+    co_await tween::LocalMoveY(m, group == "lid" ? -0.5f : -7.0f, 0.9f).Completed();
+    if (machine) Skeletons::PlayAnimation(machine.get(), "2work", false);
+    co_await engine::Seconds(0.8f);
+    Sfx("sound/machine_lid");
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3());
+    if (cup) Shake(cup.get(), nullptr, 0.15f, 1);
+    if (aPiece && aPiece->parent()) Shake(aPiece->parent(), nullptr, 0.15f, 1);
+    if (target)
+        if (auto* sr = RendererOf(target.get())) sr->sprite(Cached(group, iconName));
+    Sfx("sound/machine_arm");
+    co_await tween::LocalMoveY(m, group == "lid" ? 5.0f : 1.0f, 0.9f).Completed();
+    MachineGone(true);
 }
 
 void GameViewController1::OnChangelid(Transform* t) {
@@ -221,7 +209,7 @@ void GameViewController1::OnChangelid(Transform* t) {
         engine::Debug::Log("Lid");
         return;
     }
-    StampOnCup(t, "lid", lid.get(), nullptr);
+    StampOnCup(t, "lid", lid.get());
 }
 
 void GameViewController1::OnChangebox(Transform* t) {
@@ -231,7 +219,7 @@ void GameViewController1::OnChangebox(Transform* t) {
         SetSprite(cupMask.get(), "Make1/Cup1");
         return;
     }
-    StampOnCup(t, "box", cupMask.get(), nullptr);
+    StampOnCup(t, "box", cupMask.get());
 }
 
 void GameViewController1::OnChangestickers(Transform* t) {
@@ -241,25 +229,23 @@ void GameViewController1::OnChangestickers(Transform* t) {
         DestroyChildren(stickersPos.get());
         return;
     }
+    MachineStart(t, stickersAni.get(), "stickers_1");
+    StartCoroutine(StickOn(t));
+}
+
+// The stickers machine comes down, sticks the chosen sticker on the cup and goes up.
+engine::Routine GameViewController1::StickOn(engine::Ref<Transform> icon) {
     Transform* m = Tr(stickersAni);
-    engine::Ref<Transform> icon = t;
-    DecorateWithMachine(
-        t, stickersAni.get(), "stickers_1",
-        [m](Action d) { tween::LocalMoveY(m, -7, 0.8f).OnComplete(d); },
-        engine::Bound(this, [this, icon](Action after) {
-            Skeletons::PlayAnimation(stickersAni.get(), "2work", false);
-            Sfx("sound/machine_sticker", 0.5f);
-            StartCoroutine(DelayCallBack(0.8f, [this, icon, after] {
-                PlayAwardVo2Count();
-                PlayRandomSmallParticle(Vector3());
-                if (icon) OnChangeMore(icon.get(), "stickers", stickersPos.get(), decTemplate.get(), dec.get());
-                after();
-            }));
-        }),
-        engine::Bound(this, [this, m] {
-            Sfx("sound/machine_arm");
-            tween::LocalMoveY(m, 1, 0.8f).OnComplete(engine::Bound(this, [this] { MachineGone(true); }));
-        }));
+    co_await tween::LocalMoveY(m, -7, 0.8f).Completed();
+    Skeletons::PlayAnimation(stickersAni.get(), "2work", false);
+    Sfx("sound/machine_sticker", 0.5f);
+    co_await engine::Seconds(0.8f);
+    PlayAwardVo2Count();
+    PlayRandomSmallParticle(Vector3());
+    if (icon) OnChangeMore(icon.get(), "stickers", stickersPos.get(), decTemplate.get(), dec.get());
+    Sfx("sound/machine_arm");
+    co_await tween::LocalMoveY(m, 1, 0.8f).Completed();
+    MachineGone(true);
 }
 
 engine::Routine GameViewController1::CreateSprinkle(int createCount, std::string sprinkleName, bool isBandom,
@@ -395,36 +381,39 @@ void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject*
     HideMoveHand();
     if (auto* drag = g1->GetComponent<SpriteDrag>()) drag->enabled(false);
     if (auto* box = g1->GetComponent<engine::BoxCollider2D>()) box->enabled(false);
-    tween::Scale(g1->transform(), 0.6f, 0.5f);
+    StartCoroutine(PackCup(g1->transform(), g2));
+}
+
+// The cup shrinks into its place in the box; the next cup comes, or after the
+// third the box closes, shakes, and Next sends it to the truck.
+engine::Routine GameViewController1::PackCup(engine::Ref<Transform> cupCopy, engine::Ref<engine::GameObject> box) {
+    tween::Scale(cupCopy.get(), 0.6f, 0.5f);
     Sfx("sound/basket", 0.3f);
-    Transform* place = Kid(package, g1->name() + "Pos");
+    Transform* place = Kid(package, cupCopy->gameObject()->name() + "Pos");
     const Vector3 to = place ? place->position() : package->position();
-    engine::Ref<engine::GameObject> rg2 = g2;
-    tween::Move(g1->transform(), to, 0.5f).OnComplete(engine::Bound(this, [this, rg2] {
-        engine::Debug::Log(std::to_string(FruitCount));
-        PlayAwardVo2Count();
-        if (rg2) PlayRandomPosSmallParticle(rg2->transform()->position());
-        if (FruitCount != 3) {
-            ++FruitCount;
-            CupDropStart();
-            return;
-        }
-        if (!rg2) return;
-        for (const char* n : {"1", "2", "3"}) Show(Kid(dec, n), false);
-        Transform* pack = rg2->transform();
-        Show(Kid(pack, "PackageClose"));
-        if (auto* sr = RendererOf(Kid(pack, "PackageMask"))) sr->enabled(false);
-        if (auto* sr = RendererOf(pack)) sr->enabled(false);
-        Shake(pack, engine::Bound(this, [this] {
-            BoxShowBlack();
-            NextStep(engine::Bound(this, [this] {
-                tween::LocalMoveY(dec.get(), 0, 0);
-                Show(dec.get(), false);
-                Show(Tr(conveyorAni), false);
-                TransPortStart();
-            }), 0.3f);
-        }), 0.15f, 1);
-    }));
+    co_await tween::Move(cupCopy.get(), to, 0.5f).Completed();
+    engine::Debug::Log(std::to_string(FruitCount));
+    PlayAwardVo2Count();
+    if (box) PlayRandomPosSmallParticle(box->transform()->position());
+    if (FruitCount != 3) {
+        ++FruitCount;
+        CupDropStart();
+        co_return;
+    }
+    if (!box) co_return;
+    for (const char* n : {"1", "2", "3"}) Show(Kid(dec, n), false);
+    Transform* pack = box->transform();
+    Show(Kid(pack, "PackageClose"));
+    if (auto* sr = RendererOf(Kid(pack, "PackageMask"))) sr->enabled(false);
+    if (auto* sr = RendererOf(pack)) sr->enabled(false);
+    co_await engine::OnCallback([pack, this](engine::Resume r) { Shake(pack, r, 0.15f, 1); });
+    BoxShowBlack();
+    NextStep(engine::Bound(this, [this] {
+        tween::LocalMoveY(dec.get(), 0, 0);
+        Show(dec.get(), false);
+        Show(Tr(conveyorAni), false);
+        TransPortStart();
+    }), 0.3f);
 }
 
 // ---- eat scene ---------------------------------------------------------------------------------

@@ -35,7 +35,9 @@ void GameViewController1::IceStart() {
     Slot(glassBoxAni.get(), iceSlot, 0);
     Slot(glassBoxAni.get(), "banana_ice2", iceSlotNum);
     Sfx("sound/pink_mahicne", 1.2f);
-    tween::LocalMoveY(iceTool.get(), 1.34f, 1.5f).SetEase(Ease::OutQuart).OnComplete(engine::Bound(this, [this] { IceIceTool(); }));
+    tween::LocalMoveY(iceTool.get(), 1.34f, 1.5f)
+        .SetEase(Ease::OutQuart)
+        .OnComplete(engine::Bound(this, [this] { IceIceTool(); }));
 }
 
 void GameViewController1::IceIceTool() {

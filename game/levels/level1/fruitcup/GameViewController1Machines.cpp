@@ -28,6 +28,9 @@ void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = 
 
 std::string N(int n) { return std::to_string(n); }
 
+// The washing machine's sounds, looping while it works.
+const char* const kWashLoops[] = {"sound/waterdrop", "sound/sponge", "magic/magic_water"};
+
 }  // namespace
 
 // ---- leaves ----------------------------------------------------------------------------------
@@ -66,53 +69,51 @@ void GameViewController1::FruitMove(Action action) {
     }));
 }
 
-void GameViewController1::LeavesWork() {
-    const int n = FruitCount;
+void GameViewController1::LeavesWork() { StartCoroutine(LeavesPull(FruitCount)); }
+
+// The machine pulls fruit n's leaf off and away; the fruit turns round, clean of
+// it, and the next fruit comes, or after the third Next leads to the washing.
+engine::Routine GameViewController1::LeavesPull(int n) {
     Skeletons::PlayAnimation(LeavesAni.get(), "2work", engine::Bound(this, [this] {
         Skeletons::PlayAnimation(LeavesAni.get(), "1standby", false);
     }));
-    StartCoroutine(DelayCallBack(0.5f, [this, n] {
-        leavePos = Kid(Tr(LeavesAni), "LeavePos") ? Kid(Tr(LeavesAni), "LeavePos")->position() : Vector3();
-        if (useFruit == "Banana") leavePos = leavePos + Vector3(0.5f, 0, 0);
-        Transform* fruit = Kid(pick, "Fruits/" + N(n));
-        Transform* leaf = Kid(fruit, "Leave");
-        if (!fruit || !leaf) return;
-        engine::Ref<Transform> rf = fruit, rl = leaf;
-        tween::Move(leaf, leavePos, 0.2f).OnComplete(engine::Bound(this, [this, rf, rl, n] {
-            if (rl) ToolJumpAway(rl.get(), nullptr, 0);
-            if (!rf) return;
-            tween::Rotate(rf.get(), Vector3(0, 360, 0), 0.5f, engine::RotateMode::Beyond360)
-                .SetRelative()
-                .OnComplete(engine::Bound(this, [this, rf, rl, n] {
-                    if (rl) engine::Object::Destroy(rl->gameObject());
-                    if (rf) {
-                        PlayRandomSmallParticle(rf->position());
-                        PlayAwardVo2Count();
-                        Shake(rf.get(), nullptr, 0.15f, 1);
-                    }
-                    if (n == 3) {
-                        FruitCount = 1;
-                        ConveyorStar(0.1f);
-                        tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
-                    }
-                    NextFruitOrNext(n, engine::Bound(this, [this] { PickStart(); }), engine::Bound(this, [this] {
-                        if (Transform* fruits = Kid(pick, "Fruits")) {
-                            // The washing finds its row by name: the row the stage holds for
-                            // a washing started on its own gives way to the fruits just picked.
-                            if (Transform* standIn = Kid(wash, "Fruits")) {
-                                standIn->gameObject()->name("FruitsStandIn");
-                                standIn->gameObject()->SetActive(false);
-                                engine::Object::Destroy(standIn->gameObject());
-                            }
-                            tween::Kill(fruits->gameObject());
-                            fruits->SetParent(wash.get());
-                            fruits->localPosition(Vector3(-2, -1, 0));
-                        }
-                        Show(pick, false);
-                        WashStart();
-                    }));
-                }));
-        }));
+    co_await engine::Seconds(0.5f);
+    leavePos = Kid(Tr(LeavesAni), "LeavePos") ? Kid(Tr(LeavesAni), "LeavePos")->position() : Vector3();
+    if (useFruit == "Banana") leavePos = leavePos + Vector3(0.5f, 0, 0);
+    Transform* fruit = Kid(pick, "Fruits/" + N(n));
+    Transform* leaf = Kid(fruit, "Leave");
+    if (!fruit || !leaf) co_return;
+    engine::Ref<Transform> rf = fruit, rl = leaf;
+    co_await tween::Move(leaf, leavePos, 0.2f).Completed();
+    if (rl) ToolJumpAway(rl.get(), nullptr, 0);
+    if (!rf) co_return;
+    co_await tween::Rotate(rf.get(), Vector3(0, 360, 0), 0.5f, engine::RotateMode::Beyond360).SetRelative().Completed();
+    if (rl) engine::Object::Destroy(rl->gameObject());
+    if (rf) {
+        PlayRandomSmallParticle(rf->position());
+        PlayAwardVo2Count();
+        Shake(rf.get(), nullptr, 0.15f, 1);
+    }
+    if (n == 3) {
+        FruitCount = 1;
+        ConveyorStar(0.1f);
+        tween::LocalMoveX(Kid(pick, "Fruits"), 15, 4);
+    }
+    NextFruitOrNext(n, engine::Bound(this, [this] { PickStart(); }), engine::Bound(this, [this] {
+        if (Transform* fruits = Kid(pick, "Fruits")) {
+            // The washing finds its row by name: the row the stage holds for
+            // a washing started on its own gives way to the fruits just picked.
+            if (Transform* standIn = Kid(wash, "Fruits")) {
+                standIn->gameObject()->name("FruitsStandIn");
+                standIn->gameObject()->SetActive(false);
+                engine::Object::Destroy(standIn->gameObject());
+            }
+            tween::Kill(fruits->gameObject());
+            fruits->SetParent(wash.get());
+            fruits->localPosition(Vector3(-2, -1, 0));
+        }
+        Show(pick, false);
+        WashStart();
     }));
 }
 
@@ -131,17 +132,23 @@ void GameViewController1::NextFruitOrNext(int n, Action nextFruit, Action afterN
 
 void GameViewController1::WashStart() {
     Show(wash);
-    tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-        ConveyorStar(0.1f);
-        tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).OnComplete(engine::Bound(this, [this] {
-            ConveyorStop();
-            Sfx("vocal/10");
-            ArmWashHandle("Left", "hand2", engine::Bound(this, [this] { LeftHandFunc(); }));
-        }));
-    }));
+    StartCoroutine(WashIn());
 }
 
-void GameViewController1::LeftHandFunc() { ArmWashHandle("Right", "hand4", engine::Bound(this, [this] { WashWork(); })); }
+// The washing machine comes down and the fruits ride in under it; its left handle
+// waits for the first tap.
+engine::Routine GameViewController1::WashIn() {
+    co_await tween::LocalMoveY(Tr(washAni), -1.5f, 0.9f).SetDelay(0.3f).SetEase(Ease::OutBack).Completed();
+    ConveyorStar(0.1f);
+    co_await tween::LocalMoveX(Kid(wash, "Fruits"), 2, 3).Completed();
+    ConveyorStop();
+    Sfx("vocal/10");
+    ArmWashHandle("Left", "hand2", engine::Bound(this, [this] { LeftHandFunc(); }));
+}
+
+void GameViewController1::LeftHandFunc() {
+    ArmWashHandle("Right", "hand4", engine::Bound(this, [this] { WashWork(); }));
+}
 
 // A handle of the washing machine: its tap runs `then`, plays the click particle
 // at the handle and clears the handle's slot.
@@ -157,9 +164,8 @@ void GameViewController1::ArmWashHandle(const char* handle, const char* slot, Ac
 }
 
 void GameViewController1::WashWork() {
-    static const char* kLoops[] = {"sound/waterdrop", "sound/sponge", "magic/magic_water"};
     Skeletons::PlayAnimation(washAni.get(), "2work", true);
-    for (const char* s : kLoops) Loop(s);
+    for (const char* s : kWashLoops) Loop(s);
     PlayPs(Kid(wash, "Bubble"));
     if (Transform* water = Kid(Tr(washAni), "Water")) {
         tween::LocalMoveY(water, 3.5f, 8);
@@ -169,29 +175,31 @@ void GameViewController1::WashWork() {
     Transform* fruits = Kid(wash, "Fruits");
     if (!fruits) return;
     tween::ShakeScale(fruits, 8, 0.05f, 3, 90, false).SetEase(Ease::Linear);
-    for (int i = 1; i <= 3; ++i) {
-        auto fade = FadeTo(Kid(fruits, N(i) + "/Dirty"), 0, 8);
-        if (i != 3) continue;
-        fade.OnComplete(engine::Bound(this, [this] {
-            StopPs(Kid(wash, "Bubble"));
-            for (const char* s : kLoops) StopLoop(s);
-            Skeletons::PlayAnimation(washAni.get(), "1standby", false);
-            StopPs(Kid(wash, "Warte_P"));
-            ConveyorStar(0.1f);
-            Transform* row = Kid(wash, "Fruits");
-            if (!row) return;
-            Shake(row, nullptr, 0.15f, 1);
-            PlayAwardVo(false);
-            PlayRandomBigParticle(Vector3());
-            tween::LocalMoveX(row, 9, 2).OnComplete(engine::Bound(this, [this] {
-                ConveyorStop();
-                NextStep(engine::Bound(this, [this] {
-                    Show(wash, false);
-                    ChipStart();
-                }), 0.3f);
-            }));
-        }));
-    }
+    engine::Tween lastFade;
+    for (int i = 1; i <= 3; ++i) lastFade = FadeTo(Kid(fruits, N(i) + "/Dirty"), 0, 8);
+    StartCoroutine(WashOut(lastFade));
+}
+
+// Once the last fruit is clean the machine stops and the row rides out; Next leads
+// to the peeling.
+engine::Routine GameViewController1::WashOut(engine::Tween lastFade) {
+    co_await lastFade.Completed();
+    StopPs(Kid(wash, "Bubble"));
+    for (const char* s : kWashLoops) StopLoop(s);
+    Skeletons::PlayAnimation(washAni.get(), "1standby", false);
+    StopPs(Kid(wash, "Warte_P"));
+    ConveyorStar(0.1f);
+    Transform* row = Kid(wash, "Fruits");
+    if (!row) co_return;
+    Shake(row, nullptr, 0.15f, 1);
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await tween::LocalMoveX(row, 9, 2).Completed();
+    ConveyorStop();
+    NextStep(engine::Bound(this, [this] {
+        Show(wash, false);
+        ChipStart();
+    }), 0.3f);
 }
 
 // ---- peeling ---------------------------------------------------------------------------------
@@ -220,21 +228,22 @@ void GameViewController1::PrickOrange() {
     const int n = FruitCount;
     Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
     if (!orange || !needleTool) return;
-    engine::Ref<Transform> ro = orange;
+    StartCoroutine(PrickOrangeUp(n, orange));
+}
+
+// Orange n rides under the needle, which pricks it and lifts it up; the knife
+// jumps in and its hint rubs over the lifted orange.
+engine::Routine GameViewController1::PrickOrangeUp(int n, engine::Ref<Transform> orange) {
     ConveyorStar(0.1f);
-    tween::LocalMoveX(orange, 0, 2).OnComplete(engine::Bound(this, [this, ro, n] {
-        ConveyorStop();
-        Sfx("sound/machine");
-        tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, ro, n] {
-            if (ro) tween::LocalMoveY(ro.get(), 2, 0.8f).SetEase(Ease::OutBack);
-            tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this, ro, n] {
-                if (n == 1) Sfx("vocal/11");
-                ToolJumpIn(KnefeTool.get(), engine::Bound(this, [this, ro] {
-                    if (ro && KnefeTool) ShowRubHand(KnefeTool.get(), ro->position(), 0.5f, kPeelStroke);
-                }), 0.1f);
-            }));
-        }));
-    }));
+    co_await tween::LocalMoveX(orange.get(), 0, 2).Completed();
+    ConveyorStop();
+    Sfx("sound/machine");
+    co_await tween::LocalMoveY(needleTool.get(), 1, 0.8f).SetEase(Ease::OutBack).Completed();
+    if (orange) tween::LocalMoveY(orange.get(), 2, 0.8f).SetEase(Ease::OutBack);
+    co_await tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).Completed();
+    if (n == 1) Sfx("vocal/11");
+    co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(KnefeTool.get(), r, 0.1f); });
+    if (orange && KnefeTool) ShowRubHand(KnefeTool.get(), orange->position(), 0.5f, kPeelStroke);
 }
 
 void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
@@ -273,18 +282,19 @@ void GameViewController1::PutOrange() {
     const int n = FruitCount;
     Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
     if (!orange) return;
-    engine::Ref<Transform> ro = orange;
+    StartCoroutine(PutOrangeDown(n, orange));
+}
+
+// The peeled orange drops back onto the belt, shakes, and rides on.
+engine::Routine GameViewController1::PutOrangeDown(int n, engine::Ref<Transform> orange) {
     Sfx("sound/fruit_drop", 0.8f);
-    tween::LocalMoveY(orange, -1, 1).SetEase(Ease::OutBounce).OnComplete(engine::Bound(this, [this, ro, n] {
-        if (!ro) return;
-        Shake(ro.get(), engine::Bound(this, [this, ro, n] {
-            ConveyorStar(0.1f);
-            if (!ro) return;
-            tween::LocalMoveX(ro.get(), 5, 1.2f).OnComplete(engine::Bound(this, [this, n] {
-                PeeledToCut(n, engine::Bound(this, [this] { PrickOrange(); }));
-            }));
-        }), 0.15f, 1);
-    }));
+    co_await tween::LocalMoveY(orange.get(), -1, 1).SetEase(Ease::OutBounce).Completed();
+    if (!orange) co_return;
+    co_await engine::OnCallback([this, &orange](engine::Resume r) { Shake(orange.get(), r, 0.15f, 1); });
+    ConveyorStar(0.1f);
+    if (!orange) co_return;
+    co_await tween::LocalMoveX(orange.get(), 5, 1.2f).Completed();
+    PeeledToCut(n, engine::Bound(this, [this] { PrickOrange(); }));
 }
 
 // A peeled fruit has left: the next comes, or after the third, Next leads to the
@@ -352,13 +362,11 @@ engine::Routine GameViewController1::IBananaSkinning() {
     }
     Sfx("sound/peel_drop", 0.5f);
     ConveyorStar(0.6f);
-    StartCoroutine(DelayCallBack(0.6f, [this, banana, n] {
-        if (!banana) return;
-        tween::LocalMoveX(banana.get(), 5, 1).OnComplete(engine::Bound(this, [this, n] {
-            ConveyorStop();
-            PeeledToCut(n, engine::Bound(this, [this] { SkinningBanana(); }));
-        }));
-    }));
+    co_await engine::Seconds(0.6f);
+    if (!banana) co_return;
+    co_await tween::LocalMoveX(banana.get(), 5, 1).Completed();
+    ConveyorStop();
+    PeeledToCut(n, engine::Bound(this, [this] { SkinningBanana(); }));
 }
 
 // ---- cutting ---------------------------------------------------------------------------------
@@ -389,6 +397,13 @@ void GameViewController1::CutMachineFunc() {
     const int n = FruitCount;
     engine::Ref<Transform> fruit = Kid(cut, "Fruits/" + N(n));
     if (!fruit) return;
+    StartCoroutine(CutFruit(n, fruit));
+}
+
+// The machine works on fruit n: halfway through the fruit falls apart into three
+// pieces; then the fruit rides on and the next comes, or after the third Next
+// leads to the batter.
+engine::Routine GameViewController1::CutFruit(int n, engine::Ref<Transform> fruit) {
     StartCoroutine(DelayCallBack(0.5f, [this, fruit] {
         Sfx("sound/cut");
         PlayRandomSmallParticle(Vector3());
@@ -409,28 +424,28 @@ void GameViewController1::CutMachineFunc() {
         }
     }));
     Loop("sound/machine_cut");
-    Skeletons::PlayAnimation(cutMachineAni.get(), "2work", engine::Bound(this, [this, fruit, n] {
-        Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
-        StopLoop("sound/machine_cut");
-        ConveyorStar(0.3f);
-        StartCoroutine(DelayCallBack(0.3f, [fruit] {
-            if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
-        }));
-        NextFruitOrNext(n,
-                        engine::Bound(this, [this] {
-                            CutConveyorStart(engine::Bound(this, [this] {
-                                SpriteClickMethod(Kid(Tr(cutMachineAni), "On"), engine::Bound(this, [this] { CutMachineFunc(); }),
-                                                  false);
-                            }));
-                        }),
-                        engine::Bound(this, [this] {
-                            AddADS();
-                            Show(cut, false);
-                            Show(Tr(conveyorAni), false);
-                            ConveyorStop();
-                            StirStart();
-                        }));
+    co_await engine::OnCallback(
+        [this](engine::Resume r) { Skeletons::PlayAnimation(cutMachineAni.get(), "2work", r); });
+    Skeletons::PlayAnimation(cutMachineAni.get(), "1standby", false);
+    StopLoop("sound/machine_cut");
+    ConveyorStar(0.3f);
+    StartCoroutine(DelayCallBack(0.3f, [fruit] {
+        if (fruit) tween::LocalMoveX(fruit.get(), 5, 1.5f);
     }));
+    NextFruitOrNext(n,
+                    engine::Bound(this, [this] {
+                        CutConveyorStart(engine::Bound(this, [this] {
+                            SpriteClickMethod(Kid(Tr(cutMachineAni), "On"),
+                                              engine::Bound(this, [this] { CutMachineFunc(); }), false);
+                        }));
+                    }),
+                    engine::Bound(this, [this] {
+                        AddADS();
+                        Show(cut, false);
+                        Show(Tr(conveyorAni), false);
+                        ConveyorStop();
+                        StirStart();
+                    }));
 }
 
 }  // namespace Level1

@@ -156,36 +156,35 @@ void GameViewController1::OrangePluck(Transform* tran) {
     }
     BasketOrange(tran);
     BlockLayer::Show("BlockLayer2");
-    Transform* scissors = Tr(scissorsAni);
-    if (!scissors) return;
-    engine::Ref<Transform> rt = tran;
-    tween::LocalMove(scissors, tran->position() + Vector3(0, -2.5f, 0), 0.6f)
+    if (!Tr(scissorsAni)) return;
+    StartCoroutine(OrangeSnip(tran));
+}
+
+// The scissors come to the orange and snip it off the tree; after the fifth the
+// basket jumps in and the hand carries the third fallen orange into it.
+engine::Routine GameViewController1::OrangeSnip(engine::Ref<Transform> orange) {
+    co_await tween::LocalMove(Tr(scissorsAni), orange->position() + Vector3(0, -2.5f, 0), 0.6f)
         .SetEase(Ease::OutBack)
-        .OnComplete(engine::Bound(this, [this, rt] {
-            Sfx("sound/scissors");
-            Skeletons::PlayAnimation(scissorsAni.get(), "2work", engine::Bound(this, [this, rt] {
-                Skeletons::PlayAnimation(scissorsAni.get(), "1standby", false);
-                PlayAwardVoCount(3);
-                if (rt) SetBody(rt.get(), engine::RigidbodyType2D::Dynamic);
-                PlayRandomMagic();
-                if (rt) PlayChildPs(rt.get());
-                tween::LocalMove(Tr(scissorsAni), Vector3(-6, -3, 0), 0.6f).OnComplete(engine::Bound(this, [this] {
-                    BlockLayer::Remove(0);
-                    if (++pluckCount == 5) {
-                        pluckCount = 0;
-                        ToolJumpAway(Tr(scissorsAni), nullptr, 0.3f);
-                        ToolJumpIn(basketTool.get(), engine::Bound(this, [this] {
-                            if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool)
-                                ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f);
-                            for (auto& o : pluckTrans)
-                                if (auto* st = Touch(o.get())) st->enabled(true);
-                        }), 0.1f);
-                    } else {
-                        FruitHint(true);
-                    }
-                }));
-            }));
-        }));
+        .Completed();
+    Sfx("sound/scissors");
+    co_await engine::OnCallback([this](engine::Resume r) { Skeletons::PlayAnimation(scissorsAni.get(), "2work", r); });
+    Skeletons::PlayAnimation(scissorsAni.get(), "1standby", false);
+    PlayAwardVoCount(3);
+    if (orange) SetBody(orange.get(), engine::RigidbodyType2D::Dynamic);
+    PlayRandomMagic();
+    if (orange) PlayChildPs(orange.get());
+    co_await tween::LocalMove(Tr(scissorsAni), Vector3(-6, -3, 0), 0.6f).Completed();
+    BlockLayer::Remove(0);
+    if (++pluckCount != 5) {
+        FruitHint(true);
+        co_return;
+    }
+    pluckCount = 0;
+    ToolJumpAway(Tr(scissorsAni), nullptr, 0.3f);
+    co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(basketTool.get(), r, 0.1f); });
+    if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool) ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f);
+    for (auto& o : pluckTrans)
+        if (auto* st = Touch(o.get())) st->enabled(true);
 }
 
 void GameViewController1::BasketOrange(Transform* tran) {
@@ -219,27 +218,30 @@ void GameViewController1::BananaPluck(Transform* tran) {
     Sfx("sound/fruit_drop");
     Sfx("sound/fruit_drop", 1);
     if (!basketTool) return;
-    engine::Ref<Transform> rt = tran;
-    tween::LocalMove(basketTool.get(), tran->position() + Vector3(0, -1, -1), 0.9f)
+    StartCoroutine(BananaCatch(tran));
+}
+
+// The basket comes under the banana, which drops into it; both jump away, and the
+// hint shows the next banana, or after the sixth the picking ends.
+engine::Routine GameViewController1::BananaCatch(engine::Ref<Transform> banana) {
+    co_await tween::LocalMove(basketTool.get(), banana->position() + Vector3(0, -1, -1), 0.9f)
         .SetEase(Ease::OutBack)
-        .OnComplete(engine::Bound(this, [this, rt] {
-            if (!rt) return;
-            SetBody(rt.get(), engine::RigidbodyType2D::Dynamic);
-            PlayRandomMagic();
-            PlayChildPs(rt.get());
-            ++pluckCount;
-            PlayAwardVoCount(2);
-            ToolJumpAway(rt.get(), nullptr, 1.5f);
-            ToolJumpAway(basketTool.get(), engine::Bound(this, [this, rt] {
-                if (rt)
-                    if (auto* r = RendererOf(rt.get())) r->enabled(false);
-                BlockLayer::Remove(0);
-                if (pluckCount == 6)
-                    PluckEnd();
-                else
-                    FruitHint(false);
-            }), 1.5f);
-        }));
+        .Completed();
+    if (!banana) co_return;
+    SetBody(banana.get(), engine::RigidbodyType2D::Dynamic);
+    PlayRandomMagic();
+    PlayChildPs(banana.get());
+    ++pluckCount;
+    PlayAwardVoCount(2);
+    ToolJumpAway(banana.get(), nullptr, 1.5f);
+    co_await engine::OnCallback([this](engine::Resume r) { ToolJumpAway(basketTool.get(), r, 1.5f); });
+    if (banana)
+        if (auto* r = RendererOf(banana.get())) r->enabled(false);
+    BlockLayer::Remove(0);
+    if (pluckCount == 6)
+        PluckEnd();
+    else
+        FruitHint(false);
 }
 
 void GameViewController1::StrawBerryPluck(Transform* tran) {

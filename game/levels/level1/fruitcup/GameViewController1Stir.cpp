@@ -294,30 +294,32 @@ engine::Routine GameViewController1::StirMilkPour() {
     StirBlender();
 }
 
-void GameViewController1::StirBlender() {
-    tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-        Sfx("vocal/17");
-        SetSprite(Kid(stir, "Box/Blender"), FruitPicture("Blender"));
-        SetSprite(Kid(stir, "Box/Blender/BlenderMask"), FruitPicture("Mask"));
-        PlayParticleByPath("Particles/StirSmall", Vector3());
+void GameViewController1::StirBlender() { StartCoroutine(StirBlend()); }
+
+// The blender comes down; holding its button stirs the batter, which shows more
+// with the hold, and once stirred the blender leaves and Next leads to freezing.
+engine::Routine GameViewController1::StirBlend() {
+    co_await tween::LocalMoveY(Tr(blenderAni), -2.7f, 0.9f).SetEase(Ease::OutBack).Completed();
+    Sfx("vocal/17");
+    SetSprite(Kid(stir, "Box/Blender"), FruitPicture("Blender"));
+    SetSprite(Kid(stir, "Box/Blender/BlenderMask"), FruitPicture("Mask"));
+    PlayParticleByPath("Particles/StirSmall", Vector3());
+    co_await engine::OnCallback([this](engine::Resume r) {
         AnimationPressMethod(
             Kid(Tr(blenderAni), "On"), blenderAni.get(), "2work", "1standby", 5, engine::Bound(this, [this] {
                 const float held = Clamp01(pressTimer / 5);
                 SetAlpha(Kid(stir, "Box/Blender"), held);
                 SetAlpha(Kid(stir, "Box/Blender/BlenderMask"), held);
             }),
-            engine::Bound(this, [this] {
-                PlayAwardVo(false);
-                PlayRandomBigParticle(Vector3());
-                tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-                    NextStep(engine::Bound(this, [this] {
-                        Show(stir, false);
-                        IceStart();
-                    }), 0.3f);
-                }));
-            }),
-            "common/blender");
-    }));
+            r, "common/blender");
+    });
+    PlayAwardVo(false);
+    PlayRandomBigParticle(Vector3());
+    co_await tween::LocalMoveY(Tr(blenderAni), 7, 0.9f).SetEase(Ease::OutBack).Completed();
+    NextStep(engine::Bound(this, [this] {
+        Show(stir, false);
+        IceStart();
+    }), 0.3f);
 }
 
 }  // namespace Level1

@@ -100,11 +100,11 @@ private:
     void PresentBasket(bool first);
     // berries
     void CutBerryStart();
-    void CutBerryMethod(Action action, bool isJump);
+    engine::Routine CutBerryMethod(Action action, bool isJump);
     void LanZiDongHua(engine::Transform* tran, Action callBack, bool isJump);
     void BerryAniMethod(Action action);
     void AddBerryToBowlStart();
-    void BerryTOBowl(Action action);
+    engine::Routine BerryTOBowl(Action action);
     engine::Routine OutToBowl(engine::Ref<engine::Transform> outTrans, engine::Ref<engine::Transform> targetTrans,
                               Action action);
     void SpriteLoaderBowl(const std::string& fruitName);
@@ -112,19 +112,17 @@ private:
     void SetPipeSlots(int index);
     // pineapple
     void CutPineappleStart();
-    void PullleaveWork();
-    void CutPineappleWork();
+    engine::Routine PullleaveWork();
     // kiwi
     engine::Routine CutKiwiStart();
-    void WaterPipeWork();
+    engine::Routine WaterPipeWork();
     void WashWork();
     void HandWashKiwi(engine::Transform* hand, engine::Transform* target);
     engine::Routine WashComplete();
     void PeelStart();
-    void PeelWork();
-    void PeelWork2();
+    engine::Routine PeelWork();
     void CutPeelKiwi();
-    void KiwiTOBowl();
+    engine::Routine KiwiTOBowl();
     // fruit fridge
     void IceFruitStart();
     void IceFruitClick(Action loaded);
@@ -137,9 +135,9 @@ private:
     void AddGrapeStart();
     void AddPineappleStart();
     void ChangeSlotPipeAni(int number);
-    void BowlAddInMachine(const std::string& fruitName, engine::Transform* pos, engine::Transform* target,
-                          Action action);
-    void AddPipeAniClick(Action actionEnd, Action action);
+    engine::Routine BowlAddInMachine(std::string fruitName, engine::Ref<engine::Transform> pos,
+                                     engine::Ref<engine::Transform> target, Action action);
+    engine::Routine AddPipeAniClick(Action actionEnd, Action action);
     void Juicing(std::vector<std::string> shrink, engine::Transform* stage, Action next, bool advert);
     engine::Routine StrawberryLemon();
     void StrawberrySqueeze();
@@ -154,18 +152,18 @@ private:
     void BlueberrySqueeze();
     void BlueberrySalt();
     void KiwiFruitSalt();
-    void KiwiFruitYogurt();
-    void GrapeCoconut();
-    void GrapeCream();
+    engine::Routine KiwiFruitYogurt();
+    engine::Routine GrapeCoconut();
+    engine::Routine GrapeCream();
     void PineappleSalt();
     void PineappleSyrup();
     // moulds, stick, juice fridge
     void JuiceStart();
-    void JuicePipeWork();
+    engine::Routine JuicePipeWork();
     int JuiceIndexOf(int mould) const;
     void RodDec();
     void IceJuiceStart();
-    void DragRodIce(Action action);
+    engine::Routine DragRodIce(Action action);
 
     engine::Ref<engine::Transform> StageTool(engine::Transform* stage, const std::string& name);
     bool pineappleTapsClosed_ = false;

@@ -105,7 +105,7 @@ void GameViewController::FruitEntry(const std::string& fruit, Transform* stage, 
         if (JuiceArray[i] == fruit) index = static_cast<int>(i);
     ChangeSlotPipeAni(index);
     Show(stage, true);
-    BowlAddInMachine(fruit, Child(stage, "BowlPos"), addTarget.get(), std::move(firstExtra));
+    StartCoroutine(BowlAddInMachine(fruit, Child(stage, "BowlPos"), addTarget, std::move(firstExtra)));
 }
 
 void GameViewController::AddStrawberryStart() {
@@ -133,7 +133,7 @@ void GameViewController::AddKiwiFruitStart() {
 void GameViewController::AddGrapeStart() {
     Transform* s = addGrape.get();
     creamAni = SkeletonAt(s, "Cream");
-    FruitEntry("Grape", s, engine::Bound(this, [this] { GrapeCoconut(); }));
+    FruitEntry("Grape", s, engine::Bound(this, [this] { StartCoroutine(GrapeCoconut()); }));
 }
 
 void GameViewController::AddPineappleStart() {
@@ -142,88 +142,89 @@ void GameViewController::AddPineappleStart() {
     FruitEntry("Pineapple", s, engine::Bound(this, [this] { PineappleSalt(); }));
 }
 
-void GameViewController::BowlAddInMachine(const std::string& fruitName, Transform* pos, Transform* target,
-                                          Action action) {
+// A copy of the fruit's bowl rides to `pos`; a touch tips its pieces into the
+// machine at `target`, the machine shows the fruit, and the copy jumps away
+// before `action`.
+engine::Routine GameViewController::BowlAddInMachine(std::string fruitName, engine::Ref<Transform> pos,
+                                                     engine::Ref<Transform> target, Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
     if (!bowl || !pos || !target || !addMachine) {
         engine::Debug::LogWarning("Level2.GameViewController: the bowl of " + fruitName + " has no place to go");
         Run(action);
-        return;
+        co_return;
     }
     SpriteLoaderBowl(fruitName);
     engine::GameObject* copyGo = engine::Instantiate(bowl->gameObject(), pos->parent(), false);
-    Transform* copy = copyGo->transform();
+    engine::Ref<Transform> copy = copyGo->transform();
     copyGo->SetActive(true);
-    tween::Scale(copy, 0.6f, 0);
-    for (int i = 1; i <= 10; ++i) Show(Child(copy, std::to_string(i)), true);
-    engine::Ref<Transform> rc = copy, rpos = pos, rtarget = target;
-    tween::Move(copy, pos->position(), 0.6f).OnComplete(engine::Bound(this, [this, rc, rpos, rtarget, fruitName, action] {
-        if (!rc || !rpos || !rtarget) return;
-        ShowMoveHand(rpos.get(), rtarget.get(), 0.5f);
-        SpriteDownMethod(rc.get(), engine::Bound(this, [this, rc, rtarget, fruitName, action] {
-            if (!rc || !rtarget) return;
-            BlockLayer::Show("BlockLayer2");
-            HideMoveHand();
-            tween::Rotate(rc.get(), Vector3(0, 0, -90), 0.3f).OnComplete(engine::Bound(this, [this, rc, rtarget, fruitName, action] {
-                if (!rc || !rtarget) return;
-                AudioManager::Instance()->PlaySoundEffect("common/drop_fruit", 1, 0.2f);
-                for (int i = 1; i <= 10; ++i) {
-                    Transform* piece = Child(rc.get(), std::to_string(i));
-                    if (!piece) continue;
-                    tween::Scale(piece, 0, 0.9f).SetEase(Ease::InBack);
-                    tween::Jump(piece, rtarget->position(), 1, 1, 0.9f);
-                }
-                Transform* fruit = Child(addMachine.get(), "Fruit");
-                SetSprite(fruit, SpriteLoader::LoadSprite("Make2/Add/" + fruitName));
-                SetSprite(Child(addMachine.get(), "Juice"), SpriteLoader::LoadSprite("Make2/Add/" + fruitName + "juce"));
-                if (fruit) tween::Scale(fruit, 0.8f, 0.9f).SetEase(Ease::InBack);
-                if (fruitName != "Strawberry") PlayAwardVo(false);
-                ToolJumpAway(rc.get(), [action] {
-                    BlockLayer::Remove(0);
-                    Run(action);
-                }, 1.5f);
-            }));
-        }));
-    }));
+    tween::Scale(copy.get(), 0.6f, 0);
+    for (int i = 1; i <= 10; ++i) Show(Child(copy.get(), std::to_string(i)), true);
+    co_await tween::Move(copy.get(), pos->position(), 0.6f).Completed();
+    if (!copy || !pos || !target) co_return;
+    ShowMoveHand(pos.get(), target.get(), 0.5f);
+    co_await OnCallback([this, copy](Resume r) { SpriteDownMethod(copy.get(), r); });
+    if (!copy || !target) co_return;
+    BlockLayer::Show("BlockLayer2");
+    HideMoveHand();
+    co_await tween::Rotate(copy.get(), Vector3(0, 0, -90), 0.3f).Completed();
+    if (!copy || !target) co_return;
+    AudioManager::Instance()->PlaySoundEffect("common/drop_fruit", 1, 0.2f);
+    for (int i = 1; i <= 10; ++i) {
+        Transform* piece = Child(copy.get(), std::to_string(i));
+        if (!piece) continue;
+        tween::Scale(piece, 0, 0.9f).SetEase(Ease::InBack);
+        tween::Jump(piece, target->position(), 1, 1, 0.9f);
+    }
+    Transform* fruit = Child(addMachine.get(), "Fruit");
+    SetSprite(fruit, SpriteLoader::LoadSprite("Make2/Add/" + fruitName));
+    SetSprite(Child(addMachine.get(), "Juice"), SpriteLoader::LoadSprite("Make2/Add/" + fruitName + "juce"));
+    if (fruit) tween::Scale(fruit, 0.8f, 0.9f).SetEase(Ease::InBack);
+    if (fruitName != "Strawberry") PlayAwardVo(false);
+    // Not bound: the input block comes down however the step ends.
+    ToolJumpAway(copy.get(), [action] {
+        BlockLayer::Remove(0);
+        Run(action);
+    }, 1.5f);
 }
 
-void GameViewController::AddPipeAniClick(Action actionEnd, Action action) {
-    Transform* on = Child(addMachine.get(), "On");
+// The juicing: a tap on the machine's button juices the fruit (`action` shrinks
+// the extras' pictures), a tap on the pipe pours the juice, then `actionEnd`.
+engine::Routine GameViewController::AddPipeAniClick(Action actionEnd, Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
+    engine::Ref<Transform> on = Child(addMachine.get(), "On");
     if (!on || !addPipeAni) {
         engine::Debug::LogWarning("Level2.GameViewController: the juice machine has no button or pipe");
         Run(action);
         Run(actionEnd);
-        return;
+        co_return;
     }
-    engine::Ref<Transform> ron = on;
-    SpriteClickMethod(on, engine::Bound(this, [this, ron, action, actionEnd] {
-        if (!ron) return;
-        Music("common/machine_cut");
-        SetFrame(ron.get(), 1);
-        if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 1, 3);
-        if (Transform* fruit = Child(addMachine.get(), "Fruit")) tween::Scale(fruit, 0, 3);
-        Run(action);
-        ShakeEffect(addMachine.get(), 3, engine::Bound(this, [this, ron, actionEnd] {
-            if (!addPipeAni) return;
-            SetFrame(ron.get(), 0);
-            StopMusic("common/machine_cut");
-            SpriteClickMethod(Child(addPipeAni->transform(), "On"), engine::Bound(this, [this, actionEnd] {
-                if (!addPipeAni) return;
-                PlayAnim(addPipeAni.get(), "2work", false);
-                Music("common/pour_batter");
-                if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 0, 2);
-                ShakeEffect(addPipeAni->transform(), 3, engine::Bound(this, [this, actionEnd] {
-                    StopMusic("common/pour_batter");
-                    PlayAwardVo(false);
-                    Run(actionEnd);
-                }));
-            }), false);
-        }));
-    }), false);
+    co_await OnCallback([this, on](Resume r) { SpriteClickMethod(on.get(), r, false); });
+    if (!on) co_return;
+    Music("common/machine_cut");
+    SetFrame(on.get(), 1);
+    if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 1, 3);
+    if (Transform* fruit = Child(addMachine.get(), "Fruit")) tween::Scale(fruit, 0, 3);
+    Run(action);
+    co_await OnCallback([this](Resume r) { ShakeEffect(addMachine.get(), 3, r); });
+    if (!addPipeAni) co_return;
+    SetFrame(on.get(), 0);
+    StopMusic("common/machine_cut");
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(addPipeAni->transform(), "On"), r, false); });
+    if (!addPipeAni) co_return;
+    PlayAnim(addPipeAni.get(), "2work", false);
+    Music("common/pour_batter");
+    if (auto* r = RendererOf(Child(addMachine.get(), "Juice"))) tween::Fade(r, 0, 2);
+    co_await OnCallback([this](Resume r) { ShakeEffect(addPipeAni->transform(), 3, r); });
+    StopMusic("common/pour_batter");
+    PlayAwardVo(false);
+    Run(actionEnd);
 }
 
 void GameViewController::Juicing(std::vector<std::string> shrink, Transform* stage, Action next, bool advert) {
     engine::Ref<Transform> rs = stage;
-    AddPipeAniClick(
+    StartCoroutine(AddPipeAniClick(
         engine::Bound(this, [this, rs, next, advert] {
             NextStep(engine::Bound(this, [this, rs, next, advert] {
                 if (advert) AddADS();
@@ -234,7 +235,7 @@ void GameViewController::Juicing(std::vector<std::string> shrink, Transform* sta
         engine::Bound(this, [this, shrink] {
             for (const std::string& name : shrink)
                 if (Transform* t = Child(addMachine.get(), name)) tween::Scale(t, 0, 0.6f).SetEase(Ease::OutBack);
-        }));
+        })));
 }
 
 void GameViewController::GrowExtra(const std::string& name, float scale, float seconds, bool outBack) {
@@ -435,91 +436,78 @@ void GameViewController::BlueberrySalt() {
 
 void GameViewController::KiwiFruitSalt() {
     Shaker(saltAni.get(), 1, "vocal/57", "common/stir", "honey", false, engine::Bound(this, [this] {
-        KiwiFruitYogurt();
+        StartCoroutine(KiwiFruitYogurt());
     }));
 }
 
-void GameViewController::KiwiFruitYogurt() {
-    auto juicing = engine::Bound(this, [this] {
-        Juicing({"yogurt", "honey"}, addKiwiFruit.get(), engine::Bound(this, [this] { AddGrapeStart(); }), true);
-    });
-    if (!YogurtAni) {
-        juicing();
-        return;
+// The yogurt machine drops in; its tap opens the crank popup, and once the crank
+// has run it pours. It stays in place until the kiwi's stage is hidden.
+engine::Routine GameViewController::KiwiFruitYogurt() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (YogurtAni) {
+        co_await OnCallback([this](Resume r) { ToolTopDownIn(YogurtAni->transform(), r, 0.1f, 2, true); });
+        if (!YogurtAni) co_return;
+        co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(YogurtAni->transform(), "On"), r, false); });
+        if (auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr))
+            co_await OnCallback([popup](Resume r) { popup->onCloseEvent.AddListener(r); });
+        else
+            engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
+        if (!YogurtAni) co_return;
+        co_await OnCallback([this](Resume r) {
+            CommonAnimationPlay(YogurtAni.get(), "2work", "1stabdvy", "common/addwater", 4,
+                                engine::Bound(this, [this] { GrowExtra("yogurt", 0.8f, 2.5f, false); }), r, false);
+        });
     }
-    ToolTopDownIn(YogurtAni->transform(), engine::Bound(this, [this, juicing] {
-        if (!YogurtAni) return;
-        SpriteClickMethod(Child(YogurtAni->transform(), "On"), engine::Bound(this, [this, juicing] {
-            auto run = engine::Bound(this, [this, juicing] {
-                if (!YogurtAni) return;
-                CommonAnimationPlay(YogurtAni.get(), "2work", "1stabdvy", "common/addwater", 4,
-                                          engine::Bound(this, [this] { GrowExtra("yogurt", 0.8f, 2.5f, false); }), juicing,
-                                          false);
-            });
-            auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-            if (!popup) {
-                engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
-                run();
-                return;
-            }
-            popup->onCloseEvent.AddListener(run);
-        }), false);
-    }), 0.1f, 2, true);
+    Juicing({"yogurt", "honey"}, addKiwiFruit.get(), engine::Bound(this, [this] { AddGrapeStart(); }), true);
 }
 
-void GameViewController::GrapeCoconut() {
+// The coconut drops in, opens on a touch and pours its water, then leaves for
+// the cream.
+engine::Routine GameViewController::GrapeCoconut() {
+    using engine::OnCallback;
+    using engine::Resume;
     Sfx("vocal/58");
     engine::Ref<Transform> coconut = StageTool(addGrape.get(), "Coconut");
-    if (!coconut) {
-        GrapeCream();
-        return;
-    }
-    ToolTopDownIn(coconut.get(), engine::Bound(this, [this, coconut] {
-        if (!coconut) return;
-        Transform* shell = Child(coconut.get(), "Coconut");
-        if (!shell) {
-            GrapeCream();
-            return;
-        }
-        ShowMoveHand(shell->position() + Vector3(0, 0.5f, 0), shell->position() + Vector3(0, -1, 0), 0.5f);
-        engine::Ref<Transform> rs = shell;
-        SpriteDownMethod(shell, engine::Bound(this, [this, coconut, rs] {
-            if (!rs) return;
+    if (coconut) {
+        co_await OnCallback([this, coconut](Resume r) { ToolTopDownIn(coconut.get(), r, 0.1f, 2, true); });
+        if (!coconut) co_return;
+        engine::Ref<Transform> shell = Child(coconut.get(), "Coconut");
+        if (shell) {
+            ShowMoveHand(shell->position() + Vector3(0, 0.5f, 0), shell->position() + Vector3(0, -1, 0), 0.5f);
+            co_await OnCallback([this, shell](Resume r) { SpriteDownMethod(shell.get(), r); });
+            if (!shell) co_return;
             HideMoveHand();
             Sfx("common/peel");
-            SetFrame(rs.get(), 1);
-            PlayDefaultParticleByPath("BaiJiang", rs->position() + Vector3(-0.5f, -0.5f, 0));
-            if (Transform* p = Child(rs.get(), "P"))
+            SetFrame(shell.get(), 1);
+            PlayDefaultParticleByPath("BaiJiang", shell->position() + Vector3(-0.5f, -0.5f, 0));
+            if (Transform* p = Child(shell.get(), "P"))
                 if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
             GrowExtra("coconutjuice", 0.8f, 2.5f, false);
-            Shake(rs.get(), engine::Bound(this, [this, coconut] {
-                if (!coconut) return;
-                Sfx("common/addwater");
-                ToolDownTopAway(coconut.get(), engine::Bound(this, [this] { GrapeCream(); }), 3, true);
-            }));
-        }));
-    }), 0.1f, 2, true);
+            co_await OnCallback([this, shell](Resume r) { Shake(shell.get(), r); });
+            if (!coconut) co_return;
+            Sfx("common/addwater");
+            co_await OnCallback([this, coconut](Resume r) { ToolDownTopAway(coconut.get(), r, 3, true); });
+        }
+    }
+    co_await GrapeCream();
 }
 
-void GameViewController::GrapeCream() {
-    auto juicing = engine::Bound(this, [this] {
-        Juicing({"cream", "coconutjuice"}, addGrape.get(), engine::Bound(this, [this] { AddPineappleStart(); }),
-                      false);
-    });
-    if (!creamAni) {
-        juicing();
-        return;
+// The cream machine drops in, pours on a touch and is lifted away.
+engine::Routine GameViewController::GrapeCream() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (creamAni) {
+        co_await OnCallback([this](Resume r) { ToolTopDownIn(creamAni->transform(), r, 0.1f, 2, true); });
+        if (!creamAni) co_return;
+        co_await OnCallback([this](Resume r) {
+            CommonAnimationPlayDown(creamAni.get(), "2ework", "1standby", "common/stir", 3,
+                                    engine::Bound(this, [this] { GrowExtra("cream", 1, 2.5f, false); }), r, false);
+        });
+        if (!creamAni) co_return;
+        co_await OnCallback([this](Resume r) { ToolDownTopAway(creamAni->transform(), r, 0.1f, true); });
     }
-    ToolTopDownIn(creamAni->transform(), engine::Bound(this, [this, juicing] {
-        if (!creamAni) return;
-        CommonAnimationPlayDown(creamAni.get(), "2ework", "1standby", "common/stir", 3,
-                                      engine::Bound(this, [this] { GrowExtra("cream", 1, 2.5f, false); }),
-                                      engine::Bound(this, [this, juicing] {
-                                          if (!creamAni) return;
-                                          ToolDownTopAway(creamAni->transform(), juicing, 0.1f, true);
-                                      }),
-                                      false);
-    }), 0.1f, 2, true);
+    Juicing({"cream", "coconutjuice"}, addGrape.get(), engine::Bound(this, [this] { AddPineappleStart(); }), false);
 }
 
 void GameViewController::PineappleSalt() {
@@ -567,7 +555,7 @@ void GameViewController::JuiceStart() {
         Sfx("common/machine_arm");
         ToolTopDownIn(juicePipeAni->transform(), engine::Bound(this, [this] {
             if (juiceTool && juiceMould) juiceTool->position(juiceMould->position());
-            JuicePipeWork();
+            StartCoroutine(JuicePipeWork());
         }), 0.1f, 2, false);
         const int colour = JuiceIndexOf(0);
         ShowSlot(juicePipeAni.get(), "1", colour);
@@ -575,65 +563,63 @@ void GameViewController::JuiceStart() {
     }), 0.1f, 1.5f, true);
 }
 
-void GameViewController::JuicePipeWork() {
-    const int n = counterInt;
-    // Called only from the bound callbacks below, while the controller lives.
-    auto particle = [this, n]() -> engine::ParticleSystem* {
-        Transform* p = Child(TransformOf(juicePipeAni.get()), "P" + std::to_string(n));
-        return p ? p->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
-    };
-    CommonAnimationPlayClick(
-        juicePipeAni.get(), "2work", "1standby", "common/stir", 3,
-        engine::Bound(this, [this, n, particle] {
-            if (!juicePipeAni) return;
-            if (auto* ps = particle()) ps->Play();
-            ShakeEffect(juicePipeAni->transform(), 5);
-            Transform* fill = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr;
-            if (auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)
-                tween::FillAmount(image, 1, 3);
-        }),
-        engine::Bound(this, [this, n, particle] {
-            if (!juicePipeAni) return;
-            if (auto* ps = particle()) ps->Stop();
-            Transform* pipe = juicePipeAni->transform();
-            if (n >= 4) {
-                ToolDownTopAway(pipe, engine::Bound(this, [this] {
-                    Sfx("vocal/60");
-                    PlayDefaultParticleByPath("wucai", Vector3(0, 0, 0));
-                    StartCoroutine(DelayCallBack(0.9f, engine::Bound(this, [this] {
-                        NextStep(engine::Bound(this, [this] {
-                            AddADS();
-                            Show(juiceMould.get(), false);
-                            Show(juiceTool.get(), false);
-                            Show(juicePipeAni.get(), false);
-                            RodDec();
-                        }), 0.3f);
-                    })));
-                }), 0.1f, true);
-                return;
-            }
-            engine::Debug::Log(std::to_string(n));
-            if (n == 1 || n == 3) PlayAwardVo(false);
-            if (Transform* child = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr)
-                PlayDefaultParticleByPath(child->gameObject()->name() + "Machine", child->position());
-            counterInt++;
-            Sfx("common/machine_arm");
-            engine::Ref<Transform> rp = pipe;
-            tween::LocalMoveY(pipe, 3, 2).SetEase(Ease::InBack).OnComplete(engine::Bound(this, [this, rp] {
-                if (!rp) return;
-                Sfx("common/machine_arm");
-                const int colour = JuiceIndexOf(counterInt);
-                ShowSlot(juicePipeAni.get(), "1", colour);
-                ShowSlot(juicePipeAni.get(), "2", colour);
-                tween::LocalMoveY(rp.get(), -1, 2).SetEase(Ease::OutBack).OnComplete(engine::Bound(this, [this] {
-                    JuicePipeWork();
-                }));
-            }));
-        }),
-        false);
+// The five moulds, one after another: a tap on the pipe fills the mould under it,
+// then the pipe lifts, takes the next fruit's colour and comes down over the next
+// mould. After the fifth the pipe leaves and Next leads to the stick.
+engine::Routine GameViewController::JuicePipeWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (juicePipeAni) {
+        const int n = counterInt;
+        auto particle = [this, n]() -> engine::ParticleSystem* {
+            Transform* p = Child(TransformOf(juicePipeAni.get()), "P" + std::to_string(n));
+            return p ? p->gameObject()->GetComponent<engine::ParticleSystem>() : nullptr;
+        };
+        co_await OnCallback([this, n, particle](Resume r) {
+            CommonAnimationPlayClick(
+                juicePipeAni.get(), "2work", "1standby", "common/stir", 3,
+                engine::Bound(this, [this, n, particle] {
+                    if (!juicePipeAni) return;
+                    if (auto* ps = particle()) ps->Play();
+                    ShakeEffect(juicePipeAni->transform(), 5);
+                    Transform* fill = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr;
+                    if (auto* image = fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)
+                        tween::FillAmount(image, 1, 3);
+                }),
+                r, false);
+        });
+        if (!juicePipeAni) co_return;
+        if (auto* ps = particle()) ps->Stop();
+        Transform* pipe = juicePipeAni->transform();
+        if (n >= 4) {
+            co_await OnCallback([this, pipe](Resume r) { ToolDownTopAway(pipe, r, 0.1f, true); });
+            Sfx("vocal/60");
+            PlayDefaultParticleByPath("wucai", Vector3(0, 0, 0));
+            co_await engine::Seconds(0.9f);
+            co_await OnCallback([this](Resume r) { NextStep(r, 0.3f); });
+            AddADS();
+            Show(juiceMould.get(), false);
+            Show(juiceTool.get(), false);
+            Show(juicePipeAni.get(), false);
+            RodDec();
+            co_return;
+        }
+        engine::Debug::Log(std::to_string(n));
+        if (n == 1 || n == 3) PlayAwardVo(false);
+        if (Transform* child = juiceTool && n < juiceTool->childCount() ? juiceTool->GetChild(n) : nullptr)
+            PlayDefaultParticleByPath(child->gameObject()->name() + "Machine", child->position());
+        counterInt++;
+        Sfx("common/machine_arm");
+        engine::Ref<Transform> rp = pipe;
+        co_await tween::LocalMoveY(pipe, 3, 2).SetEase(Ease::InBack).Completed();
+        if (!rp) co_return;
+        Sfx("common/machine_arm");
+        const int colour = JuiceIndexOf(counterInt);
+        ShowSlot(juicePipeAni.get(), "1", colour);
+        ShowSlot(juicePipeAni.get(), "2", colour);
+        co_await tween::LocalMoveY(rp.get(), -1, 2).SetEase(Ease::OutBack).Completed();
+    }
 }
-
-// ---- stick, juice fridge, unmoulding ----------------------------------------------------------------------------
 
 void GameViewController::RodDec() {
     Show(rod.get(), true);
@@ -682,45 +668,42 @@ void GameViewController::IceJuiceStart() {
         }));
     });
     run.done = engine::Bound(this, [this] {
-        DragRodIce(engine::Bound(this, [this] {
+        StartCoroutine(DragRodIce(engine::Bound(this, [this] {
             Show(fridgeJuice.get(), false);
             Show(juice.get(), false);
             Show(conveyorAni.get(), false);
             PackStart();
-        }));
+        })));
     });
     RunFridge(std::move(run));
 }
 
-void GameViewController::DragRodIce(Action action) {
-    if (!rodIce) return;
-    Transform* mask = Child(rodIce.get(), "Mask");
-    engine::Ref<Transform> rm = mask;
+// The unmoulding: the moulds turn over, the child slides the mould off on a
+// touch, and the pops hop twice before Next.
+engine::Routine GameViewController::DragRodIce(Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (!rodIce) co_return;
+    engine::Ref<Transform> mask = Child(rodIce.get(), "Mask");
     tween::LocalRotate(rodIce.get(), Vector3(0, 0, 180), 0.9f);
-    tween::LocalMove(rodIce.get(), Vector3(0, -2, -1), 0.9f).OnComplete(engine::Bound(this, [this, rm, action] {
-        if (!rodIce) return;
-        ShowMoveHand(rodIce->position(), Vector3(0, 2, 0), 0.5f);
-        auto popOut = engine::Bound(this, [this, action] {
-            if (!rodIce) return;
-            PlayDefaultParticleByPath("Icepop", Vector3(0, 0, 0));
-            Jump(rodIce.get(), engine::Bound(this, [this, action] {
-                if (!rodIce) return;
-                Jump(rodIce.get(), engine::Bound(this, [this, action] {
-                    NextStep(action, 0.3f);
-                }), true, 0.9f, 0.5f, 1, 0.5f);
-            }), true, 0.7f, 0.5f, 1, 0.5f);
+    co_await tween::LocalMove(rodIce.get(), Vector3(0, -2, -1), 0.9f).Completed();
+    if (!rodIce) co_return;
+    ShowMoveHand(rodIce->position(), Vector3(0, 2, 0), 0.5f);
+    if (mask) {
+        co_await OnCallback([this, mask](Resume r) {
+            SlideMethod(mask.get(), Vector3(0, -4, -1), r, false, 1, false, true, "common/mould_out");
         });
-        if (!rm) {
-            HideMoveHand();
-            popOut();
-            return;
-        }
-        SlideMethod(rm.get(), Vector3(0, -4, -1), engine::Bound(this, [this, rm, popOut] {
-            HideMoveHand();
-            if (rm) ToolJumpAway(rm.get(), popOut, 0.3f);
-            else popOut();
-        }), false, 1, false, true, "common/mould_out");
-    }));
+        HideMoveHand();
+        if (mask) co_await OnCallback([this, mask](Resume r) { ToolJumpAway(mask.get(), r, 0.3f); });
+    } else {
+        HideMoveHand();
+    }
+    if (!rodIce) co_return;
+    PlayDefaultParticleByPath("Icepop", Vector3(0, 0, 0));
+    co_await OnCallback([this](Resume r) { Jump(rodIce.get(), r, true, 0.7f, 0.5f, 1, 0.5f); });
+    if (!rodIce) co_return;
+    co_await OnCallback([this](Resume r) { Jump(rodIce.get(), r, true, 0.9f, 0.5f, 1, 0.5f); });
+    NextStep(action, 0.3f);
 }
 
 }  // namespace game::Level2

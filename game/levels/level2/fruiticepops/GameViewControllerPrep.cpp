@@ -462,61 +462,57 @@ void GameViewController::CutBerryStart() {
         Show(bgTransportAni.get(), true);
         if (!berryAni) return;
         ObsDomoveInAndWait(berryAni->transform(), engine::Bound(this, [this] {
-            CutBerryMethod(engine::Bound(this, [this] {
+            StartCoroutine(CutBerryMethod(engine::Bound(this, [this] {
                 Show(cutBerry.get(), false);
                 Show(bgTransportAni.get(), false);
                 AddBerryToBowlStart();
-            }), true);
+            }), true));
         }), 0.2f, true);
     }), 3);
 }
 
-void GameViewController::CutBerryMethod(Action action, bool isJump) {
-    Transform* basket = cutBerry && counterInt < cutBerry->childCount() ? cutBerry->GetChild(counterInt) : nullptr;
-    if (!basket) {
-        engine::Debug::LogWarning("Level2.GameViewController: no basket " + std::to_string(counterInt) + " to cut");
-        return;
-    }
-    BgTransportStar(0.1f);
-    engine::Ref<Transform> rb = basket;
-    tween::LocalMoveX(basket, 0, 1.2f).OnComplete(engine::Bound(this, [this, rb, action, isJump] {
-        if (!rb) return;
+// The baskets, one after another from `counterInt` to the third: each rides to
+// the cutting machine, is tipped in on a touch and the machine cuts its fruit.
+// Then Next runs `action`.
+engine::Routine GameViewController::CutBerryMethod(Action action, bool isJump) {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (true) {
+        engine::Ref<Transform> basket =
+            cutBerry && counterInt < cutBerry->childCount() ? cutBerry->GetChild(counterInt) : nullptr;
+        if (!basket) {
+            engine::Debug::LogWarning("Level2.GameViewController: no basket " + std::to_string(counterInt) + " to cut");
+            co_return;
+        }
+        BgTransportStar(0.1f);
+        co_await tween::LocalMoveX(basket.get(), 0, 1.2f).Completed();
+        if (!basket) co_return;
         BgTransportStop();
-        ShowMoveHand(rb->position(), rb->position() + Vector3(0, -1, 0), 0.5f);
-        SpriteDownMethod(rb.get(), engine::Bound(this, [this, rb, action, isJump] {
-            if (!rb) return;
-            HideMoveHand();
-            LanZiDongHua(rb.get(), engine::Bound(this, [this, rb, action] {
-                if (!rb) return;
-                Sfx("common/drop_fruit");
-                Transform* pile = Child(rb.get(), "1");
-                auto received = engine::Bound(this, [this, rb, action] {
-                    if (!rb) return;
-                    ToolJumpAway(rb.get(), nullptr, 0.3f);
-                    int index = -1;
-                    for (size_t i = 0; i < fruitsArray.size(); ++i)
-                        if (fruitsArray[i] == rb->gameObject()->name()) index = static_cast<int>(i);
-                    ShowSlot(berryAni.get(), "fruits", index);
-                    ShowSlot(berryAni.get(), "fruits cut", index);
-                    PlayAnim(berryAni.get(), "2work", false);
-                    BerryAniMethod(engine::Bound(this, [this, action] {
-                        if (counterInt < 2) {
-                            counterInt++;
-                            CutBerryMethod(action, true);
-                        } else {
-                            NextStep(action, 0.3f);
-                        }
-                    }));
-                });
-                if (!pile) {
-                    received();
-                    return;
-                }
-                tween::Scale(pile, 0, 1);
-                tween::Jump(pile, Vector3(0, 0, -3), 0.6f, 1, 0.6f).OnComplete(received);
-            }), isJump);
-        }));
-    }));
+        ShowMoveHand(basket->position(), basket->position() + Vector3(0, -1, 0), 0.5f);
+        co_await OnCallback([this, basket](Resume r) { SpriteDownMethod(basket.get(), r); });
+        if (!basket) co_return;
+        HideMoveHand();
+        co_await OnCallback([this, basket, isJump](Resume r) { LanZiDongHua(basket.get(), r, isJump); });
+        if (!basket) co_return;
+        Sfx("common/drop_fruit");
+        if (Transform* pile = Child(basket.get(), "1")) {
+            tween::Scale(pile, 0, 1);
+            co_await tween::Jump(pile, Vector3(0, 0, -3), 0.6f, 1, 0.6f).Completed();
+            if (!basket) co_return;
+        }
+        ToolJumpAway(basket.get(), nullptr, 0.3f);
+        int index = -1;
+        for (size_t i = 0; i < fruitsArray.size(); ++i)
+            if (fruitsArray[i] == basket->gameObject()->name()) index = static_cast<int>(i);
+        ShowSlot(berryAni.get(), "fruits", index);
+        ShowSlot(berryAni.get(), "fruits cut", index);
+        PlayAnim(berryAni.get(), "2work", false);
+        co_await OnCallback([this](Resume r) { BerryAniMethod(r); });
+        if (counterInt >= 2) break;
+        counterInt++;
+        isJump = true;
+    }
+    NextStep(action, 0.3f);
 }
 
 void GameViewController::LanZiDongHua(Transform* tran, Action callBack, bool isJump) {
@@ -652,51 +648,51 @@ void GameViewController::AddBerryToBowlStart() {
     Show(bowl.get(), true);
     if (!pipeAni) return;
     ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] {
-        BerryTOBowl(engine::Bound(this, [this] {
+        StartCoroutine(BerryTOBowl(engine::Bound(this, [this] {
             Show(addToBowl.get(), false);
             Show(conveyorAni.get(), false);
             CutPineappleStart();
-        }));
+        })));
     }), 0.2f, true);
 }
 
-void GameViewController::BerryTOBowl(Action action) {
-    const int n = counterInt;
-    if (n < 0 || n >= static_cast<int>(fruitsArray.size()) || !bowl || !pipeAni) return;
-    const std::string f = fruitsArray[n];
-    SpriteLoaderBowl(f);
-    SetPipeSlots(n);
-    Transform* out = Child(addToBowl.get(), "Out/Fruit");
-    SetSprite(out, SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
-    ConveyorStar(0.1f);
-    engine::Ref<Transform> rout = out;
-    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, rout, f, n, action] {
-        if (!pipeAni) return;
+// The berry bowls, one after another (blueberry, grape, strawberry; the kiwi's
+// bowl comes later): each rides under the pipe, a tap opens the crank popup, and
+// once the crank has run the pipe fills it and it slides away. Then Next runs
+// `action`.
+engine::Routine GameViewController::BerryTOBowl(Action action) {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (true) {
+        const int n = counterInt;
+        if (n < 0 || n >= static_cast<int>(fruitsArray.size()) || !bowl || !pipeAni) co_return;
+        const std::string f = fruitsArray[n];
+        SpriteLoaderBowl(f);
+        SetPipeSlots(n);
+        engine::Ref<Transform> out = Child(addToBowl.get(), "Out/Fruit");
+        SetSprite(out.get(), SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
+        ConveyorStar(0.1f);
+        co_await tween::LocalMoveX(bowl.get(), 0, 1.2f).Completed();
+        if (!pipeAni) co_return;
         ConveyorStop();
-        SpriteClickMethod(Child(pipeAni->transform(), "On"), engine::Bound(this, [this, rout, f, n, action] {
-            OpenFruitPopup(f, engine::Bound(this, [this, rout, n, action] {
-                if (!pipeAni) return;
-                PlayAnim(pipeAni.get(), "2work", true);
-                pipeAni->timeScale = 2;
-                StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this, n, action] {
-                    PlayAnim(pipeAni.get(), "1standby", false);
-                    SlideToolAway(bowl.get(), Vector3(6, 0, -0.01f), engine::Bound(this, [this, n, action] {
-                        if (n > 2) {
-                            NextStep(action, 0.3f);
-                            return;
-                        }
-                        int next = n + 1;
-                        if (next == 2) next++;  // the kiwi's bowl comes later
-                        counterInt = next;
-                        Vector3 p = bowl->localPosition();
-                        bowl->localPosition(Vector3(-6, p.y, p.z));
-                        SprietNullBowl();
-                        BerryTOBowl(action);
-                    }));
-                })));
-            }));
-        }), false);
-    }));
+        co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(pipeAni->transform(), "On"), r, false); });
+        // By reference: see KiwiTOBowl.
+        co_await OnCallback([&f](Resume r) { OpenFruitPopup(f, r); });
+        if (!pipeAni) co_return;
+        PlayAnim(pipeAni.get(), "2work", true);
+        pipeAni->timeScale = 2;
+        co_await OnCallback([this, out](Resume r) { StartCoroutine(OutToBowl(out, bowl, r)); });
+        PlayAnim(pipeAni.get(), "1standby", false);
+        co_await OnCallback([this](Resume r) { SlideToolAway(bowl.get(), Vector3(6, 0, -0.01f), r); });
+        if (n > 2) break;
+        int next = n + 1;
+        if (next == 2) next++;  // the kiwi's bowl comes later
+        counterInt = next;
+        Vector3 p = bowl->localPosition();
+        bowl->localPosition(Vector3(-6, p.y, p.z));
+        SprietNullBowl();
+    }
+    NextStep(action, 0.3f);
 }
 
 // ---- pineapple ----------------------------------------------------------------------------------------
@@ -733,58 +729,51 @@ void GameViewController::OnPineappleToolHover(CollisionTriggerTool* tool) {
     Transform* fruit = Child(cutPineappleAni->transform(), "Fruit");
     if (auto* r = RendererOf(fruit)) r->enabled(true);
     if (auto* r = RendererOf(Child(fruit, "1"))) r->enabled(true);
-    Shake(fruit, engine::Bound(this, [this] { PullleaveWork(); }));
+    Shake(fruit, engine::Bound(this, [this] { StartCoroutine(PullleaveWork()); }));
 }
 
-void GameViewController::PullleaveWork() {
-    if (!pullleaveAni || !cutPineappleAni) return;
-    SpriteClickMethod(Child(pullleaveAni->transform(), "On"), engine::Bound(this, [this] {
-        if (!cutPineappleAni) return;
-        engine::Ref<Transform> leaves = Child(cutPineappleAni->transform(), "Fruit/1");
-        After(1, [leaves] { Show(leaves.get(), false); });
-        Sfx("common/drop_leave", 1);
-        PlayAnimThen(pullleaveAni.get(), "2work", engine::Bound(this, [this] {
-            if (!cutPineappleAni) return;
-            PlayAwardVo(false);
-            if (pullleaveAni) ToolJumpAway(pullleaveAni->transform(), nullptr, 0.3f);
-            Shake(Child(cutPineappleAni->transform(), "Fruit"), engine::Bound(this, [this] {
-                ObsDomoveInAndWait(bowl.get(), engine::Bound(this, [this] {
-                    if (!cutPineappleAni) return;
-                    Music("common/machine");
-                    tween::LocalMoveY(cutPineappleAni->transform(), -4, 0.9f).OnComplete(engine::Bound(this, [this] {
-                        StopMusic("common/machine");
-                        CutPineappleWork();
-                    }));
-                }), 0.2f, true);
-            }));
-        }));
-    }), false);
-}
-
-void GameViewController::CutPineappleWork() {
+// The pineapple on the machine: a tap on the puller pulls its leaves off, the bowl
+// comes under the machine, and a touch on the fruit cuts it into the bowl. Then
+// the kiwi follows.
+engine::Routine GameViewController::PullleaveWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (!pullleaveAni || !cutPineappleAni) co_return;
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(pullleaveAni->transform(), "On"), r, false); });
+    if (!cutPineappleAni) co_return;
+    engine::Ref<Transform> leaves = Child(cutPineappleAni->transform(), "Fruit/1");
+    After(1, [leaves] { Show(leaves.get(), false); });
+    Sfx("common/drop_leave", 1);
+    co_await OnCallback([this](Resume r) { PlayAnimThen(pullleaveAni.get(), "2work", r); });
+    if (!cutPineappleAni) co_return;
+    PlayAwardVo(false);
+    if (pullleaveAni) ToolJumpAway(pullleaveAni->transform(), nullptr, 0.3f);
+    co_await OnCallback([this](Resume r) { Shake(Child(cutPineappleAni->transform(), "Fruit"), r); });
+    co_await OnCallback([this](Resume r) { ObsDomoveInAndWait(bowl.get(), r, 0.2f, true); });
+    if (!cutPineappleAni) co_return;
+    Music("common/machine");
+    co_await tween::LocalMoveY(cutPineappleAni->transform(), -4, 0.9f).Completed();
+    StopMusic("common/machine");
+    // The cut.
+    if (!cutPineappleAni) co_return;
     Transform* machine = cutPineappleAni->transform();
-    Transform* out = Child(machine, "Out/Fruit");
-    SetSprite(out, SpriteLoader::LoadSprite("Make2/PineappleCut"));
-    Transform* fruit = Child(machine, "Fruit");
-    if (!fruit) return;
+    engine::Ref<Transform> out = Child(machine, "Out/Fruit");
+    SetSprite(out.get(), SpriteLoader::LoadSprite("Make2/PineappleCut"));
+    engine::Ref<Transform> fruit = Child(machine, "Fruit");
+    if (!fruit) co_return;
     ShowMoveHand(fruit->position(), fruit->position() + Vector3(0, -1, 0), 0.5f);
-    engine::Ref<Transform> rf = fruit, rout = out;
-    SpriteDownMethod(fruit, engine::Bound(this, [this, rf, rout] {
-        HideMoveHand();
-        Show(rf.get(), false);
-        PlayAnim(cutPineappleAni.get(), "2work", false);
-        StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this] {
-            if (!cutPineappleAni) return;
-            ToolDownTopAway(cutPineappleAni->transform(), engine::Bound(this, [this] {
-                PlayAwardVo(false);
-                DoubleJump(bowl.get(), engine::Bound(this, [this] {
-                    Show(cutPineapple.get(), false);
-                    Show(bowl.get(), false);
-                    StartCoroutine(CutKiwiStart());
-                }));
-            }), 0.1f, true);
-        })));
-    }));
+    co_await OnCallback([this, fruit](Resume r) { SpriteDownMethod(fruit.get(), r); });
+    HideMoveHand();
+    Show(fruit.get(), false);
+    PlayAnim(cutPineappleAni.get(), "2work", false);
+    co_await OnCallback([this, out](Resume r) { StartCoroutine(OutToBowl(out, bowl, r)); });
+    if (!cutPineappleAni) co_return;
+    co_await OnCallback([this](Resume r) { ToolDownTopAway(cutPineappleAni->transform(), r, 0.1f, true); });
+    PlayAwardVo(false);
+    co_await OnCallback([this](Resume r) { DoubleJump(bowl.get(), r); });
+    Show(cutPineapple.get(), false);
+    Show(bowl.get(), false);
+    co_await CutKiwiStart();
 }
 
 // ---- kiwi ---------------------------------------------------------------------------------------------------
@@ -828,55 +817,51 @@ engine::Routine GameViewController::CutKiwiStart() {
     co_await OnCallback([this](Resume r) { StartCoroutine(Capture_wave(r)); });
     Show(bgTransportAni.get(), false);
     Show(basket.get(), false);
-    WaterPipeWork();
+    co_await WaterPipeWork();
 }
 
-void GameViewController::WaterPipeWork() {
-    if (!waterPipeAni) return;
-    ToolTopDownIn(waterPipeAni->transform(), engine::Bound(this, [this] {
-        if (!waterPipeAni) return;
-        Sfx("vocal/48");
-        SpriteClickMethod(Child(waterPipeAni->transform(), "On"), engine::Bound(this, [this] {
-            auto opened = engine::Bound(this, [this] {
-                if (!waterPipeAni) return;
-                PlayAnimThen(waterPipeAni.get(), "2work", engine::Bound(this, [this] {
-                    if (!waterPipeAni || !washAni) return;
-                    Show(Child(waterPipeAni->transform(), "Water"), true);
-                    ShakeEffect(waterPipeAni->transform(), 3);
-                    Music("common/add_water");
-                    engine::Sprite* wet = SpriteLoader::LoadSprite("Make2/KiwiFruitWash");
-                    for (int k = 1; k <= 10; ++k) {
-                        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
-                        if (!kiwi) continue;
-                        SetSprite(kiwi, wet);
-                        Shake(kiwi);
-                        ShakeEffect(kiwi, 20);
-                    }
-                    washAni->Play("2work", 1, engine::Bound(this, [this] {
-                        if (!washAni) return;
-                        PlayOneselfParticle(washAni->transform(), "P", Vector3(0, 0, 0));
-                        Show(Child(waterPipeAni->transform(), "Water"), false);
-                        StopMusic("common/add_water");
-                        PlayAwardVo(false);
-                        WashWork();
-                    }));
-                }));
-            });
-            auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr);
-            if (!popup) {
-                engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
-                opened();
-                return;
-            }
-            popup->onCloseEvent.AddListener(opened);
-            // The washing pours water: the popup's own picture (milk in the template) shows water too.
-            for (auto [path, picture] : {std::pair{"Container/FillImage", "Water"}, std::pair{"Container/Bg", "ui3"},
-                                         std::pair{"Container/Fruit", "Make2/IcePop/WashWater"}})
-                if (Transform* img = popup->transform()->Find(path))
-                    if (auto* image = img->gameObject()->GetComponent<engine::Image>())
-                        image->sprite(SpriteLoader::LoadSprite(picture));
-        }), false);
-    }), 0.1f, 2, true);
+// The tap drops in; its tap opens the crank popup, and once the crank has run
+// the water pours and the basin wets the kiwis.
+engine::Routine GameViewController::WaterPipeWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    if (!waterPipeAni) co_return;
+    co_await OnCallback([this](Resume r) { ToolTopDownIn(waterPipeAni->transform(), r, 0.1f, 2, true); });
+    if (!waterPipeAni) co_return;
+    Sfx("vocal/48");
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(waterPipeAni->transform(), "On"), r, false); });
+    if (auto* popup = BasePopUp::Show<SlideRoundPopUp>("WaterRoundPopUp", nullptr)) {
+        // The washing pours water: the popup's own picture (milk in the template) shows water too.
+        for (auto [path, picture] : {std::pair{"Container/FillImage", "Water"}, std::pair{"Container/Bg", "ui3"},
+                                     std::pair{"Container/Fruit", "Make2/IcePop/WashWater"}})
+            if (Transform* img = popup->transform()->Find(path))
+                if (auto* image = img->gameObject()->GetComponent<engine::Image>())
+                    image->sprite(SpriteLoader::LoadSprite(picture));
+        co_await OnCallback([popup](Resume r) { popup->onCloseEvent.AddListener(r); });
+    } else {
+        engine::Debug::LogWarning("Level2.GameViewController: no popup \"WaterRoundPopUp\"");
+    }
+    if (!waterPipeAni) co_return;
+    co_await OnCallback([this](Resume r) { PlayAnimThen(waterPipeAni.get(), "2work", r); });
+    if (!waterPipeAni || !washAni) co_return;
+    Show(Child(waterPipeAni->transform(), "Water"), true);
+    ShakeEffect(waterPipeAni->transform(), 3);
+    Music("common/add_water");
+    engine::Sprite* wet = SpriteLoader::LoadSprite("Make2/KiwiFruitWash");
+    for (int k = 1; k <= 10; ++k) {
+        Transform* kiwi = Child(washAni->transform(), std::to_string(k));
+        if (!kiwi) continue;
+        SetSprite(kiwi, wet);
+        Shake(kiwi);
+        ShakeEffect(kiwi, 20);
+    }
+    co_await OnCallback([this](Resume r) { washAni->Play("2work", 1, r); });
+    if (!washAni) co_return;
+    PlayOneselfParticle(washAni->transform(), "P", Vector3(0, 0, 0));
+    if (waterPipeAni) Show(Child(waterPipeAni->transform(), "Water"), false);
+    StopMusic("common/add_water");
+    PlayAwardVo(false);
+    WashWork();
 }
 
 void GameViewController::WashWork() {
@@ -938,67 +923,59 @@ void GameViewController::PeelStart() {
     if (!peelAni) return;
     Show(peelAni->transform(), true);
     if (!bgTransportAni) {
-        PeelWork();
+        StartCoroutine(PeelWork());
         return;
     }
     Show(bgTransportAni->transform(), true);
-    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] { PeelWork(); }));
-}
-
-void GameViewController::PeelWork() {
-    Transform* kiwi = Child(peelAni->transform(), std::to_string(counterInt));
-    if (!kiwi) return;
-    BgTransportStar(0.1f);
-    tween::LocalMoveX(kiwi, 0, 1.2f).OnComplete(engine::Bound(this, [this] {
-        if (!peelAni) return;
-        BgTransportStop();
-        SpriteClickMethod(Child(peelAni->transform(), "On"), engine::Bound(this, [this] {
-            if (!peelAni) return;
-            Sfx("common/insert", 0.3f);
-            peelAni->Play("2_needle", 1);
-            tween::Scale(container.get(), 1.5f, 0.9f).OnComplete(engine::Bound(this, [this] { PeelWork2(); }));
-        }), false);
+    tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] {
+        StartCoroutine(PeelWork());
     }));
 }
 
-void GameViewController::PeelWork2() {
-    Transform* on2 = Child(peelAni->transform(), "On2");
-    if (!on2) return;
-    ShowMoveHand(on2->position() + Vector3(0, 1, 0), on2->position() + Vector3(0, -1, 0), 0.5f);
-    SpriteDownMethod(on2, engine::Bound(this, [this] {
-        if (!peelAni) return;
-        HideMoveHand();
+// The three kiwis, one after another: each rides to the peeler, a tap inserts
+// the needle while the view zooms in, a touch runs the knife, and the peeled kiwi
+// rides off as the view zooms out. Then Next, and the kiwis are cut.
+engine::Routine GameViewController::PeelWork() {
+    using engine::OnCallback;
+    using engine::Resume;
+    while (true) {
+        if (!peelAni) co_return;
         engine::Ref<Transform> kiwi = Child(peelAni->transform(), std::to_string(counterInt));
+        if (!kiwi) co_return;
+        BgTransportStar(0.1f);
+        co_await tween::LocalMoveX(kiwi.get(), 0, 1.2f).Completed();
+        if (!peelAni) co_return;
+        BgTransportStop();
+        co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(peelAni->transform(), "On"), r, false); });
+        if (!peelAni) co_return;
+        Sfx("common/insert", 0.3f);
+        peelAni->Play("2_needle", 1);
+        co_await tween::Scale(container.get(), 1.5f, 0.9f).Completed();
+        Transform* on2 = peelAni ? Child(peelAni->transform(), "On2") : nullptr;
+        if (!on2) co_return;
+        ShowMoveHand(on2->position() + Vector3(0, 1, 0), on2->position() + Vector3(0, -1, 0), 0.5f);
+        co_await OnCallback([this, on2](Resume r) { SpriteDownMethod(on2, r); });
+        if (!peelAni) co_return;
+        HideMoveHand();
+        kiwi = Child(peelAni->transform(), std::to_string(counterInt));
         SetSprite(kiwi.get(), SpriteLoader::LoadSprite("Make2/Kiwi2"));
         Music("common/machine_cut");
-        peelAni->Play("3_knife", 1, engine::Bound(this, [this, kiwi] {
-            if (!peelAni) return;
-            StopMusic("common/machine_cut");
-            peelAni->Play("1_standby", 0);
-            PlayAwardVo(false);
-            Shake(kiwi.get(), engine::Bound(this, [this, kiwi] {
-                if (!kiwi) return;
-                tween::Scale(container.get(), 1, 0.9f);
-                tween::LocalMoveX(kiwi.get(), 6, 0.9f).SetDelay(0.6f).OnComplete(engine::Bound(this, [this] {
-                    if (counterInt < 3) {
-                        counterInt++;
-                        PeelWork();
-                        return;
-                    }
-                    NextStep(engine::Bound(this, [this] {
-                        Show(cutKiwi.get(), false);
-                        if (!bgTransportAni) {
-                            CutPeelKiwi();
-                            return;
-                        }
-                        tween::LocalMoveY(bgTransportAni->transform(), 1, 0).OnComplete(engine::Bound(this, [this] {
-                            CutPeelKiwi();
-                        }));
-                    }), 0.3f);
-                }));
-            }));
-        }));
-    }));
+        co_await OnCallback([this](Resume r) { peelAni->Play("3_knife", 1, r); });
+        if (!peelAni) co_return;
+        StopMusic("common/machine_cut");
+        peelAni->Play("1_standby", 0);
+        PlayAwardVo(false);
+        co_await OnCallback([this, kiwi](Resume r) { Shake(kiwi.get(), r); });
+        if (!kiwi) co_return;
+        tween::Scale(container.get(), 1, 0.9f);
+        co_await tween::LocalMoveX(kiwi.get(), 6, 0.9f).SetDelay(0.6f).Completed();
+        if (counterInt >= 3) break;
+        counterInt++;
+    }
+    co_await OnCallback([this](Resume r) { NextStep(r, 0.3f); });
+    Show(cutKiwi.get(), false);
+    if (bgTransportAni) co_await tween::LocalMoveY(bgTransportAni->transform(), 1, 0).Completed();
+    CutPeelKiwi();
 }
 
 void GameViewController::CutPeelKiwi() {
@@ -1012,7 +989,7 @@ void GameViewController::CutPeelKiwi() {
     ShowSlot(berryAni.get(), "fruits", -1);
     ShowSlot(berryAni.get(), "fruits cut", -1);
     ObsDomoveInAndWait(berryAni->transform(), engine::Bound(this, [this] {
-        CutBerryMethod(engine::Bound(this, [this] {
+        StartCoroutine(CutBerryMethod(engine::Bound(this, [this] {
             Show(cutBerry.get(), false);
             Show(bgTransportAni.get(), false);
             Show(addToBowl.get(), true);
@@ -1021,45 +998,44 @@ void GameViewController::CutPeelKiwi() {
                 if (!pipeAni) return;
                 Show(bowl.get(), true);
                 counterInt = 2;
-                ObsDomoveInAndWait(pipeAni->transform(), engine::Bound(this, [this] { KiwiTOBowl(); }), 0.2f,
-                                         true);
+                ObsDomoveInAndWait(pipeAni->transform(),
+                                   engine::Bound(this, [this] { StartCoroutine(KiwiTOBowl()); }), 0.2f, true);
             }));
-        }), false);
+        }), false));
     }), 0.2f, true);
 }
 
-void GameViewController::KiwiTOBowl() {
+// The bowl, dressed for kiwi, rides under the pipe; a tap opens the crank popup,
+// and once the crank has run the pipe fills the bowl and the fruit fridge follows.
+engine::Routine GameViewController::KiwiTOBowl() {
+    using engine::OnCallback;
+    using engine::Resume;
     const std::string f = fruitsArray[2];
     SpriteLoaderBowl(f);
     SetPipeSlots(counterInt);
-    Transform* out = Child(addToBowl.get(), "Out/Fruit");
-    SetSprite(out, SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
+    engine::Ref<Transform> out = Child(addToBowl.get(), "Out/Fruit");
+    SetSprite(out.get(), SpriteLoader::LoadSprite("Make2/" + f + "Cut"));
     ConveyorStar(0.1f);
     SprietNullBowl();
-    engine::Ref<Transform> rout = out;
-    tween::LocalMoveX(bowl.get(), 0, 1.2f).OnComplete(engine::Bound(this, [this, rout, f] {
-        if (!pipeAni) return;
-        ConveyorStop();
-        SpriteClickMethod(Child(pipeAni->transform(), "On"), engine::Bound(this, [this, rout, f] {
-            OpenFruitPopup(f, engine::Bound(this, [this, rout] {
-                if (!pipeAni) return;
-                PlayAnim(pipeAni.get(), "2work", true);
-                pipeAni->timeScale = 4;
-                StartCoroutine(OutToBowl(rout, bowl, engine::Bound(this, [this] {
-                    if (!pipeAni) return;
-                    PlayAnim(pipeAni.get(), "1standby", false);
-                    ObMoveAway(pipeAni->transform(), 0.2f, engine::Bound(this, [this] {
-                        DoubleJump(bowl.get(), engine::Bound(this, [this] {
-                            tween::LocalMoveX(bowl.get(), -6, 0);
-                            Show(cutKiwi.get(), false);
-                            Show(addToBowl.get(), false);
-                            IceFruitStart();
-                        }));
-                    }));
-                })));
-            }));
-        }), false);
-    }));
+    co_await tween::LocalMoveX(bowl.get(), 0, 1.2f).Completed();
+    if (!pipeAni) co_return;
+    ConveyorStop();
+    co_await OnCallback([this](Resume r) { SpriteClickMethod(Child(pipeAni->transform(), "On"), r, false); });
+    // By reference: a capture with a destructor (the string) in a co_await's own
+    // expression is freed twice by the compiler we build with.
+    co_await OnCallback([&f](Resume r) { OpenFruitPopup(f, r); });
+    if (!pipeAni) co_return;
+    PlayAnim(pipeAni.get(), "2work", true);
+    pipeAni->timeScale = 4;
+    co_await OnCallback([this, out](Resume r) { StartCoroutine(OutToBowl(out, bowl, r)); });
+    if (!pipeAni) co_return;
+    PlayAnim(pipeAni.get(), "1standby", false);
+    co_await OnCallback([this](Resume r) { ObMoveAway(pipeAni->transform(), 0.2f, r); });
+    co_await OnCallback([this](Resume r) { DoubleJump(bowl.get(), r); });
+    tween::LocalMoveX(bowl.get(), -6, 0);
+    Show(cutKiwi.get(), false);
+    Show(addToBowl.get(), false);
+    IceFruitStart();
 }
 
 }  // namespace game::Level2

@@ -1,0 +1,72 @@
+// The shop as a child sees it: the three customers come one after another, and
+// each is the child drawn at the table on its turn, not one seen through another;
+// the ice pop a customer has eaten leaves nothing on the customer's face.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/testing/Harness.h"
+#include "game/gameview/BaseGameViewController.h"
+#include "tests/play/FinaleCases.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+#include "tests/play/RecipeTells.h"
+
+namespace {
+
+using engine::GameObject;
+
+// The pieces of an eaten ice pop a customer can show.
+std::string PiecesShown(GameObject* customer) {
+    std::string shown;
+    auto* sk = customer->GetComponent<engine::SkeletonComponent>();
+    for (const char* slot : {"Z_0", "popsicle", "fruit"})
+        if (engine::SkeletonSlot* s = sk ? sk->skeleton().FindSlot(slot) : nullptr; s && s->attachment())
+            shown += std::string(" ") + slot;
+    return shown;
+}
+
+class ShopCustomersTest : public ::testing::TestWithParam<play::FinaleCase> {};
+
+TEST_P(ShopCustomersTest, EachCustomerIsTheOneDrawnOnItsTurnAndLeavesNothingBehind) {
+    const play::FinaleCase c = GetParam();
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene(c.scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    c.startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, c.scene);
+    auto* view = gv->GetComponent<game::BaseGameViewController>();
+    ASSERT_NE(view, nullptr);
+    auto customer = [&](int n) { return gv->transform()->Find("NPCAni/NPC" + std::to_string(n))->gameObject(); };
+    for (int n = 1; n <= 3; ++n) {
+        // While customer n eats, it is the child seen where it stands; no other customer is drawn.
+        ASSERT_TRUE(driver.PlayUntil([&] {
+            return view->npc && view->npc->gameObject() == customer(n) && PiecesShown(customer(n)) != "";
+        }, 400)) << c.scene << " customer " << n << play::Errors(h);
+        GameObject* who = customer(n);
+        EXPECT_EQ(play::WhyNotDrawnAt(h, who, h.ScreenPointOf(who)), "") << c.scene << " customer " << n;
+        for (int other = 1; other <= 3; ++other)
+            if (other != n)
+                EXPECT_FALSE(customer(other)->activeInHierarchy()) << c.scene << ": customer " << other
+                                                                  << " is drawn on customer " << n << "'s turn";
+        // Once it has paid, the eaten ice pop is gone from its face.
+        ASSERT_TRUE(driver.PlayUntil([&] { return view->counterInt != n || view->conutCoinStr >= 3 * n; }, 400))
+            << c.scene << " customer " << n;
+        EXPECT_EQ(PiecesShown(who), "") << c.scene << " customer " << n << " after paying";
+    }
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+// The recipes that end in the shop.
+INSTANTIATE_TEST_SUITE_P(Recipes, ShopCustomersTest,
+                         ::testing::Values(play::AllFinales()[0], play::AllFinales()[2], play::AllFinales()[4]),
+                         play::FinaleName);
+
+}  // namespace
