@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
@@ -164,6 +165,62 @@ TEST_F(Level6Scoop, EachScoopCarriedToTheGlassLiesInTheGlass) {
         const engine::Vector3 p = scoop->transform()->position();
         EXPECT_LT(std::fabs(p.x - b.center.x), 0.15f * b.size().x) << "the scoop lies off the glass's middle";
         EXPECT_LT(std::fabs(p.y - b.center.y), 0.45f * b.size().y) << "the scoop lies at the glass's edge";
+    }
+}
+
+// The child's way at the packs: the tool dropped on the pack's middle and let go,
+// then picked up again and stroked down and up the pack, on phones of other
+// shapes too. Each stroke empties the pack a little, and a pack left before it is
+// empty gets its hint back.
+TEST_F(Level6Scoop, StrokesAlongThePackEmptyItAndTheHintComesBackWhenLetGoEarly) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case sc : {Case{768, 1136}, Case{640, 1136}, Case{900, 1136}}) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        engine::Screen::SetSize(sc.w, sc.h);
+        h.LoadScene("Level6");
+        view()->currentStep = View::MakeStep::Step9Shovel;
+        tool = CupPlayer::Tool("ShovelTool2");
+        ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()) &&
+                                               HandShown(); }, 15));
+        auto* pack = Pack(1);
+        auto* image = pack->GetComponent<engine::Image>();
+        engine::Vector3 c[4];
+        engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(c);
+        const engine::Vector2 top = h.WorldToScreen(c[1]), bottom = h.WorldToScreen(c[0]);
+        const float height = top.y - bottom.y;
+        const engine::Vector2 middle = h.ScreenPointOf(pack);
+        engine::Vector2 from = h.ScreenPointOf(tool);
+        h.TouchDown(from);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(from, middle, i / 30.0f));
+            h.Step();
+        }
+        h.TouchUp(middle);
+        h.RunFor(1.0f);
+        ASSERT_EQ(view()->shovelCount, 1);
+        EXPECT_TRUE(HandShown()) << "the pack was left before it was empty and the hint did not come back";
+        // Picked up again where it lies, and stroked down the pack and back up.
+        float fill = image->fillAmount();
+        int emptied = 0;
+        from = h.ScreenPointOf(tool);
+        h.TouchDown(from);
+        h.Step();
+        for (int stroke = 0; stroke < 8 && view()->shovelCount == 1; ++stroke) {
+            for (int i = 0; i <= 40; ++i) {
+                const float t = (stroke % 2 ? i : 40 - i) / 40.0f;
+                h.TouchMove(engine::Vector2(middle.x, bottom.y + height * (0.15f + 0.7f * t)));
+                h.Step();
+            }
+            if (view()->shovelCount == 1 && image->fillAmount() < fill - 0.05f) ++emptied;
+            fill = image->fillAmount();
+        }
+        h.TouchUp(h.ScreenPointOf(tool));
+        h.Step();
+        EXPECT_EQ(view()->shovelCount, 2) << "eight strokes along the pack did not empty it";
+        EXPECT_GE(emptied, 1) << "the pack did not visibly empty stroke by stroke";
     }
 }
 
