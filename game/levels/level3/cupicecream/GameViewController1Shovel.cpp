@@ -23,11 +23,13 @@ void SetWhite(Transform* t, float alpha) {
     if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
 }
 
-// A scoop bar's scroll value: its handle slides along the bar's sliding area.
+// A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
+// from the top of the bar's sliding area down to its bottom, so that it rides on
+// the pack's cut edge as the pack empties from the top.
 void SetBarValue(Transform* bar, float value) {
     Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
     if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
-        float v = std::clamp(value, 0.0f, 1.0f);
+        float v = 1.0f - std::clamp(value, 0.0f, 1.0f);
         rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
         rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
     }

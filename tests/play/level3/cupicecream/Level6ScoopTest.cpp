@@ -1,7 +1,8 @@
 // The cup ice cream's three scoop packs: the hint picks the scoop tool up and
 // strokes it along the pack; each pack looks empty only once it is full, the next
 // pack keeps its stick until it is stroked, and the tool let go over a pack is
-// drawn over it; then each scoop carried to the glass lies in the glass.
+// drawn over it; the scoop lifted off a pack rides on its cut edge; a pack let go
+// early gets its hint back; then each scoop carried to the glass lies in the glass.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -222,6 +223,39 @@ TEST_F(Level6Scoop, StrokesAlongThePackEmptyItAndTheHintComesBackWhenLetGoEarly)
         EXPECT_EQ(view()->shovelCount, 2) << "eight strokes along the pack did not empty it";
         EXPECT_GE(emptied, 1) << "the pack did not visibly empty stroke by stroke";
     }
+}
+
+// While a pack is stroked the scoop lifted off it rides on the pack's cut edge,
+// going down with it: it never floats apart above the pack nor sinks into it.
+TEST_F(Level6Scoop, TheLiftedScoopRidesOnThePacksCut) {
+    auto* pack = Pack(1);
+    auto* image = pack->GetComponent<engine::Image>();
+    auto* scoop = engine::ComponentCast<engine::RectTransform>(pack->transform()->Find("Sliding Area/Handle"));
+    ASSERT_TRUE(image && scoop);
+    engine::Vector3 p[4], s[4];
+    engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(p);
+    const engine::Vector2 centre = h.ScreenPointOf(pack);
+    const engine::Vector2 from = h.ScreenPointOf(tool);
+    h.TouchDown(from);
+    h.Step();
+    for (int i = 1; i <= 30; ++i) {
+        h.TouchMove(engine::Vector2::Lerp(from, centre, i / 30.0f));
+        h.Step();
+    }
+    int checked = 0;
+    for (int f = 0; f < 10 * 60 && view()->shovelCount == 1; ++f) {
+        h.TouchMove(centre + engine::Vector2(0, 80 * std::sin(f * 0.4f)));
+        h.Step();
+        if (view()->shovelCount != 1 || !scoop->gameObject()->activeInHierarchy()) continue;
+        const float cut = p[0].y + (p[1].y - p[0].y) * image->fillAmount();
+        scoop->GetWorldCorners(s);
+        ASSERT_LE(s[0].y, cut + 0.01f) << "the scoop floats above the pack after " << view()->shovelNum * 100 << " strokes";
+        ASSERT_GE(s[1].y, cut - 0.01f) << "the scoop sinks into the pack after " << view()->shovelNum * 100 << " strokes";
+        ++checked;
+    }
+    h.TouchUp(centre);
+    EXPECT_EQ(view()->shovelCount, 2);
+    EXPECT_GT(checked, 50);
 }
 
 }  // namespace
