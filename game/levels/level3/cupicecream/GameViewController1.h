@@ -187,9 +187,8 @@ private:
     void ShovelToolStart();
     void ShovelToolEnd();
     void ShovelStart();
-    void ShovelTool2Start();
+    void ShovelTool2Start() {}
     void ShovelTool2End();
-    void FitBarTargets();
     void StartCup();
 
     engine::Routine Frosting(int n);

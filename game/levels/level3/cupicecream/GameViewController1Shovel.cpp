@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/Collider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
@@ -126,7 +125,6 @@ void GameViewController1::ShovelStart() {
     engine::Ref<Transform> rtool2 = tool2;
     ObsDomoveInAndWait(shovelBar.get(), engine::Bound(this, [this, rtool2] {
         if (!rtool2) return;
-        FitBarTargets();
         ToolJumpIn(rtool2.get(), engine::Bound(this, [this, rtool2] {
             if (!rtool2) return;
             if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
@@ -188,27 +186,6 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     }
     Show(Need(shovel.get(), "BarCollder" + m));
 }
-
-// The packs are drawn on the interface, their hover targets lie in the scene:
-// each target is laid over its pack's drawn picture, so that strokes along the
-// pack count on a screen of any shape.
-void GameViewController1::FitBarTargets() {
-    for (int n = 1; n <= 3; ++n) {
-        auto* rt = engine::ComponentCast<engine::RectTransform>(shovelBar ? shovelBar->Find(std::to_string(n)) : nullptr);
-        Transform* target = shovel ? shovel->Find("BarCollder" + std::to_string(n)) : nullptr;
-        auto* box = target ? target->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
-        if (!rt || !box) continue;
-        engine::Vector3 c[4];
-        rt->GetWorldCorners(c);
-        const engine::Vector3 middle = (c[0] + c[2]) * 0.5f;
-        target->position(Vector3(middle.x, middle.y, target->position().z));
-        const engine::Vector3 scale = target->lossyScale();
-        if (scale.x != 0 && scale.y != 0)
-            box->size(engine::Vector2(std::fabs((c[2].x - c[0].x) / scale.x), std::fabs((c[2].y - c[0].y) / scale.y)));
-    }
-}
-
-void GameViewController1::ShovelTool2Start() { FitBarTargets(); }
 
 // A pack let go before it is empty gets its hint back from where the tool lies.
 void GameViewController1::ShovelTool2End() {

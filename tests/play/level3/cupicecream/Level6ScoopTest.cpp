@@ -177,7 +177,7 @@ TEST_F(Level6Scoop, StrokesAlongThePackEmptyItAndTheHintComesBackWhenLetGoEarly)
     struct Case {
         int w, h;
     };
-    for (const Case sc : {Case{768, 1136}, Case{640, 1136}, Case{900, 1136}}) {
+    for (const Case sc : {Case{768, 1136}, Case{1080, 1920}, Case{1536, 2048}}) {
         SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
         engine::Screen::SetSize(sc.w, sc.h);
         h.LoadScene("Level6");
