@@ -77,6 +77,8 @@ void GameViewController1::ShovelToolStart() {
 
 void GameViewController1::ShovelToolEnd() {
     if (stir) tween::Kill(stir->gameObject());
+    // The swirl shows the stirring while the spoon is held; let go, the cup is seen whole.
+    Hide(stir ? stir->Find("Swirl") : nullptr);
 }
 
 void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
