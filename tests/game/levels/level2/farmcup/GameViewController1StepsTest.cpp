@@ -3,6 +3,8 @@
 // flavour, decorations that come and go, the freezer, the package and the eat hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/Skeleton.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/gameview/ProgressIndicator.h"
@@ -125,6 +127,78 @@ TEST(Level2GameViewController1StepsTest, TheConeHandleShowsTapRingsWhileItWaits)
         EXPECT_TRUE(s.Shown(rings)) << cone;
         ASSERT_TRUE(s.TapArmed(handle, 40)) << cone;
         EXPECT_FALSE(s.Shown(rings)) << cone;
+    }
+}
+
+// The cone mouth beats "tap, tap" and then rests: its rings pop one at a time and
+// go out, the mouth dips with each pop, and a still moment follows, so nothing
+// on it reads as a press to hold. The tap leaves the mouth at its own size.
+TEST(Level2GameViewController1StepsTest, TheConeMouthBeatsTapsWithRestsBetween) {
+    FarmCup s(Step::Step4EggTube);
+    ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
+    const std::string handle = "Make/EggTube/ConeMachine/On";
+    ASSERT_TRUE(s.Until([&] { return s.Armed(handle); }, 40));
+    engine::Transform* mouth = s.Find(handle)->transform();
+    const float rest = mouth->localScale().x;
+    int pops = 0, quiet = 0, longestQuiet = 0, dips = 0;
+    bool wasLit = false, wasDipped = false;
+    for (int frame = 0; frame < 150; ++frame) {
+        s.h.Step(1);
+        const bool lit = s.Shown(handle + "/Rings/1") || s.Shown(handle + "/Rings/2");
+        if (s.Shown(handle + "/Rings/1") && !wasLit) ++pops;
+        wasLit = s.Shown(handle + "/Rings/1");
+        quiet = lit ? 0 : quiet + 1;
+        longestQuiet = std::max(longestQuiet, quiet);
+        const bool dipped = mouth->localScale().x < rest * 0.95f;
+        if (dipped && !wasDipped) ++dips;
+        wasDipped = dipped;
+    }
+    EXPECT_GE(pops, 2);
+    EXPECT_GE(dips, 4);                 // one dip for each ring's pop
+    EXPECT_GE(longestQuiet, 30);        // a rest of half a second and more
+    ASSERT_TRUE(s.TapArmed(handle, 5));
+    EXPECT_FLOAT_EQ(mouth->localScale().x, rest);
+    EXPECT_FALSE(s.Shown(handle + "/Rings/1"));
+}
+
+// Opening the jar's lever pours its milk out (its level falls); the tank's milk
+// button fills it, the flavour tops it up, and the red tap drains it again.
+TEST(Level2GameViewController1StepsTest, MilkLevelsRiseAndFallWithTheirTaps) {
+    auto milk = [](engine::SkeletonComponent* sk) {
+        engine::SkeletonBone* b = sk ? sk->skeleton().FindBone("milk") : nullptr;
+        return b ? b->local.scaleY : -1.0f;
+    };
+    {
+        FarmCup s(Step::Step5AddMilk);
+        ASSERT_TRUE(s.TapArmed("Make/AddMilk/JarMilk/On"));
+        ASSERT_TRUE(s.TurnPopup());
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/AddMilk/Jar/On"); }, 20));
+        EXPECT_GT(milk(s.vc->jarAni.get()), 0.9f);
+        ASSERT_TRUE(s.TapArmed("Make/AddMilk/Jar/On"));
+        s.h.RunFor(1.0f);
+        EXPECT_LT(milk(s.vc->jarAni.get()), 0.9f);  // pouring as the jar tips
+        s.h.RunFor(2.5f);
+        EXPECT_LT(milk(s.vc->jarAni.get()), 0.1f);
+    }
+    {
+        FarmCup s(Step::Step9Stir2);
+        engine::SkeletonComponent* tank = s.vc->stir2Ani.get();
+        EXPECT_GE(milk(tank), 0.0f);
+        EXPECT_LT(milk(tank), 0.1f);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
+        s.h.RunFor(2.5f);
+        EXPECT_GT(milk(tank), 0.5f);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
+        ASSERT_TRUE(s.TurnPopup());
+        ASSERT_TRUE(s.DragTool("SugarTool", "Make/Stir2/Stir2Machine/SugarTarget"));
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Blender/On"); }, 30));
+        EXPECT_GT(milk(tank), 0.7f);
+        s.h.Hold(s.Find("Make/Stir2/Blender/On"), 6.0f);
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Stir2Machine/On3"); }, 10));
+        EXPECT_GT(milk(tank), 0.7f);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On3"));
+        s.h.RunFor(2.5f);
+        EXPECT_LT(milk(tank), 0.1f);
     }
 }
 
