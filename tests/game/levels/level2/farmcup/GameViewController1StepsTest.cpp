@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/anim/Skeleton.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -199,6 +200,37 @@ TEST(Level2GameViewController1StepsTest, MilkLevelsRiseAndFallWithTheirTaps) {
         ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On3"));
         s.h.RunFor(2.5f);
         EXPECT_LT(milk(tank), 0.1f);
+    }
+}
+
+// A stream falls onto what it fills: the cooking pipe's milk over the pot, the
+// sugar bag's sugar over the heap that grows in the tank, all the while it pours.
+TEST(Level2GameViewController1StepsTest, StreamsFallOntoWhatTheyFill) {
+    auto playing = [](engine::GameObject* g) {
+        auto* ps = g ? g->GetComponent<engine::ParticleSystem>() : nullptr;
+        return ps && ps->isPlaying();
+    };
+    {
+        FarmCup s(Step::Step6Cook);
+        engine::GameObject* stream = s.Find("Make/Cook/CookPipe/P");
+        ASSERT_TRUE(s.TapArmed("Make/Cook/CookPipe/On"));
+        ASSERT_TRUE(s.TurnPopup());
+        ASSERT_TRUE(s.Until([&] { return playing(stream); }, 10));
+        EXPECT_NEAR(stream->transform()->position().x, s.Find("Make/Cook/Pot")->transform()->position().x, 0.4f);
+    }
+    {
+        FarmCup s(Step::Step9Stir2);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
+        ASSERT_TRUE(s.TurnPopup());
+        engine::GameObject* stream = s.Ui("Tools/SugarTool/P");
+        ASSERT_TRUE(s.DragTool("SugarTool", "Make/Stir2/Stir2Machine/SugarTarget"));
+        ASSERT_TRUE(s.Until([&] { return playing(stream); }, 10));
+        const float heap = s.Find("Make/Stir2/Stir2Machine/Sugar")->transform()->position().x;
+        for (int frame = 0; frame < 180 && playing(stream); frame += 10) {
+            EXPECT_NEAR(stream->transform()->position().x, heap, 0.5f) << frame;
+            s.h.Step(10);
+        }
     }
 }
 
