@@ -115,6 +115,9 @@ TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     s.h.RunFor(3);
     EXPECT_EQ(Heard(s, "sound/cone"), (std::vector<std::string>{"sound/cone1", "sound/cone2", "sound/cone3"}));
     EXPECT_EQ(s.vc->eggTubeCount, 3);
+    // The three stand in the row beside the machine; none is left in its clamp.
+    for (const char* n : {"1", "2", "3"}) EXPECT_TRUE(s.Shown(std::string("Make/EggTube/Made/") + n)) << n;
+    EXPECT_FALSE(s.Shown("Make/EggTube/ConeClip/Cone"));
 }
 
 // The handle takes taps, not a held press: while it waits for each cone, tap
@@ -231,6 +234,23 @@ TEST(Level2GameViewController1StepsTest, StreamsFallOntoWhatTheyFill) {
             EXPECT_NEAR(stream->transform()->position().x, heap, 0.5f) << frame;
             s.h.Step(10);
         }
+    }
+}
+
+// The egg box and the milk can loaded onto the egg truck ride inside its body,
+// not sticking up above its roof or hanging below it.
+TEST(Level2GameViewController1StepsTest, TheTruckLoadsRideInsideItsBody) {
+    FarmCup s(Step::Step2CowWork);
+    engine::GameObject* car = s.Find("Make/Car");
+    car->SetActive(true);
+    for (const char* load : {"BoxEgg", "Milk"}) s.Find(std::string("Make/Car/Baskets/") + load)->SetActive(true);
+    s.h.Step(1);
+    const engine::Bounds body = car->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* load : {"BoxEgg", "Milk"}) {
+        const engine::Bounds b =
+            s.Find(std::string("Make/Car/Baskets/") + load)->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_LE(b.max().y, body.max().y - 0.05f) << load;
+        EXPECT_GE(b.min().y, body.min().y) << load;
     }
 }
 
@@ -368,6 +388,27 @@ TEST(Level2GameViewController1StepsTest, CreamTwoThenNoneLeavesTheCupWithoutCrea
     EXPECT_TRUE(s.TipShown("BeforeBtn"));
 }
 
+// Dressed up, the cup is wrapped and closed whole: the gift box is as wide as the
+// glass, and the dome lid covers the ice cream and the fruit on top of it.
+TEST(Level2GameViewController1StepsTest, TheBoxAndTheLidCoverTheWholeCup) {
+    FarmCup s(Step::Step11Dec);
+    ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
+    ASSERT_TRUE(s.Icon("cream_2") && s.Next() && s.Icon("fruit_3") && s.Next());
+    ASSERT_TRUE(s.TapArmed("Ice/Close") && s.TapArmed("Ice/Open/On", 40) && s.TapArmed("Ice/Close", 40));
+    ASSERT_TRUE(s.Next() && s.Icon("box_1") && s.Next() && s.Icon("lid_1"));
+    s.h.RunFor(3);
+    auto bounds = [&](const std::string& path) { return s.Find(path)->GetComponent<engine::SpriteRenderer>()->bounds(); };
+    const engine::Bounds glass = bounds("Dec/Cup"), box = bounds("Dec/Cup/Box"), lid = bounds("Dec/Cup/Lid");
+    EXPECT_LE(box.min().x, glass.min().x + 0.05f);
+    EXPECT_GE(box.max().x, glass.max().x - 0.05f);
+    for (const char* top : {"Dec/Cup/IceCream", "Dec/Cup/Fruit"}) {
+        const engine::Bounds b = bounds(top);
+        EXPECT_LE(lid.min().x, b.min().x) << top;
+        EXPECT_GE(lid.max().x, b.max().x) << top;
+        EXPECT_GE(lid.max().y, b.max().y) << top;
+    }
+}
+
 TEST(Level2GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthBar) {
     FarmCup s(Step::Step11Dec);
     ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
@@ -386,6 +427,26 @@ TEST(Level2GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthB
     EXPECT_TRUE(s.Until([&] { return s.Ui("Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/box") != nullptr; }, 5));
     // The sprinkles came back with the cup.
     EXPECT_EQ(s.Find("Dec/ShowSprinkle")->transform()->parent(), s.vc->dec.get());
+}
+
+// The cups put into the package stand down inside it: nothing of them, the lid
+// included, rises above the package's top edge.
+TEST(Level2GameViewController1StepsTest, PackedCupsStayBelowThePackageTop) {
+    FarmCup s(Step::Step11Dec);
+    ASSERT_TRUE(s.PlayStep(Step::Step11Dec) && s.PlayDecoration());
+    for (const char* k : {"1", "2"}) ASSERT_TRUE(s.DragArmed(std::string("Dec/") + k, "Dec/Package", 40)) << k;
+    s.h.RunFor(1);
+    const engine::Bounds box = s.Find("Dec/Package")->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* k : {"1", "2"}) {
+        float highest = -100, lowest = 100;
+        for (auto* sr : s.Find(std::string("Dec/") + k)->GetComponentsInChildren<engine::SpriteRenderer>())
+            if (sr->enabled() && sr->gameObject()->activeInHierarchy() && sr->sprite()) {
+                highest = std::max(highest, sr->bounds().max().y);
+                lowest = std::min(lowest, sr->bounds().min().y);
+            }
+        EXPECT_LE(highest, box.max().y) << k;
+        EXPECT_GE(lowest, box.min().y) << k;
+    }
 }
 
 TEST(Level2GameViewController1StepsTest, ThreeCopiesGoIntoThePackageAndTheEatHookArrangesTheCup) {
