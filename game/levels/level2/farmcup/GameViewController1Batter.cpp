@@ -278,6 +278,8 @@ engine::Routine GameViewController1::BakeCone(Transform* on) {
     Sfx("sound/cone" + std::to_string(eggTubeCount));
     co_await engine::OnCallback([&](engine::Resume r) { Shake(cone, r, 0.15f, 1); });
     if (eggTubeCount == 3) {
+        // The last cone has joined the row: none is left behind under the machine.
+        Hide(cone);
         PlayRandomSmallParticle(Vector3());
         co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
         Hide(eggTube.get());
