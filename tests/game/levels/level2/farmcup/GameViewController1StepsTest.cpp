@@ -106,6 +106,22 @@ TEST(Level2GameViewController1StepsTest, TheBatterMilkPoursOnlyAfterThePopup) {
     EXPECT_TRUE(s.Until([&] { return s.Shown("Make/EggTube"); }, 10));
 }
 
+// Blended, the batter covers the yolk that went into the bowl: no yellow edge
+// peeks above it.
+TEST(Level2GameViewController1StepsTest, TheBatterCoversTheYolk) {
+    FarmCup s(Step::Step3Stir);
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Flour/On"));
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Milk/On", 40));
+    ASSERT_TRUE(s.TurnPopup());
+    ASSERT_TRUE(s.TapArmed("Make/Stir/ClipRight/On", 40));
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Blender/On", 40));
+    ASSERT_TRUE(s.Until([&] { return s.TipShown("NextBtn"); }, 30));
+    ASSERT_TRUE(s.Shown("Make/Stir/Bowl/Blender"));
+    if (!s.Shown("Make/Stir/Bowl/Egg")) return;
+    auto top = [&](const char* path) { return s.Find(path)->GetComponent<engine::SpriteRenderer>()->bounds().max().y; };
+    EXPECT_LE(top("Make/Stir/Bowl/Egg"), top("Make/Stir/Bowl/Blender") - 0.03f);
+}
+
 TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     FarmCup s(Step::Step4EggTube);
     ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
