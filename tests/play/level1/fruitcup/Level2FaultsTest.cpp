@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
@@ -571,4 +572,83 @@ TEST(CupDecorationTest, TheColoursChosenStayOnTheCupToTheEating) {
     ASSERT_TRUE(s.driver.PlayUntil([&] { return dec->localScale().x > 1.5f && dec->gameObject()->activeInHierarchy(); }, 240))
         << "the cup never reached its eating";
     expectGreen(dec->Find("Cup"), "eaten");
+}
+
+namespace {
+
+// The strawberry drawn on top at a world point, or null: what a tap there picks.
+GameObject* BerryAt(engine::Vector3 p) {
+    Transform* slots = GameObject::Find("GameView")->transform()->Find("Make/SelectFruit/StrawBerry_tree/slots");
+    GameObject* top = nullptr;
+    for (int i = 0; i < slots->childCount(); ++i) {
+        GameObject* b = slots->GetChild(i)->gameObject();
+        auto* r = b->GetComponent<engine::SpriteRenderer>();
+        if (!b->activeInHierarchy() || !r || !r->enabled()) continue;
+        const engine::Bounds d = r->bounds();
+        if (p.x >= d.min().x && p.x <= d.max().x && p.y >= d.min().y && p.y <= d.max().y) top = b;
+    }
+    return top;
+}
+
+// Whether the turned quad `q` and the upright box `b` overlap (separating axes).
+bool QuadMeetsBox(const engine::Vector3 (&q)[4], const engine::Bounds& b) {
+    const engine::Vector2 box[4] = {{b.min().x, b.min().y}, {b.max().x, b.min().y}, {b.max().x, b.max().y},
+                                    {b.min().x, b.max().y}};
+    const engine::Vector2 quad[4] = {{q[0].x, q[0].y}, {q[1].x, q[1].y}, {q[2].x, q[2].y}, {q[3].x, q[3].y}};
+    std::vector<engine::Vector2> axes = {{1, 0}, {0, 1}};
+    for (int k = 0; k < 2; ++k) axes.push_back({-(quad[k + 1].y - quad[k].y), quad[k + 1].x - quad[k].x});
+    for (const engine::Vector2& a : axes) {
+        float q0 = 1e9f, q1 = -1e9f, b0 = 1e9f, b1 = -1e9f;
+        for (int k = 0; k < 4; ++k) {
+            const float pq = quad[k].x * a.x + quad[k].y * a.y, pb = box[k].x * a.x + box[k].y * a.y;
+            q0 = std::min(q0, pq), q1 = std::max(q1, pq), b0 = std::min(b0, pb), b1 = std::max(b1, pb);
+        }
+        if (q1 <= b0 || b1 <= q0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Each time the picking hand shows, its fingertip is on a strawberry still on the
+// tree, the one drawn there; a tap where it points brings the basket the first
+// time and then picks exactly that berry, until all five are in the basket.
+TEST(CupPickTest, TheHandPointsAtTheStrawberryATapThereTakes) {
+    CupStage s(Step::Step1SelectFruit);
+    GameObject* choice = Stage("Make/SelectFruit/SelectBG/StrawBerry");
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        choice = Stage("Make/SelectFruit/SelectBG/StrawBerry");
+        auto* c = choice ? choice->GetComponent<engine::Collider2D>() : nullptr;
+        return c && c->enabled() && !playtest::HintDriver::Blocked();
+    }, 10));
+    s.h.Tap(choice);
+    Transform* hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handClickTip.get();
+    for (int tap = 0; tap < 6; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(s.driver.PlayUntil([&] {
+            return s.view->useFruit == "StrawBerry" && hand->gameObject()->activeInHierarchy() &&
+                   !playtest::HintDriver::Blocked() && !engine::tween::IsTweening(s.view->basketTool.get());
+        }, 15)) << "no hint after " << s.view->pluckCount << " berries";
+        s.h.Step(30);  // the child looks a moment: the hand must not drift off the berry
+        if (tap == 0) play::Screenshot(s.h, "screenshots/Level2/pick_hint.png");
+        GameObject* berry = BerryAt(hand->position());
+        ASSERT_TRUE(berry) << "the hand points at no strawberry";
+        // The hand's picture lies on no other berry: a child taps what the hand covers.
+        engine::Vector3 c[4];
+        static_cast<engine::RectTransform*>(hand)->GetWorldCorners(c);
+        Transform* slots = berry->transform()->parent();
+        for (int i = 0; i < slots->childCount(); ++i) {
+            GameObject* other = slots->GetChild(i)->gameObject();
+            if (other == berry || !other->activeInHierarchy()) continue;
+            const engine::Bounds d = other->GetComponent<engine::SpriteRenderer>()->bounds();
+            EXPECT_FALSE(QuadMeetsBox(c, d))
+                << "the hand pointing at " << berry->name() << " lies on " << other->name();
+        }
+        const int before = s.view->pluckCount;
+        s.h.TapScreen(s.h.WorldToScreen(hand->position()));
+        ASSERT_TRUE(s.driver.PlayUntil([&] {
+            return tap == 0 ? s.view->basketTool->gameObject()->activeInHierarchy() : !berry->activeInHierarchy();
+        }, 3)) << berry->name() << " was not taken";
+        if (tap > 0) EXPECT_EQ(s.view->pluckCount, before + 1);
+    }
 }
