@@ -253,6 +253,13 @@ TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
         const engine::Bounds cupDrawn = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
         const engine::Bounds boxDrawn = box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
         EXPECT_TRUE(inside(cupDrawn, start)) << "the hint starts off the cup";
+        // The waiting cup is drawn whole, the box clear of it, and the hint ends in
+        // the box's opening, above its front board.
+        EXPECT_TRUE(cupDrawn.max().y < boxDrawn.min().y || cupDrawn.min().x > boxDrawn.max().x ||
+                    cupDrawn.max().x < boxDrawn.min().x)
+            << "the box is drawn over the waiting cup";
+        const engine::Bounds front = box->Find("PackageMask")->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_TRUE(inside(boxDrawn, end) && end.y > front.max().y) << "the hint ends outside the box's opening";
         EXPECT_LT(engine::Vector2::Distance({end.x, end.y}, {place->position().x, place->position().y}), 0.3f)
             << "the hint ends away from the cup's place in the box";
         EXPECT_TRUE(inside(boxDrawn, place->position())) << "the cup's place is not on the box";
