@@ -17,6 +17,7 @@
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/render/Placeholder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -657,5 +658,43 @@ TEST(CupPickTest, TheHandPointsAtTheStrawberryATapThereTakes) {
             return tap == 0 ? s.view->basketTool->gameObject()->activeInHierarchy() : !berry->activeInHierarchy();
         }, 3)) << berry->name() << " was not taken";
         if (tap > 0) EXPECT_EQ(s.view->pluckCount, before + 1);
+    }
+}
+
+// The filling and the topping sit inside the glass drawn on the cup's card (its
+// glass is about half the card's smaller side wide), in the freezing box as on
+// the cup through the cream, the sorting and the decoration.
+TEST(CupLooksTest, TheFillingIsNoWiderThanTheGlass) {
+    CupStage s(Step::Step8Ice);
+    Transform* gv = GameObject::Find("GameView")->transform();
+    auto glass = [](engine::Vector2 cardSize) { return 0.5f * std::min(cardSize.x, cardSize.y); };
+    // The freezing box's fillings are rectangles of its skeleton.
+    auto* box = gv->Find("Make/Ice/GlassBox")->gameObject()->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_TRUE(box && box->skeletonData());
+    const engine::Sprite* card = game::SpriteLoader::LoadSprite("Make1/FruitCup/m_glassbox");
+    ASSERT_TRUE(card);
+    const float wide = glass({card->bounds().size().x, card->bounds().size().y});
+    int fillings = 0;
+    for (const auto& skin : box->skeletonData()->skins())
+        for (const auto& slot : skin.attachments)
+            for (const auto& a : slot) {
+                if (a.name != "liquid" && a.name != "frozen") continue;
+                ++fillings;
+                EXPECT_LE(a.width, wide + 1e-3f) << a.name << " is wider than the glass";
+                EXPECT_LE(std::fabs(a.offset.x), 0.05f) << a.name << " is off the glass's middle";
+            }
+    EXPECT_EQ(fillings, 6);
+    for (const char* cup : {"Make/Cream/Box", "Make/Sort/Box", "Dec/Cup"}) {
+        SCOPED_TRACE(cup);
+        Transform* c = gv->Find(cup);
+        Transform* fill = c->Find("IceCream");
+        auto* cr = c->gameObject()->GetComponent<engine::SpriteRenderer>();
+        auto* fr = fill->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(cr && fr && cr->sprite() && fr->sprite());
+        const engine::Vector3 cs = c->lossyScale();
+        const float fillWide = fr->sprite()->bounds().size().x * std::fabs(fill->lossyScale().x);
+        EXPECT_LE(fillWide, glass({cr->sprite()->bounds().size().x * std::fabs(cs.x),
+                                   cr->sprite()->bounds().size().y * std::fabs(cs.y)}) + 1e-3f)
+            << "the topping is wider than the glass";
     }
 }
