@@ -698,3 +698,22 @@ TEST(CupLooksTest, TheFillingIsNoWiderThanTheGlass) {
             << "the topping is wider than the glass";
     }
 }
+
+// Once the lid is on, nothing of the cup's own filling shows above the lid: the
+// lid is a dome, whole across the cup in its lower half.
+TEST(CupLooksTest, NothingStandsAboveTheLid) {
+    CupStage s(Step::Step8Dec);
+    Transform* cup = GameObject::Find("GameView")->transform()->Find("Dec/Cup");
+    auto* lid = cup->Find("Lid")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        return lid->sprite() && lid->enabled() && lid->gameObject()->activeInHierarchy() && s.NextShown() &&
+               Still(cup->Find("Lid")->gameObject());
+    }, 240)) << "the lid never went on";
+    const float rim = lid->bounds().center.y;
+    for (auto* r : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite() || r->color().a < 0.05f || r->transform()->IsChildOf(lid->transform()))
+            continue;
+        if (r->transform()->parent()->gameObject()->name() == "StickersPos") continue;  // stuck on the side
+        EXPECT_LE(r->bounds().max().y, rim + 0.01f) << r->gameObject()->name() << " stands above the lid";
+    }
+}
