@@ -717,3 +717,18 @@ TEST(CupLooksTest, NothingStandsAboveTheLid) {
         EXPECT_LE(r->bounds().max().y, rim + 0.01f) << r->gameObject()->name() << " stands above the lid";
     }
 }
+
+// When the washing is done and Next shows, the machine's water is gone: no panel
+// of it is left over the machine.
+TEST(CupLooksTest, NoWaterIsLeftOverTheWashingMachine) {
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = "StrawBerry";
+    Transform* wash = GameObject::Find("GameView")->transform()->Find("Make/Wash");
+    Transform* water = wash->Find("WashMachine/Water");
+    ASSERT_TRUE(water);
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return wash->gameObject()->activeInHierarchy(); }, 120));
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return s.NextShown(); }, 60));
+    auto* r = water->gameObject()->GetComponent<engine::SpriteRenderer>();
+    EXPECT_FALSE(water->gameObject()->activeInHierarchy() && r && r->enabled() && r->color().a > 0.05f)
+        << "the water panel is left over the machine";
+}
