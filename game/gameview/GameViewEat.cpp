@@ -27,6 +27,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/Captrue.h"
 #include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/EatCotton.h"
 #include "game/tools/PaintCompleteChecker.h"
 #include "game/tools/RenderTexturePainter.h"
 
@@ -141,7 +142,12 @@ void FitOpenerToLid(Transform* opener, Transform* lid, Transform* box) {
 
 engine::Routine BaseGameViewController::EatingScence(Action callback) {
     if (GamePageManager* page = GamePageManager::gamePageInstance())
-        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->ShowShareBtn();
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) {
+            ui->ShowShareBtn();
+            // The veil the decoration's end lays over the screen is not the eat
+            // scene's: the food is bitten in full colour.
+            SetActive(ui->transform()->Find("ADBG"), false);
+        }
     BlockLayer::Show("BlockLayer2");
     Captrue* photo = eatPicPop ? eatPicPop->GetComponent<Captrue>() : nullptr;
     if (photo && photo->captruCamers) photo->captruCamers->cullingMask = 256;
@@ -201,7 +207,21 @@ void BaseGameViewController::tapToEatButton() {
         tapToEat->SetActive(false);
         Sfx("UI/button_close");
         if (eatPic) SetActive(eatPic->transform()->Find("EatTool"), true);
+        StartCoroutine(BiteCue());
     }));
+}
+
+// The bite picture shows no sign of its own that it wants tapping: until the
+// first bite the tapping hand points at the food.
+engine::Routine BaseGameViewController::BiteCue() {
+    Transform* tool = eatPic ? eatPic->transform()->Find("EatTool") : nullptr;
+    engine::Ref<EatCotton> bites = tool ? tool->gameObject()->GetComponent<EatCotton>() : nullptr;
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    engine::Ref<BaseGameUIController> ui = page ? page->baseGameUIController.get() : nullptr;
+    if (!bites || !ui || bites->nums > 0) co_return;
+    ui->ShowHandClickTip(eatPic->transform()->position());
+    while (bites && bites->gameObject()->activeInHierarchy() && bites->nums == 0) co_await engine::NextFrame();
+    if (ui) ui->HideHandClickTip();
 }
 
 void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
