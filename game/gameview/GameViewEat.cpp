@@ -75,6 +75,18 @@ int BiteOrder(GameObject* pic) {
     return painter ? painter->sortingOrder() : 0;
 }
 
+// The product's container (children of "Cup" tagged "Cup": a box the food
+// stands in) is left out of the photo and stays drawn where it stands, under the
+// bite picture: bites take the food, never the box.
+void KeepContainerOutOfPhoto(Transform* cup) {
+    for (int i = 0; cup && i < cup->childCount(); ++i) {
+        Transform* c = cup->GetChild(i);
+        if (!c->gameObject()->CompareTag("Cup")) continue;
+        for (auto* t : c->gameObject()->GetComponentsInChildren<Transform>(true))
+            if (t->gameObject()->layer() == kPhotoLayer) t->gameObject()->layer(0);
+    }
+}
+
 // Those pieces go into the photo with the parts they sit on and are switched
 // off with them, so that they are eaten with the food rather than cover it.
 std::vector<engine::Ref<engine::SpriteRenderer>> PutPiecesInPhoto(Transform* cup, GameObject* pic) {
@@ -287,6 +299,7 @@ void BaseGameViewController::IceCraemEat(Action action) {
     SetActive(cup, true);
     SetActive(dec ? dec->Find("Package") : nullptr, false);
     HidePackedBackdrop(dec.get());
+    KeepContainerOutOfPhoto(cup);
     auto pieces = PutPiecesInPhoto(cup, eatPic.get());
     engine::Ref<Transform> rcup = cup;
     StartCoroutine(EatingScence([rcup, action, pieces] {
@@ -309,6 +322,7 @@ void BaseGameViewController::IceCraemEat() {
 void BaseGameViewController::OpenLidEat() {
     IceCraemEat();
     Transform* cup = dec ? dec->Find("Cup") : nullptr;
+    KeepContainerOutOfPhoto(cup);
     auto pieces = PutPiecesInPhoto(cup, eatPic.get());
     engine::Ref<Transform> rcup = cup;
     Action present = engine::Bound(this, [this, rcup, pieces] {
