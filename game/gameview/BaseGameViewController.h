@@ -414,6 +414,9 @@ public:
     void StartEatingScence();
 
 private:
+    // Routine: the tapping hand on the bite picture until the first bite.
+    engine::Routine BiteCue();
+
     // Holders the transitions' tweens read and write.
     struct WaveHolder {
         engine::Color color{1, 1, 1, 1};
