@@ -206,6 +206,41 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
     EXPECT_GE(turns, 3) << "the hint only travels to the cane";
 }
 
+// The knife the hint carries saws clear across the stalk, from one side to the
+// other and back, several times in one showing, and slowly enough to follow:
+// each crossing of the stalk takes a good part of a second, not a flicker.
+TEST(IcePopCaneTest, TheCarriedKnifeSawsSlowlyToAndFroAcrossTheStalk) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    const float halfWidth = 0.4f;  // the stalk's, in world units
+    int side = 0, crossings = 0, slow = 0, leftAt = -1;
+    for (int i = 0; i < 600 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (!carried->gameObject()->activeInHierarchy()) continue;
+        const float dx = carried->position().x + edge.x - target->position().x;
+        const int now = dx < -halfWidth ? -1 : (dx > halfWidth ? 1 : 0);
+        if (now == 0) {
+            if (side != 0 && leftAt < 0) leftAt = i;
+            continue;
+        }
+        if (side != 0 && now != side) {
+            ++crossings;
+            if (i - leftAt >= 15) ++slow;  // a quarter of a second or more
+        }
+        side = now;
+        leftAt = -1;
+        // One showing: the hand's rest at its end closes it.
+        if (crossings > 0 && std::fabs(hand->position().x - machete->position().x) < 0.3f) break;
+    }
+    EXPECT_GE(crossings, 5) << "the knife does not saw to and fro across the stalk";
+    EXPECT_EQ(slow, crossings) << "the knife crosses the stalk too fast to be followed";
+}
+
 // The hint hand carries a knife like the tile's onto the cane and saws with it
 // there: while the hand is at the cane, that knife is drawn under it, whole,
 // with its cutting edge on the cut the hand shows.
