@@ -773,3 +773,30 @@ TEST(IcePopFruitTest, ThreePlatesShowHowManyFruitsAreWanted) {
     std::filesystem::create_directories("screenshots/Level1");
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_count.png");
 }
+
+// After each fill, topping, stick colour and wrapping the game waits for a touch
+// on the thing its hand slides from: every time that hand shows, all through the
+// step, it is drawn whole at its own size, never shrunk by the presses before it
+// (a hand hidden mid-press used to come back smaller each time, until a child
+// saw none).
+TEST(IcePopHandTest, TheSlideAwayHandKeepsItsSizeThroughEachStep) {
+    const Step steps[] = {Step::Step4AddMould, Step::Step5Fruit, Step::Step6Stick, Step::Step8Pack};
+    for (Step step : steps) {
+        SCOPED_TRACE(int(step));
+        IcePopStage s(step);
+        Transform* hand = s.Ui()->handTip.get();
+        const float rest = std::fabs(hand->localScale().x);
+        float smallest = 1e9f;
+        int shown = 0;
+        ASSERT_TRUE(s.PlayUntil([&] {
+            auto* image = hand->gameObject()->GetComponentInChildren<engine::Image>();
+            if (hand->gameObject()->activeInHierarchy() && image && image->color().a >= 0.9f) {
+                ++shown;
+                smallest = std::min(smallest, std::fabs(hand->localScale().x));
+            }
+            return s.NextShown();
+        }, 240));
+        ASSERT_GT(shown, 0);
+        EXPECT_GT(smallest, 0.8f * rest) << "the hint hand shrinks from press to press";
+    }
+}
