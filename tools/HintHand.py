@@ -28,9 +28,10 @@ import sys
 HAND = "UI/HintHand"
 RING = "UI/HintRing"
 SIZE = [96, 96]
-# The fingertip of the hand picture lies at (8, 54) of its 96 x 96 pixels; the pivot
-# lies 5 pixels beyond it, so that a press at the hint point is not on the hand.
-PIVOT = [0.03, 0.5625]
+# The fingertip of the hand picture lies at (8, 54) of its 96 x 96 pixels and its
+# dark outline 3 pixels further; the pivot lies on the picture's edge, 5 pixels
+# beyond the outline, so that a press at the hint point is not on the hand.
+PIVOT = [0.0, 0.5625]
 TURN = [0, 0, 40]  # degrees: the finger points down and to the left
 RING_SIZE = [110, 110]
 TIPS = ("HandUITip", "HandClickTip", "ArcClickTip")

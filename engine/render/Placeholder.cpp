@@ -375,6 +375,8 @@ PictureInfo ReadPictureInfo(const Json& j, const std::string& label) {
     }
     p.borderColor = ReadColorSafe(j, p.borderColor, label, "borderColor");
     p.border = std::clamp(j.contains("border") ? num(j["border"], 0) : 0, 0, 256);
+    p.outline = std::clamp(j.contains("outline") ? num(j["outline"], 0) : 0, 0, 16);
+    p.outlineColor = ReadColorSafe(j, p.outlineColor, label, "outlineColor");
     if (j.contains("shape") && j["shape"].is_string()) p.shape = j["shape"].get<std::string>();
     if (j.contains("label") && j["label"].is_string()) p.label = j["label"].get<std::string>();
     if (j.contains("emoji")) {
@@ -592,11 +594,35 @@ void AddColour(std::string& key, Color c) {
 // Everything the pixels of a picture depend on.
 std::string PictureKey(const PictureInfo& p) {
     std::string key = std::to_string(p.width) + 'x' + std::to_string(p.height) + '|' + p.shape + '|' +
-                      std::to_string(p.border) + '|';
-    for (Color c : {p.color, p.background, p.borderColor, PlaceholderLabelColour(p)}) AddColour(key, c);
+                      std::to_string(p.border) + '|' + std::to_string(p.outline) + '|';
+    for (Color c : {p.color, p.background, p.borderColor, PlaceholderLabelColour(p), p.outlineColor}) AddColour(key, c);
     if (!p.label.empty()) key += '|' + LabelFont::Get().FacePath() + '|' + p.label;
     if (!p.emoji.empty()) key += "|emoji:" + EmojiFontSetting() + '|' + p.emoji;
     return key;
+}
+
+// Puts a rim of `r` pixels in `c` behind the drawn pixels: each pixel gets the
+// rim colour as strongly as the most opaque drawn pixel within `r` of it, and
+// what was drawn there is laid over it.
+void DrawOutline(uint32_t* px, int w, int h, int r, Color c) {
+    if (r <= 0) return;
+    std::vector<float> alpha(size_t(w) * h);
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = Color(UnpackRGBA(px[i])).a;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float near = 0;
+            for (int dy = -r; dy <= r && near < 1; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h || dx * dx + dy * dy > r * r) continue;
+                    near = std::max(near, alpha[size_t(yy) * w + xx]);
+                }
+            if (near <= 0) continue;
+            Color rim = c;
+            rim.a *= near;
+            uint32_t& p = px[size_t(y) * w + x];
+            p = PackRGBA(Color32(Over(Color(UnpackRGBA(p)), rim)));
+        }
 }
 
 // Notes the label a picture carries, for the content checks to read.
@@ -666,6 +692,7 @@ Texture2D* DrawPlaceholder(const PictureInfo& p, const std::string& name) {
         }
         if (facts.pixelSize < kMinLabelPixels) facts.whole = false;
     }
+    DrawOutline(px, p.width, p.height, p.outline, p.outlineColor);
     DrawnPictures::Get().Keep(key, px, n, facts);
     tex->Apply();
     RecordLabel(tex, p, facts);

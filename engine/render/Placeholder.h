@@ -48,6 +48,10 @@ struct PictureInfo {
     bool labelColorSet = false;
     Color borderColor{0, 0, 0, 0.5f};
     int border = 0;
+    // A rim of `outline` pixels around everything drawn (an emoji on no shape), so
+    // that the picture reads on any colour behind it; 0: none.
+    int outline = 0;
+    Color outlineColor{0, 0, 0, 1};
     std::string shape = "rect";
     std::string label;
     std::string emoji;

@@ -314,6 +314,8 @@ public:
     engine::Routine DisplaySpriteDifferent(int number, engine::Transform* tran, std::string spritePath, Action action);
     void SomethingAddToTarget(engine::Transform* something, engine::Transform* target, Action action,
                               bool IsPlaySmallParticle);
+    engine::Routine AddSomethingToTarget(engine::Ref<engine::Transform> something, engine::Ref<engine::Transform> target,
+                                         Action action, bool IsPlaySmallParticle);
     engine::Routine LoopHandTip(std::vector<engine::Ref<engine::Transform>> transArray, bool isShow);
     void HideLoopHandTip();
     void HandCutParticleMethod(engine::Transform* tran, engine::Vector3 offset1, engine::Vector3 offset2,

@@ -87,16 +87,15 @@ void Fridge::Close(Action action) {
     Transform* close = Part("Close", true);
     Transform* open = Part("Open", true);
     if (!close || !open) return;
-    engine::Ref<Fridge> self = this;
     engine::Ref<Transform> rclose = close, ropen = open;
-    SpriteClickMethod(close, [self, rclose, ropen, action] {
-        if (!self || !rclose || !ropen) return;
+    SpriteClickMethod(close, engine::Bound(this, [this, rclose, ropen, action] {
+        if (!rclose || !ropen) return;
         Show(rclose.get(), false);
         Show(ropen.get(), true);
         Sfx("common/oven_open");
-        self->Shake(ropen.get(), nullptr, 0.15f, 1);
+        Shake(ropen.get(), nullptr, 0.15f, 1);
         Run(action);
-    }, false);
+    }), false);
 }
 
 // The tap on the open fridge closes it; the action waits for the door's swing.
@@ -104,16 +103,15 @@ void Fridge::Open(Action action) {
     Transform* close = Part("Close", true);
     Transform* open = Part("Open", true);
     if (!close || !open) return;
-    engine::Ref<Fridge> self = this;
     engine::Ref<Transform> rclose = close, ropen = open;
-    SpriteClickMethod(open, [self, rclose, ropen, action] {
-        if (!self || !rclose || !ropen) return;
-        Show(self->Part("White", false), false);
+    SpriteClickMethod(open, engine::Bound(this, [this, rclose, ropen, action] {
+        if (!rclose || !ropen) return;
+        Show(Part("White", false), false);
         Show(rclose.get(), true);
         Show(ropen.get(), false);
         Sfx("common/oven_open");
-        self->Shake(rclose.get(), action, 0.15f, 1);
-    }, false);
+        Shake(rclose.get(), action, 0.15f, 1);
+    }), false);
 }
 
 void Fridge::Shake(Transform* target, Action callBack, float changeScale, float during) {
@@ -152,14 +150,14 @@ void Fridge::Reset2() {
     Show(Part("Open", true), true);
 }
 
+// Started on the fridge (its StartCoroutine): the routine stops with the fridge.
 engine::Routine Fridge::FridgeShow(int counter, Transform* IceItem, Action action) {
-    engine::Ref<Fridge> self = this;
     engine::Ref<Transform> items = IceItem;
     Show(Part("Black", true), true);
     for (int i = 1; i <= counter; ++i) {
-        if (!self || !items) co_return;
+        if (!items) co_return;
         Transform* item = items->Find(std::to_string(i));
-        Transform* place = self->Part(("ShowPos/" + std::to_string(i)).c_str(), true);
+        Transform* place = Part(("ShowPos/" + std::to_string(i)).c_str(), true);
         if (!item) engine::Debug::LogWarning("Fridge: no item \"" + std::to_string(i) + "\" to show");
         if (item && place) {
             tween::Scale(item, 1.5f, 0.5f);
@@ -171,8 +169,7 @@ engine::Routine Fridge::FridgeShow(int counter, Transform* IceItem, Action actio
         engine::Ref<Transform> rplace = place;
         auto wait = engine::Seconds(0.5f);
         co_await wait;
-        if (!self) co_return;
-        if (ritem && rplace) self->Shake(ritem.get(), nullptr, 0.15f, 1);
+        if (ritem && rplace) Shake(ritem.get(), nullptr, 0.15f, 1);
     }
     if (auto* vc = View()) {
         vc->PlayAwardVo(false);

@@ -54,15 +54,15 @@ void BaseGameViewController::SpriteDownMethod(Transform* transName, Action actio
 void BaseGameViewController::SpriteClickMethod(Transform* transName, Action action, bool IsPlayParticle) {
     ShowClickHand(transName);
     SetCollider(transName, true);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = transName;
-    Arm(transName, TouchEvent::Click, [self, rt, action, IsPlayParticle] {
-        if (!self || !rt) return;
-        self->HideClickHand();
+    Arm(transName, TouchEvent::Click, engine::Bound(this, [this, rt, action, IsPlayParticle] {
+        if (!rt) return;
+        HideClickHand();
         SetCollider(rt.get(), false);
+        engine::Ref<BaseGameViewController> alive = this;  // the action may end the step's view
         Run(action);
-        if (IsPlayParticle && self && rt) self->PlayParticleByPath("Particles/Click_P", rt->position());
-    });
+        if (IsPlayParticle && alive && rt) PlayParticleByPath("Particles/Click_P", rt->position());
+    }));
 }
 
 void BaseGameViewController::SpriteClickMethod(Transform* transName, Action action, bool isArcClick,
@@ -70,36 +70,34 @@ void BaseGameViewController::SpriteClickMethod(Transform* transName, Action acti
     (void)isArcClick;  // the touch-down form always shows the arc hint
     ShowArcClick(transName);
     SetCollider(transName, true);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = transName;
-    Arm(transName, TouchEvent::Down, [self, rt, action, IsPlayParticle] {
-        if (!self || !rt) return;
-        self->HideArcClick();
+    Arm(transName, TouchEvent::Down, engine::Bound(this, [this, rt, action, IsPlayParticle] {
+        if (!rt) return;
+        HideArcClick();
         SetCollider(rt.get(), false);
+        engine::Ref<BaseGameViewController> alive = this;  // the action may end the step's view
         Run(action);
-        if (IsPlayParticle && self && rt) self->PlayParticleByPath("Particles/Click_P", rt->position());
-    });
+        if (IsPlayParticle && alive && rt) PlayParticleByPath("Particles/Click_P", rt->position());
+    }));
 }
 
 void BaseGameViewController::SlideMethod(Transform* tran, Transform* target, Action callback, bool isScale,
                                          float scaleNum, bool IsPlaySmallParticle, bool IsShake,
                                          std::string audioName) {
     ShowMoveHand(tran, target, 0.5f);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = tran;
     engine::Ref<Transform> rtarget = target;
-    SpriteDownMethod(tran, [=] {
-        if (!self || !rt || !rtarget) return;
-        self->HideMoveHand();
+    SpriteDownMethod(tran, engine::Bound(this, [=, this] {
+        if (!rt || !rtarget) return;
+        HideMoveHand();
         Sfx(audioName, 0.2f);
         if (isScale) tween::Scale(rt.get(), scaleNum, 0.6f);
-        tween::Move(rt.get(), rtarget->position(), 0.6f).SetEase(Ease::InBack, 0.3f).OnComplete([=] {
-            if (!self) return;
-            if (IsShake && rt) self->Shake(rt.get(), nullptr, 0.15f, 1);
-            if (IsPlaySmallParticle && rtarget) self->PlayRandomPosSmallParticle(rtarget->position());
+        tween::Move(rt.get(), rtarget->position(), 0.6f).SetEase(Ease::InBack, 0.3f).OnComplete(engine::Bound(this, [=, this] {
+            if (IsShake && rt) Shake(rt.get(), nullptr, 0.15f, 1);
+            if (IsPlaySmallParticle && rtarget) PlayRandomPosSmallParticle(rtarget->position());
             Run(callback);
-        });
-    });
+        }));
+    }));
 }
 
 void BaseGameViewController::SlideMethod(Transform* tran, Vector3 target, Action callback, bool isScale,
@@ -107,34 +105,31 @@ void BaseGameViewController::SlideMethod(Transform* tran, Vector3 target, Action
                                          std::string audioName) {
     // The hint reads `target` as a world point, the move as a local position.
     ShowMoveHand(tran->position(), target, 0.5f);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = tran;
-    SpriteDownMethod(tran, [=] {
-        if (!self || !rt) return;
-        self->HideMoveHand();
+    SpriteDownMethod(tran, engine::Bound(this, [=, this] {
+        if (!rt) return;
+        HideMoveHand();
         Sfx(audioName, 0.2f);
         if (isScale) tween::Scale(rt.get(), scaleNum, 0.6f);
-        tween::LocalMove(rt.get(), target, 0.6f).SetEase(Ease::InBack, 0.3f).OnComplete([=] {
-            if (!self) return;
-            if (IsShake && rt) self->Shake(rt.get(), nullptr, 0.15f, 1);
-            if (IsPlaySmallParticle) self->PlayRandomPosSmallParticle(target);
+        tween::LocalMove(rt.get(), target, 0.6f).SetEase(Ease::InBack, 0.3f).OnComplete(engine::Bound(this, [=, this] {
+            if (IsShake && rt) Shake(rt.get(), nullptr, 0.15f, 1);
+            if (IsPlaySmallParticle) PlayRandomPosSmallParticle(target);
             Run(callback);
-        });
-    });
+        }));
+    }));
 }
 
 void BaseGameViewController::SlideToolAway(Transform* trans, Vector3 movePos, Action callback) {
     ShowMoveHand(trans->position(), trans->position() + Vector3(1, 0, 0), 0.5f);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = trans;
-    SpriteDownMethod(trans, [=] {
-        if (!self || !rt) return;
-        self->HideMoveHand();
+    SpriteDownMethod(trans, engine::Bound(this, [=, this] {
+        if (!rt) return;
+        HideMoveHand();
         Sfx("Vo/paper", 0.2f);
         tween::LocalMove(rt.get(), rt->localPosition() + movePos, 0.6f)
             .SetEase(Ease::InBack, 0.5f)
             .OnComplete([callback] { Run(callback); });
-    });
+    }));
 }
 
 void BaseGameViewController::DisplaySpriteDifferent(int number, Transform* tran, engine::SkeletonComponent* arrows,
@@ -145,19 +140,18 @@ void BaseGameViewController::DisplaySpriteDifferent(int number, Transform* tran,
         Skeletons::PlayAnimation(arrows, "2work", true);
     }
     ShowMoveHand(tran->position() - Vector3(1, 0, 0), tran->position() + Vector3(1, 0, 0), 0.5f);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<Transform> rt = tran;
-    SpriteDownMethod(tran, [=] {
-        if (!self || !rt) return;
-        self->HideMoveHand();
+    SpriteDownMethod(tran, engine::Bound(this, [=, this] {
+        if (!rt) return;
+        HideMoveHand();
         AudioManager::Instance()->PlayMusic("common/peel", 1, true, false);
         if (rarrows) rarrows->gameObject()->SetActive(false);
         if (auto* frames = rt->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = number;
-        self->Shake(rt.get(), [action] {
+        Shake(rt.get(), [action] {
             AudioManager::Instance()->StopMusicByPath("common/peel");
             Run(action);
         }, 0.05f, 1);
-    });
+    }));
 }
 
 engine::Routine BaseGameViewController::DisplaySpriteDifferent(int number, Transform* tran, std::string spritePath,
@@ -165,16 +159,15 @@ engine::Routine BaseGameViewController::DisplaySpriteDifferent(int number, Trans
     engine::Ref<Transform> rt = tran;
     co_await engine::Seconds(0.2f);
     AudioManager::Instance()->PlayMusic("common/peel", 1, true, false);
-    engine::Ref<BaseGameViewController> self = this;
     for (int i = 1; i <= number; ++i) {
         Transform* child = rt ? rt->Find(std::to_string(i)) : nullptr;
         if (child) {
             if (auto* sr = child->gameObject()->GetComponent<engine::SpriteRenderer>())
                 sr->sprite(SpriteLoader::LoadSprite(spritePath));
             engine::Ref<Transform> rc = child;
-            tween::LocalMoveX(child, engine::Random::Range(-1.0f, 0.3f), 0.1f).OnComplete([self, rc] {
-                if (self && rc) self->Jump(rc.get(), nullptr, true, 1.1f, 0.5f, 1, 0.5f);
-            });
+            tween::LocalMoveX(child, engine::Random::Range(-1.0f, 0.3f), 0.1f).OnComplete(engine::Bound(this, [this, rc] {
+                if (rc) Jump(rc.get(), nullptr, true, 1.1f, 0.5f, 1, 0.5f);
+            }));
         }
         co_await engine::Seconds(0.2f);
     }
@@ -185,34 +178,34 @@ engine::Routine BaseGameViewController::DisplaySpriteDifferent(int number, Trans
 
 void BaseGameViewController::SomethingAddToTarget(Transform* something, Transform* target, Action action,
                                                   bool IsPlaySmallParticle) {
-    engine::Ref<BaseGameViewController> self = this;
-    engine::Ref<Transform> rs = something;
-    engine::Ref<Transform> rtarget = target;
-    ToolJumpIn(something, [=] {
-        if (!self || !rs || !rtarget) return;
-        self->ShowMoveHand(rs.get(), rtarget.get(), 0.5f);
-        self->SpriteDownMethod(rs.get(), [=] {
-            if (!self || !rs) return;
-            self->HideMoveHand();
-            tween::Rotate(rs.get(), Vector3(0, 0, -50), 0.3f).OnComplete([=] {
-                if (!self || !rs) return;
-                Sfx("common/drop_fruit", 0.2f);
-                Vector3 to = rtarget ? rtarget->position() : rs->position();
-                for (const char* n : {"1", "2", "3"}) {
-                    Transform* piece = rs->Find(n);
-                    if (!piece) continue;
-                    tween::Scale(piece, 0.0f, 0.9f).SetEase(Ease::InBack);
-                    tween::Jump(piece, to, 1, 1, 0.9f);
-                }
-                if (IsPlaySmallParticle) self->PlayRandomPosSmallParticle(to);
-                self->ToolJumpAway(rs.get(), [self, action] {
-                    if (!self) return;
-                    self->PlayAwardVo(false);
-                    Run(action);
-                }, 0.6f);
-            });
-        });
-    }, 0.1f);
+    StartCoroutine(AddSomethingToTarget(something, target, std::move(action), IsPlaySmallParticle));
+}
+
+// The thing jumps in, waits for the child to slide it to the target, tips its
+// pieces over it and jumps away. The thing and the target are scene objects that
+// another step may destroy meanwhile: checked after each wait.
+engine::Routine BaseGameViewController::AddSomethingToTarget(engine::Ref<Transform> rs, engine::Ref<Transform> rtarget,
+                                                             Action action, bool IsPlaySmallParticle) {
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpIn(rs.get(), r, 0.1f); });
+    if (!rs || !rtarget) co_return;
+    ShowMoveHand(rs.get(), rtarget.get(), 0.5f);
+    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(rs.get(), r); });
+    if (!rs) co_return;
+    HideMoveHand();
+    co_await tween::Rotate(rs.get(), Vector3(0, 0, -50), 0.3f).Completed();
+    if (!rs) co_return;
+    Sfx("common/drop_fruit", 0.2f);
+    Vector3 to = rtarget ? rtarget->position() : rs->position();
+    for (const char* n : {"1", "2", "3"}) {
+        Transform* piece = rs->Find(n);
+        if (!piece) continue;
+        tween::Scale(piece, 0.0f, 0.9f).SetEase(Ease::InBack);
+        tween::Jump(piece, to, 1, 1, 0.9f);
+    }
+    if (IsPlaySmallParticle) PlayRandomPosSmallParticle(to);
+    co_await engine::OnCallback([&](engine::Resume r) { ToolJumpAway(rs.get(), r, 0.6f); });
+    PlayAwardVo(false);
+    Run(action);
 }
 
 engine::Routine BaseGameViewController::LoopHandTip(std::vector<engine::Ref<Transform>> transArray, bool isShow) {
@@ -240,9 +233,10 @@ void BaseGameViewController::HandCutParticleMethod(Transform* tran, Vector3 offs
         return;
     }
     ps->transform()->position(tran->position() + offset1);
-    engine::Ref<BaseGameViewController> self = this;
-    tween::Move(ps->transform(), tran->position() + offset2, 0.8f).OnComplete([self, action] {
-        if (self) self->StopParticleByPath("Particles/Progress");
+    // The step goes on even when the view that drew the trail is gone.
+    engine::Ref<BaseGameViewController> view = this;
+    tween::Move(ps->transform(), tran->position() + offset2, 0.8f).OnComplete([view, action] {
+        if (view) view->StopParticleByPath("Particles/Progress");
         Run(action);
     });
 }

@@ -67,7 +67,7 @@ void SlideRoundPopUp::MakeHoldHand() {
     r->anchorMin({0.5f, 0.5f});
     r->anchorMax({0.5f, 0.5f});
     r->sizeDelta({96, 96});
-    r->pivot({0.03f, 0.5625f});
+    r->pivot({0.0f, 0.5625f});
     r->localEulerAngles({0, 0, 40});
     auto* image = go->AddComponent<engine::Image>();
     image->sprite(hand);

@@ -411,7 +411,18 @@ bool HintDriver::Popup() {
             continue;  // reported once already
         engine::Ref<game::SlideRoundPopUp> p = popup;
         // Held until the gauge is full; a gauge that is full at once is a fault of the popup.
-        auto check = [this](GameObject* valve, Vector2 at) { CheckPressOn(valve, at, "hold the valve"); };
+        // The popup as the press meets it, its hint hand on the wheel, is kept for a look.
+        bool shot = !checkPresses;
+        auto check = [this, &shot](GameObject* valve, Vector2 at) {
+            if (!shot) {
+                shot = true;
+                char name[96];
+                std::snprintf(name, sizeof name, "%s_%02d.png", play::ActiveScene().c_str(), ++valveShots_);
+                engine::RenderSystem::RenderFrameNow();
+                engine::RenderSystem::SaveScreenshot((ShotFolder("valve") / name).string());
+            }
+            CheckPressOn(valve, at, "hold the valve");
+        };
         if (std::string why = play::HoldValve(h_, popup, 15, check); !why.empty()) {
             ADD_FAILURE() << "hint driver, valve popup: " << why;
             if (p) badValves_.push_back(p);

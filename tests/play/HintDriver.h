@@ -175,6 +175,7 @@ private:
     std::vector<std::string> expectedMet_;
     std::vector<std::string> refused_;
     int unexpected_ = 0;
+    int valveShots_ = 0;
     std::string scene_;  // the recipe scene the run began in
     // The contact sheet: each action's frame, small, and its label.
     struct Thumb {

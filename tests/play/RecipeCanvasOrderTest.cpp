@@ -148,3 +148,56 @@ INSTANTIATE_TEST_SUITE_P(Recipes, RecipeCustomers, ::testing::Values("Level1", "
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+#include "game/gameview/ProgressIndicator.h"
+
+namespace {
+
+// The marker travels along a progress bar from its start to the bar's end; the
+// percentage must stay readable at every fill, so nowhere on its way may the
+// marker lie over the bar's text.
+class RecipeProgressMarks : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecipeProgressMarks, TheMarkerNeverCoversThePercentage) {
+    engine::testing::Harness h;
+    h.LoadScene(GetParam());
+    h.Step(2);
+    int bars = 0;
+    for (auto* bar : engine::GameObject::FindObjectsOfType<game::ProgressIndicator>(true)) {
+        auto* mark = bar->mark ? dynamic_cast<engine::RectTransform*>(bar->mark->transform()) : nullptr;
+        auto* text = bar->text ? dynamic_cast<engine::RectTransform*>(bar->text->transform()) : nullptr;
+        if (!mark || !text || !bar->progress) continue;
+        ASSERT_EQ(mark->parent(), text->parent()) << GetParam() << ": " << bar->gameObject()->name();
+        ++bars;
+        // The marker's drawn extent: its own picture or its pictures' children.
+        engine::Vector2 size{0, 0};
+        // (The bar hides its marker until it is shown: the marker's own activity says nothing.)
+        auto grow = [&](engine::RectTransform* r) {
+            if (r && (r == mark || r->gameObject()->activeSelf()) && r->gameObject()->GetComponent<engine::Image>())
+                size = {std::max(size.x, r->sizeDelta().x), std::max(size.y, r->sizeDelta().y)};
+        };
+        grow(mark);
+        for (int i = 0; i < mark->childCount(); ++i) grow(dynamic_cast<engine::RectTransform*>(mark->GetChild(i)));
+        if (size.x <= 0) continue;  // a marker that draws nothing covers nothing
+        const engine::Vector2 start = mark->anchoredPosition();
+        const float width = bar->progress->preferredWidth();
+        const engine::Vector2 t = text->anchoredPosition(), ts = text->sizeDelta();
+        // The text's glyphs (a line of its font size), not its whole box.
+        const float glyphH = std::min(ts.y, float(bar->text->fontSize()));
+        for (float f = 0; f <= 1.0001f; f += 0.01f) {
+            const float mx = start.x + width * f;
+            const bool apartX = mx + size.x / 2 <= t.x - ts.x / 2 || mx - size.x / 2 >= t.x + ts.x / 2;
+            const bool apartY = start.y + size.y / 2 <= t.y - glyphH / 2 || start.y - size.y / 2 >= t.y + glyphH / 2;
+            EXPECT_TRUE(apartX || apartY) << GetParam() << ": " << bar->gameObject()->name()
+                                          << "'s marker covers its percentage at " << int(f * 100) << "%";
+            if (!(apartX || apartY)) break;
+        }
+    }
+    if (GetParam() != "Level3") EXPECT_GT(bars, 0) << GetParam() << " shows no percentage";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recipes, RecipeProgressMarks,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

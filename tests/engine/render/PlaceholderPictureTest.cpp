@@ -100,6 +100,28 @@ TEST(PlaceholderPictureTest, ShapesAreDrawnAsTheirFormulaDrawsEachPixel) {
             }
 }
 
+// An outline rims what is drawn, as far out as it says and no further, and leaves
+// the drawn pixels as they were.
+TEST(PlaceholderPictureTest, AnOutlineRimsTheDrawnPixelsOnly) {
+    engine::testing::Harness h;
+    PictureInfo p;
+    p.width = p.height = 32;
+    p.shape = "circle";
+    p.color = {1, 0.8f, 0.2f, 1};
+    const std::vector<uint32_t> plain = Pixels(p);
+    p.outline = 3;
+    p.outlineColor = {0.2f, 0.1f, 0.1f, 1};
+    const std::vector<uint32_t> rimmed = Pixels(p);
+    auto at = [](const std::vector<uint32_t>& px, int x, int y) { return Color(engine::UnpackRGBA(px[size_t(y) * 32 + x])); };
+    EXPECT_EQ(at(rimmed, 16, 16), at(plain, 16, 16)) << "the middle is the circle's own";
+    EXPECT_LT(at(plain, 3, 3).a, 0.05f) << "a pixel just outside the circle";
+    const Color rim = at(rimmed, 3, 3);
+    EXPECT_GT(rim.a, 0.95f);
+    EXPECT_NEAR(rim.r, 0.2f, 0.02f);
+    EXPECT_NEAR(rim.b, 0.1f, 0.02f);
+    EXPECT_LT(at(rimmed, 0, 0).a, 0.05f) << "the corner lies farther out than the rim";
+}
+
 TEST(PlaceholderPictureTest, KeptPicturesComeBackTheSameAndEveryDifferenceShows) {
     PictureInfo base;
     base.width = 90;
@@ -119,6 +141,7 @@ TEST(PlaceholderPictureTest, KeptPicturesComeBackTheSameAndEveryDifferenceShows)
         {"background", [](PictureInfo& p) { p.background = {0, 0, 1, 0.5f}; }},  // the rounded corners
         {"label", [](PictureInfo& p) { p.label = "Kept 8"; }},
         {"label colour", [](PictureInfo& p) { p.labelColor = {0.2f, 0.2f, 0.2f, 1}, p.labelColorSet = true; }},
+        {"outline", [](PictureInfo& p) { p.outline = 2; }},  // shows in the rounded corners
     };
     std::vector<std::vector<uint32_t>> first;
     {
