@@ -109,8 +109,8 @@ TEST(Level3Picking, ThreeFruitsPerPlantIntoTheirBasketsThenThePineapplesTravel) 
     ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", 1)));
     ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", 2)));
     ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", 3)));
-    // A quick fourth tap, before the third has landed, does nothing.
-    s.h.Tap(Stage::Find(SlotFruit("Pineapple", 4)));
+    // A quick further tap, before the third has landed, does nothing.
+    s.h.Tap(Stage::Find(SlotFruit("Pineapple", 3)));
     s.h.Step(2);
     EXPECT_EQ(s.view->PineappleList.size(), 3u);
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("common/track"); }, 5));
@@ -124,6 +124,41 @@ TEST(Level3Picking, ThreeFruitsPerPlantIntoTheirBasketsThenThePineapplesTravel) 
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/44"); }, 8));
     s.h.RunFor(3);
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+// The plant offers as many ripe pineapples as the child picks, and the picked ones
+// travel into their basket in sight instead of off the edge of the screen.
+TEST(Level3Picking, EveryRipePineappleIsPickedAndTheyEndInTheirBasketOnScreen) {
+    Stage s(Step::Step2Pick);
+    for (const char* plant : {"Strawberry", "KiwiFruit", "Blueberry", "Grape"}) {
+        for (int k = 1; k <= 3; ++k) ASSERT_TRUE(s.TapWhenArmed(SlotFruit(plant, k))) << plant << k << s.lastWhy;
+        ASSERT_TRUE(s.Next()) << plant << s.lastWhy;
+    }
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Pick/Pineapple"); }, 10));
+    engine::GameObject* basket = Stage::Find("GameView/Make/Pick/Pineapple/Basket");
+    ASSERT_NE(basket, nullptr);
+    EXPECT_TRUE(Stage::Active("GameView/Make/Pick/Pineapple/Basket"));
+    for (int k = 1; k <= 3; ++k) ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", k))) << k << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("common/track"); }, 5));
+    // No ripe pineapple is left on the plant once the picking is over.
+    engine::Transform* slots = Stage::Find("GameView/Make/Pick/Pineapple/slots")->transform();
+    for (int i = 0; i < slots->childCount(); ++i) {
+        engine::Transform* slot = slots->GetChild(i);
+        if (slot->gameObject()->name().find('_') == std::string::npos) continue;  // the leaves
+        bool picked = false;
+        for (auto& p : s.view->PineappleList) picked = picked || p.get() == slot->GetChild(0);
+        EXPECT_TRUE(picked) << slot->gameObject()->name() << " stays on the plant";
+    }
+    s.h.RunFor(7);  // the last one has arrived
+    s.Shot("02_pineapples_arrived");
+    const engine::Vector3 at = basket->transform()->position();
+    for (auto& p : s.view->PineappleList) {
+        ASSERT_TRUE(p);
+        EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.ScreenPointOf(p->gameObject())), "");
+        EXPECT_LT(std::fabs(p->position().x - at.x), 0.75f);
+        EXPECT_LT(std::fabs(p->position().y - at.y), 0.55f);
+    }
+    EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.ScreenPointOf(basket)), "");
 }
 
 TEST(Level3FruitTruck, FourBasketsDraggedOntoTheTruckThenItDrivesOff) {
