@@ -347,6 +347,28 @@ TEST(Level3Kiwi, TheCuttingMachineShowsNoBerriesLeftOverBeforeTheKiwis) {
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 
+// After the peeler the belt goes back under the baskets: the kiwi basket at the
+// cutting machine stands on it, and the hint that draws the basket down ends on it
+// (the same as for the berries), not in the empty space below.
+TEST(Level3Kiwi, AfterThePeelerTheKiwiBasketStandsOnTheBeltAsTheBerriesDid) {
+    const std::string belt = "GameView/Transport";
+    Stage s(Step::Step7CutKiwi, [] { Stage::Find("GameView/Make/CutKiwi")->SetActive(true); });
+    ASSERT_NE(Stage::Find(belt), nullptr);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutKiwi/PeelAni/On")) << n << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutKiwi/PeelAni/On2")) << n << s.lastWhy;
+        ASSERT_TRUE(s.RunUntil([&] { return s.view->container->localScale().x == 1.0f; }, 5));
+    }
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("GameView/Make/CutBerry/KiwiFruit"); }, 15)) << s.lastWhy;
+    s.Shot("07_kiwi_at_the_machine");
+    ASSERT_TRUE(Stage::Active(belt));
+    const float beltY = Stage::Find(belt)->transform()->position().y;
+    const float basketY = Stage::Find("GameView/Make/CutBerry/KiwiFruit")->transform()->position().y;
+    EXPECT_LT(beltY, basketY);
+    EXPECT_LT(std::fabs(beltY - (basketY - 1)), 0.5f) << "belt at " << beltY << ", basket at " << basketY;
+}
+
 TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     Stage s(Step::Step8IceFruit);
     const std::string f = "GameView/Make/Fridge/";
