@@ -527,6 +527,7 @@ TEST(Level3JuiceMachine, TheStrawberryExtrasHintsShowTheirGestures) {
             ASSERT_TRUE(s.RunUntil([&] { return s.Armed(st + "Squeeze/On"); }, 15)) << s.lastWhy;
             s.h.RunFor(0.3f);
             EXPECT_TRUE(Stage::Active("Canvas/HandClickTip/Quan")) << "the squeezer shows no hold ring";
+            s.Shot("09_squeezer");
             EXPECT_LT(engine::Vector3::Distance(Stage::Find("Canvas/HandClickTip/Quan")->transform()->position(),
                                                 Stage::Find(st + "Squeeze/On")->transform()->position()),
                       0.3f)
@@ -536,9 +537,11 @@ TEST(Level3JuiceMachine, TheStrawberryExtrasHintsShowTheirGestures) {
         ASSERT_TRUE(s.Next()) << s.lastWhy;
         for (int pass = 1; pass <= 3; ++pass) {
             pathDrawnPast("Banana", "peel " + std::to_string(pass));
+            s.Shot("09_banana_peel_" + std::to_string(pass));
             ASSERT_TRUE(s.TapWhenArmedAt(st + "Banana", engine::Vector3(-1.1f, 0, 0), 15)) << pass << s.lastWhy;
         }
         pathDrawnPast("BananaCut", "cut");
+        s.Shot("09_banana_cut");
         ASSERT_TRUE(s.PressWhenArmed(st + "BananaCut", 0.1f, 15)) << s.lastWhy;
         ASSERT_TRUE(s.Next()) << s.lastWhy;
         ASSERT_TRUE(s.PressWhenArmed(st + "BananaPlate", 0.1f, 15)) << s.lastWhy;
