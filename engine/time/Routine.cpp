@@ -70,12 +70,12 @@ WaitAwaiter EndOfFrame() { return {Wait(WaitSpec::Kind::EndOfFrame)}; }
 WaitAwaiter FixedStep() { return {Wait(WaitSpec::Kind::FixedStep)}; }
 WaitAwaiter Seconds(float t) { return {Wait(WaitSpec::Kind::Seconds, t)}; }
 WaitAwaiter RealSeconds(float t) { return {Wait(WaitSpec::Kind::RealSeconds, t)}; }
-WaitAwaiter Until(std::function<bool()> pred) {
+WaitAwaiter detail::UntilImpl(std::function<bool()> pred) {
     WaitSpec w = Wait(WaitSpec::Kind::Until);
     w.pred = std::move(pred);
     return {w};
 }
-WaitAwaiter While(std::function<bool()> pred) {
+WaitAwaiter detail::WhileImpl(std::function<bool()> pred) {
     WaitSpec w = Wait(WaitSpec::Kind::While);
     w.pred = std::move(pred);
     return {w};
@@ -91,6 +91,5 @@ bool CallbackAwaiter::await_suspend(Routine::Handle h) {
     return !detail::EndCallbackWait(h);
 }
 
-CallbackAwaiter OnCallback(std::function<void(Resume)> start) { return {std::move(start)}; }
 
 }  // namespace engine

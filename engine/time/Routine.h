@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -105,10 +106,32 @@ WaitAwaiter FixedStep();
 // Game (scaled) time; Seconds(0) waits one frame.
 WaitAwaiter Seconds(float t);
 WaitAwaiter RealSeconds(float t);
+// A lambda written inside a `co_await` expression is destroyed twice by g++ 12
+// (the compiler's coroutine lowering runs its destructor again when the
+// expression ends), so what it captures must survive that: `this`, pointers,
+// references and Ref handles do; a captured std::string, std::function or
+// shared_ptr by value would be freed twice. The awaitables that take a callable
+// refuse one that is not trivially destructible.
+template <class F>
+constexpr bool kSafeInCoAwait = std::is_trivially_destructible_v<std::decay_t<F>>;
+
+namespace detail {
+WaitAwaiter UntilImpl(std::function<bool()> pred);
+WaitAwaiter WhileImpl(std::function<bool()> pred);
+}
+
 // Resumes in the first frame in which pred() holds (checked after Update).
-WaitAwaiter Until(std::function<bool()> pred);
+template <class F>
+WaitAwaiter Until(F pred) {
+    static_assert(kSafeInCoAwait<F>, "capture only this, pointers, references or Ref handles in a co_await's lambda");
+    return detail::UntilImpl(std::move(pred));
+}
 // Resumes in the first frame in which pred() no longer holds.
-WaitAwaiter While(std::function<bool()> pred);
+template <class F>
+WaitAwaiter While(F pred) {
+    static_assert(kSafeInCoAwait<F>, "capture only this, pointers, references or Ref handles in a co_await's lambda");
+    return detail::WhileImpl(std::move(pred));
+}
 
 // Goes on from a callback, at the moment the callback is called: inside the
 // tween update, animation event or click that calls it, in the same frame and at
@@ -130,7 +153,11 @@ struct CallbackAwaiter {
     bool await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
-CallbackAwaiter OnCallback(std::function<void(Resume)> start);
+template <class F>
+CallbackAwaiter OnCallback(F start) {
+    static_assert(kSafeInCoAwait<F>, "capture only this, pointers, references or Ref handles in a co_await's lambda");
+    return CallbackAwaiter{std::function<void(Resume)>(std::move(start))};
+}
 
 // A callback bound to its owner: it runs `f` only while `owner` lives, so a
 // click, tween or animation callback whose owner was destroyed is skipped.

@@ -52,8 +52,8 @@ engine::Routine CountDownClock::Run() {
         clockArmature->Play("2work", 1, [ended] { *ended = true; });
         AudioManager::Instance()->PlayMusic(CLOCK_SOUND, 1, true, false);
         AudioManager::Instance()->bgMusicVolume(0);
-        auto wait = engine::Until([ended] { return *ended; });
-        co_await wait;
+        // The routine keeps `ended` alive while it waits.
+        co_await engine::Until([e = ended.get()] { return *e; });
         AudioManager::Instance()->bgMusicVolume(1);
         AudioManager::Instance()->StopMusicByPath(CLOCK_SOUND);
         auto shrink = engine::tween::Scale(clockArmature->transform(), 0.0f, 0.5f).SetEase(engine::Ease::InBack);

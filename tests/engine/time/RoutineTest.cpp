@@ -214,3 +214,15 @@ TEST_F(RoutineFixture, AStepAndABoundCallbackStopWhenTheirOwnerIsDestroyedMidSte
 }
 
 }  // namespace
+
+// What a co_await's lambda may capture (g++ 12 destroys such a lambda twice):
+// handles and pointers, never an owning value.
+namespace {
+struct Owner : engine::Behaviour {};
+[[maybe_unused]] void CoAwaitCaptures(Owner* o, engine::Ref<Owner> r, std::string s) {
+    auto handles = [o, r, &s](engine::Resume) { (void)o; (void)r; (void)s; };
+    auto owning = [s](engine::Resume) { (void)s; };
+    static_assert(engine::kSafeInCoAwait<decltype(handles)>);
+    static_assert(!engine::kSafeInCoAwait<decltype(owning)>);
+}
+}  // namespace
