@@ -167,6 +167,9 @@ private:
 
     engine::Ref<engine::Transform> StageTool(engine::Transform* stage, const std::string& name);
     bool pineappleTapsClosed_ = false;
+    // Where the belt stands for the baskets (the scene's height); the peeler
+    // lifts it and the kiwi cutting puts it back there.
+    float beltRestY_ = 0;
 };
 
 }  // namespace game::Level2

@@ -927,6 +927,7 @@ void GameViewController::PeelStart() {
         return;
     }
     Show(bgTransportAni->transform(), true);
+    beltRestY_ = bgTransportAni->transform()->localPosition().y;
     tween::LocalMoveY(bgTransportAni->transform(), -1.5f, 0).OnComplete(engine::Bound(this, [this] {
         StartCoroutine(PeelWork());
     }));
@@ -974,7 +975,8 @@ engine::Routine GameViewController::PeelWork() {
     }
     co_await OnCallback([this](Resume r) { NextStep(r, 0.3f); });
     Show(cutKiwi.get(), false);
-    if (bgTransportAni) co_await tween::LocalMoveY(bgTransportAni->transform(), 1, 0).Completed();
+    // Back under the baskets, where the cutting machine's drag hint ends.
+    if (bgTransportAni) co_await tween::LocalMoveY(bgTransportAni->transform(), beltRestY_, 0).Completed();
     CutPeelKiwi();
 }
 

@@ -109,8 +109,8 @@ TEST(Level3Picking, ThreeFruitsPerPlantIntoTheirBasketsThenThePineapplesTravel) 
     ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", 1)));
     ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", 2)));
     ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", 3)));
-    // A quick fourth tap, before the third has landed, does nothing.
-    s.h.Tap(Stage::Find(SlotFruit("Pineapple", 4)));
+    // A quick further tap, before the third has landed, does nothing.
+    s.h.Tap(Stage::Find(SlotFruit("Pineapple", 3)));
     s.h.Step(2);
     EXPECT_EQ(s.view->PineappleList.size(), 3u);
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("common/track"); }, 5));
@@ -124,6 +124,41 @@ TEST(Level3Picking, ThreeFruitsPerPlantIntoTheirBasketsThenThePineapplesTravel) 
     ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("vocal/44"); }, 8));
     s.h.RunFor(3);
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+// The plant offers as many ripe pineapples as the child picks, and the picked ones
+// travel into their basket in sight instead of off the edge of the screen.
+TEST(Level3Picking, EveryRipePineappleIsPickedAndTheyEndInTheirBasketOnScreen) {
+    Stage s(Step::Step2Pick);
+    for (const char* plant : {"Strawberry", "KiwiFruit", "Blueberry", "Grape"}) {
+        for (int k = 1; k <= 3; ++k) ASSERT_TRUE(s.TapWhenArmed(SlotFruit(plant, k))) << plant << k << s.lastWhy;
+        ASSERT_TRUE(s.Next()) << plant << s.lastWhy;
+    }
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("GameView/Make/Pick/Pineapple"); }, 10));
+    engine::GameObject* basket = Stage::Find("GameView/Make/Pick/Pineapple/Basket");
+    ASSERT_NE(basket, nullptr);
+    EXPECT_TRUE(Stage::Active("GameView/Make/Pick/Pineapple/Basket"));
+    for (int k = 1; k <= 3; ++k) ASSERT_TRUE(s.TapWhenArmed(SlotFruit("Pineapple", k))) << k << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.h.Heard("common/track"); }, 5));
+    // No ripe pineapple is left on the plant once the picking is over.
+    engine::Transform* slots = Stage::Find("GameView/Make/Pick/Pineapple/slots")->transform();
+    for (int i = 0; i < slots->childCount(); ++i) {
+        engine::Transform* slot = slots->GetChild(i);
+        if (slot->gameObject()->name().find('_') == std::string::npos) continue;  // the leaves
+        bool picked = false;
+        for (auto& p : s.view->PineappleList) picked = picked || p.get() == slot->GetChild(0);
+        EXPECT_TRUE(picked) << slot->gameObject()->name() << " stays on the plant";
+    }
+    s.h.RunFor(7);  // the last one has arrived
+    s.Shot("02_pineapples_arrived");
+    const engine::Vector3 at = basket->transform()->position();
+    for (auto& p : s.view->PineappleList) {
+        ASSERT_TRUE(p);
+        EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.ScreenPointOf(p->gameObject())), "");
+        EXPECT_LT(std::fabs(p->position().x - at.x), 0.75f);
+        EXPECT_LT(std::fabs(p->position().y - at.y), 0.55f);
+    }
+    EXPECT_EQ(play::WhyNotOnScreen(s.h, s.h.ScreenPointOf(basket)), "");
 }
 
 TEST(Level3FruitTruck, FourBasketsDraggedOntoTheTruckThenItDrivesOff) {
@@ -312,6 +347,28 @@ TEST(Level3Kiwi, TheCuttingMachineShowsNoBerriesLeftOverBeforeTheKiwis) {
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }
 
+// After the peeler the belt goes back under the baskets: the kiwi basket at the
+// cutting machine stands on it, and the hint that draws the basket down ends on it
+// (the same as for the berries), not in the empty space below.
+TEST(Level3Kiwi, AfterThePeelerTheKiwiBasketStandsOnTheBeltAsTheBerriesDid) {
+    const std::string belt = "GameView/Transport";
+    Stage s(Step::Step7CutKiwi, [] { Stage::Find("GameView/Make/CutKiwi")->SetActive(true); });
+    ASSERT_NE(Stage::Find(belt), nullptr);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(s.TapWhenArmed("GameView/Make/CutKiwi/PeelAni/On")) << n << s.lastWhy;
+        ASSERT_TRUE(s.PressWhenArmed("GameView/Make/CutKiwi/PeelAni/On2")) << n << s.lastWhy;
+        ASSERT_TRUE(s.RunUntil([&] { return s.view->container->localScale().x == 1.0f; }, 5));
+    }
+    ASSERT_TRUE(s.Next()) << s.lastWhy;
+    ASSERT_TRUE(s.RunUntil([&] { return s.Armed("GameView/Make/CutBerry/KiwiFruit"); }, 15)) << s.lastWhy;
+    s.Shot("07_kiwi_at_the_machine");
+    ASSERT_TRUE(Stage::Active(belt));
+    const float beltY = Stage::Find(belt)->transform()->position().y;
+    const float basketY = Stage::Find("GameView/Make/CutBerry/KiwiFruit")->transform()->position().y;
+    EXPECT_LT(beltY, basketY);
+    EXPECT_LT(std::fabs(beltY - (basketY - 1)), 0.5f) << "belt at " << beltY << ", basket at " << basketY;
+}
+
 TEST(Level3FruitFridge, FivePopsInInOrderFrozenThreeSecondsAndShownOff) {
     Stage s(Step::Step8IceFruit);
     const std::string f = "GameView/Make/Fridge/";
@@ -470,6 +527,7 @@ TEST(Level3JuiceMachine, TheStrawberryExtrasHintsShowTheirGestures) {
             ASSERT_TRUE(s.RunUntil([&] { return s.Armed(st + "Squeeze/On"); }, 15)) << s.lastWhy;
             s.h.RunFor(0.3f);
             EXPECT_TRUE(Stage::Active("Canvas/HandClickTip/Quan")) << "the squeezer shows no hold ring";
+            s.Shot("09_squeezer");
             EXPECT_LT(engine::Vector3::Distance(Stage::Find("Canvas/HandClickTip/Quan")->transform()->position(),
                                                 Stage::Find(st + "Squeeze/On")->transform()->position()),
                       0.3f)
@@ -479,9 +537,11 @@ TEST(Level3JuiceMachine, TheStrawberryExtrasHintsShowTheirGestures) {
         ASSERT_TRUE(s.Next()) << s.lastWhy;
         for (int pass = 1; pass <= 3; ++pass) {
             pathDrawnPast("Banana", "peel " + std::to_string(pass));
+            s.Shot("09_banana_peel_" + std::to_string(pass));
             ASSERT_TRUE(s.TapWhenArmedAt(st + "Banana", engine::Vector3(-1.1f, 0, 0), 15)) << pass << s.lastWhy;
         }
         pathDrawnPast("BananaCut", "cut");
+        s.Shot("09_banana_cut");
         ASSERT_TRUE(s.PressWhenArmed(st + "BananaCut", 0.1f, 15)) << s.lastWhy;
         ASSERT_TRUE(s.Next()) << s.lastWhy;
         ASSERT_TRUE(s.PressWhenArmed(st + "BananaPlate", 0.1f, 15)) << s.lastWhy;
