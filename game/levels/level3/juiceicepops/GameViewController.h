@@ -99,6 +99,8 @@ private:
     engine::Vector3 chipPieceRest;
     engine::Vector3 knifeGuideRest;  // where the guide of the line being cut is drawn
     bool knifeHeld = false;
+    int knifeHoldStartHover = 0;  // counterHover and counterInt when the knife was picked up
+    int knifeHoldStartLine = 0;
 
     // ---- frame ----------------------------------------------------------------------
     engine::Routine PlayCharacterAniDelay(std::string num, float delay);
@@ -146,6 +148,8 @@ private:
     void ChipCoconutWhite();
     engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
     void KnifeHint();
+    void KnifeLetGo();
+    engine::Routine KnifeHintAgain();
     engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;
     void LineUnderKnife(engine::Transform* line, engine::Transform* knife);
