@@ -11,6 +11,9 @@
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/juiceicepops/GameViewController.h"
 #include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
@@ -263,7 +266,40 @@ void GameViewController::KnifeHint() {
     }
     // Not held: the hand takes the knife, carries it onto the line and strokes it
     // up and down there.
-    if (knifeTool) ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0));
+    if (!knifeTool) return;
+    ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0));
+    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
+    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
+    if (hand) knifeHintOffset = knifeTool->position() - hand->position();
+    CarryKnifeHint();
+}
+
+void GameViewController::Update() {
+    IcePopViewController::Update();
+    if (knifeHint && knifeHint->gameObject()->activeSelf()) CarryKnifeHint();
+}
+
+// The knife picture rides in the hint hand while the hand shows the knife's stroke
+// (the knife not held) and fades with it.
+void GameViewController::CarryKnifeHint() {
+    if (!knifeHint) return;
+    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
+    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
+    const bool on = hand && hand->gameObject()->activeInHierarchy() && !knifeHeld && counterInt >= 4 &&
+                    counterInt <= 6 && knifeTool && knifeTool->gameObject()->activeInHierarchy();
+    if (!on) {
+        Display(knifeHint.get(), false);
+        return;
+    }
+    Display(knifeHint.get(), true);
+    const Vector3 at = hand->position() + knifeHintOffset;
+    knifeHint->position({at.x, at.y, knifeHint->position().z});
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    auto* image = knifeHint->gameObject()->GetComponent<engine::Image>();
+    if (!handImage || !image) return;
+    engine::Color c = image->color();
+    c.a = handImage->color().a;
+    image->color(c);
 }
 
 // The line being cut lies where the knife cuts, across the melon, while its guide

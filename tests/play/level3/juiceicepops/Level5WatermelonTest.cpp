@@ -421,6 +421,14 @@ TEST(Level5Watermelon, TheHintStrokesTheKnifeAndAStrokeThatMissesShows) {
             if (hand->activeInHierarchy() && std::fabs(p.x - board.x) < 1 && std::fabs(p.y - board.y) < 1.2f) {
                 low = std::min(low, p.y);
                 high = std::max(high, p.y);
+                // The hand holds the knife as it strokes.
+                engine::GameObject* carried = s.Any("/Canvas/Tools/KnifeHint");
+                EXPECT_TRUE(carried && carried->activeInHierarchy()) << "the hand strokes with no knife in it";
+                if (carried) {
+                    const engine::Vector3 k = carried->transform()->position();
+                    EXPECT_LT(std::hypot(k.x - p.x, k.y - p.y), 1.5f) << "the knife drawn away from the hand";
+                }
+                if (i == 100) s.Screenshot("level5_04a_knife_hint");
             }
         }
         return high - low;
