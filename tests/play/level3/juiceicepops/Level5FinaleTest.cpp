@@ -2,6 +2,9 @@
 // wrapping, the sealing, the decoration bars and the shared finale's entries.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
@@ -35,6 +38,8 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
     s.Screenshot("level5_16_sticks");
     ASSERT_TRUE(s.TapWhenReady("/Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/rod/rod_2", 3) ||
                 s.TapWhenReady("/Canvas/Bottom_Anchor/SecondIcons/rod/rod_2", 1));
+    // Started here the mould holds no juice: give it two of its layers, as poured.
+    for (const char* layer : {"Watermelon", "Raspberry"}) s.Any(std::string("Make/Mould/") + layer)->SetActive(true);
     ASSERT_TRUE(s.TapNext(6));
     ASSERT_TRUE(s.h.RunUntil([&] { return !s.IsShown("Make/Mould"); }, 3));
     EXPECT_EQ(s.Shown("/Canvas/Bottom_Anchor/SecondBar/RodBG"), nullptr);
@@ -44,6 +49,25 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pack"); }, 1.0f));
     s.h.Step(2);
     EXPECT_EQ(Background(s), 1);
+    // The pop in the wrapper is the one the mould made: its juice layers, as poured.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 3));
+    s.h.RunFor(0.5f);
+    s.Screenshot("level5_16b_pack");
+    for (const auto& [layer, poured] : {std::pair{"Watermelon", true}, std::pair{"Coconut", false},
+                                        std::pair{"Raspberry", true}}) {
+        engine::GameObject* go = s.Any(std::string("Make/Pack/Ice/") + layer);
+        ASSERT_NE(go, nullptr) << layer << ": the wrapped pop is a plain one";
+        EXPECT_EQ(go->activeInHierarchy(), poured) << layer;
+        if (!poured) continue;
+        // Some of it shows beside the open wrapper (its bottom, middle or top).
+        const engine::Bounds b = go->GetComponent<engine::SpriteRenderer>()->bounds();
+        std::string why;
+        for (float y : {b.min().y + 0.1f, b.center.y, b.max().y - 0.1f})
+            if ((why = play::WhyNotDrawnAt(s.h, go, s.h.WorldToScreen(engine::Vector3(b.center.x + 0.4f, y, 0))))
+                    .empty())
+                break;
+        EXPECT_EQ(why, "") << layer;
+    }
     // Wrapped, the pop is out of sight stick and all: nothing of the stick shows
     // below the wrapper (its tip and its middle are both covered).
     ASSERT_TRUE(s.TapWhenReady("Make/Pack", 5));
