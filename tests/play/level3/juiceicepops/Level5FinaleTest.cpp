@@ -58,6 +58,10 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
         engine::GameObject* go = s.Any(std::string("Make/Pack/Ice/") + layer);
         ASSERT_NE(go, nullptr) << layer << ": the wrapped pop is a plain one";
         EXPECT_EQ(go->activeInHierarchy(), poured) << layer;
+        // The pop sealed and decorated next is the same one.
+        engine::GameObject* decorated = s.Any(std::string("Dec/IceCream/") + layer);
+        ASSERT_NE(decorated, nullptr) << layer << ": the decorated pop is a plain one";
+        EXPECT_EQ(decorated->activeSelf(), poured) << layer;
         if (!poured) continue;
         // Some of it shows beside the open wrapper (its bottom, middle or top).
         const engine::Bounds b = go->GetComponent<engine::SpriteRenderer>()->bounds();
