@@ -230,8 +230,9 @@ bool Milky(engine::Color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; 
 bool Cooked(engine::Color c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.7f; }
 
 // The farm cup's milk jar and cooking pot show what goes into them: the jar is
-// empty until the can pours, then full of milk; the pot is empty until the pipe
-// fills it, and its milk turns the colour of cooked milk once it has boiled.
+// empty until the can pours, then full of milk until its lever pours it out; the
+// pot is empty until the pipe fills it, and its milk turns the colour of cooked
+// milk once it has boiled.
 TEST(Level4ScreenTest, TheJarAndThePotShowTheirMilk) {
     engine::testing::Harness h(play::GameOptions("desktop"));
     GameObject* gv = LoadFarmCupAt(h, game::Level2::GameViewController1::MakeStep::Step5AddMilk);
@@ -247,8 +248,12 @@ TEST(Level4ScreenTest, TheJarAndThePotShowTheirMilk) {
 
     ASSERT_TRUE(driver.PlayUntil([&] { return jar->gameObject()->activeInHierarchy() && tipShown(); }, 30));
     EXPECT_FALSE(Milky(colourAt(jar, -0.3f))) << "the jar shows milk before any is poured";
-    ASSERT_TRUE(driver.PlayUntil(NextOffered, 60)) << play::Errors(h);
+    auto* lever = jar->Find("On") ? jar->Find("On")->gameObject()->GetComponent<engine::Collider2D>() : nullptr;
+    ASSERT_NE(lever, nullptr);
+    ASSERT_TRUE(driver.PlayUntil([&] { return lever->enabled(); }, 60)) << play::Errors(h);
     EXPECT_TRUE(Milky(colourAt(jar, -0.3f))) << "the jar shows no milk once filled";
+    ASSERT_TRUE(driver.PlayUntil(NextOffered, 60)) << play::Errors(h);
+    EXPECT_FALSE(Milky(colourAt(jar, -0.3f))) << "the jar keeps its milk after its lever pours it";
     ASSERT_TRUE(driver.Step());  // Next
 
     ASSERT_TRUE(driver.PlayUntil([&] { return pot->gameObject()->activeInHierarchy() && tipShown(); }, 30));

@@ -82,6 +82,9 @@ public:
 
     // ---- counters and state ---------------------------------------------------------------
     int eggTubeCount = 1;
+    // The cone mouth's own scale, kept while its tap beat dips it.
+    engine::Vector3 coneMouthRest;
+    bool coneMouthRestKept = false;
     std::string useFood;
     int foodAniNum = 1;
     int iceCreamCount = 1;
@@ -182,6 +185,7 @@ private:
     // lowered and the clamp comes in.
     engine::Routine BatterIntoTheMachine(engine::Ref<CollisionTriggerTool> tool, engine::Vector3 above);
     void EggTubeConeMachine();
+    void StopTapBeat(engine::Transform* on, engine::Transform* rings);
     // Routine: one cone: the handle's tap, the baking, the cone onto the clamp;
     // the clamp carries it off and the next cycle begins, or Next after the third.
     engine::Routine BakeCone(engine::Transform* on);

@@ -28,10 +28,17 @@ void ShowFrame(Transform* t, int index) {
     if (auto* frames = t->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = index;
 }
 
-// The tap rings of the cone handle spread from this scale to that one, the
-// second ring a little behind the first.
+// While the cone mouth waits for its tap it beats out "tap, tap ... tap, tap":
+// each ring pops once from the mouth (from this scale to that one, in kTapPop
+// seconds) while the mouth dips as if pressed, the second ring kTapGap after the
+// first, then all is still for kTapRest seconds. Nothing stays lit between the
+// pops, so it never reads as a press to hold.
 constexpr float kTapRingStart = 0.8f;
 constexpr float kTapRingEnd = 1.5f;
+constexpr float kTapPop = 0.2f;
+constexpr float kTapGap = 0.15f;
+constexpr float kTapRest = 0.65f;
+constexpr float kTapDip = 0.88f;
 
 }  // namespace
 
@@ -214,22 +221,50 @@ void GameViewController1::EggTubeConeMachine() {
     if (!coneMachineAni) return;
     Transform* on = Child(coneMachineAni->transform(), "On");
     if (!on) return;
-    // The handle takes taps: while it waits, rings spread from it as from a
-    // tapping finger (a press held on it is not a tap).
-    Transform* rings = Child(on, "Rings");
-    Show(rings);
-    for (int i = 0; rings && i < rings->childCount(); ++i) {
-        Transform* ring = rings->GetChild(i);
-        tween::Kill(ring->gameObject());
-        ring->localScale(Vector3(kTapRingStart, kTapRingStart, 1));
-        tween::Scale(ring, kTapRingEnd - 0.3f * i, 0.6f).SetLoops(-1, engine::LoopType::Restart);
+    // The handle takes taps, not a held press: while it waits it beats the tap.
+    if (!coneMouthRestKept) {
+        coneMouthRest = on->localScale();
+        coneMouthRestKept = true;
+    }
+    if (Transform* rings = Child(on, "Rings")) {
+        Show(rings);
+        StopTapBeat(on, rings);
+        const Vector3 rest = coneMouthRest;
+        auto beat = tween::NewSequence();
+        for (int i = 0; i < rings->childCount(); ++i) {
+            Transform* ring = rings->GetChild(i);
+            if (i > 0) beat.AppendInterval(kTapGap);
+            beat.AppendCallback([ring] {
+                ring->localScale(Vector3(kTapRingStart, kTapRingStart, 1));
+                ring->gameObject()->SetActive(true);
+            });
+            beat.Append(tween::Scale(ring, kTapRingEnd, kTapPop).SetEase(Ease::OutQuad));
+            beat.Join(tween::Scale(on, Vector3(rest.x * kTapDip, rest.y * kTapDip, rest.z), kTapPop / 2)
+                          .SetLoops(2, engine::LoopType::Yoyo));
+            beat.AppendCallback([ring] { ring->gameObject()->SetActive(false); });
+        }
+        beat.AppendInterval(kTapRest).SetLoops(-1, engine::LoopType::Restart).SetTarget(rings->gameObject());
     }
     StartCoroutine(BakeCone(on));
 }
 
+void GameViewController1::StopTapBeat(Transform* on, Transform* rings) {
+    tween::Kill(rings->gameObject());
+    for (int i = 0; i < rings->childCount(); ++i) {
+        Transform* ring = rings->GetChild(i);
+        tween::Kill(ring->gameObject());
+        ring->gameObject()->SetActive(false);
+    }
+    tween::Kill(on->gameObject());
+    if (coneMouthRestKept) on->localScale(coneMouthRest);
+}
+
 engine::Routine GameViewController1::BakeCone(Transform* on) {
     co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
-    Hide(Child(on, "Rings"));
+    if (Transform* rings = Child(on, "Rings")) {
+        StopTapBeat(on, rings);
+        Hide(rings);
+    }
     Sfx("sound/handle");
     co_await engine::OnCallback([&](engine::Resume r) { Play(coneMachineAni.get(), "2work", r); });
     Transform* cone = Child(coneClip, "Cone");
@@ -243,6 +278,8 @@ engine::Routine GameViewController1::BakeCone(Transform* on) {
     Sfx("sound/cone" + std::to_string(eggTubeCount));
     co_await engine::OnCallback([&](engine::Resume r) { Shake(cone, r, 0.15f, 1); });
     if (eggTubeCount == 3) {
+        // The last cone has joined the row: none is left behind under the machine.
+        Hide(cone);
         PlayRandomSmallParticle(Vector3());
         co_await engine::OnCallback([&](engine::Resume r) { NextStep(r, 0.3f); });
         Hide(eggTube.get());

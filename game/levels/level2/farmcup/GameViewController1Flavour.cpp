@@ -188,11 +188,13 @@ void GameViewController1::OnSugarToolHover(CollisionTriggerTool* c) {
 }
 
 engine::Routine GameViewController1::SugarIntoTheTank(engine::Ref<CollisionTriggerTool> tool, Vector3 base) {
-    co_await tween::Move(tool->transform(), base + Vector3(-1, 3, 0), 0.6f).Completed();
+    // Tipped over, the bag's mouth sits about a unit left of its middle: it sways
+    // right of the tank so the sugar falls onto the heap growing in it.
+    co_await tween::Move(tool->transform(), base + Vector3(0.7f, 3, 0), 0.6f).Completed();
     if (!tool) co_return;
     co_await tween::Rotate(tool->transform(), Vector3(0, 0, -70), 0.8f).Completed();
     if (!tool) co_return;
-    tween::Move(tool->transform(), base + Vector3(0.2f, 3, 0), 0.8f).SetLoops(5, engine::LoopType::Yoyo);
+    tween::Move(tool->transform(), base + Vector3(1.2f, 3, 0), 0.8f).SetLoops(5, engine::LoopType::Yoyo);
     if (Transform* sugar = Child(stir2Ani->transform(), "Sugar")) tween::Scale(sugar, 1, 3.5f);
     PlayPs(Child(tool->transform(), "P"));
     Sfx("tool/add_powder");

@@ -188,6 +188,7 @@ private:
     void ShovelToolEnd();
     void ShovelStart();
     void ShovelTool2Start() {}
+    void ShovelTool2End();
     void StartCup();
 
     engine::Routine Frosting(int n);

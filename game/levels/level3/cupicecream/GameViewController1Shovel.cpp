@@ -22,11 +22,13 @@ void SetWhite(Transform* t, float alpha) {
     if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
 }
 
-// A scoop bar's scroll value: its handle slides along the bar's sliding area.
+// A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
+// from the top of the bar's sliding area down to its bottom, so that it rides on
+// the pack's cut edge as the pack empties from the top.
 void SetBarValue(Transform* bar, float value) {
     Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
     if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
-        float v = std::clamp(value, 0.0f, 1.0f);
+        float v = 1.0f - std::clamp(value, 0.0f, 1.0f);
         rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
         rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
     }
@@ -75,6 +77,8 @@ void GameViewController1::ShovelToolStart() {
 
 void GameViewController1::ShovelToolEnd() {
     if (stir) tween::Kill(stir->gameObject());
+    // The swirl shows the stirring while the spoon is held; let go, the cup is seen whole.
+    Hide(stir ? stir->Find("Swirl") : nullptr);
 }
 
 void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
@@ -128,7 +132,8 @@ void GameViewController1::ShovelStart() {
             if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
         }), 0.1f);
     }), 0.2f, true);
-    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }), nullptr);
+    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }),
+                                     engine::Bound(this, [this] { ShovelTool2End(); }));
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
     for (int n = 1; n <= 3; ++n) {
         Transform* bar = Need(shovelBar.get(), std::to_string(n));
@@ -182,6 +187,16 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
         ShowScoopHand(c->transform(), next);
     }
     Show(Need(shovel.get(), "BarCollder" + m));
+}
+
+// A pack let go before it is empty gets its hint back from where the tool lies.
+void GameViewController1::ShovelTool2End() {
+    if (shovelCount > 3 || !shovelBar) return;
+    Transform* tool2 = tools ? tools->Find("ShovelTool2") : nullptr;
+    if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); tool2 && bar) {
+        HideMoveHand();
+        ShowScoopHand(tool2, bar);
+    }
 }
 
 // The hand picks the scoop tool up, carries it onto the pack and strokes up and

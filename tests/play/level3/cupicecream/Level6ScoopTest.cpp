@@ -1,7 +1,8 @@
 // The cup ice cream's three scoop packs: the hint picks the scoop tool up and
 // strokes it along the pack; each pack looks empty only once it is full, the next
 // pack keeps its stick until it is stroked, and the tool let go over a pack is
-// drawn over it; then each scoop carried to the glass lies in the glass.
+// drawn over it; the scoop lifted off a pack rides on its cut edge; a pack let go
+// early gets its hint back; then each scoop carried to the glass lies in the glass.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
@@ -165,6 +167,95 @@ TEST_F(Level6Scoop, EachScoopCarriedToTheGlassLiesInTheGlass) {
         EXPECT_LT(std::fabs(p.x - b.center.x), 0.15f * b.size().x) << "the scoop lies off the glass's middle";
         EXPECT_LT(std::fabs(p.y - b.center.y), 0.45f * b.size().y) << "the scoop lies at the glass's edge";
     }
+}
+
+// The child's way at the packs: the tool dropped on the pack's middle and let go,
+// then picked up again and stroked down and up the pack, on phones of other
+// shapes too. Each stroke empties the pack a little, and a pack left before it is
+// empty gets its hint back.
+TEST_F(Level6Scoop, StrokesAlongThePackEmptyItAndTheHintComesBackWhenLetGoEarly) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case sc : {Case{768, 1136}, Case{1080, 1920}, Case{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        engine::Screen::SetSize(sc.w, sc.h);
+        h.LoadScene("Level6");
+        view()->currentStep = View::MakeStep::Step9Shovel;
+        tool = CupPlayer::Tool("ShovelTool2");
+        ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()) &&
+                                               HandShown(); }, 15));
+        auto* pack = Pack(1);
+        auto* image = pack->GetComponent<engine::Image>();
+        engine::Vector3 c[4];
+        engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(c);
+        const engine::Vector2 top = h.WorldToScreen(c[1]), bottom = h.WorldToScreen(c[0]);
+        const float height = top.y - bottom.y;
+        const engine::Vector2 middle = h.ScreenPointOf(pack);
+        engine::Vector2 from = h.ScreenPointOf(tool);
+        h.TouchDown(from);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(from, middle, i / 30.0f));
+            h.Step();
+        }
+        h.TouchUp(middle);
+        h.RunFor(1.0f);
+        ASSERT_EQ(view()->shovelCount, 1);
+        EXPECT_TRUE(HandShown()) << "the pack was left before it was empty and the hint did not come back";
+        // Picked up again where it lies, and stroked down the pack and back up.
+        float fill = image->fillAmount();
+        int emptied = 0;
+        from = h.ScreenPointOf(tool);
+        h.TouchDown(from);
+        h.Step();
+        for (int stroke = 0; stroke < 8 && view()->shovelCount == 1; ++stroke) {
+            for (int i = 0; i <= 40; ++i) {
+                const float t = (stroke % 2 ? i : 40 - i) / 40.0f;
+                h.TouchMove(engine::Vector2(middle.x, bottom.y + height * (0.15f + 0.7f * t)));
+                h.Step();
+            }
+            if (view()->shovelCount == 1 && image->fillAmount() < fill - 0.05f) ++emptied;
+            fill = image->fillAmount();
+        }
+        h.TouchUp(h.ScreenPointOf(tool));
+        h.Step();
+        EXPECT_EQ(view()->shovelCount, 2) << "eight strokes along the pack did not empty it";
+        EXPECT_GE(emptied, 1) << "the pack did not visibly empty stroke by stroke";
+    }
+}
+
+// While a pack is stroked the scoop lifted off it rides on the pack's cut edge,
+// going down with it: it never floats apart above the pack nor sinks into it.
+TEST_F(Level6Scoop, TheLiftedScoopRidesOnThePacksCut) {
+    auto* pack = Pack(1);
+    auto* image = pack->GetComponent<engine::Image>();
+    auto* scoop = engine::ComponentCast<engine::RectTransform>(pack->transform()->Find("Sliding Area/Handle"));
+    ASSERT_TRUE(image && scoop);
+    engine::Vector3 p[4], s[4];
+    engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(p);
+    const engine::Vector2 centre = h.ScreenPointOf(pack);
+    const engine::Vector2 from = h.ScreenPointOf(tool);
+    h.TouchDown(from);
+    h.Step();
+    for (int i = 1; i <= 30; ++i) {
+        h.TouchMove(engine::Vector2::Lerp(from, centre, i / 30.0f));
+        h.Step();
+    }
+    int checked = 0;
+    for (int f = 0; f < 10 * 60 && view()->shovelCount == 1; ++f) {
+        h.TouchMove(centre + engine::Vector2(0, 80 * std::sin(f * 0.4f)));
+        h.Step();
+        if (view()->shovelCount != 1 || !scoop->gameObject()->activeInHierarchy()) continue;
+        const float cut = p[0].y + (p[1].y - p[0].y) * image->fillAmount();
+        scoop->GetWorldCorners(s);
+        ASSERT_LE(s[0].y, cut + 0.01f) << "the scoop floats above the pack after " << view()->shovelNum * 100 << " strokes";
+        ASSERT_GE(s[1].y, cut - 0.01f) << "the scoop sinks into the pack after " << view()->shovelNum * 100 << " strokes";
+        ++checked;
+    }
+    h.TouchUp(centre);
+    EXPECT_EQ(view()->shovelCount, 2);
+    EXPECT_GT(checked, 50);
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ TEST_F(Level6Stir, TheSpoonOnTheIceCreamLeavesTheCupInSight) {
 }
 
 // The layers fade in over hundreds of strokes: from the first strokes on, the
-// swirl on the ice cream turns with each stroke and the bar fills.
+// swirl on the ice cream turns with each stroke and the bar fills; the swirl goes
+// when the spoon is let go, so that the cup is seen whole.
 TEST_F(Level6Stir, TheFirstStrokesVisiblyStirTheIceCreamAndFillTheBar) {
     auto* ui = engine::GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
     auto* opb = ui ? ui->transform()->Find("OPB") : nullptr;
@@ -196,6 +197,8 @@ TEST_F(Level6Stir, TheFirstStrokesVisiblyStirTheIceCreamAndFillTheBar) {
     EXPECT_TRUE(bar->background && bar->background->gameObject()->activeInHierarchy()) << "no bar shows the stirring";
     EXPECT_GT(bar->progress->fillAmount(), 0.05f) << "the bar does not move with the first strokes";
     h.TouchUp(centre);
+    h.RunFor(0.5f);
+    EXPECT_FALSE(CupPlayer::Shown(swirl)) << "the swirl stays over the cup after the spoon is let go";
 }
 
 }  // namespace

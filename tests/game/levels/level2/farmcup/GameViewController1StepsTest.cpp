@@ -3,7 +3,10 @@
 // flavour, decorations that come and go, the freezer, the package and the eat hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/Skeleton.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/gameview/ProgressIndicator.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -103,6 +106,22 @@ TEST(Level2GameViewController1StepsTest, TheBatterMilkPoursOnlyAfterThePopup) {
     EXPECT_TRUE(s.Until([&] { return s.Shown("Make/EggTube"); }, 10));
 }
 
+// Blended, the batter covers the yolk that went into the bowl: no yellow edge
+// peeks above it.
+TEST(Level2GameViewController1StepsTest, TheBatterCoversTheYolk) {
+    FarmCup s(Step::Step3Stir);
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Flour/On"));
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Milk/On", 40));
+    ASSERT_TRUE(s.TurnPopup());
+    ASSERT_TRUE(s.TapArmed("Make/Stir/ClipRight/On", 40));
+    ASSERT_TRUE(s.TapArmed("Make/Stir/Blender/On", 40));
+    ASSERT_TRUE(s.Until([&] { return s.TipShown("NextBtn"); }, 30));
+    ASSERT_TRUE(s.Shown("Make/Stir/Bowl/Blender"));
+    if (!s.Shown("Make/Stir/Bowl/Egg")) return;
+    auto top = [&](const char* path) { return s.Find(path)->GetComponent<engine::SpriteRenderer>()->bounds().max().y; };
+    EXPECT_LE(top("Make/Stir/Bowl/Egg"), top("Make/Stir/Bowl/Blender") - 0.03f);
+}
+
 TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     FarmCup s(Step::Step4EggTube);
     ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
@@ -112,6 +131,9 @@ TEST(Level2GameViewController1StepsTest, ThreeConesEachNeedItsOwnTap) {
     s.h.RunFor(3);
     EXPECT_EQ(Heard(s, "sound/cone"), (std::vector<std::string>{"sound/cone1", "sound/cone2", "sound/cone3"}));
     EXPECT_EQ(s.vc->eggTubeCount, 3);
+    // The three stand in the row beside the machine; none is left in its clamp.
+    for (const char* n : {"1", "2", "3"}) EXPECT_TRUE(s.Shown(std::string("Make/EggTube/Made/") + n)) << n;
+    EXPECT_FALSE(s.Shown("Make/EggTube/ConeClip/Cone"));
 }
 
 // The handle takes taps, not a held press: while it waits for each cone, tap
@@ -125,6 +147,126 @@ TEST(Level2GameViewController1StepsTest, TheConeHandleShowsTapRingsWhileItWaits)
         EXPECT_TRUE(s.Shown(rings)) << cone;
         ASSERT_TRUE(s.TapArmed(handle, 40)) << cone;
         EXPECT_FALSE(s.Shown(rings)) << cone;
+    }
+}
+
+// The cone mouth beats "tap, tap" and then rests: its rings pop one at a time and
+// go out, the mouth dips with each pop, and a still moment follows, so nothing
+// on it reads as a press to hold. The tap leaves the mouth at its own size.
+TEST(Level2GameViewController1StepsTest, TheConeMouthBeatsTapsWithRestsBetween) {
+    FarmCup s(Step::Step4EggTube);
+    ASSERT_TRUE(s.DragTool("CreamTool", "Make/EggTube/ConeMachine"));
+    const std::string handle = "Make/EggTube/ConeMachine/On";
+    ASSERT_TRUE(s.Until([&] { return s.Armed(handle); }, 40));
+    engine::Transform* mouth = s.Find(handle)->transform();
+    const float rest = mouth->localScale().x;
+    int pops = 0, quiet = 0, longestQuiet = 0, dips = 0;
+    bool wasLit = false, wasDipped = false;
+    for (int frame = 0; frame < 150; ++frame) {
+        s.h.Step(1);
+        const bool lit = s.Shown(handle + "/Rings/1") || s.Shown(handle + "/Rings/2");
+        if (s.Shown(handle + "/Rings/1") && !wasLit) ++pops;
+        wasLit = s.Shown(handle + "/Rings/1");
+        quiet = lit ? 0 : quiet + 1;
+        longestQuiet = std::max(longestQuiet, quiet);
+        const bool dipped = mouth->localScale().x < rest * 0.95f;
+        if (dipped && !wasDipped) ++dips;
+        wasDipped = dipped;
+    }
+    EXPECT_GE(pops, 2);
+    EXPECT_GE(dips, 4);                 // one dip for each ring's pop
+    EXPECT_GE(longestQuiet, 30);        // a rest of half a second and more
+    ASSERT_TRUE(s.TapArmed(handle, 5));
+    EXPECT_FLOAT_EQ(mouth->localScale().x, rest);
+    EXPECT_FALSE(s.Shown(handle + "/Rings/1"));
+}
+
+// Opening the jar's lever pours its milk out (its level falls); the tank's milk
+// button fills it, the flavour tops it up, and the red tap drains it again.
+TEST(Level2GameViewController1StepsTest, MilkLevelsRiseAndFallWithTheirTaps) {
+    auto milk = [](engine::SkeletonComponent* sk) {
+        engine::SkeletonBone* b = sk ? sk->skeleton().FindBone("milk") : nullptr;
+        return b ? b->local.scaleY : -1.0f;
+    };
+    {
+        FarmCup s(Step::Step5AddMilk);
+        ASSERT_TRUE(s.TapArmed("Make/AddMilk/JarMilk/On"));
+        ASSERT_TRUE(s.TurnPopup());
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/AddMilk/Jar/On"); }, 20));
+        EXPECT_GT(milk(s.vc->jarAni.get()), 0.9f);
+        ASSERT_TRUE(s.TapArmed("Make/AddMilk/Jar/On"));
+        s.h.RunFor(1.0f);
+        EXPECT_LT(milk(s.vc->jarAni.get()), 0.9f);  // pouring as the jar tips
+        s.h.RunFor(2.5f);
+        EXPECT_LT(milk(s.vc->jarAni.get()), 0.1f);
+    }
+    {
+        FarmCup s(Step::Step9Stir2);
+        engine::SkeletonComponent* tank = s.vc->stir2Ani.get();
+        EXPECT_GE(milk(tank), 0.0f);
+        EXPECT_LT(milk(tank), 0.1f);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
+        s.h.RunFor(2.5f);
+        EXPECT_GT(milk(tank), 0.5f);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
+        ASSERT_TRUE(s.TurnPopup());
+        ASSERT_TRUE(s.DragTool("SugarTool", "Make/Stir2/Stir2Machine/SugarTarget"));
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Blender/On"); }, 30));
+        EXPECT_GT(milk(tank), 0.7f);
+        s.h.Hold(s.Find("Make/Stir2/Blender/On"), 6.0f);
+        ASSERT_TRUE(s.Until([&] { return s.Armed("Make/Stir2/Stir2Machine/On3"); }, 10));
+        EXPECT_GT(milk(tank), 0.7f);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On3"));
+        s.h.RunFor(2.5f);
+        EXPECT_LT(milk(tank), 0.1f);
+    }
+}
+
+// A stream falls onto what it fills: the cooking pipe's milk over the pot, the
+// sugar bag's sugar over the heap that grows in the tank, all the while it pours.
+TEST(Level2GameViewController1StepsTest, StreamsFallOntoWhatTheyFill) {
+    auto playing = [](engine::GameObject* g) {
+        auto* ps = g ? g->GetComponent<engine::ParticleSystem>() : nullptr;
+        return ps && ps->isPlaying();
+    };
+    {
+        FarmCup s(Step::Step6Cook);
+        engine::GameObject* stream = s.Find("Make/Cook/CookPipe/P");
+        ASSERT_TRUE(s.TapArmed("Make/Cook/CookPipe/On"));
+        ASSERT_TRUE(s.TurnPopup());
+        ASSERT_TRUE(s.Until([&] { return playing(stream); }, 10));
+        EXPECT_NEAR(stream->transform()->position().x, s.Find("Make/Cook/Pot")->transform()->position().x, 0.4f);
+    }
+    {
+        FarmCup s(Step::Step9Stir2);
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On1"));
+        ASSERT_TRUE(s.TapArmed("Make/Stir2/Stir2Machine/On2", 40));
+        ASSERT_TRUE(s.TurnPopup());
+        engine::GameObject* stream = s.Ui("Tools/SugarTool/P");
+        ASSERT_TRUE(s.DragTool("SugarTool", "Make/Stir2/Stir2Machine/SugarTarget"));
+        ASSERT_TRUE(s.Until([&] { return playing(stream); }, 10));
+        const float heap = s.Find("Make/Stir2/Stir2Machine/Sugar")->transform()->position().x;
+        for (int frame = 0; frame < 180 && playing(stream); frame += 10) {
+            EXPECT_NEAR(stream->transform()->position().x, heap, 0.5f) << frame;
+            s.h.Step(10);
+        }
+    }
+}
+
+// The egg box and the milk can loaded onto the egg truck ride inside its body,
+// not sticking up above its roof or hanging below it.
+TEST(Level2GameViewController1StepsTest, TheTruckLoadsRideInsideItsBody) {
+    FarmCup s(Step::Step2CowWork);
+    engine::GameObject* car = s.Find("Make/Car");
+    car->SetActive(true);
+    for (const char* load : {"BoxEgg", "Milk"}) s.Find(std::string("Make/Car/Baskets/") + load)->SetActive(true);
+    s.h.Step(1);
+    const engine::Bounds body = car->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* load : {"BoxEgg", "Milk"}) {
+        const engine::Bounds b =
+            s.Find(std::string("Make/Car/Baskets/") + load)->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_LE(b.max().y, body.max().y - 0.05f) << load;
+        EXPECT_GE(b.min().y, body.min().y) << load;
     }
 }
 
@@ -262,6 +404,27 @@ TEST(Level2GameViewController1StepsTest, CreamTwoThenNoneLeavesTheCupWithoutCrea
     EXPECT_TRUE(s.TipShown("BeforeBtn"));
 }
 
+// Dressed up, the cup is wrapped and closed whole: the gift box is as wide as the
+// glass, and the dome lid covers the ice cream and the fruit on top of it.
+TEST(Level2GameViewController1StepsTest, TheBoxAndTheLidCoverTheWholeCup) {
+    FarmCup s(Step::Step11Dec);
+    ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
+    ASSERT_TRUE(s.Icon("cream_2") && s.Next() && s.Icon("fruit_3") && s.Next());
+    ASSERT_TRUE(s.TapArmed("Ice/Close") && s.TapArmed("Ice/Open/On", 40) && s.TapArmed("Ice/Close", 40));
+    ASSERT_TRUE(s.Next() && s.Icon("box_1") && s.Next() && s.Icon("lid_1"));
+    s.h.RunFor(3);
+    auto bounds = [&](const std::string& path) { return s.Find(path)->GetComponent<engine::SpriteRenderer>()->bounds(); };
+    const engine::Bounds glass = bounds("Dec/Cup"), box = bounds("Dec/Cup/Box"), lid = bounds("Dec/Cup/Lid");
+    EXPECT_LE(box.min().x, glass.min().x + 0.05f);
+    EXPECT_GE(box.max().x, glass.max().x - 0.05f);
+    for (const char* top : {"Dec/Cup/IceCream", "Dec/Cup/Fruit"}) {
+        const engine::Bounds b = bounds(top);
+        EXPECT_LE(lid.min().x, b.min().x) << top;
+        EXPECT_GE(lid.max().x, b.max().x) << top;
+        EXPECT_GE(lid.max().y, b.max().y) << top;
+    }
+}
+
 TEST(Level2GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthBar) {
     FarmCup s(Step::Step11Dec);
     ASSERT_TRUE(s.PlayStep(Step::Step11Dec));
@@ -280,6 +443,26 @@ TEST(Level2GameViewController1StepsTest, TheFreezerSitsBetweenTheThirdAndFourthB
     EXPECT_TRUE(s.Until([&] { return s.Ui("Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/box") != nullptr; }, 5));
     // The sprinkles came back with the cup.
     EXPECT_EQ(s.Find("Dec/ShowSprinkle")->transform()->parent(), s.vc->dec.get());
+}
+
+// The cups put into the package stand down inside it: nothing of them, the lid
+// included, rises above the package's top edge.
+TEST(Level2GameViewController1StepsTest, PackedCupsStayBelowThePackageTop) {
+    FarmCup s(Step::Step11Dec);
+    ASSERT_TRUE(s.PlayStep(Step::Step11Dec) && s.PlayDecoration());
+    for (const char* k : {"1", "2"}) ASSERT_TRUE(s.DragArmed(std::string("Dec/") + k, "Dec/Package", 40)) << k;
+    s.h.RunFor(1);
+    const engine::Bounds box = s.Find("Dec/Package")->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* k : {"1", "2"}) {
+        float highest = -100, lowest = 100;
+        for (auto* sr : s.Find(std::string("Dec/") + k)->GetComponentsInChildren<engine::SpriteRenderer>())
+            if (sr->enabled() && sr->gameObject()->activeInHierarchy() && sr->sprite()) {
+                highest = std::max(highest, sr->bounds().max().y);
+                lowest = std::min(lowest, sr->bounds().min().y);
+            }
+        EXPECT_LE(highest, box.max().y) << k;
+        EXPECT_GE(lowest, box.min().y) << k;
+    }
 }
 
 TEST(Level2GameViewController1StepsTest, ThreeCopiesGoIntoThePackageAndTheEatHookArrangesTheCup) {
