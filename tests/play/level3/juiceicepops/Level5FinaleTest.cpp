@@ -2,6 +2,8 @@
 // wrapping, the sealing, the decoration bars and the shared finale's entries.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -137,6 +139,29 @@ TEST(Level5Finale, HoldingDDoublesTheGameSpeedUntilReleased) {
     s.h.KeyUp(engine::KeyCode::D);
     s.h.Step(2);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+// The colour a picture file gives its placeholder ("" when it has none).
+std::string PictureColour(const std::string& picture) {
+    std::ifstream in(engine::testing::Harness::FixturePath("../../content/Resources/" + picture + ".pic.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    const size_t key = json.find("\"color\"");
+    const size_t hash = key == std::string::npos ? key : json.find('#', key);
+    return hash == std::string::npos ? "" : json.substr(hash, 7);
+}
+
+// Each box and bow the bar offers shows the colour of the one it puts on the
+// package and the truck's boxes.
+TEST(Level5Finale, EachBoxAndBowIconShowsTheColourItPutsOn) {
+    for (const char* group : {"box", "tape"})
+        for (int n = 1; n <= 3; ++n) {
+            const std::string name = std::string(group) + "_" + std::to_string(n);
+            const std::string made = PictureColour("Dec1/" + std::string(group) + "/1/Atlas_" + group + "/" + name);
+            ASSERT_NE(made, "") << name;
+            EXPECT_EQ(PictureColour("Make3/icon_" + name), made) << name << ": chosen, another colour is put on";
+        }
 }
 
 }  // namespace
