@@ -141,26 +141,33 @@ TEST(Level5Finale, HoldingDDoublesTheGameSpeedUntilReleased) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
-// The colour a picture file gives its placeholder ("" when it has none).
-std::string PictureColour(const std::string& picture) {
+// A text field of a picture file ("" when it has none): "color", "emoji".
+std::string PictureField(const std::string& picture, const std::string& field) {
     std::ifstream in(engine::testing::Harness::FixturePath("../../content/Resources/" + picture + ".pic.json"));
     std::stringstream text;
     text << in.rdbuf();
     const std::string json = text.str();
-    const size_t key = json.find("\"color\"");
-    const size_t hash = key == std::string::npos ? key : json.find('#', key);
-    return hash == std::string::npos ? "" : json.substr(hash, 7);
+    const size_t key = json.find("\"" + field + "\"");
+    const size_t open = key == std::string::npos ? key : json.find('"', key + field.size() + 2);
+    const size_t close = open == std::string::npos ? open : json.find('"', open + 1);
+    return close == std::string::npos ? "" : json.substr(open + 1, close - open - 1);
 }
 
-// Each box and bow the bar offers shows the colour of the one it puts on the
-// package and the truck's boxes.
-TEST(Level5Finale, EachBoxAndBowIconShowsTheColourItPutsOn) {
-    for (const char* group : {"box", "tape"})
+// Each box, bow and fruit the bars offer shows the one it puts on the package, the
+// truck's boxes and the shop's pops: the same colour, the same fruit.
+TEST(Level5Finale, EachBoxBowAndFruitIconShowsWhatItPutsOn) {
+    struct Choice {
+        const char* group;
+        const char* madeFolder;  // where the picture put on lies, under its group
+        const char* field;
+    };
+    for (const Choice c : {Choice{"box", "Dec1/box/1/Atlas_box/", "color"}, Choice{"tape", "Dec1/tape/1/Atlas_tape/", "color"},
+                           Choice{"fruit", "EatDec/fruit/1/", "emoji"}})
         for (int n = 1; n <= 3; ++n) {
-            const std::string name = std::string(group) + "_" + std::to_string(n);
-            const std::string made = PictureColour("Dec1/" + std::string(group) + "/1/Atlas_" + group + "/" + name);
+            const std::string name = std::string(c.group) + "_" + std::to_string(n);
+            const std::string made = PictureField(c.madeFolder + name, c.field);
             ASSERT_NE(made, "") << name;
-            EXPECT_EQ(PictureColour("Make3/icon_" + name), made) << name << ": chosen, another colour is put on";
+            EXPECT_EQ(PictureField("Make3/icon_" + name, c.field), made) << name << ": chosen, another is put on";
         }
 }
 
