@@ -338,7 +338,7 @@ void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3
 }
 
 void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
-                                          engine::Vector3 stroke, int strokes) {
+                                          engine::Vector3 stroke, int strokes, float strokeSeconds) {
     if (!handTip || handTip->gameObject()->activeSelf()) return;
     m_HandTipQue.Kill();
     engine::tween::Kill(handTip->gameObject());
@@ -356,7 +356,8 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     // little) there, carries the thing along the drawn path to its end, lets go
     // there as it fades, and rests. It never fades in while moving, so the
     // direction reads from the start to the arrowhead.
-    constexpr float kStrokeSeconds = 0.18f, kPressSeconds = 0.15f;
+    const float kStrokeSeconds = strokeSeconds;
+    constexpr float kPressSeconds = 0.15f;
     const engine::Vector3 up = handTip->localScale();
     const engine::Vector3 pressed = up * 0.85f;
     m_HandTipQue = engine::tween::NewSequence();

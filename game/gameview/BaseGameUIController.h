@@ -88,10 +88,11 @@ public:
     void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during);
     // The moving hand for a tool that works by rubbing: it travels from the tool to
     // `endPos` in `during` s, like the plain hand, then strokes to and fro there
-    // (±`stroke`, `strokes` times) before it fades, so the child sees the gesture
-    // that works. ShowHandTip is the same pass with no strokes.
+    // (±`stroke`, `strokes` times, each quarter stroke in `strokeSeconds`) before it
+    // fades, so the child sees the gesture that works. ShowHandTip is the same pass
+    // with no strokes.
     void ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during, engine::Vector3 stroke,
-                        int strokes = 3);
+                        int strokes = 3, float strokeSeconds = 0.18f);
     void HideHandTip();
     void ShowHandClickTip(engine::Vector3 pos);
     void HideHandClickTip();

@@ -196,9 +196,11 @@ public:
     virtual void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
     virtual void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during);
     // The moving hand for a rubbing tool: from the tool to the place in `during` s,
-    // then to and fro there by ±`stroke`, `strokes` times.
-    void ShowRubHand(engine::Vector3 startPos, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3);
-    void ShowRubHand(engine::Transform* tool, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3);
+    // then to and fro there by ±`stroke`, `strokes` times, a quarter stroke in `strokeSeconds`.
+    void ShowRubHand(engine::Vector3 startPos, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3,
+                     float strokeSeconds = 0.18f);
+    void ShowRubHand(engine::Transform* tool, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3,
+                     float strokeSeconds = 0.18f);
     virtual void HideMoveHand();
     virtual void ShowClickHand(engine::Vector3 pos);
     virtual void ShowClickHand(engine::Transform* trans);
@@ -414,6 +416,9 @@ public:
     void StartEatingScence();
 
 private:
+    // Routine: the tapping hand on the bite picture until the first bite.
+    engine::Routine BiteCue();
+
     // Holders the transitions' tweens read and write.
     struct WaveHolder {
         engine::Color color{1, 1, 1, 1};

@@ -27,6 +27,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/Captrue.h"
 #include "game/services/DisplaySpriteFrames.h"
+#include "game/tools/EatCotton.h"
 #include "game/tools/PaintCompleteChecker.h"
 #include "game/tools/RenderTexturePainter.h"
 
@@ -72,6 +73,18 @@ std::vector<engine::SpriteRenderer*> PiecesOverTheFood(Transform* cup, int front
 int BiteOrder(GameObject* pic) {
     auto* painter = pic ? pic->GetComponent<RenderTexturePainter>() : nullptr;
     return painter ? painter->sortingOrder() : 0;
+}
+
+// The product's container (children of "Cup" tagged "Cup": a box the food
+// stands in) is left out of the photo and stays drawn where it stands, under the
+// bite picture: bites take the food, never the box.
+void KeepContainerOutOfPhoto(Transform* cup) {
+    for (int i = 0; cup && i < cup->childCount(); ++i) {
+        Transform* c = cup->GetChild(i);
+        if (!c->gameObject()->CompareTag("Cup")) continue;
+        for (auto* t : c->gameObject()->GetComponentsInChildren<Transform>(true))
+            if (t->gameObject()->layer() == kPhotoLayer) t->gameObject()->layer(0);
+    }
 }
 
 // Those pieces go into the photo with the parts they sit on and are switched
@@ -141,7 +154,12 @@ void FitOpenerToLid(Transform* opener, Transform* lid, Transform* box) {
 
 engine::Routine BaseGameViewController::EatingScence(Action callback) {
     if (GamePageManager* page = GamePageManager::gamePageInstance())
-        if (BaseGameUIController* ui = page->baseGameUIController.get()) ui->ShowShareBtn();
+        if (BaseGameUIController* ui = page->baseGameUIController.get()) {
+            ui->ShowShareBtn();
+            // The veil the decoration's end lays over the screen is not the eat
+            // scene's: the food is bitten in full colour.
+            SetActive(ui->transform()->Find("ADBG"), false);
+        }
     BlockLayer::Show("BlockLayer2");
     Captrue* photo = eatPicPop ? eatPicPop->GetComponent<Captrue>() : nullptr;
     if (photo && photo->captruCamers) photo->captruCamers->cullingMask = 256;
@@ -201,7 +219,21 @@ void BaseGameViewController::tapToEatButton() {
         tapToEat->SetActive(false);
         Sfx("UI/button_close");
         if (eatPic) SetActive(eatPic->transform()->Find("EatTool"), true);
+        StartCoroutine(BiteCue());
     }));
+}
+
+// The bite picture shows no sign of its own that it wants tapping: until the
+// first bite the tapping hand points at the food.
+engine::Routine BaseGameViewController::BiteCue() {
+    Transform* tool = eatPic ? eatPic->transform()->Find("EatTool") : nullptr;
+    engine::Ref<EatCotton> bites = tool ? tool->gameObject()->GetComponent<EatCotton>() : nullptr;
+    GamePageManager* page = GamePageManager::gamePageInstance();
+    engine::Ref<BaseGameUIController> ui = page ? page->baseGameUIController.get() : nullptr;
+    if (!bites || !ui || bites->nums > 0) co_return;
+    ui->ShowHandClickTip(eatPic->transform()->position());
+    while (bites && bites->gameObject()->activeInHierarchy() && bites->nums == 0) co_await engine::NextFrame();
+    if (ui) ui->HideHandClickTip();
 }
 
 void BaseGameViewController::Eating(RenderTexturePainter* completeName) {
@@ -267,6 +299,7 @@ void BaseGameViewController::IceCraemEat(Action action) {
     SetActive(cup, true);
     SetActive(dec ? dec->Find("Package") : nullptr, false);
     HidePackedBackdrop(dec.get());
+    KeepContainerOutOfPhoto(cup);
     auto pieces = PutPiecesInPhoto(cup, eatPic.get());
     engine::Ref<Transform> rcup = cup;
     StartCoroutine(EatingScence([rcup, action, pieces] {
@@ -289,6 +322,7 @@ void BaseGameViewController::IceCraemEat() {
 void BaseGameViewController::OpenLidEat() {
     IceCraemEat();
     Transform* cup = dec ? dec->Find("Cup") : nullptr;
+    KeepContainerOutOfPhoto(cup);
     auto pieces = PutPiecesInPhoto(cup, eatPic.get());
     engine::Ref<Transform> rcup = cup;
     Action present = engine::Bound(this, [this, rcup, pieces] {

@@ -151,11 +151,13 @@ void BaseGameViewController::ShowMoveHand(Vector3 startPos, Vector3 endPos, floa
 void BaseGameViewController::ShowMoveHand(Transform* startob, Transform* endob, float during) {
     ShowMoveHand(startob->position(), endob->position(), during);
 }
-void BaseGameViewController::ShowRubHand(Vector3 startPos, Vector3 place, float during, Vector3 stroke, int strokes) {
-    if (auto* ui = UI()) ui->ShowHandRubTip(startPos, place, during, stroke, strokes);
+void BaseGameViewController::ShowRubHand(Vector3 startPos, Vector3 place, float during, Vector3 stroke, int strokes,
+                                         float strokeSeconds) {
+    if (auto* ui = UI()) ui->ShowHandRubTip(startPos, place, during, stroke, strokes, strokeSeconds);
 }
-void BaseGameViewController::ShowRubHand(Transform* tool, Vector3 place, float during, Vector3 stroke, int strokes) {
-    if (tool) ShowRubHand(tool->position(), place, during, stroke, strokes);
+void BaseGameViewController::ShowRubHand(Transform* tool, Vector3 place, float during, Vector3 stroke, int strokes,
+                                         float strokeSeconds) {
+    if (tool) ShowRubHand(tool->position(), place, during, stroke, strokes, strokeSeconds);
 }
 void BaseGameViewController::HideMoveHand() {
     if (auto* ui = UI()) ui->HideHandTip();

@@ -3,7 +3,8 @@
 // the photo of the product's eaten parts, drawn where they stood (the same
 // colours at the checker's points as the parts themselves, not a white square),
 // and the bites take it away there; and a child who bites wherever food still
-// shows, until none does, is offered Next.
+// shows, until none does, is offered Next. The box the cup ice cream stands in
+// is not food: a bite on it leaves it whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -281,5 +283,45 @@ TEST_P(EatPictureTest, APersonScribblingOverWhatIsDrawnReachesNextAndTheMap) {
 INSTANTIATE_TEST_SUITE_P(
     CupScenes, EatPictureTest,
     ::testing::ValuesIn(play::CupFinales()), play::FinaleName);
+
+// The cup ice cream stands in its decorated box ("CupMask", with the stickers put
+// on it): the box and its stickers stay drawn through the eat scene, and bites on
+// them take nothing away.
+class EatBoxTest : public EatPictureTest {};
+
+TEST_P(EatBoxTest, BitesOnTheBoxLeaveItWhole) {
+    h.Tap(button);
+    Transform* tool = pic->transform()->Find("EatTool");
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(h.RunUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 5));
+    h.RunFor(0.3f);
+    Transform* boxT = gv->transform()->Find("Dec/Cup/CupMask");
+    ASSERT_TRUE(boxT);
+    auto* box = boxT->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(box && box->sprite());
+    const engine::Bounds b = box->bounds();
+    // Across the box's lower half, below the food, and on each sticker.
+    std::vector<std::pair<GameObject*, Vector3>> spots;
+    for (float fx : {0.3f, 0.5f, 0.7f})
+        spots.push_back({boxT->gameObject(), Vector3(b.min().x + b.size().x * fx, b.min().y + b.size().y * 0.3f, 0)});
+    Transform* stickers = gv->transform()->Find("Dec/Cup/StickersPos");
+    ASSERT_TRUE(stickers && stickers->childCount() > 0) << "no sticker was put on the box";
+    for (int i = 0; i < stickers->childCount(); ++i)
+        spots.push_back({stickers->GetChild(i)->gameObject(), stickers->GetChild(i)->position()});
+    for (auto* sr : stickers->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+        EXPECT_TRUE(sr->enabled()) << sr->gameObject()->name() << ": a sticker on the box is put away with the food";
+    for (const auto& [what, at] : spots) {
+        const engine::Vector2 screen = h.WorldToScreen(at);
+        EXPECT_EQ(play::WhyNotDrawnAt(h, what, screen), "") << "the box is not drawn where it stands";
+        const Color before = play::ScreenPixel(h, screen);
+        h.TapScreen(screen);
+        h.Step(2);
+        EXPECT_LT(Diff(play::ScreenPixel(h, screen), before), 0.05f)
+            << "a bite cut a hole in the box at (" << screen.x << ", " << screen.y << ")";
+    }
+    EXPECT_EQ(h.ErrorCount(), 0) << play::Errors(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxedCup, EatBoxTest, ::testing::Values(play::CupFinales()[2]), play::FinaleName);
 
 }  // namespace

@@ -95,6 +95,15 @@ std::filesystem::path ShotFolder(const std::string& sub) {
     return dir;
 }
 
+// The eat scene's bite picture while its bite tool is out, else null. It takes a
+// bite at any press where it is drawn (no collider of its own), so a tapping hand
+// shown then points at the food.
+GameObject* BitePicture() {
+    GameObject* pic = GameObject::Find("/GameView/EatPic");
+    Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;
+    return tool && tool->gameObject()->activeInHierarchy() ? pic : nullptr;
+}
+
 }  // namespace
 
 std::string HintDriver::Refuse(const std::string& why, const std::string& what) {
@@ -423,6 +432,15 @@ bool HintDriver::TapHint() {
     if (!ShownRect(shown.get())) return true;  // the game moved on
     Transform* tip = shown.get();
     const Vector2 screen = h_.WorldToScreen(tip->position());
+    if (GameObject* food = BitePicture()) {
+        if (checkPresses)
+            if (std::string why = play::WhyHandCoversTarget(h_, tip->gameObject(), food); !why.empty())
+                Refuse(why, "see what the hint points at");
+        CheckPressOn(food, screen, "bite");
+        h_.TapScreen(screen);
+        Did("bite");
+        return true;
+    }
     CheckHandBeside(tip->gameObject(), screen);
     Transform* ring = tip->Find("Quan");
     if (Shown(ring)) {
@@ -677,7 +695,7 @@ void TellEating(HintDriver& driver) {
         }
         driver.Bites(points, pic, 2, going);
         return true;
-    }, "bites", "the eat scene shows no hint for biting: the food itself is the cue");
+    }, "bites", "the tapping hand shows the first bite only: the rest of the food is bitten where it is seen");
 }
 
 }  // namespace playtest

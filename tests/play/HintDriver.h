@@ -3,7 +3,9 @@
 //   - nothing while an input blocker is up;
 //   - an in-level popup's valve: held until its gauge is full (a gauge full at
 //     once fails the test), then the popup closes;
-//   - the tap hint: a tap where it points (held while its hold ring shows);
+//   - the tap hint: a tap where it points (held while its hold ring shows; on the
+//     eat scene's bite picture while its bite tool is out, a bite checked where
+//     the picture is drawn);
 //   - the arc hint: a press where it points;
 //   - the moving hand: watched for one pass, then a press at its start dragged
 //     to its end; when the start lies on a UI tool, that tool is carried along
@@ -197,8 +199,8 @@ private:
 void TellFinale(HintDriver& driver);
 
 // The told step of the shared eat scene (its tap-to-eat button has the tapping
-// hand, which the driver follows): the bite picture, which shows no hint, is
-// bitten where its checker counts the bites (all over it, row by row, when it has
+// hand, which the driver follows, and so has the first bite): the rest of the bites
+// land where the bite picture's checker counts them (all over it, row by row, when it has
 // no points). Once eaten the button offers eating again: the Next button is the way on.
 void TellEating(HintDriver& driver);
 

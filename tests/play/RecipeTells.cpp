@@ -63,7 +63,7 @@ void TellTheFarmEating(HintDriver& driver, std::map<std::string, int>* told) {
         (void)h;
         driver.Bites(points, food, 2, [] { return true; });
         return true;
-    }, "bites", "the eat scene shows no hint for biting: the food itself is the cue");
+    }, "bites", "the tapping hand shows the first bite only: the rest of the food is bitten where it is seen");
 }
 
 bool Still(engine::GameObject* go) {

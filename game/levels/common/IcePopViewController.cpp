@@ -606,6 +606,7 @@ void IcePopViewController::CompleteDec() {
     // The ice pop is decorated: its pattern and sticker machines are not needed again.
     HideMachines({patternAni.get(), stickerAni.get()});
     SetCollider(Child(iceCream.get(), "StickerPos"), false);
+    SetEatIceDecoration();
     tween::LocalMoveX(iceCream.get(), -7, 0).OnComplete(engine::Bound(this, [this] {
         Sfx("vocal/19", 1);
         PackageStart(iceCream.get(), container.get(), engine::Bound(this, [this] {
@@ -648,6 +649,77 @@ void IcePopViewController::SetEatIceRod(const std::string& rodName) {
     if (!picture) return;
     for (int n = 1; n <= 3; ++n) SetSprite(Child(sellEat.get(), "Ice" + std::to_string(n) + "/Rod"), picture);
     SetSprite(Child(iceCream.get(), "Rod"), picture);
+}
+
+namespace {
+
+// Where a picture of the decorated pop goes on a shop pop: the shop pop is a
+// smaller picture of the same pop, so its offset from the middle of the pop's
+// picture and its size shrink by the ratio of the two pictures' heights.
+struct ShopPlacing {
+    engine::Bounds from, to;
+    float ratio = 1;
+    Vector3 Point(Vector3 local) const {
+        const Vector3 p = to.center + (local - from.center) * ratio;
+        return Vector3(p.x, p.y, -0.05f);
+    }
+};
+
+engine::SpriteRenderer* CopyPicture(const engine::SpriteRenderer& from, Transform* into, const std::string& name) {
+    GameObject* go = GameObject::Create(name);
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sprite(from.sprite());
+    sr->color(from.color());
+    sr->flipX(from.flipX());
+    go->transform()->SetParent(into, false);
+    return sr;
+}
+
+}  // namespace
+
+void IcePopViewController::SetEatIceDecoration() {
+    engine::SpriteRenderer* body = RendererOf(iceCream.get());
+    if (!body || !body->sprite() || !sellEat) return;
+    Transform* pattern = Child(iceCream.get(), "Pattern");
+    Transform* stickers = Child(iceCream.get(), "StickerPos");
+    const int bodyOrder = body->sortingOrder();
+    for (int n = 1; n <= 3; ++n) {
+        Transform* pop = Child(sellEat.get(), "Ice" + std::to_string(n));
+        engine::SpriteRenderer* shopBody = RendererOf(pop);
+        if (!shopBody || !shopBody->sprite()) continue;
+        ShopPlacing at{body->sprite()->bounds(), shopBody->sprite()->bounds()};
+        if (at.from.size().y > 1e-4f) at.ratio = at.to.size().y / at.from.size().y;
+        const Vector3 popScale = iceCream->lossyScale();
+        auto place = [&](Transform* copy, Transform* original, int order, engine::SpriteRenderer* sr) {
+            copy->localPosition(at.Point(iceCream->InverseTransformPoint(original->position())));
+            copy->localRotation(engine::Quaternion::Inverse(iceCream->rotation()) * original->rotation());
+            const Vector3 s = original->lossyScale();
+            copy->localScale(Vector3(popScale.x != 0 ? s.x / popScale.x * at.ratio : at.ratio,
+                                     popScale.y != 0 ? s.y / popScale.y * at.ratio : at.ratio, 1));
+            sr->sortingOrder(shopBody->sortingOrder() + std::max(1, order - bodyOrder));
+        };
+        // The pattern takes the place of the pop's fixed topping ("1").
+        Transform* topping = Child(pop, "1");
+        engine::SpriteRenderer* shown = pattern && pattern->gameObject()->activeInHierarchy() ? RendererOf(pattern) : nullptr;
+        if (shown && (!shown->enabled() || !shown->sprite())) shown = nullptr;
+        if (engine::SpriteRenderer* top = RendererOf(topping)) {
+            top->sprite(shown ? shown->sprite() : nullptr);
+            if (shown) {
+                top->color(shown->color());
+                top->flipX(shown->flipX());
+                place(topping, pattern, shown->sortingOrder(), top);
+            }
+        }
+        // The stickers, as they were stamped (a copy made at an earlier pass goes first).
+        for (int i = pop->childCount() - 1; i >= 0; --i)
+            if (pop->GetChild(i)->gameObject()->name() == "Sticker") engine::Object::Destroy(pop->GetChild(i)->gameObject());
+        if (!stickers) continue;
+        for (auto* sr : stickers->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+            if (!sr->enabled() || !sr->sprite()) continue;
+            engine::SpriteRenderer* copy = CopyPicture(*sr, pop, "Sticker");
+            place(copy->transform(), sr->transform(), sr->sortingOrder(), copy);
+        }
+    }
 }
 
 // ---- the fridge -------------------------------------------------------------------------------------

@@ -134,6 +134,8 @@ protected:
     void ChooseRod(engine::Transform* icon, const std::vector<engine::SpriteRenderer*>& extra, bool insertSound,
                    Action onNext);
     void SetEatIceRod(const std::string& rodName);
+    // Puts the decorated pop's pattern and stickers on the shop's pops.
+    void SetEatIceDecoration();
 
     // ---- the fridge sequence --------------------------------------------------------------
     struct FridgeRun {

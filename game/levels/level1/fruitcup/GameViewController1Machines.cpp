@@ -188,6 +188,9 @@ engine::Routine GameViewController1::WashOut(engine::Tween lastFade) {
     for (const char* s : kWashLoops) StopLoop(s);
     Skeletons::PlayAnimation(washAni.get(), "1standby", false);
     StopPs(Kid(wash, "Warte_P"));
+    // The water has risen out of the machine: it drains away with the wash done,
+    // so no panel of it is left hanging over the machine.
+    Show(Kid(Tr(washAni), "Water"), false);
     ConveyorStar(0.1f);
     Transform* row = Kid(wash, "Fruits");
     if (!row) co_return;

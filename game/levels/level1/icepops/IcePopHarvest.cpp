@@ -19,7 +19,11 @@ namespace {
 Transform* CutMark(Transform* piece) { return piece && piece->childCount() > 0 ? piece->GetChild(0) : nullptr; }
 // The machete cuts as it is drawn across the standing cane: its hint slices to
 // and fro from one side of the stalk clear to the other.
-const Vector3 kSawStroke{0.9f, 0, 0};
+const Vector3 kSawStroke{1.0f, 0, 0};
+// A cutting tool's hint saws this many times, each quarter stroke this long:
+// slow enough that a child follows the knife going to and fro, not a blur.
+constexpr int kHintStrokes = 4;
+constexpr float kHintQuarterStroke = 0.37f;
 constexpr int kHoversPerCut = 20;
 
 game::BaseGameUIController* HintUI() {
@@ -118,7 +122,7 @@ void GameViewController::ShowMacheteHint(Vector3 target) {
 
 void GameViewController::ShowToolHint(Transform* tool, Transform* picture, Vector3 target, Vector3 stroke) {
     if (!tool) return;
-    ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke);
+    ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke, kHintStrokes, kHintQuarterStroke);
     game::BaseGameUIController* ui = HintUI();
     Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
     if (hand && hand->gameObject()->activeSelf()) CarryUnderHand(picture, tool);

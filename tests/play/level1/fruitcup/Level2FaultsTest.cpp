@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
@@ -16,6 +17,7 @@
 #include "engine/tween/Tween.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/render/Placeholder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -252,6 +254,13 @@ TEST(CupPackTest, TheHintRunsFromTheCupToItsPlaceInTheBox) {
         const engine::Bounds cupDrawn = cup->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
         const engine::Bounds boxDrawn = box->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
         EXPECT_TRUE(inside(cupDrawn, start)) << "the hint starts off the cup";
+        // The waiting cup is drawn whole, the box clear of it, and the hint ends in
+        // the box's opening, above its front board.
+        EXPECT_TRUE(cupDrawn.max().y < boxDrawn.min().y || cupDrawn.min().x > boxDrawn.max().x ||
+                    cupDrawn.max().x < boxDrawn.min().x)
+            << "the box is drawn over the waiting cup";
+        const engine::Bounds front = box->Find("PackageMask")->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_TRUE(inside(boxDrawn, end) && end.y > front.max().y) << "the hint ends outside the box's opening";
         EXPECT_LT(engine::Vector2::Distance({end.x, end.y}, {place->position().x, place->position().y}), 0.3f)
             << "the hint ends away from the cup's place in the box";
         EXPECT_TRUE(inside(boxDrawn, place->position())) << "the cup's place is not on the box";
@@ -571,4 +580,155 @@ TEST(CupDecorationTest, TheColoursChosenStayOnTheCupToTheEating) {
     ASSERT_TRUE(s.driver.PlayUntil([&] { return dec->localScale().x > 1.5f && dec->gameObject()->activeInHierarchy(); }, 240))
         << "the cup never reached its eating";
     expectGreen(dec->Find("Cup"), "eaten");
+}
+
+namespace {
+
+// The strawberry drawn on top at a world point, or null: what a tap there picks.
+GameObject* BerryAt(engine::Vector3 p) {
+    Transform* slots = GameObject::Find("GameView")->transform()->Find("Make/SelectFruit/StrawBerry_tree/slots");
+    GameObject* top = nullptr;
+    for (int i = 0; i < slots->childCount(); ++i) {
+        GameObject* b = slots->GetChild(i)->gameObject();
+        auto* r = b->GetComponent<engine::SpriteRenderer>();
+        if (!b->activeInHierarchy() || !r || !r->enabled()) continue;
+        const engine::Bounds d = r->bounds();
+        if (p.x >= d.min().x && p.x <= d.max().x && p.y >= d.min().y && p.y <= d.max().y) top = b;
+    }
+    return top;
+}
+
+// Whether the turned quad `q` and the upright box `b` overlap (separating axes).
+bool QuadMeetsBox(const engine::Vector3 (&q)[4], const engine::Bounds& b) {
+    const engine::Vector2 box[4] = {{b.min().x, b.min().y}, {b.max().x, b.min().y}, {b.max().x, b.max().y},
+                                    {b.min().x, b.max().y}};
+    const engine::Vector2 quad[4] = {{q[0].x, q[0].y}, {q[1].x, q[1].y}, {q[2].x, q[2].y}, {q[3].x, q[3].y}};
+    std::vector<engine::Vector2> axes = {{1, 0}, {0, 1}};
+    for (int k = 0; k < 2; ++k) axes.push_back({-(quad[k + 1].y - quad[k].y), quad[k + 1].x - quad[k].x});
+    for (const engine::Vector2& a : axes) {
+        float q0 = 1e9f, q1 = -1e9f, b0 = 1e9f, b1 = -1e9f;
+        for (int k = 0; k < 4; ++k) {
+            const float pq = quad[k].x * a.x + quad[k].y * a.y, pb = box[k].x * a.x + box[k].y * a.y;
+            q0 = std::min(q0, pq), q1 = std::max(q1, pq), b0 = std::min(b0, pb), b1 = std::max(b1, pb);
+        }
+        if (q1 <= b0 || b1 <= q0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Each time the picking hand shows, its fingertip is on a strawberry still on the
+// tree, the one drawn there; a tap where it points brings the basket the first
+// time and then picks exactly that berry, until all five are in the basket.
+TEST(CupPickTest, TheHandPointsAtTheStrawberryATapThereTakes) {
+    CupStage s(Step::Step1SelectFruit);
+    GameObject* choice = Stage("Make/SelectFruit/SelectBG/StrawBerry");
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        choice = Stage("Make/SelectFruit/SelectBG/StrawBerry");
+        auto* c = choice ? choice->GetComponent<engine::Collider2D>() : nullptr;
+        return c && c->enabled() && !playtest::HintDriver::Blocked();
+    }, 10));
+    s.h.Tap(choice);
+    Transform* hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handClickTip.get();
+    for (int tap = 0; tap < 6; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(s.driver.PlayUntil([&] {
+            return s.view->useFruit == "StrawBerry" && hand->gameObject()->activeInHierarchy() &&
+                   !playtest::HintDriver::Blocked() && !engine::tween::IsTweening(s.view->basketTool.get());
+        }, 15)) << "no hint after " << s.view->pluckCount << " berries";
+        s.h.Step(30);  // the child looks a moment: the hand must not drift off the berry
+        if (tap == 0) play::Screenshot(s.h, "screenshots/Level2/pick_hint.png");
+        GameObject* berry = BerryAt(hand->position());
+        ASSERT_TRUE(berry) << "the hand points at no strawberry";
+        // The hand's picture lies on no other berry: a child taps what the hand covers.
+        engine::Vector3 c[4];
+        static_cast<engine::RectTransform*>(hand)->GetWorldCorners(c);
+        Transform* slots = berry->transform()->parent();
+        for (int i = 0; i < slots->childCount(); ++i) {
+            GameObject* other = slots->GetChild(i)->gameObject();
+            if (other == berry || !other->activeInHierarchy()) continue;
+            const engine::Bounds d = other->GetComponent<engine::SpriteRenderer>()->bounds();
+            EXPECT_FALSE(QuadMeetsBox(c, d))
+                << "the hand pointing at " << berry->name() << " lies on " << other->name();
+        }
+        const int before = s.view->pluckCount;
+        s.h.TapScreen(s.h.WorldToScreen(hand->position()));
+        ASSERT_TRUE(s.driver.PlayUntil([&] {
+            return tap == 0 ? s.view->basketTool->gameObject()->activeInHierarchy() : !berry->activeInHierarchy();
+        }, 3)) << berry->name() << " was not taken";
+        if (tap > 0) EXPECT_EQ(s.view->pluckCount, before + 1);
+    }
+}
+
+// The filling and the topping sit inside the glass drawn on the cup's card (its
+// glass is about half the card's smaller side wide), in the freezing box as on
+// the cup through the cream, the sorting and the decoration.
+TEST(CupLooksTest, TheFillingIsNoWiderThanTheGlass) {
+    CupStage s(Step::Step8Ice);
+    Transform* gv = GameObject::Find("GameView")->transform();
+    auto glass = [](engine::Vector2 cardSize) { return 0.5f * std::min(cardSize.x, cardSize.y); };
+    // The freezing box's fillings are rectangles of its skeleton.
+    auto* box = gv->Find("Make/Ice/GlassBox")->gameObject()->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_TRUE(box && box->skeletonData());
+    const engine::Sprite* card = game::SpriteLoader::LoadSprite("Make1/FruitCup/m_glassbox");
+    ASSERT_TRUE(card);
+    const float wide = glass({card->bounds().size().x, card->bounds().size().y});
+    int fillings = 0;
+    for (const auto& skin : box->skeletonData()->skins())
+        for (const auto& slot : skin.attachments)
+            for (const auto& a : slot) {
+                if (a.name != "liquid" && a.name != "frozen") continue;
+                ++fillings;
+                EXPECT_LE(a.width, wide + 1e-3f) << a.name << " is wider than the glass";
+                EXPECT_LE(std::fabs(a.offset.x), 0.05f) << a.name << " is off the glass's middle";
+            }
+    EXPECT_EQ(fillings, 6);
+    for (const char* cup : {"Make/Cream/Box", "Make/Sort/Box", "Dec/Cup"}) {
+        SCOPED_TRACE(cup);
+        Transform* c = gv->Find(cup);
+        Transform* fill = c->Find("IceCream");
+        auto* cr = c->gameObject()->GetComponent<engine::SpriteRenderer>();
+        auto* fr = fill->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(cr && fr && cr->sprite() && fr->sprite());
+        const engine::Vector3 cs = c->lossyScale();
+        const float fillWide = fr->sprite()->bounds().size().x * std::fabs(fill->lossyScale().x);
+        EXPECT_LE(fillWide, glass({cr->sprite()->bounds().size().x * std::fabs(cs.x),
+                                   cr->sprite()->bounds().size().y * std::fabs(cs.y)}) + 1e-3f)
+            << "the topping is wider than the glass";
+    }
+}
+
+// Once the lid is on, nothing of the cup's own filling shows above the lid: the
+// lid is a dome, whole across the cup in its lower half.
+TEST(CupLooksTest, NothingStandsAboveTheLid) {
+    CupStage s(Step::Step8Dec);
+    Transform* cup = GameObject::Find("GameView")->transform()->Find("Dec/Cup");
+    auto* lid = cup->Find("Lid")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        return lid->sprite() && lid->enabled() && lid->gameObject()->activeInHierarchy() && s.NextShown() &&
+               Still(cup->Find("Lid")->gameObject());
+    }, 240)) << "the lid never went on";
+    const float rim = lid->bounds().center.y;
+    for (auto* r : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite() || r->color().a < 0.05f || r->transform()->IsChildOf(lid->transform()))
+            continue;
+        if (r->transform()->parent()->gameObject()->name() == "StickersPos") continue;  // stuck on the side
+        EXPECT_LE(r->bounds().max().y, rim + 0.01f) << r->gameObject()->name() << " stands above the lid";
+    }
+}
+
+// When the washing is done and Next shows, the machine's water is gone: no panel
+// of it is left over the machine.
+TEST(CupLooksTest, NoWaterIsLeftOverTheWashingMachine) {
+    CupStage s(Step::Step3Machining);
+    s.view->useFruit = "StrawBerry";
+    Transform* wash = GameObject::Find("GameView")->transform()->Find("Make/Wash");
+    Transform* water = wash->Find("WashMachine/Water");
+    ASSERT_TRUE(water);
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return wash->gameObject()->activeInHierarchy(); }, 120));
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return s.NextShown(); }, 60));
+    auto* r = water->gameObject()->GetComponent<engine::SpriteRenderer>();
+    EXPECT_FALSE(water->gameObject()->activeInHierarchy() && r && r->enabled() && r->color().a > 0.05f)
+        << "the water panel is left over the machine";
 }

@@ -206,6 +206,41 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
     EXPECT_GE(turns, 3) << "the hint only travels to the cane";
 }
 
+// The knife the hint carries saws clear across the stalk, from one side to the
+// other and back, several times in one showing, and slowly enough to follow:
+// each crossing of the stalk takes a good part of a second, not a flicker.
+TEST(IcePopCaneTest, TheCarriedKnifeSawsSlowlyToAndFroAcrossTheStalk) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    const float halfWidth = 0.4f;  // the stalk's, in world units
+    int side = 0, crossings = 0, slow = 0, leftAt = -1;
+    for (int i = 0; i < 600 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        if (!carried->gameObject()->activeInHierarchy()) continue;
+        const float dx = carried->position().x + edge.x - target->position().x;
+        const int now = dx < -halfWidth ? -1 : (dx > halfWidth ? 1 : 0);
+        if (now == 0) {
+            if (side != 0 && leftAt < 0) leftAt = i;
+            continue;
+        }
+        if (side != 0 && now != side) {
+            ++crossings;
+            if (i - leftAt >= 15) ++slow;  // a quarter of a second or more
+        }
+        side = now;
+        leftAt = -1;
+        // One showing: the hand's rest at its end closes it.
+        if (crossings > 0 && std::fabs(hand->position().x - machete->position().x) < 0.3f) break;
+    }
+    EXPECT_GE(crossings, 5) << "the knife does not saw to and fro across the stalk";
+    EXPECT_EQ(slow, crossings) << "the knife crosses the stalk too fast to be followed";
+}
+
 // The hint hand carries a knife like the tile's onto the cane and saws with it
 // there: while the hand is at the cane, that knife is drawn under it, whole,
 // with its cutting edge on the cut the hand shows.
@@ -737,4 +772,31 @@ TEST(IcePopFruitTest, ThreePlatesShowHowManyFruitsAreWanted) {
     EXPECT_EQ(filled(), 2);
     std::filesystem::create_directories("screenshots/Level1");
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_count.png");
+}
+
+// After each fill, topping, stick colour and wrapping the game waits for a touch
+// on the thing its hand slides from: every time that hand shows, all through the
+// step, it is drawn whole at its own size, never shrunk by the presses before it
+// (a hand hidden mid-press used to come back smaller each time, until a child
+// saw none).
+TEST(IcePopHandTest, TheSlideAwayHandKeepsItsSizeThroughEachStep) {
+    const Step steps[] = {Step::Step4AddMould, Step::Step5Fruit, Step::Step6Stick, Step::Step8Pack};
+    for (Step step : steps) {
+        SCOPED_TRACE(int(step));
+        IcePopStage s(step);
+        Transform* hand = s.Ui()->handTip.get();
+        const float rest = std::fabs(hand->localScale().x);
+        float smallest = 1e9f;
+        int shown = 0;
+        ASSERT_TRUE(s.PlayUntil([&] {
+            auto* image = hand->gameObject()->GetComponentInChildren<engine::Image>();
+            if (hand->gameObject()->activeInHierarchy() && image && image->color().a >= 0.9f) {
+                ++shown;
+                smallest = std::min(smallest, std::fabs(hand->localScale().x));
+            }
+            return s.NextShown();
+        }, 240));
+        ASSERT_GT(shown, 0);
+        EXPECT_GT(smallest, 0.8f * rest) << "the hint hand shrinks from press to press";
+    }
 }
