@@ -94,6 +94,7 @@ void GameViewController::StartTool() {
         return ComponentOf<engine::Armature>(Find(parent, name, where));
     };
     knifeTool = Find(tools.get(), "KnifeTool", "Tools");
+    knifeHint = Find(tools.get(), "KnifeHint", "Tools");
     juiceTool = Find(tools.get(), "JuiceTool", "Tools");
     watermelonPickAni = armature(pick.get(), "Watermelon", "Pick");
     coconutPickAni = armature(pick.get(), "Coconut", "Pick");

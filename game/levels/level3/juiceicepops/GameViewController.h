@@ -63,6 +63,8 @@ public:
 
     // ---- tools and animations (found by StartTool) -------------------------------------
     engine::Ref<engine::Transform> knifeTool, juiceTool;
+    engine::Ref<engine::Transform> knifeHint;  // Tools/"KnifeHint": the knife the hint hand carries
+    engine::Vector3 knifeHintOffset;           // from the hand to the carried knife
     engine::Ref<engine::Armature> watermelonPickAni, coconutPickAni, raspberryPickAni, peelWaterAni;
     engine::Ref<engine::SkeletonComponent> rotateAni, knifeWaterAni, stirAni, waterJuiceAni, furAni, cutCoconutAni,
         washAni, washPipeAni, fruitPipeAni, brokenAni, mixAni, pipeToMouldAni, berryPipeAni, berryBlenderAni,
@@ -72,6 +74,7 @@ public:
     // Called by the level-3 page once the view has preloaded: finds the stage and
     // runs the entry that `currentStep` names.
     void StartGame() override;
+    void Update() override;
     void StartTool();
 
     // Messages of the drag tools under the UI's "Tools" while they hover a target.
@@ -99,6 +102,8 @@ private:
     engine::Vector3 chipPieceRest;
     engine::Vector3 knifeGuideRest;  // where the guide of the line being cut is drawn
     bool knifeHeld = false;
+    int knifeHoldStartHover = 0;  // counterHover and counterInt when the knife was picked up
+    int knifeHoldStartLine = 0;
 
     // ---- frame ----------------------------------------------------------------------
     engine::Routine PlayCharacterAniDelay(std::string num, float delay);
@@ -146,6 +151,9 @@ private:
     void ChipCoconutWhite();
     engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
     void KnifeHint();
+    void KnifeLetGo();
+    void CarryKnifeHint();
+    engine::Routine KnifeHintAgain();
     engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;
     void LineUnderKnife(engine::Transform* line, engine::Transform* knife);

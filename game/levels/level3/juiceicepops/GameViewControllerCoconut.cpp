@@ -203,7 +203,11 @@ engine::Routine GameViewController::CutCoconutPasses() {
         if (!whiteCoconut || !cutCoconutAni) co_return;
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(whiteCoconut.get(), r, true, 1.2f, 0); });
         co_await engine::OnCallback([&](engine::Resume r) {
-            CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2, nullptr, r, false);
+            // The tap that starts the cutter marks its pass at once.
+            CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2,
+                                     engine::Bound(this, [this] {
+                                         if (cutCoconutAni) MarkPass(cutCoconutAni->transform(), counterInt);
+                                     }), r, false);
         });
         if (!whiteCoconut) co_return;
         ShowFrame(whiteCoconut.get(), 1);

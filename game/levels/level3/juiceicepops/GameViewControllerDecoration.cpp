@@ -51,6 +51,14 @@ void GameViewController::OnChangerod(Transform* icon) {
         Show(RodBackground(), false);
         Show(rod.get(), false);
         if (BaseGameUIController* ui = Ui()) ui->HideBottomSecondBar(false);
+        // The pop wrapped, sealed and decorated is the one the mould made: its juice
+        // layers, as filled.
+        for (const char* layer : {"Watermelon", "Coconut", "Raspberry"}) {
+            Transform* made = Child(mould.get(), layer);
+            const bool filled = made && made->gameObject()->activeSelf();
+            Show(Child(Child(pack.get(), "Ice"), layer), filled);
+            Show(Child(iceCream.get(), layer), filled);
+        }
         Show(mould.get(), false);
         After(0.6f, engine::Bound(this, [this] { PackStart(); }));
     }));

@@ -11,6 +11,9 @@
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/juiceicepops/GameViewController.h"
 #include "game/levels/common/RecipeNames.h"
 #include "game/services/AudioManager.h"
@@ -150,19 +153,38 @@ void GameViewController::CutWaterStart() {
     counterInt = 4;
     CanvasToolAddListenerStartAndEnd(knifeTool.get(), engine::Bound(this, [this] {
         knifeHeld = true;
+        knifeHoldStartHover = counterHover;
+        knifeHoldStartLine = counterInt;
         HideMoveHand();
         KnifeHint();
-    }), engine::Bound(this, [this] {
-        knifeHeld = false;
-        HideMoveHand();
-    }));
+    }), engine::Bound(this, [this] { KnifeLetGo(); }));
     ObsDomoveInAndWait(cutWater.get(), engine::Bound(this, [this] {
         if (!knifeTool) return;
-        ToolJumpIn(knifeTool.get(), engine::Bound(this, [this] {
-            if (knifeTool && cutWater)
-                ShowMoveHand(knifeTool->position(), cutWater->position() + Vector3(0, 1, 0), 0.5f);
-        }), 0.1f);
+        ToolJumpIn(knifeTool.get(), engine::Bound(this, [this] { KnifeHint(); }), 0.1f);
     }), 0.2f, true);
+}
+
+namespace {
+constexpr float kKnifeStroke = 0.9f;  // half the length of the hint's stroke along a line
+}  // namespace
+
+// The knife let go (the tool reports its end twice: the first report acts). A hold
+// that cut nothing of the line shows it: the line's guide wobbles. With lines left
+// the hint comes back once the knife is home.
+void GameViewController::KnifeLetGo() {
+    HideMoveHand();
+    if (!knifeHeld) return;
+    knifeHeld = false;
+    if (!cutWater || counterInt < 4 || counterInt > 6) return;
+    if (counterInt == knifeHoldStartLine && counterHover == knifeHoldStartHover)
+        if (Transform* guide = cutWater->Find("Line/" + std::to_string(counterInt) + "/Guide"))
+            tween::ShakePosition(guide, 0.4f, Vector3(0.12f, 0, 0), 12, 0, false, true);
+    StartCoroutine(KnifeHintAgain());
+}
+
+engine::Routine GameViewController::KnifeHintAgain() {
+    co_await engine::Seconds(0.6f);
+    if (!knifeHeld && counterInt >= 4 && counterInt <= 6) KnifeHint();
 }
 
 void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
@@ -230,7 +252,7 @@ float GameViewController::FreeGuideX() const {
 }
 
 // The hand strokes down the line to be cut next, over the melon, from its top to
-// its bottom end.
+// its bottom end; before the knife is held it first carries the knife there.
 void GameViewController::KnifeHint() {
     Transform* line = cutWater && counterInt >= 4 && counterInt <= 6
                           ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
@@ -238,7 +260,46 @@ void GameViewController::KnifeHint() {
     Transform* guide = line->Find("Guide");
     Vector3 p = guide ? guide->position() : line->position();
     p.x = FreeGuideX();
-    ShowMoveHand(p + Vector3(0, 0.9f, 0), p - Vector3(0, 0.9f, 0), 0.5f);
+    if (knifeHeld) {
+        ShowMoveHand(p + Vector3(0, kKnifeStroke, 0), p - Vector3(0, kKnifeStroke, 0), 0.5f);
+        return;
+    }
+    // Not held: the hand takes the knife, carries it onto the line and strokes it
+    // up and down there.
+    if (!knifeTool) return;
+    ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0));
+    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
+    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
+    if (hand) knifeHintOffset = knifeTool->position() - hand->position();
+    CarryKnifeHint();
+}
+
+void GameViewController::Update() {
+    IcePopViewController::Update();
+    if (knifeHint && knifeHint->gameObject()->activeSelf()) CarryKnifeHint();
+}
+
+// The knife picture rides in the hint hand while the hand shows the knife's stroke
+// (the knife not held) and fades with it.
+void GameViewController::CarryKnifeHint() {
+    if (!knifeHint) return;
+    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
+    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
+    const bool on = hand && hand->gameObject()->activeInHierarchy() && !knifeHeld && counterInt >= 4 &&
+                    counterInt <= 6 && knifeTool && knifeTool->gameObject()->activeInHierarchy();
+    if (!on) {
+        Display(knifeHint.get(), false);
+        return;
+    }
+    Display(knifeHint.get(), true);
+    const Vector3 at = hand->position() + knifeHintOffset;
+    knifeHint->position({at.x, at.y, knifeHint->position().z});
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    auto* image = knifeHint->gameObject()->GetComponent<engine::Image>();
+    if (!handImage || !image) return;
+    engine::Color c = image->color();
+    c.a = handImage->color().a;
+    image->color(c);
 }
 
 // The line being cut lies where the knife cuts, across the melon, while its guide

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -23,6 +24,17 @@ int PraiseWords(const Level5Stage& s) {
         for (const char* w : {"vocal/great", "vocal/cool", "vocal/wonderful", "vocal/amazing", "vocal/nice", "vocal/goodjob"})
             if (snd.name == w) ++n;
     return n;
+}
+
+// Which of a machine's three pass marks show done ("110": the first two).
+std::string PassMarks(const Level5Stage& s, const std::string& machine) {
+    std::string marks;
+    for (int n = 1; n <= 3; ++n) {
+        engine::GameObject* go = s.Any(machine + "/Progress/" + std::to_string(n));
+        auto* frames = go ? go->GetComponent<game::DisplaySpriteFrames>() : nullptr;
+        marks += !frames ? '?' : frames->displayIndex == 1 ? '1' : '0';
+    }
+    return marks;
 }
 
 TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
@@ -121,6 +133,10 @@ TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     const int praiseBefore = PraiseWords(s);
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(s.TapWhenReady("Make/Coconut/CutCoconutAni/On", 8)) << i;
+        s.h.Step();
+        // The tap shows at once that it counted: the cutter's pass marks, one a coconut.
+        EXPECT_EQ(PassMarks(s, "Make/Coconut/CutCoconutAni"), std::string(i, '1') + std::string(3 - i, '0')) << i;
+        if (i == 2) s.Screenshot("level5_11b_cut_marks");
         s.h.RunFor(3.4f);
         EXPECT_EQ(PraiseWords(s) - praiseBefore, i) << i;  // every pass is praised
     }

@@ -2,6 +2,11 @@
 // wrapping, the sealing, the decoration bars and the shared finale's entries.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
@@ -35,6 +40,8 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
     s.Screenshot("level5_16_sticks");
     ASSERT_TRUE(s.TapWhenReady("/Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/rod/rod_2", 3) ||
                 s.TapWhenReady("/Canvas/Bottom_Anchor/SecondIcons/rod/rod_2", 1));
+    // Started here the mould holds no juice: give it two of its layers, as poured.
+    for (const char* layer : {"Watermelon", "Raspberry"}) s.Any(std::string("Make/Mould/") + layer)->SetActive(true);
     ASSERT_TRUE(s.TapNext(6));
     ASSERT_TRUE(s.h.RunUntil([&] { return !s.IsShown("Make/Mould"); }, 3));
     EXPECT_EQ(s.Shown("/Canvas/Bottom_Anchor/SecondBar/RodBG"), nullptr);
@@ -44,6 +51,29 @@ TEST(Level5Finale, StickChoiceStandsAboveTheMouldAndItsNextLeadsToTheWrapping) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pack"); }, 1.0f));
     s.h.Step(2);
     EXPECT_EQ(Background(s), 1);
+    // The pop in the wrapper is the one the mould made: its juice layers, as poured.
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 3));
+    s.h.RunFor(0.5f);
+    s.Screenshot("level5_16b_pack");
+    for (const auto& [layer, poured] : {std::pair{"Watermelon", true}, std::pair{"Coconut", false},
+                                        std::pair{"Raspberry", true}}) {
+        engine::GameObject* go = s.Any(std::string("Make/Pack/Ice/") + layer);
+        ASSERT_NE(go, nullptr) << layer << ": the wrapped pop is a plain one";
+        EXPECT_EQ(go->activeInHierarchy(), poured) << layer;
+        // The pop sealed and decorated next is the same one.
+        engine::GameObject* decorated = s.Any(std::string("Dec/IceCream/") + layer);
+        ASSERT_NE(decorated, nullptr) << layer << ": the decorated pop is a plain one";
+        EXPECT_EQ(decorated->activeSelf(), poured) << layer;
+        if (!poured) continue;
+        // Some of it shows beside the open wrapper (its bottom, middle or top).
+        const engine::Bounds b = go->GetComponent<engine::SpriteRenderer>()->bounds();
+        std::string why;
+        for (float y : {b.min().y + 0.1f, b.center.y, b.max().y - 0.1f})
+            if ((why = play::WhyNotDrawnAt(s.h, go, s.h.WorldToScreen(engine::Vector3(b.center.x + 0.4f, y, 0))))
+                    .empty())
+                break;
+        EXPECT_EQ(why, "") << layer;
+    }
     // Wrapped, the pop is out of sight stick and all: nothing of the stick shows
     // below the wrapper (its tip and its middle are both covered).
     ASSERT_TRUE(s.TapWhenReady("Make/Pack", 5));
@@ -109,6 +139,36 @@ TEST(Level5Finale, HoldingDDoublesTheGameSpeedUntilReleased) {
     s.h.KeyUp(engine::KeyCode::D);
     s.h.Step(2);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+// A text field of a picture file ("" when it has none): "color", "emoji".
+std::string PictureField(const std::string& picture, const std::string& field) {
+    std::ifstream in(engine::testing::Harness::FixturePath("../../content/Resources/" + picture + ".pic.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    const size_t key = json.find("\"" + field + "\"");
+    const size_t open = key == std::string::npos ? key : json.find('"', key + field.size() + 2);
+    const size_t close = open == std::string::npos ? open : json.find('"', open + 1);
+    return close == std::string::npos ? "" : json.substr(open + 1, close - open - 1);
+}
+
+// Each box, bow and fruit the bars offer shows the one it puts on the package, the
+// truck's boxes and the shop's pops: the same colour, the same fruit.
+TEST(Level5Finale, EachBoxBowAndFruitIconShowsWhatItPutsOn) {
+    struct Choice {
+        const char* group;
+        const char* madeFolder;  // where the picture put on lies, under its group
+        const char* field;
+    };
+    for (const Choice c : {Choice{"box", "Dec1/box/1/Atlas_box/", "color"}, Choice{"tape", "Dec1/tape/1/Atlas_tape/", "color"},
+                           Choice{"fruit", "EatDec/fruit/1/", "emoji"}})
+        for (int n = 1; n <= 3; ++n) {
+            const std::string name = std::string(c.group) + "_" + std::to_string(n);
+            const std::string made = PictureField(c.madeFolder + name, c.field);
+            ASSERT_NE(made, "") << name;
+            EXPECT_EQ(PictureField("Make3/icon_" + name, c.field), made) << name << ": chosen, another is put on";
+        }
 }
 
 }  // namespace

@@ -347,3 +347,114 @@ TEST(Level5Watermelon, OnceTheThreeLinesAreCutNoGuideStaysDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child's strokes, as a child makes them after the hint: the knife carried onto
+// the melon at a slant and stroked down from wherever it lands, at a child's pace.
+// Each kind of stroke cuts the melon's lines; released between lines, the hint
+// comes back.
+TEST(Level5Watermelon, AChildsStrokesCutTheLines) {
+    struct Stroke {
+        const char* what;
+        float startY;   // where on the line the stroke starts, from the melon's middle (units)
+        float entryX;   // the slant it comes in at: how far aside it lands first
+        float seconds;  // one stroke down the line
+    };
+    for (const Stroke st : {Stroke{"halfway down", 0.0f, 0.0f, 0.35f}, Stroke{"at a slant", 0.9f, 0.7f, 0.35f},
+                            Stroke{"fast from the top", 0.9f, 0.0f, 0.2f}}) {
+        SCOPED_TRACE(st.what);
+        Level5Stage s(Step::Step2CutWater);
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+        engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+        ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+        const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+        int strokes = 0;
+        for (const float x : {0.0f, -0.6f, 0.6f}) {
+            const int line = s.view->counterInt;
+            engine::Vector2 at = s.h.ScreenPointOf(knife);
+            s.h.TouchDown(at);
+            s.h.Step();
+            // Carried onto the melon in a quick diagonal (0.25 s) ...
+            const engine::Vector2 land = s.h.WorldToScreen(board + engine::Vector3(x + st.entryX, st.startY, 0));
+            const engine::Vector2 bottom = s.h.WorldToScreen(board + engine::Vector3(x, -1.0f, 0));
+            for (int i = 1; i <= 15; ++i) {
+                s.h.TouchMove(engine::Vector2::LerpUnclamped(at, land, i / 15.0f));
+                s.h.Step();
+            }
+            // ... then stroked down and back up until the line is cut.
+            const int frames = static_cast<int>(st.seconds * 60);
+            for (int k = 0; k < 8 && s.view->counterInt == line; ++k, ++strokes)
+                for (int i = 1; i <= frames; ++i) {
+                    const float t = static_cast<float>(i) / frames;
+                    at = k % 2 == 0 ? engine::Vector2::LerpUnclamped(land, bottom, t)
+                                    : engine::Vector2::LerpUnclamped(bottom, land, t);
+                    s.h.TouchMove(at);
+                    s.h.Step();
+                }
+            EXPECT_EQ(s.view->counterInt, line + 1) << "line " << line << " not cut by a child's strokes";
+            s.h.TouchUp(at);
+            s.h.Step();
+            if (s.view->counterInt > 6) break;
+            // Let go with lines left, the hint comes back, the hand carrying the knife.
+            EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 1.5f)) << "no hint after letting go";
+            ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+        }
+        EXPECT_LE(strokes, 9) << "a child strokes far longer than the hint shows";
+        EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+    }
+}
+
+// Before the knife is held the hint carries it onto the melon and strokes it up and
+// down a line; a hold that cuts nothing makes the line's guide wobble, and the hint
+// comes back.
+TEST(Level5Watermelon, TheHintStrokesTheKnifeAndAStrokeThatMissesShows) {
+    Level5Stage s(Step::Step2CutWater);
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    auto strokesOnTheMelon = [&] {
+        float low = 1e9f, high = -1e9f;
+        for (int i = 0; i < 150; ++i) {
+            s.h.Step();
+            const engine::Vector3 p = hand->transform()->position();
+            if (hand->activeInHierarchy() && std::fabs(p.x - board.x) < 1 && std::fabs(p.y - board.y) < 1.2f) {
+                low = std::min(low, p.y);
+                high = std::max(high, p.y);
+                // The hand holds the knife as it strokes.
+                engine::GameObject* carried = s.Any("/Canvas/Tools/KnifeHint");
+                EXPECT_TRUE(carried && carried->activeInHierarchy()) << "the hand strokes with no knife in it";
+                if (carried) {
+                    const engine::Vector3 k = carried->transform()->position();
+                    EXPECT_LT(std::hypot(k.x - p.x, k.y - p.y), 1.5f) << "the knife drawn away from the hand";
+                }
+                if (i == 100) s.Screenshot("level5_04a_knife_hint");
+            }
+        }
+        return high - low;
+    };
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    EXPECT_GT(strokesOnTheMelon(), 1.2f) << "the hint does not stroke the knife along a line";
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    // Picked up and let go beside the melon: nothing is cut.
+    engine::GameObject* guide = s.Any("Make/CutWater/Line/4/Guide");
+    const engine::Vector3 rest = guide->transform()->position();
+    const engine::Vector2 at = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(at);
+    s.h.Step();
+    s.h.TouchMove(at + engine::Vector2(0, 20));
+    s.h.Step();
+    s.h.TouchUp(at + engine::Vector2(0, 20));
+    float moved = 0;
+    for (int i = 0; i < 20; ++i) {
+        s.h.Step();
+        moved = std::max(moved, (guide->transform()->position() - rest).magnitude());
+    }
+    EXPECT_GT(moved, 0.03f) << "a hold that cut nothing shows nothing";
+    EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 1.5f)) << "no hint after letting go";
+    EXPECT_GT(strokesOnTheMelon(), 1.2f);
+    EXPECT_NEAR((guide->transform()->position() - rest).magnitude(), 0, 1e-3);
+    EXPECT_EQ(s.view->counterInt, 4);
+}
+
+}  // namespace
