@@ -102,12 +102,10 @@ void ArmPress(BaseGameViewController* vc, std::shared_ptr<PressStep> step) {
         engine::Debug::LogWarning("No SpriteTouch on " + t->gameObject()->name() + " to press");
         return;
     }
-    engine::Ref<BaseGameViewController> self = vc;
-
-    auto complete = [self, step] {
-        if (!self) return;
-        ProgressIndicator* pi = self->indicator.get();
-        if (step->kind == PressKind::Sprite) self->HideClickHand();
+    // Every callback below is bound to the view controller: none runs once it is gone.
+    auto complete = engine::Bound(vc, [vc, step] {
+        ProgressIndicator* pi = vc->indicator.get();
+        if (step->kind == PressKind::Sprite) vc->HideClickHand();
         if (step->kind == PressKind::ResetThenHide) {
             if (pi) {
                 pi->resetProgress(step->key);
@@ -117,7 +115,7 @@ void ArmPress(BaseGameViewController* vc, std::shared_ptr<PressStep> step) {
             pi->hideProgress();
             engine::Ref<ProgressIndicator> rpi = pi;
             std::string key = step->key;
-            self->StartCoroutine(self->DelayCallBack(0.9f, [rpi, key] {
+            vc->StartCoroutine(vc->DelayCallBack(0.9f, [rpi, key] {
                 if (rpi) rpi->resetProgress(key);
             }));
         }
@@ -128,50 +126,47 @@ void ArmPress(BaseGameViewController* vc, std::shared_ptr<PressStep> step) {
         if (step->kind == PressKind::Sprite) {
             if (step->spriteParticle) step->spriteParticle->Stop();
         } else {
-            self->StopParticleByPath(step->particlePath);
+            vc->StopParticleByPath(step->particlePath);
         }
-    };
+    });
 
     touch->onDown().RemoveAllListeners();
-    touch->onDown().AddListener([self, step, complete] {
-        if (!self || !step->pressed) return;
-        self->updateActionBool = true;
-        self->HideClickHand();
-        ProgressIndicator* pi = self->indicator.get();
+    touch->onDown().AddListener(engine::Bound(vc, [vc, step, complete] {
+        if (!step->pressed) return;
+        vc->updateActionBool = true;
+        vc->HideClickHand();
+        ProgressIndicator* pi = vc->indicator.get();
         if (pi) pi->showProgress(step->key);
         if (step->kind == PressKind::Sprite) {
             if (step->spriteParticle) step->spriteParticle->Play();
         } else {
             if (pi && pi->mark) pi->mark->transform()->localScale(Vector3::one());
-            self->PlayParticleByPath(step->particlePath, step->pressed->position());
+            vc->PlayParticleByPath(step->particlePath, step->pressed->position());
         }
         LoopSound(step->audioName);
         if (step->kind != PressKind::Sprite && step->skeleton)
             Skeletons::PlayAnimation(step->skeleton.get(), step->runName, true);
-        BaseGameViewController* vc = self.get();
-        auto update = [self, step] {
-            if (!self) return;
-            if (self->indicator) self->indicator->setProgress(step->key, self->pressTimer / step->maxTime);
+        auto update = engine::Bound(vc, [vc, step] {
+            if (vc->indicator) vc->indicator->setProgress(step->key, vc->pressTimer / step->maxTime);
             Run(step->actionUpdata);
-        };
+        });
         vc->StartCoroutine(UpdataAction(vc, update, complete, step->maxTime));
-    });
+    }));
 
     touch->onUp().RemoveAllListeners();
-    touch->onUp().AddListener([self, step] {
-        if (!self) return;
+    touch->onUp().AddListener(engine::Bound(vc, [vc, step] {
         if (step->kind != PressKind::Sprite) engine::Debug::Log("OnUp");
-        self->updateActionBool = false;
+        vc->updateActionBool = false;
         if (step->kind != PressKind::Sprite && step->skeleton)
             Skeletons::PlayAnimation(step->skeleton.get(), step->stopName, false);
         StopSound(step->audioName);
         if (step->kind == PressKind::Sprite) {
             if (step->spriteParticle) step->spriteParticle->Stop();
         } else {
-            self->StopParticleByPath(step->particlePath);
+            vc->StopParticleByPath(step->particlePath);
         }
-        if (self->pressTimer < step->maxTime && step->pressed) self->ShowClickHand(step->pressed.get());
-    });
+        if (vc->pressTimer < step->maxTime && step->pressed) vc->ShowClickHand(step->pressed.get());
+    }));
 }
 
 std::string KeyOf(Transform* t) {
@@ -241,16 +236,16 @@ void BaseGameViewController::CommonAnimationPlay(engine::SkeletonComponent* anim
     if (auto* pt = animation->transform()->Find("P")) p = pt->gameObject()->GetComponent<engine::ParticleSystem>();
     if (p) p->Play();
     Run(effectAction);
-    engine::Ref<BaseGameViewController> self = this;
     engine::Ref<engine::SkeletonComponent> ranim = animation;
     engine::Ref<engine::ParticleSystem> rp = p;
-    StartCoroutine(DelayCallBack(time, [=] {
+    // The delay is this controller's routine, so it ends with the controller.
+    StartCoroutine(DelayCallBack(time, [=, this] {
         StopSound(audioName);
         if (hasStop && ranim) Skeletons::PlayAnimation(ranim.get(), stopAni, false);
         if (rp) rp->Stop();
-        if (IsPlaySmallParticle && self) {
-            self->PlayRandomSmallParticle(Vector3::zero());
-            self->PlayAwardVo(false);
+        if (IsPlaySmallParticle) {
+            PlayRandomSmallParticle(Vector3::zero());
+            PlayAwardVo(false);
         }
         Run(callback);
     }));
@@ -272,13 +267,12 @@ void PlayOnButton(BaseGameViewController* view, engine::SkeletonComponent* anima
                   Action callback, bool IsPlaySmallParticle) {
     Transform* on = OnButton(animation);
     if (!on) return;
-    engine::Ref<BaseGameViewController> self = view;
     engine::Ref<engine::SkeletonComponent> ranim = animation;
-    Action run = [=] {
-        if (self && ranim)
-            self->CommonAnimationPlay(ranim.get(), runAni, stopAni, audioName, time, effectAction, callback,
+    Action run = engine::Bound(view, [=] {
+        if (ranim)
+            view->CommonAnimationPlay(ranim.get(), runAni, stopAni, audioName, time, effectAction, callback,
                                       IsPlaySmallParticle);
-    };
+    });
     if (downForm) view->SpriteClickMethod(on, run, false, IsPlaySmallParticle);
     else view->SpriteClickMethod(on, run, IsPlaySmallParticle);
 }

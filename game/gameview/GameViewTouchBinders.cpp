@@ -59,9 +59,9 @@ void BaseGameViewController::SpriteClickMethod(Transform* transName, Action acti
         if (!rt) return;
         HideClickHand();
         SetCollider(rt.get(), false);
-        engine::Ref<BaseGameViewController> alive = this;  // the action may end the step's view
         Run(action);
-        if (IsPlayParticle && alive && rt) PlayParticleByPath("Particles/Click_P", rt->position());
+        // The action may end this view: the sparkle plays only while it lives.
+        if (IsPlayParticle) engine::Bound(this, [this, rt] { if (rt) PlayParticleByPath("Particles/Click_P", rt->position()); })();
     }));
 }
 
@@ -75,9 +75,9 @@ void BaseGameViewController::SpriteClickMethod(Transform* transName, Action acti
         if (!rt) return;
         HideArcClick();
         SetCollider(rt.get(), false);
-        engine::Ref<BaseGameViewController> alive = this;  // the action may end the step's view
         Run(action);
-        if (IsPlayParticle && alive && rt) PlayParticleByPath("Particles/Click_P", rt->position());
+        // The action may end this view: the sparkle plays only while it lives.
+        if (IsPlayParticle) engine::Bound(this, [this, rt] { if (rt) PlayParticleByPath("Particles/Click_P", rt->position()); })();
     }));
 }
 
@@ -234,9 +234,9 @@ void BaseGameViewController::HandCutParticleMethod(Transform* tran, Vector3 offs
     }
     ps->transform()->position(tran->position() + offset1);
     // The step goes on even when the view that drew the trail is gone.
-    engine::Ref<BaseGameViewController> view = this;
-    tween::Move(ps->transform(), tran->position() + offset2, 0.8f).OnComplete([view, action] {
-        if (view) view->StopParticleByPath("Particles/Progress");
+    auto stopTrail = engine::Bound(this, [this] { StopParticleByPath("Particles/Progress"); });
+    tween::Move(ps->transform(), tran->position() + offset2, 0.8f).OnComplete([stopTrail, action] {
+        stopTrail();
         Run(action);
     });
 }

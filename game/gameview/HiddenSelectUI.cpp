@@ -164,14 +164,13 @@ void HiddenSelectUI::Find(int i) {
 void HiddenSelectUI::Dismiss(float delay) {
     Sfx("UI/button_common");
     auto* rt = engine::ComponentCast<engine::RectTransform>(transform());
-    engine::Ref<engine::GameObject> self = gameObject();
     if (!rt) {
         engine::Object::Destroy(gameObject(), delay);
         return;
     }
-    tw::AnchorPosY(rt, -450, 0.4f).SetRelative().SetDelay(delay).SetEase(engine::Ease::InBack).OnComplete([self] {
-        if (self) engine::Object::Destroy(self.get());
-    });
+    tw::AnchorPosY(rt, -450, 0.4f).SetRelative().SetDelay(delay).SetEase(engine::Ease::InBack).OnComplete(engine::Bound(this, [this] {
+        engine::Object::Destroy(gameObject());
+    }));
 }
 
 }  // namespace game
