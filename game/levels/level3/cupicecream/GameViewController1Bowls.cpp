@@ -51,6 +51,8 @@ engine::Routine GameViewController1::MixOn1() {
     co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On1"), r, false); });
     co_await engine::OnCallback([](engine::Resume r) {
         auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
+        // The valve pours water: the popup shows water, not its template's milk.
+        if (popup) SetSprite(popup->transform()->Find("Container/Fruit"), game::SpriteLoader::LoadSprite("UI/valve_water"));
         if (popup) popup->onCloseEvent.AddListener(r);
         else r();  // no popup to turn: the valve opens at once
     });

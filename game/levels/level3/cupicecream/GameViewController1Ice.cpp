@@ -27,11 +27,6 @@ game::SlideRoundPopUp* OpenCrank(const std::string& name, std::function<void()> 
     return popup;
 }
 
-void SetImage(Transform* t, engine::Sprite* s) {
-    if (!t) return;
-    if (auto* i = t->gameObject()->GetComponent<engine::Image>()) i->sprite(s);
-}
-
 }  // namespace
 
 // ---- water and crushed ice -------------------------------------------------------------
@@ -53,8 +48,9 @@ engine::Routine GameViewController1::WaterPipe() {
     co_await engine::OnCallback([](engine::Resume r) {
         // The water crank shows the water gauge on its own background.
         if (auto* popup = OpenCrank("WaterRoundPopUp", r)) {
-            SetImage(popup->transform()->Find("Container/FillImage"), game::SpriteLoader::LoadSprite("Water"));
-            SetImage(popup->transform()->Find("Container/Bg"), game::SpriteLoader::LoadSprite("ui3"));
+            SetSprite(popup->transform()->Find("Container/FillImage"), game::SpriteLoader::LoadSprite("Water"));
+            SetSprite(popup->transform()->Find("Container/Bg"), game::SpriteLoader::LoadSprite("ui3"));
+            SetSprite(popup->transform()->Find("Container/Fruit"), game::SpriteLoader::LoadSprite("UI/valve_water"));
         }
     });
     if (!pipeAni) co_return;
