@@ -228,14 +228,25 @@ void BaseGameViewController::DragIcePop() {
         engine::Debug::LogWarning("DragIcePop: the table has no Ice" + std::to_string(n));
         return;
     }
-    ShowMoveHand(ice->position(), Vector3(0, 1.8f, 0), 0.5f);
+    // The pop goes to the customer who stands at the table now: in the middle of
+    // the table, or over the pop where a scene lines its customers up.
+    Vector3 to(0, 2.7f, 0);
+    Vector3 hintEnd(0, 1.8f, 0);
+    if (npc && ice->parent()) {
+        const float x = npc->transform()->position().x;
+        hintEnd.x = x;
+        Vector3 world = ice->parent()->TransformPoint(to);
+        world.x = x;
+        to = ice->parent()->InverseTransformPoint(world);
+    }
+    ShowMoveHand(ice->position(), hintEnd, 0.5f);
     engine::Ref<Transform> rice = ice;
-    SpriteDownMethod(ice, engine::Bound(this, [this, rice] {
+    SpriteDownMethod(ice, engine::Bound(this, [this, rice, to] {
         if (!rice) return;
         HideMoveHand();
         Sfx("Vo/paper", 0.2f);
         tween::Scale(rice.get(), 0, 0.6f);
-        tween::LocalMove(rice.get(), Vector3(0, 2.7f, 0), 0.6f)
+        tween::LocalMove(rice.get(), to, 0.6f)
             .SetEase(engine::Ease::OutBack, 0.3f)
             .OnComplete(engine::Bound(this, [this] { PlayNPCEat(); }));
     }));

@@ -55,6 +55,9 @@ TEST_P(ShopCustomersTest, EachCustomerIsTheOneDrawnOnItsTurnAndLeavesNothingBehi
         }, 400)) << c.scene << " customer " << n << play::Errors(h);
         GameObject* who = customer(n);
         EXPECT_EQ(play::WhyNotDrawnAt(h, who, h.ScreenPointOf(who)), "") << c.scene << " customer " << n;
+        // The pop went to this customer, where it stands, not to where another stood.
+        if (engine::Transform* pop = view->sellEat ? view->sellEat->Find("Ice" + std::to_string(n)) : nullptr)
+            EXPECT_NEAR(pop->position().x, who->transform()->position().x, 0.3f) << c.scene << " pop " << n;
         for (int other = 1; other <= 3; ++other)
             if (other != n)
                 EXPECT_FALSE(customer(other)->activeInHierarchy()) << c.scene << ": customer " << other
