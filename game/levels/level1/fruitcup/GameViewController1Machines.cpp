@@ -15,8 +15,11 @@ using namespace game;
 using namespace cup;
 
 namespace {
-// The knife peels by rubbing over the lifted orange: its hint rubs to and fro.
+// The knife peels by rubbing over the lifted orange: its hint rubs to and fro,
+// four strokes slow enough to see.
 const Vector3 kPeelStroke{0.5f, 0, 0};
+constexpr int kPeelHintStrokes = 4;
+constexpr float kPeelHintQuarterStroke = 0.37f;
 
 // A falling piece: a capsule collider and a dynamic body.
 void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = {}) {
@@ -246,7 +249,23 @@ engine::Routine GameViewController1::PrickOrangeUp(int n, engine::Ref<Transform>
     co_await tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).Completed();
     if (n == 1) Sfx("vocal/11");
     co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(KnefeTool.get(), r, 0.1f); });
-    if (orange && KnefeTool) ShowRubHand(KnefeTool.get(), orange->position(), 0.5f, kPeelStroke);
+    if (n == 1 && KnefeTool)
+        CanvasToolAddListenerStartAndEnd(KnefeTool.get(), nullptr, engine::Bound(this, [this] { KnifeLetGo(); }));
+    peelingOrange_ = true;
+    ShowPeelHint();
+}
+
+void GameViewController1::ShowPeelHint() {
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
+    if (orange && KnefeTool)
+        ShowRubHand(KnefeTool.get(), orange->position(), 0.5f, kPeelStroke, kPeelHintStrokes, kPeelHintQuarterStroke);
+}
+
+// The knife let go with peel still on the orange: the hint shows the rubbing again.
+void GameViewController1::KnifeLetGo() {
+    if (!peelingOrange_) return;
+    HideMoveHand();
+    ShowPeelHint();
 }
 
 void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
@@ -267,6 +286,7 @@ void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
     }
     if (knefeNum <= 90 || !c) return;
     knefeNum = 0;
+    peelingOrange_ = false;
     c->SetDragEnable(false);
     c->StopSounds();
     PlayRandomBigParticle(Vector3());

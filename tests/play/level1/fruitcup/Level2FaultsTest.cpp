@@ -502,6 +502,13 @@ TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
     EXPECT_GT(std::fabs(pieceAfter.x - pieceBefore.x) + std::fabs(pieceAfter.y - pieceBefore.y), 8.0f)
         << "the strokes before a piece falls show nothing";
     s.h.TouchUp(at);
+    // Let go with peel still on the orange: the hint comes back to show the rubbing.
+    bool shownAgain = false;
+    for (int i = 0; i < 60 && !shownAgain; ++i) {
+        s.h.Step();
+        shownAgain = HandShown();
+    }
+    EXPECT_TRUE(shownAgain) << "the knife let go mid-peel leaves the child with no hint";
 }
 
 }  // namespace
