@@ -144,6 +144,8 @@ private:
     void HarvestStart();
     void MacheteToolHover(game::CollisionTriggerTool* c);
     void ShowMacheteHint(engine::Vector3 target);
+    void MacheteLetGo();
+    engine::Routine MacheteHintOnceHome();
     // The hint hand carries `picture` (a copy of `tool`) from the tool to the
     // place where the tool's edge is on `target`, and works it there by `stroke`.
     void ShowToolHint(engine::Transform* tool, engine::Transform* picture, engine::Vector3 target,

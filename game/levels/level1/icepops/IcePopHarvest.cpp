@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/render/Sprite.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/flow/GamePageManager.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
@@ -32,14 +33,20 @@ game::BaseGameUIController* HintUI() {
 }
 
 
-// The cut being made at `target` grows across the stalk with each hover, so the
-// work shows as it happens; the cane's own notch takes its place once it is cut.
+// The cut being made at `target` grows into the stalk with each hover, from the
+// side the blade comes in (the machete's tile is to the right), so the work
+// shows as it happens; the cane's own notch takes its place once it is cut.
 void GrowCut(Transform* target, int hoversIntoCut) {
     Transform* cut = Child(target, "Cut");
     if (!cut) return;
     Show(cut);
+    const float f = std::clamp(float(hoversIntoCut) / float(kHoversPerCut), 0.0f, 1.0f);
     const Vector3 s = cut->localScale();
-    cut->localScale({std::min(1.0f, float(hoversIntoCut) / float(kHoversPerCut)), s.y, s.z});
+    cut->localScale({f, s.y, s.z});
+    engine::SpriteRenderer* r = Renderer(cut);
+    const float width = r && r->sprite() ? r->sprite()->bounds().size().x : 0.0f;
+    const Vector3 p = cut->localPosition();
+    cut->localPosition({(1 - f) * width / 2, p.y, p.z});
 }
 }  // namespace
 
@@ -63,6 +70,28 @@ void GameViewController::HarvestStart() {
         [machete] {
             if (machete) tween::Kill(machete.get());
         });
+    // Bound apart from the swing above so the hint comes back only while this
+    // view lives.
+    CanvasToolAddListenerStartAndEnd(macheteTool.get(), nullptr, engine::Bound(this, [this] { MacheteLetGo(); }));
+}
+
+// The machete let go, back on its tile, with the cane still standing: the hint
+// carries it onto the cut being made and saws there again, so a child who
+// stopped partway sees what is left to do.
+void GameViewController::MacheteLetGo() {
+    if (counterHover >= 3 * kHoversPerCut) return;
+    HideMoveHand();
+    StartCoroutine(MacheteHintOnceHome());
+}
+
+// The hint starts from the tile, so it waits for the machete to fly back there.
+engine::Routine GameViewController::MacheteHintOnceHome() {
+    co_await engine::Until([this] { return !macheteTool || !tween::IsTweening(macheteTool.get()); });
+    if (!macheteTool || counterHover >= 3 * kHoversPerCut) co_return;
+    game::BaseGameUIController* ui = HintUI();
+    if (ui && ui->handTip && ui->handTip->gameObject()->activeSelf()) co_return;  // shown meanwhile
+    Transform* target = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt));
+    if (target && target->gameObject()->activeInHierarchy()) ShowMacheteHint(target->position());
 }
 
 void GameViewController::OnMacheteToolHover(game::CollisionTriggerTool* c) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/time/Time.h"
 #include "engine/input/Input.h"
@@ -322,6 +323,64 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
     s.h.TouchUp(at);
     s.h.Step();
+}
+
+// A child who copies each machete hint but stops partway (carries the knife onto
+// the stalk, saws one stroke, lets go) is shown the hint again at once, carrying
+// the knife onto the stalk and sawing every time, until the cane falls; then the
+// rest of the step follows its hints to the cooking.
+TEST(IcePopCaneTest, AChildWhoStopsPartwayIsShownTheSawingAgainUntilTheCaneFalls) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    ASSERT_NE(handImage, nullptr);
+    auto shown = [&] { return hand->gameObject()->activeInHierarchy() && handImage->color().a > 0.5f; };
+    for (int pass = 0; s.view->counterHover < 60; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass) + ", " + std::to_string(s.view->counterHover) + " hovers");
+        ASSERT_LT(pass, 12) << "the cane still stands";
+        ASSERT_TRUE(s.h.RunUntil(shown, 1.0f)) << "no hint after the knife was let go with the cane standing";
+        // One pass of the hint, as the child watches it.
+        std::vector<engine::Vector2> path;
+        int turns = 0;
+        float dir = 0;
+        for (int i = 0; i < 600 && shown(); ++i) {
+            const engine::Vector2 p = s.h.WorldToScreen(hand->position());
+            if (!path.empty() && std::fabs(hand->position().x - cane->position().x) < 1.5f) {
+                const float dx = p.x - path.back().x;
+                if (std::fabs(dx) > 1e-3f) {
+                    if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
+                    dir = dx;
+                }
+            }
+            path.push_back(p);
+            s.h.Step();
+        }
+        ASSERT_GT(path.size(), 60u);
+        EXPECT_GE(turns, 3) << "this showing of the hint does not saw";
+        // The copy: the travel and the first stroke only, then the knife is let go.
+        size_t stop = path.size();
+        int seen = 0;
+        for (size_t i = 2; i < path.size(); ++i) {
+            const float a = path[i - 1].x - path[i - 2].x, b = path[i].x - path[i - 1].x;
+            if (std::fabs(a) > 1e-3f && std::fabs(b) > 1e-3f && (a > 0) != (b > 0) && ++seen == 2) {
+                stop = i;
+                break;
+            }
+        }
+        EXPECT_EQ(s.driver.CheckPress(path.front(), "machete"), "");
+        s.h.TouchDown(path.front());
+        s.h.Step();
+        for (size_t i = 3; i < stop; i += 3) {
+            s.h.TouchMove(path[i]);
+            s.h.Step();
+        }
+        s.h.TouchUp(path[stop - 1]);
+        s.h.Step();
+    }
+    EXPECT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/AddTo")->activeInHierarchy(); }, 120));
+    EXPECT_EQ(s.driver.unexpectedRefusals(), 0);
 }
 
 // The knife cuts with its edge, past its blade: a child sawing it over the
