@@ -189,6 +189,7 @@ private:
     void SlideBox(engine::Transform* trans, Action action, Action callback);
     engine::Routine SlideAway(engine::Ref<engine::Transform> item, Action action, Action callback);
     engine::Routine JuiceInto(engine::Ref<engine::Transform> mould, int n);
+    engine::Routine KnobFollowsFinger(engine::Ref<engine::Transform> knob);
     void MouldRidesIn(std::function<void(engine::Transform* mould, int n)> arrived);
     // fruit pieces
     void FruitStart();

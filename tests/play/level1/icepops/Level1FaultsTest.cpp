@@ -383,6 +383,45 @@ TEST(IcePopCaneTest, AChildWhoStopsPartwayIsShownTheSawingAgainUntilTheCaneFalls
     EXPECT_EQ(s.driver.unexpectedRefusals(), 0);
 }
 
+// The nozzle's knob is slid the way its hint shows: it follows the finger along
+// its track while the mould under it fills, and goes back when let go.
+TEST(IcePopMouldsTest, TheKnobFollowsTheFingerWhileTheMouldFills) {
+    IcePopStage s(Step::Step4AddMould);
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* knob = s.Obj("/GameView/Make/AddMould/Juice/On");
+    Transform* juice = s.Obj("/GameView/Make/Moulds/1/Juice")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    const engine::Vector3 rest = knob->transform()->position();
+    // The press comes once the hand has moved off the knob, towards the end of its slide.
+    ASSERT_TRUE(s.h.RunUntil([&] { return hand->position().x > rest.x + 1.5f; }, 5));
+    const engine::Vector2 from = s.h.ScreenPointOf(knob);
+    const engine::Vector2 to = s.h.WorldToScreen(rest + engine::Vector3(2.2f, 0, 0));
+    EXPECT_EQ(s.driver.CheckPressOn(knob, from, "knob"), "");
+    const float empty = juice->localScale().y;
+    s.h.TouchDown(from);
+    s.h.Step();
+    float last = juice->localScale().y;
+    int rising = 0;
+    for (int k = 1; k <= 30; ++k) {
+        const float f = std::min(1.0f, k / 20.0f);
+        s.h.TouchMove({from.x + (to.x - from.x) * f, from.y});
+        s.h.Step();
+        const float dx = knob->transform()->position().x - rest.x;
+        EXPECT_NEAR(dx, 2.2f * f, 0.25f) << "the knob does not follow the finger, step " << k;
+        if (juice->localScale().y > last + 1e-4f) ++rising;
+        last = juice->localScale().y;
+        if (k == 15) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/mould_knob.png");
+        }
+    }
+    EXPECT_GT(rising, 20) << "the mould does not fill as the knob slides";
+    EXPECT_GT(juice->localScale().y, empty);
+    s.h.TouchUp(to);
+    s.h.RunFor(0.5f);
+    EXPECT_NEAR(knob->transform()->position().x, rest.x, 0.05f) << "the knob stays where it was let go";
+}
+
 // The knife cuts with its edge, past its blade: a child sawing it over the
 // fruit keeps the cut line and the parting piece in sight above the knife.
 TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
