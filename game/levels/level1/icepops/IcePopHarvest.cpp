@@ -18,6 +18,12 @@ using namespace icepop;
 
 namespace {
 Transform* CutMark(Transform* piece) { return piece && piece->childCount() > 0 ? piece->GetChild(0) : nullptr; }
+// The cut marks of a stick's first two pieces: drawn only while the stick lies
+// on the block to be cut, so the sticks waiting their turn stay plain.
+void ShowCutMarks(Transform* stick, bool on) {
+    for (int k = 0; stick && k < 2 && k < stick->childCount(); ++k)
+        if (Transform* mark = CutMark(stick->GetChild(k))) mark->gameObject()->SetActive(on);
+}
 // The machete cuts as it is drawn across the standing cane: its hint slices to
 // and fro from one side of the stalk clear to the other.
 const Vector3 kSawStroke{1.0f, 0, 0};
@@ -125,6 +131,7 @@ engine::Routine GameViewController::CaneFalls() {
         Hide(TransformOf(sugarcaneAni.get()));
         counterInt = 1;
         Show(stick.get());
+        for (int n = 1; n <= 3; ++n) ShowCutMarks(Child(stick.get(), "Stick" + std::to_string(n)), false);
         Sfx("vocal/6");
         CarryMacheteStart();
     }), 0.3f);
@@ -217,6 +224,7 @@ engine::Routine GameViewController::ChopStick(engine::Ref<Transform> s) {
     co_await tween::Jump(s.get(), {0, 0, s->position().z}, 0.5f, 1, 0.6f).Completed();
     if (!s) co_return;
     Shake(s.get(), nullptr, 0.15f, 1);
+    ShowCutMarks(s.get(), true);
     Show(pile.get());
     if (s->childCount() < 3) co_return;
     for (int k = 0; k < 2; ++k) {

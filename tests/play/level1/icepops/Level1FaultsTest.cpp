@@ -590,6 +590,23 @@ TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
         << "the sticks are carried onto bare backdrop";
 }
 
+// Only the stick on the block shows where to cut it: the sticks waiting their
+// turn are drawn plain, without cut marks, until each is carried onto the block.
+TEST(IcePopCaneTest, OnlyTheStickOnTheBlockShowsItsCutMarks) {
+    IcePopStage s(Step::Step2Harvest);
+    auto marked = [&](int n) {
+        const std::string stick = "/GameView/Make/Harvest/Stick/Stick" + std::to_string(n) + "/S" + std::to_string(n);
+        return s.Obj(stick + "a/Mark")->activeInHierarchy() || s.Obj(stick + "b/Mark")->activeInHierarchy();
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy(); }, 90));
+    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(marked(n)) << "stick " << n << " shows cut marks before it is on the block";
+    for (int on = 1; on <= 3; ++on) {
+        SCOPED_TRACE("stick " + std::to_string(on) + " on the block");
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == on && marked(on); }, 30));
+        for (int n = on + 1; n <= 3; ++n) EXPECT_FALSE(marked(n)) << "stick " << n << " waits with cut marks";
+    }
+}
+
 // Each stick's hint runs the way the stick goes: it starts on the stick and
 // ends on the chopping block in the middle, never from the block to the stick.
 TEST(IcePopCaneTest, TheStickHintRunsFromTheStickOntoTheBlock) {
