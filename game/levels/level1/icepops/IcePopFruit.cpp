@@ -294,6 +294,8 @@ engine::Routine GameViewController::FruitToMould(int n, engine::Ref<Transform> m
     Sfx("Vo/paper", 0.2f);
     tween::LocalMoveX(plate.get(), 5, 1);
     Hide(fruitGroup.get());
+    // The fruit is used: its small plate in the row under the board empties too.
+    Hide(Child(fruit.get(), "Count/" + std::to_string(n) + "/Fruit"));
     Transform* mf = Child(mould.get(), "Fruit");
     Show(mf);
     Shake(mf, nullptr, 0.15f, 1);

@@ -422,6 +422,20 @@ TEST(IcePopMouldsTest, TheKnobFollowsTheFingerWhileTheMouldFills) {
     EXPECT_NEAR(knob->transform()->position().x, rest.x, 0.05f) << "the knob stays where it was let go";
 }
 
+// Each fruit put into its mould leaves its plate: the small plate that counted it
+// under the board empties, while those still to be used keep their fruit.
+TEST(IcePopFruitTest, AFruitPutIntoItsMouldLeavesNoSlicesOnItsPlate) {
+    IcePopStage s(Step::Step5Fruit);
+    auto counted = [&](int n) { return s.Obj("/GameView/Make/Fruit/Count/" + std::to_string(n) + "/Fruit")->activeInHierarchy(); };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("mould " + std::to_string(n));
+        GameObject* inMould = s.Obj("/GameView/Make/Moulds/" + std::to_string(n) + "/Fruit");
+        ASSERT_TRUE(s.PlayUntil([&] { return inMould->activeInHierarchy(); }, 240));
+        EXPECT_FALSE(counted(n)) << "the used fruit is still drawn on its plate";
+        for (int k = n + 1; k <= 3; ++k) EXPECT_TRUE(counted(k)) << "fruit " << k << " is gone before it is used";
+    }
+}
+
 // The knife cuts with its edge, past its blade: a child sawing it over the
 // fruit keeps the cut line and the parting piece in sight above the knife.
 TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
