@@ -436,6 +436,30 @@ TEST(IcePopFruitTest, AFruitPutIntoItsMouldLeavesNoSlicesOnItsPlate) {
     }
 }
 
+// The wrapped pop reads as a pop in its wrapper: the pop shows through the
+// folded paper, and once sealed its stick stays inside the wrapper, no stub
+// poking out below it.
+TEST(IcePopPackTest, TheWrappedPopShowsThroughItsPaperAndKeepsItsStickInside) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* flap = s.Obj("/GameView/Make/Pack/Paper2");
+    GameObject* sealed = s.Obj("/GameView/Make/Pack/Paper4");
+    ASSERT_TRUE(s.PlayUntil([&] { return flap->activeInHierarchy(); }, 60));
+    s.h.RunFor(0.5f);
+    // Beside the seam where the two flaps meet, over the pop's body.
+    const engine::Vector2 pop =
+        s.h.WorldToScreen(s.Obj("/GameView/Make/Pack/Ice")->transform()->position() + engine::Vector3(0.3f, 0.3f, 0));
+    const engine::Bounds fb = flap->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Vector2 paper = s.h.WorldToScreen({fb.min().x + 0.2f, fb.max().y - 0.2f, 0});
+    const engine::Color a = play::ScreenPixel(s.h, pop), b = play::ScreenPixel(s.h, paper);
+    EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.1f)
+        << "the wrapped pop is hidden under plain paper";
+    ASSERT_TRUE(s.PlayUntil([&] { return sealed->activeInHierarchy(); }, 90));
+    s.h.RunFor(0.5f);
+    const float stickBottom = s.Obj("/GameView/Make/Pack/Ice/Stick")->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
+    EXPECT_GE(stickBottom, sealed->GetComponent<engine::SpriteRenderer>()->bounds().min().y)
+        << "the stick pokes out below the sealed wrapper";
+}
+
 // The knife cuts with its edge, past its blade: a child sawing it over the
 // fruit keeps the cut line and the parting piece in sight above the knife.
 TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
