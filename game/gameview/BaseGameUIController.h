@@ -88,7 +88,9 @@ public:
     // The moving hand. `carried`, when given, is a picture of the thing to take: it
     // is shown under the hand where the hand starts (over the thing) and rides with
     // it in every frame, fading with it, until the hand is hidden (HideHandTip, or
-    // a drag that hides the hand); then it is switched off.
+    // a drag that hides the hand); then it is switched off. A picture beside the
+    // hand in the canvas is drawn just beneath it; any other keeps its own order.
+    // While the hand loops a new call changes nothing (its picture included).
     void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
                      engine::Transform* carried = nullptr);
     // The moving hand for a tool that works by rubbing: it travels from the tool to
