@@ -5,8 +5,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/render/Sprite.h"
-#include "game/gameview/BaseGameUIController.h"
-#include "game/flow/GamePageManager.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -32,12 +30,9 @@ const Vector3 kSawStroke{1.0f, 0, 0};
 constexpr int kHintStrokes = 4;
 constexpr float kHintQuarterStroke = 0.37f;
 constexpr int kHoversPerCut = 20;
-
-game::BaseGameUIController* HintUI() {
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    return page && page->baseGameUIController ? page->baseGameUIController.get() : nullptr;
-}
-
+// A let-go tool reports its release before it is put back on its tile; a hint
+// drawn from the tile waits this long.
+constexpr float kBackHomeSeconds = 0.1f;
 
 // The cut being made at `target` grows into the stalk with each hover, from the
 // side the blade comes in (the machete's tile is to the right), so the work
@@ -62,10 +57,7 @@ void GameViewController::HarvestStart() {
     counterInt = 2;
     counterHover = 0;
     Sfx("vocal/5");
-    ToolJumpIn(macheteTool.get(), engine::Bound(this, [this] {
-        if (Transform* target = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt)))
-            ShowMacheteHint(target->position());
-    }), 0.1f);
+    ToolJumpIn(macheteTool.get(), engine::Bound(this, [this] { ShowMacheteHintAtCut(); }), 0.1f);
     engine::Ref<Transform> machete = macheteTool.get();
     CanvasToolAddListenerStartAndEnd(
         macheteTool.get(),
@@ -76,26 +68,14 @@ void GameViewController::HarvestStart() {
         [machete] {
             if (machete) tween::Kill(machete.get());
         });
-    // Bound apart from the swing above so the hint comes back only while this
-    // view lives.
-    CanvasToolAddListenerStartAndEnd(macheteTool.get(), nullptr, engine::Bound(this, [this] { MacheteLetGo(); }));
+    // The machete let go with the cane still standing: once it is back on its
+    // tile the hint carries it onto the cut being made and saws there again, so
+    // a child who stopped partway sees what is left to do.
+    RubHandOnRelease(macheteTool.get(), [this] { return counterHover >= 3 * kHoversPerCut; },
+                     [this] { ShowMacheteHintAtCut(); }, kBackHomeSeconds);
 }
 
-// The machete let go, back on its tile, with the cane still standing: the hint
-// carries it onto the cut being made and saws there again, so a child who
-// stopped partway sees what is left to do.
-void GameViewController::MacheteLetGo() {
-    if (counterHover >= 3 * kHoversPerCut) return;
-    HideMoveHand();
-    StartCoroutine(MacheteHintOnceHome());
-}
-
-// The hint starts from the tile, so it waits for the machete to fly back there.
-engine::Routine GameViewController::MacheteHintOnceHome() {
-    co_await engine::Until([this] { return !macheteTool || !tween::IsTweening(macheteTool.get()); });
-    if (!macheteTool || counterHover >= 3 * kHoversPerCut) co_return;
-    game::BaseGameUIController* ui = HintUI();
-    if (ui && ui->handTip && ui->handTip->gameObject()->activeSelf()) co_return;  // shown meanwhile
+void GameViewController::ShowMacheteHintAtCut() {
     Transform* target = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt));
     if (target && target->gameObject()->activeInHierarchy()) ShowMacheteHint(target->position());
 }
@@ -157,51 +137,7 @@ void GameViewController::ShowMacheteHint(Vector3 target) {
 }
 
 void GameViewController::ShowToolHint(Transform* tool, Transform* picture, Vector3 target, Vector3 stroke) {
-    if (!tool) return;
-    ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke, kHintStrokes, kHintQuarterStroke);
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (hand && hand->gameObject()->activeSelf()) CarryUnderHand(picture, tool);
-}
-
-void GameViewController::CarryUnderHand(Transform* picture, Transform* thing) {
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (!picture || !thing || !hand) return;
-    if (carriedHint && carriedHint.get() != picture) Hide(carriedHint.get());
-    carriedHint = picture;
-    carriedTool = thing;
-    carriedHintOffset = thing->position() - hand->position();
-    CarryToolHint();
-}
-
-void GameViewController::CarryToolHint() {
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    Transform* picture = carriedHint.get();
-    const bool on = picture && hand && hand->gameObject()->activeInHierarchy() && carriedTool &&
-                    carriedTool->gameObject()->activeInHierarchy();
-    if (!on) {
-        if (picture) Hide(picture);
-        carriedHint = nullptr;
-        return;
-    }
-    Show(picture);
-    picture->SetAsLastSibling();
-    const Vector3 p = hand->position() + carriedHintOffset;
-    picture->position({p.x, p.y, picture->position().z});
-    // It fades with the hand, so it leaves with it at the end of each pass.
-    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    if (!handImage) return;
-    if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) {
-        engine::Color c = image->color();
-        c.a = handImage->color().a;
-        image->color(c);
-    } else if (auto* sprite = Renderer(picture)) {
-        engine::Color c = sprite->color();
-        c.a = handImage->color().a;
-        sprite->color(c);
-    }
+    if (tool) ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke, kHintStrokes, kHintQuarterStroke, picture);
 }
 
 void GameViewController::CarryMacheteStart() {
@@ -214,10 +150,9 @@ void GameViewController::CarryMacheteStart() {
 // its two cut marks sends its piece onto the pile, the last piece following;
 // after the third stick the pile goes to the press.
 engine::Routine GameViewController::ChopStick(engine::Ref<Transform> s) {
-    ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f);
     // The hand carries a picture of the stick onto the block, so what moves
     // and where it goes read at once.
-    CarryUnderHand(Child(stick.get(), "StickHint"), s.get());
+    ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f, Child(stick.get(), "StickHint"));
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(s.get(), r); });
     if (!s) co_return;
     HideMoveHand();
