@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
@@ -458,6 +459,37 @@ TEST(IcePopPackTest, TheWrappedPopShowsThroughItsPaperAndKeepsItsStickInside) {
     const float stickBottom = s.Obj("/GameView/Make/Pack/Ice/Stick")->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
     EXPECT_GE(stickBottom, sealed->GetComponent<engine::SpriteRenderer>()->bounds().min().y)
         << "the stick pokes out below the sealed wrapper";
+}
+
+// A decoration arm that has printed its picture goes back up out of sight: even
+// in a window a little taller than this one, no part of it hangs cut off at the
+// top edge once the child can choose again.
+TEST(IcePopDecorationTest, TheFigureArmAtRestIsWhollyAboveTheScreen) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* arm = s.Obj("/GameView/Dec/Figure");
+    ASSERT_TRUE(s.PlayUntil([&] { return engine::tween::IsTweening(arm->transform()); }, 60)) << "the arm never moves";
+    ASSERT_TRUE(s.h.RunUntil([&] {
+        return !engine::tween::IsTweening(arm->transform()) && !playtest::HintDriver::Blocked();
+    }, 10));
+    s.h.Step(2);
+    engine::Camera* cam = engine::Camera::main();
+    const float size = cam->orthographicSize;
+    cam->orthographicSize = size * 1.04f;  // the view of a taller window
+    s.h.Step();
+    int armPixels = 0;
+    const engine::Vector2 c = s.h.WorldToScreen(arm->transform()->position());
+    // Screen points count up from the bottom: the top rows are the last. The
+    // very top row is left out: in the wider view a one-pixel line is drawn
+    // there whether the arm is shown or not.
+    const float top = float(engine::RenderSystem::framebufferHeight()) - 2;
+    for (float dx = -70; dx <= 70; dx += 10)
+        for (float y = top; y > top - 30; y -= 3) {
+            const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, y});
+            if (std::fabs(px.r - 0.69f) < 0.03f && std::fabs(px.g - 0.745f) < 0.03f && std::fabs(px.b - 0.773f) < 0.03f)
+                ++armPixels;
+        }
+    cam->orthographicSize = size;
+    EXPECT_EQ(armPixels, 0) << "the arm hangs cut off at the top edge";
 }
 
 // The knife cuts with its edge, past its blade: a child sawing it over the
