@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -197,6 +198,59 @@ TEST(Level6ToolDrop, TheSpoonLetGoBeforeTheStirringIsDoneBringsTheStirringHintBa
     }
     EXPECT_GE(turns, 4) << "the returned hint does not stir";
     EXPECT_GT(carried, 30) << "the returned hint carries no spoon";
+}
+
+}  // namespace
+
+namespace {
+
+// Every stroke of the spoon over the cup counts, wherever the spoon is held (a
+// point on its drawn picture, as shares of its width and height from its centre,
+// up positive) and whether it goes round or to and fro: the cup stands at the
+// middle of the ice cream's plate, within 0.35 of the plate's half width and 0.6
+// of its half height.
+TEST(Level6StirStrokes, EveryStrokeOverTheCupCountsWhereverTheSpoonIsHeld) {
+    struct Case {
+        const char* grip;
+        engine::Vector2 share;
+        bool round;
+    };
+    for (const Case c : {Case{"by the handle's end", {0.3f, -0.2f}, true}, Case{"by the handle's end", {0.3f, -0.2f}, false},
+                         Case{"by its bowl", {-0.2f, 0.1f}, true}, Case{"by its middle", {0, 0}, true}}) {
+        SCOPED_TRACE(std::string(c.grip) + (c.round ? ", round" : ", to and fro"));
+        engine::testing::Harness h{play::GameOptions()};
+        h.LoadScene("Level6");
+        CupPlayer child{h};
+        PlayTo(h, child, "stir");
+        auto* spoon = CupPlayer::Tool("ShovelTool");
+        ASSERT_TRUE(h.RunUntil([spoon] { return CupPlayer::Shown(spoon) && !engine::tween::IsTweening(spoon->transform()); },
+                               15));
+        h.RunFor(0.5f);
+        const engine::Bounds plate = CupPlayer::Make("Stir/IceCream1")->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector2 centre = h.WorldToScreen(plate.center), corner = h.WorldToScreen(plate.max());
+        const float rx = 0.35f * std::fabs(corner.x - centre.x), ry = 0.6f * std::fabs(corner.y - centre.y);
+        auto* rt = engine::ComponentCast<engine::RectTransform>(spoon->transform());
+        const engine::Vector2 at =
+            h.ScreenPointOf(spoon) + engine::Vector2(c.share.x * rt->rect().width, c.share.y * rt->rect().height);
+        playtest::HintDriver driver(h);
+        EXPECT_EQ(driver.CheckPressOn(spoon, at, "spoon"), "");
+        h.TouchDown(at);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
+            h.Step();
+        }
+        auto* view = engine::GameObject::Find("GameView")->GetComponent<View>();
+        const float before = view->shovelNum;
+        const int frames = 180;
+        for (int f = 0; f < frames; ++f) {
+            const float a = f * 0.2f;
+            h.TouchMove(centre + engine::Vector2(rx * std::cos(a), c.round ? ry * std::sin(a) : 0));
+            h.Step();
+        }
+        h.TouchUp(centre);
+        EXPECT_EQ(view->shovelNum - before, frames) << "strokes over the cup were lost";
+    }
 }
 
 }  // namespace
