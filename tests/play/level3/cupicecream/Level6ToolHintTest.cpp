@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -102,6 +103,7 @@ TEST_P(Level6ToolHint, TheHandCarriesTheToolsPictureFromTheToolToItsPlace) {
     const engine::Vector3 to = CupPlayer::Make(GetParam().place)->transform()->position();
     const float d = Flat(to - from);
     float nearest = 1e9f, first = -1;
+    bool shot = false;
     for (int i = 0; i < 240 && HandShown(); ++i) {
         h.Step();
         engine::GameObject* pic = CarriedPicture(tool);
@@ -109,6 +111,13 @@ TEST_P(Level6ToolHint, TheHandCarriesTheToolsPictureFromTheToolToItsPlace) {
         const engine::Vector3 p = pic->transform()->position();
         if (first < 0) first = Flat(p - from);
         nearest = std::min(nearest, Flat(p - to));
+        if (!shot && Flat(p - from) > 0.5f * d) {  // half way: a picture to be looked at
+            shot = true;
+            const std::string dir =
+                (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "Level6").string();
+            std::filesystem::create_directories(dir);
+            play::Screenshot(h, dir + "/hint_" + GetParam().step + ".png");
+        }
     }
     ASSERT_GE(first, 0) << "the hand carries no picture of the " << GetParam().tool;
     EXPECT_LT(first, 0.25f * d) << "the carried picture does not start at the tool";
