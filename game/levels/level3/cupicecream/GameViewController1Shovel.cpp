@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
@@ -10,6 +11,7 @@
 #include "game/gameview/ProgressIndicator.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "game/levels/level3/cupicecream/GameViewController1Helpers.h"
+#include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 
 namespace game::Level3 {
@@ -25,6 +27,12 @@ void SetWhite(Transform* t, float alpha) {
 // A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
 // from the top of the bar's sliding area down to its bottom, so that it rides on
 // the pack's cut edge as the pack empties from the top.
+// The packs' hint strokes the spoon down the pack first and back up, one unit
+// either side of its middle; a held spoon still this long with a pack left to
+// empty gets the hint back.
+const Vector3 kPackStroke(0, -1, 0);
+constexpr float kPackStillSeconds = 2.0f;
+
 void SetBarValue(Transform* bar, float value) {
     Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
     if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
@@ -124,6 +132,7 @@ void GameViewController1::ShovelStart() {
     Show(shovel.get());
     Sfx("vocal/50");
     Transform* tool2 = Need(tools.get(), "ShovelTool2");
+    shovelTool2 = tool2;
     engine::Ref<Transform> rtool2 = tool2;
     ObsDomoveInAndWait(shovelBar.get(), engine::Bound(this, [this, rtool2] {
         if (!rtool2) return;
@@ -135,6 +144,7 @@ void GameViewController1::ShovelStart() {
     CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }),
                                      engine::Bound(this, [this] { ShovelTool2End(); }));
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
+    StartCoroutine(WatchPacks());
     for (int n = 1; n <= 3; ++n) {
         Transform* bar = Need(shovelBar.get(), std::to_string(n));
         if (!bar) continue;
@@ -151,6 +161,11 @@ void GameViewController1::ShovelStart() {
 void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     if (!c || shovelCount > 3) return;  // every bar is full
     const int n = shovelCount;
+    lastPackStroke_ = engine::Time::time();
+    if (stillHint_) {
+        stillHint_ = false;
+        HideMoveHand();
+    }
     shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
     Transform* bar = Need(shovelBar.get(), std::to_string(n));
     SetBarValue(bar, shovelNum);
@@ -192,6 +207,7 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
 // A pack let go before it is empty gets its hint back from where the tool lies.
 void GameViewController1::ShovelTool2End() {
     if (shovelCount > 3 || !shovelBar) return;
+    stillHint_ = false;
     Transform* tool2 = tools ? tools->Find("ShovelTool2") : nullptr;
     if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); tool2 && bar) {
         HideMoveHand();
@@ -199,10 +215,62 @@ void GameViewController1::ShovelTool2End() {
     }
 }
 
-// The hand picks the scoop tool up, carries it onto the pack and strokes up and
-// down along it, one unit either side of the pack's middle.
+// The hand picks the spoon up (its picture rides under the hand), carries it onto
+// the pack and strokes it down the pack and back up.
 void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
-    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, Vector3(0, 1, 0), 2);
+    if (!tool || !bar) return;
+    ShowRubHand(tool, bar->position(), 0.5f, kPackStroke, 2);
+    game::BaseGameUIController* ui = UI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (hand && hand->gameObject()->activeSelf()) shovelHintOffset = tool->position() - hand->position();
+    CarryShovelHint();
+}
+
+// The carried spoon follows the hint hand and fades with it; without the hand it is hidden.
+void GameViewController1::CarryShovelHint() {
+    if (!shovelHint) return;
+    game::BaseGameUIController* ui = UI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (!hand || !hand->gameObject()->activeInHierarchy() || shovelCount > 3) {
+        Hide(shovelHint.get());
+        return;
+    }
+    Show(shovelHint.get());
+    const Vector3 at = hand->position() + shovelHintOffset;
+    shovelHint->position({at.x, at.y, shovelHint->position().z});
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    auto* image = shovelHint->gameObject()->GetComponent<engine::Image>();
+    if (handImage && image) {
+        engine::Color c = image->color();
+        c.a = handImage->color().a;
+        image->color(c);
+    }
+}
+
+// While packs are left: the spoon picture rides with the hint hand, and a spoon
+// held still over no stroke gets the hint back, from where the spoon is.
+engine::Routine GameViewController1::WatchPacks() {
+    lastPackStroke_ = engine::Time::time();
+    while (shovelCount <= 3) {
+        // At the frame's end, after the hand's tweens have moved it.
+        co_await engine::EndOfFrame();
+        CarryShovelHint();
+        // Held, the tool hangs under the dragging parent, not under "Tools".
+        Transform* tool = shovelTool2.get();
+        auto* drag = tool ? tool->gameObject()->GetComponent<game::CanvasDrag>() : nullptr;
+        game::BaseGameUIController* ui = UI();
+        const bool handUp = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
+        if (!drag || !drag->isDragging() || !drag->canDrag()) {
+            lastPackStroke_ = engine::Time::time();
+            continue;
+        }
+        if (handUp || engine::Time::time() - lastPackStroke_ < kPackStillSeconds || shovelCount > 3) continue;
+        if (Transform* bar = shovelBar ? shovelBar->Find(std::to_string(shovelCount)) : nullptr) {
+            ShowScoopHand(tool, bar);
+            stillHint_ = true;
+        }
+    }
+    Hide(shovelHint.get());
 }
 
 // ---- the volume cup ----------------------------------------------------------------------------
