@@ -42,6 +42,21 @@ void SetBarValue(Transform* bar, float value) {
     }
 }
 
+// A pack's stick goes down with its cut as it empties, still poking a little
+// out of what is left, so that no stick stands over the emptied part.
+void FitStick(Transform* bar, float fill) {
+    auto* pack = engine::ComponentCast<engine::RectTransform>(bar);
+    auto* area = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area") : nullptr);
+    auto* stick = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area/Line") : nullptr);
+    if (!pack || !area || !stick) return;
+    constexpr float kPoke = 20;  // pixels of stick above the cut
+    const float bottom = -area->rect().height / 2;
+    const float cut = -pack->rect().height / 2 + pack->rect().height * fill;
+    const float top = std::max(bottom, std::min(-bottom, cut + kPoke));
+    stick->sizeDelta(engine::Vector2(stick->sizeDelta().x, top - bottom));
+    stick->anchoredPosition(engine::Vector2(stick->anchoredPosition().x, (top + bottom) / 2));
+}
+
 }  // namespace
 
 // ---- the stir stage --------------------------------------------------------------------
@@ -173,6 +188,7 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     // and a child does not leave it for the next pack too early.
     if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr)
         img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) FitStick(bar, img->fillAmount());
     Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
     // The stick of a later pack goes at its first stroke, not while the pack before fills.
     if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);

@@ -227,13 +227,16 @@ TEST_F(Level6Scoop, StrokesAlongThePackEmptyItAndTheHintComesBackWhenLetGoEarly)
 }
 
 // While a pack is stroked the scoop lifted off it rides on the pack's cut edge,
-// going down with it: it never floats apart above the pack nor sinks into it.
+// going down with it: it never floats apart above the pack nor sinks into it; the
+// scoop is smaller than the pack and the pack's stick goes down with the cut.
 TEST_F(Level6Scoop, TheLiftedScoopRidesOnThePacksCut) {
     auto* pack = Pack(1);
     auto* image = pack->GetComponent<engine::Image>();
     auto* scoop = engine::ComponentCast<engine::RectTransform>(pack->transform()->Find("Sliding Area/Handle"));
     ASSERT_TRUE(image && scoop);
-    engine::Vector3 p[4], s[4];
+    auto* stick = engine::ComponentCast<engine::RectTransform>(pack->transform()->Find("Sliding Area/Line"));
+    ASSERT_NE(stick, nullptr);
+    engine::Vector3 p[4], s[4], l[4];
     engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(p);
     const engine::Vector2 centre = h.ScreenPointOf(pack);
     const engine::Vector2 from = h.ScreenPointOf(tool);
@@ -252,6 +255,13 @@ TEST_F(Level6Scoop, TheLiftedScoopRidesOnThePacksCut) {
         scoop->GetWorldCorners(s);
         ASSERT_LE(s[0].y, cut + 0.01f) << "the scoop floats above the pack after " << view()->shovelNum * 100 << " strokes";
         ASSERT_GE(s[1].y, cut - 0.01f) << "the scoop sinks into the pack after " << view()->shovelNum * 100 << " strokes";
+        // The pack is drawn as a pack with a scoop on it: the scoop narrower than the
+        // pack (not a round end grown on it), and its stick no higher than a poke
+        // above the cut (no stick standing over the emptied part).
+        ASSERT_LT(s[3].x - s[0].x, 0.75f * (p[3].x - p[0].x)) << "the scoop is as wide as the pack";
+        stick->GetWorldCorners(l);
+        ASSERT_LT(l[1].y, cut + 0.25f * (p[3].x - p[0].x))
+            << "the stick stands over the emptied pack after " << view()->shovelNum * 100 << " strokes";
         ++checked;
     }
     h.TouchUp(centre);
