@@ -24,15 +24,15 @@ void SetWhite(Transform* t, float alpha) {
     if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
 }
 
-// A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
-// from the top of the bar's sliding area down to its bottom, so that it rides on
-// the pack's cut edge as the pack empties from the top.
 // The packs' hint strokes the spoon down the pack first and back up, one unit
 // either side of its middle; a held spoon still this long with a pack left to
 // empty gets the hint back.
 const Vector3 kPackStroke(0, -1, 0);
 constexpr float kPackStillSeconds = 2.0f;
 
+// A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
+// from the top of the bar's sliding area down to its bottom, so that it rides on
+// the pack's cut edge as the pack empties from the top.
 void SetBarValue(Transform* bar, float value) {
     Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
     if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
@@ -186,9 +186,10 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     SetBarValue(bar, shovelNum);
     // The pack empties over the whole bar, so it looks empty only once it is full
     // and a child does not leave it for the next pack too early.
-    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr)
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) {
         img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
-    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) FitStick(bar, img->fillAmount());
+        FitStick(bar, img->fillAmount());
+    }
     Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
     // The stick of a later pack goes at its first stroke, not while the pack before fills.
     if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);
