@@ -253,6 +253,11 @@ void GameViewController1::CarryShovelHint() {
         return;
     }
     Show(shovelHint.get());
+    // Drawn just under the hand, over the hint's path, so the spoon is seen whole.
+    if (shovelHint->parent() != hand->parent()) shovelHint->SetParent(hand->parent(), true);
+    if (shovelHint->GetSiblingIndex() + 1 != hand->GetSiblingIndex())
+        shovelHint->SetSiblingIndex(hand->GetSiblingIndex() > shovelHint->GetSiblingIndex() ? hand->GetSiblingIndex() - 1
+                                                                                              : hand->GetSiblingIndex());
     const Vector3 at = hand->position() + shovelHintOffset;
     shovelHint->position({at.x, at.y, shovelHint->position().z});
     auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();

@@ -278,10 +278,11 @@ namespace {
 // and stroked down the pack; held still with the pack not yet empty. The hint
 // carries the spoon's picture from its first showing and strokes down first; the
 // spoon is what the finger holds, it peels the pack where it is put, the pack stays
-// where it is drawn, and the hint comes back after the release and the stop.
+// where it is drawn, and the hint comes back after the release and the stop. The
+// carried spoon is drawn just under the hand, over the hint's path.
 TEST_F(Level6Scoop, EachPackIsPeeledWhereTheHintPutsTheSpoon) {
     playtest::HintDriver driver(h);
-    auto* spoon = CupPlayer::Tool("ShovelHint");
+    auto* spoon = view()->shovelHint ? view()->shovelHint->gameObject() : nullptr;
     ASSERT_NE(spoon, nullptr) << "the hint hand carries no spoon";
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("pack " + std::to_string(n));
@@ -299,7 +300,10 @@ TEST_F(Level6Scoop, EachPackIsPeeledWhereTheHintPutsTheSpoon) {
             const engine::Vector3 now = Hand()->position();
             ASSERT_TRUE(CupPlayer::Shown(spoon)) << "the hand moves without the spoon, frame " << f;
             const engine::Vector3 off = spoon->transform()->position() - now;
-            ASSERT_LT(std::hypot(off.x, off.y), 0.3f) << "the spoon does not ride under the hand ";
+            ASSERT_LT(std::hypot(off.x, off.y), 0.3f) << "the spoon does not ride under the hand";
+            ASSERT_EQ(spoon->transform()->parent(), Hand()->parent());
+            ASSERT_EQ(spoon->transform()->GetSiblingIndex() + 1, Hand()->GetSiblingIndex())
+                << "the spoon is not drawn just under the hand";
             if (std::fabs(last.x - packAt.x) < 2e-3f && std::fabs(last.y - packAt.y) < 2e-3f) onPack = true;
             if (onPack && firstDy == 0 && std::fabs(now.y - last.y) > 1e-2f) firstDy = now.y - last.y;
             last = now;
