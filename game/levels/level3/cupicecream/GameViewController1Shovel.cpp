@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
@@ -10,6 +11,7 @@
 #include "game/gameview/ProgressIndicator.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "game/levels/level3/cupicecream/GameViewController1Helpers.h"
+#include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 
 namespace game::Level3 {
@@ -22,6 +24,12 @@ void SetWhite(Transform* t, float alpha) {
     if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
 }
 
+// The packs' hint strokes the spoon down the pack first and back up, one unit
+// either side of its middle; a held spoon still this long with a pack left to
+// empty gets the hint back.
+const Vector3 kPackStroke(0, -1, 0);
+constexpr float kPackStillSeconds = 2.0f;
+
 // A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
 // from the top of the bar's sliding area down to its bottom, so that it rides on
 // the pack's cut edge as the pack empties from the top.
@@ -32,6 +40,21 @@ void SetBarValue(Transform* bar, float value) {
         rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
         rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
     }
+}
+
+// A pack's stick goes down with its cut as it empties, still poking a little
+// out of what is left, so that no stick stands over the emptied part.
+void FitStick(Transform* bar, float fill) {
+    auto* pack = engine::ComponentCast<engine::RectTransform>(bar);
+    auto* area = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area") : nullptr);
+    auto* stick = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area/Line") : nullptr);
+    if (!pack || !area || !stick) return;
+    constexpr float kPoke = 20;  // pixels of stick above the cut
+    const float bottom = -area->rect().height / 2;
+    const float cut = -pack->rect().height / 2 + pack->rect().height * fill;
+    const float top = std::max(bottom, std::min(-bottom, cut + kPoke));
+    stick->sizeDelta(engine::Vector2(stick->sizeDelta().x, top - bottom));
+    stick->anchoredPosition(engine::Vector2(stick->anchoredPosition().x, (top + bottom) / 2));
 }
 
 }  // namespace
@@ -124,6 +147,7 @@ void GameViewController1::ShovelStart() {
     Show(shovel.get());
     Sfx("vocal/50");
     Transform* tool2 = Need(tools.get(), "ShovelTool2");
+    shovelTool2 = tool2;
     engine::Ref<Transform> rtool2 = tool2;
     ObsDomoveInAndWait(shovelBar.get(), engine::Bound(this, [this, rtool2] {
         if (!rtool2) return;
@@ -135,6 +159,7 @@ void GameViewController1::ShovelStart() {
     CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }),
                                      engine::Bound(this, [this] { ShovelTool2End(); }));
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
+    StartCoroutine(WatchPacks());
     for (int n = 1; n <= 3; ++n) {
         Transform* bar = Need(shovelBar.get(), std::to_string(n));
         if (!bar) continue;
@@ -151,13 +176,20 @@ void GameViewController1::ShovelStart() {
 void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     if (!c || shovelCount > 3) return;  // every bar is full
     const int n = shovelCount;
+    lastPackStroke_ = engine::Time::time();
+    if (stillHint_) {
+        stillHint_ = false;
+        HideMoveHand();
+    }
     shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
     Transform* bar = Need(shovelBar.get(), std::to_string(n));
     SetBarValue(bar, shovelNum);
     // The pack empties over the whole bar, so it looks empty only once it is full
     // and a child does not leave it for the next pack too early.
-    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr)
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) {
         img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
+        FitStick(bar, img->fillAmount());
+    }
     Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
     // The stick of a later pack goes at its first stroke, not while the pack before fills.
     if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);
@@ -192,6 +224,7 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
 // A pack let go before it is empty gets its hint back from where the tool lies.
 void GameViewController1::ShovelTool2End() {
     if (shovelCount > 3 || !shovelBar) return;
+    stillHint_ = false;
     Transform* tool2 = tools ? tools->Find("ShovelTool2") : nullptr;
     if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); tool2 && bar) {
         HideMoveHand();
@@ -199,10 +232,67 @@ void GameViewController1::ShovelTool2End() {
     }
 }
 
-// The hand picks the scoop tool up, carries it onto the pack and strokes up and
-// down along it, one unit either side of the pack's middle.
+// The hand picks the spoon up (its picture rides under the hand), carries it onto
+// the pack and strokes it down the pack and back up.
 void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
-    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, Vector3(0, 1, 0), 2);
+    if (!tool || !bar) return;
+    ShowRubHand(tool, bar->position(), 0.5f, kPackStroke, 2);
+    game::BaseGameUIController* ui = UI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (hand && hand->gameObject()->activeSelf()) shovelHintOffset = tool->position() - hand->position();
+    CarryShovelHint();
+}
+
+// The carried spoon follows the hint hand and fades with it; without the hand it is hidden.
+void GameViewController1::CarryShovelHint() {
+    if (!shovelHint) return;
+    game::BaseGameUIController* ui = UI();
+    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
+    if (!hand || !hand->gameObject()->activeInHierarchy() || shovelCount > 3) {
+        Hide(shovelHint.get());
+        return;
+    }
+    Show(shovelHint.get());
+    // Drawn just under the hand, over the hint's path, so the spoon is seen whole.
+    if (shovelHint->parent() != hand->parent()) shovelHint->SetParent(hand->parent(), true);
+    if (shovelHint->GetSiblingIndex() + 1 != hand->GetSiblingIndex())
+        shovelHint->SetSiblingIndex(hand->GetSiblingIndex() > shovelHint->GetSiblingIndex() ? hand->GetSiblingIndex() - 1
+                                                                                              : hand->GetSiblingIndex());
+    const Vector3 at = hand->position() + shovelHintOffset;
+    shovelHint->position({at.x, at.y, shovelHint->position().z});
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    auto* image = shovelHint->gameObject()->GetComponent<engine::Image>();
+    if (handImage && image) {
+        engine::Color c = image->color();
+        c.a = handImage->color().a;
+        image->color(c);
+    }
+}
+
+// While packs are left: the spoon picture rides with the hint hand, and a spoon
+// held still over no stroke gets the hint back, from where the spoon is.
+engine::Routine GameViewController1::WatchPacks() {
+    lastPackStroke_ = engine::Time::time();
+    while (shovelCount <= 3) {
+        // At the frame's end, after the hand's tweens have moved it.
+        co_await engine::EndOfFrame();
+        CarryShovelHint();
+        // Held, the tool hangs under the dragging parent, not under "Tools".
+        Transform* tool = shovelTool2.get();
+        auto* drag = tool ? tool->gameObject()->GetComponent<game::CanvasDrag>() : nullptr;
+        game::BaseGameUIController* ui = UI();
+        const bool handUp = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
+        if (!drag || !drag->isDragging() || !drag->canDrag()) {
+            lastPackStroke_ = engine::Time::time();
+            continue;
+        }
+        if (handUp || engine::Time::time() - lastPackStroke_ < kPackStillSeconds || shovelCount > 3) continue;
+        if (Transform* bar = shovelBar ? shovelBar->Find(std::to_string(shovelCount)) : nullptr) {
+            ShowScoopHand(tool, bar);
+            stillHint_ = true;
+        }
+    }
+    Hide(shovelHint.get());
 }
 
 // ---- the volume cup ----------------------------------------------------------------------------
