@@ -86,10 +86,8 @@ void GameViewController1::StirIceCream1() {
         indicator->showProgress("Stir");
         indicator->setProgress("Stir", 0);
     }
-    ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] {
-        // The hand carries the spoon onto the ice cream and stirs to and fro there.
-        ShowRubHand(shovelTool->position(), iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
-    }), 0.1f);
+    // The hand carries the spoon onto the ice cream and stirs to and fro there.
+    ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] { ShowStirHint(); }), 0.1f);
 }
 
 void GameViewController1::ShovelToolStart() {
@@ -102,6 +100,8 @@ void GameViewController1::ShovelToolEnd() {
     if (stir) tween::Kill(stir->gameObject());
     // The swirl shows the stirring while the spoon is held; let go, the cup is seen whole.
     Hide(stir ? stir->Find("Swirl") : nullptr);
+    // Let go before the stirring is done: the hint shows the stirring again.
+    ShowStirHint();
 }
 
 void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
