@@ -94,7 +94,7 @@ void GameViewController1::StartTool() {
     shovelTool = Need(tools.get(), "ShovelTool");
     shovelBar = Need(tools.get(), "ShovelBar");
     volumeTool = Need(tools.get(), "VolumeTool");
-    shovelHint = Need(tools.get(), "ShovelHint");
+    shovelHint = Need(tools ? tools->parent() : nullptr, "ShovelHint");
     shovelCup = Need(shovel.get(), "Cup");
     cup = Need(dec.get(), "Cup");
     cream = Need(cup.get(), "Cream");

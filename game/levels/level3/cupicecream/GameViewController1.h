@@ -63,8 +63,7 @@ public:
     engine::Ref<engine::Transform> iceCream1, iceCream2, iceCream3, chocolateClick;
     engine::Ref<engine::Transform> shovelTool, shovelBar, volumeTool, shovelCup;
     engine::Ref<engine::Transform> shovelTool2;  // Tools/"ShovelTool2", found when the packs begin
-    engine::Ref<engine::Transform> shovelHint;  // Tools/"ShovelHint": the spoon the packs' hint hand carries
-    engine::Vector3 shovelHintOffset;           // from the hand to the carried spoon
+    engine::Ref<engine::Transform> shovelHint;  // Canvas/"ShovelHint": the spoon the packs' hint hand carries
     float lastPackStroke_ = 0;                  // game time of the last counted stroke along a pack
     bool stillHint_ = false;                    // the packs' hint is up because the held spoon stopped
     engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
@@ -194,9 +193,8 @@ private:
     void ShovelToolEnd();
     void ShovelStart();
     void ShovelTool2Start() {}
-    void ShovelTool2End();
+    void ShowPackHint();
     engine::Routine WatchPacks();
-    void CarryShovelHint();
     void StartCup();
 
     engine::Routine Frosting(int n);

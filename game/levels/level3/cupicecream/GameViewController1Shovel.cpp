@@ -156,8 +156,9 @@ void GameViewController1::ShovelStart() {
             if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
         }), 0.1f);
     }), 0.2f, true);
-    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }),
-                                     engine::Bound(this, [this] { ShovelTool2End(); }));
+    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }), nullptr);
+    // A pack let go before it is empty gets its hint back from where the spoon lies.
+    RubHandOnRelease(tool2, [this] { return shovelCount > 3; }, [this] { ShowPackHint(); });
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
     StartCoroutine(WatchPacks());
     for (int n = 1; n <= 3; ++n) {
@@ -221,62 +222,25 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     Show(Need(shovel.get(), "BarCollder" + m));
 }
 
-// A pack let go before it is empty gets its hint back from where the tool lies.
-void GameViewController1::ShovelTool2End() {
-    if (shovelCount > 3 || !shovelBar) return;
+// The hint for the pack being emptied, from where the spoon lies.
+void GameViewController1::ShowPackHint() {
     stillHint_ = false;
-    Transform* tool2 = tools ? tools->Find("ShovelTool2") : nullptr;
-    if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); tool2 && bar) {
-        HideMoveHand();
-        ShowScoopHand(tool2, bar);
-    }
+    if (shovelCount > 3 || !shovelBar) return;
+    if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); shovelTool2 && bar) ShowScoopHand(shovelTool2.get(), bar);
 }
 
 // The hand picks the spoon up (its picture rides under the hand), carries it onto
 // the pack and strokes it down the pack and back up.
 void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
-    if (!tool || !bar) return;
-    ShowRubHand(tool, bar->position(), 0.5f, kPackStroke, 2);
-    game::BaseGameUIController* ui = UI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (hand && hand->gameObject()->activeSelf()) shovelHintOffset = tool->position() - hand->position();
-    CarryShovelHint();
+    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, kPackStroke, 2, 0.18f, shovelHint.get());
 }
 
-// The carried spoon follows the hint hand and fades with it; without the hand it is hidden.
-void GameViewController1::CarryShovelHint() {
-    if (!shovelHint) return;
-    game::BaseGameUIController* ui = UI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (!hand || !hand->gameObject()->activeInHierarchy() || shovelCount > 3) {
-        Hide(shovelHint.get());
-        return;
-    }
-    Show(shovelHint.get());
-    // Drawn just under the hand, over the hint's path, so the spoon is seen whole.
-    if (shovelHint->parent() != hand->parent()) shovelHint->SetParent(hand->parent(), true);
-    if (shovelHint->GetSiblingIndex() + 1 != hand->GetSiblingIndex())
-        shovelHint->SetSiblingIndex(hand->GetSiblingIndex() > shovelHint->GetSiblingIndex() ? hand->GetSiblingIndex() - 1
-                                                                                              : hand->GetSiblingIndex());
-    const Vector3 at = hand->position() + shovelHintOffset;
-    shovelHint->position({at.x, at.y, shovelHint->position().z});
-    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    auto* image = shovelHint->gameObject()->GetComponent<engine::Image>();
-    if (handImage && image) {
-        engine::Color c = image->color();
-        c.a = handImage->color().a;
-        image->color(c);
-    }
-}
-
-// While packs are left: the spoon picture rides with the hint hand, and a spoon
-// held still over no stroke gets the hint back, from where the spoon is.
+// While packs are left, a spoon held still over no stroke gets the hint back, from
+// where the spoon is.
 engine::Routine GameViewController1::WatchPacks() {
     lastPackStroke_ = engine::Time::time();
     while (shovelCount <= 3) {
-        // At the frame's end, after the hand's tweens have moved it.
-        co_await engine::EndOfFrame();
-        CarryShovelHint();
+        co_await engine::NextFrame();
         // Held, the tool hangs under the dragging parent, not under "Tools".
         Transform* tool = shovelTool2.get();
         auto* drag = tool ? tool->gameObject()->GetComponent<game::CanvasDrag>() : nullptr;
@@ -287,12 +251,9 @@ engine::Routine GameViewController1::WatchPacks() {
             continue;
         }
         if (handUp || engine::Time::time() - lastPackStroke_ < kPackStillSeconds || shovelCount > 3) continue;
-        if (Transform* bar = shovelBar ? shovelBar->Find(std::to_string(shovelCount)) : nullptr) {
-            ShowScoopHand(tool, bar);
-            stillHint_ = true;
-        }
+        ShowPackHint();
+        stillHint_ = true;
     }
-    Hide(shovelHint.get());
 }
 
 // ---- the volume cup ----------------------------------------------------------------------------
