@@ -239,14 +239,11 @@ private:
     // The drag hint for a UI tool: the hand carries a picture of the tool from
     // where it lies to `place` (and rubs it there by ±`stroke`, `strokes` times).
     void ShowToolHint(engine::Transform* tool, engine::Vector3 place, engine::Vector3 stroke = {}, int strokes = 0);
-    void CarryToolHint();
+    void FadeToolHintParts();
     engine::RectTransform* ToolHintPicture(engine::Transform* tool);
     void ShowLidHint();
     void ShowStirHint();
     engine::Ref<engine::RectTransform> toolHint_;  // the carried picture
-    engine::Ref<engine::Transform> toolHintOf_;    // the tool it shows
-    engine::Vector3 toolHintFrom_, toolHintTo_;    // the tool's place and where it goes
-    engine::Vector3 toolHintHandFrom_;             // where the hand starts its pass
 };
 
 }  // namespace game::Level3

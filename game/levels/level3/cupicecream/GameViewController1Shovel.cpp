@@ -86,8 +86,10 @@ void GameViewController1::StirIceCream1() {
         indicator->showProgress("Stir");
         indicator->setProgress("Stir", 0);
     }
-    // The hand carries the spoon onto the ice cream and stirs to and fro there.
+    // The hand carries the spoon onto the ice cream and stirs to and fro there;
+    // let go before the stirring is done, the hint shows the stirring again.
     ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] { ShowStirHint(); }), 0.1f);
+    RubHandOnRelease(shovelTool.get(), [this] { return shovelNum >= 500; }, [this] { ShowStirHint(); });
 }
 
 void GameViewController1::ShovelToolStart() {
@@ -100,8 +102,6 @@ void GameViewController1::ShovelToolEnd() {
     if (stir) tween::Kill(stir->gameObject());
     // The swirl shows the stirring while the spoon is held; let go, the cup is seen whole.
     Hide(stir ? stir->Find("Swirl") : nullptr);
-    // Let go before the stirring is done: the hint shows the stirring again.
-    ShowStirHint();
 }
 
 void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {

@@ -2,8 +2,6 @@
 // spoon): the hint hand carries a picture of the tool from where the tool lies
 // to where it goes, so that the way of the drag reads from the thing moved to
 // its place, and the hand is seen holding the tool it asks for.
-#include <algorithm>
-
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -29,7 +27,7 @@ void CopyImage(engine::Image* from, engine::Image* to) {
     to->preserveAspect(from->preserveAspect());
 }
 
-// The picture and its parts take the hand's alpha.
+// A drawn part and its own parts take `alpha`.
 void FadeWith(Transform* t, float alpha) {
     if (auto* image = t->gameObject()->GetComponent<engine::Image>()) {
         engine::Color c = image->color();
@@ -43,19 +41,14 @@ void FadeWith(Transform* t, float alpha) {
 void GameViewController1::ShowToolHint(Transform* tool, Vector3 place, Vector3 stroke, int strokes) {
     engine::RectTransform* hand = HandOf(UI());
     if (!tool || !hand || hand->gameObject()->activeSelf()) return;  // a hint already shows
-    if (strokes > 0) ShowRubHand(tool, place, 0.5f, stroke, strokes);
-    else ShowMoveHand(tool->position(), place, 0.5f);
-    if (!hand->gameObject()->activeSelf()) return;
-    toolHintOf_ = tool;
-    if (!ToolHintPicture(tool)) return;
-    toolHintFrom_ = tool->position();
-    toolHintTo_ = place;
-    toolHintHandFrom_ = hand->position();
-    CarryToolHint();
+    engine::RectTransform* pic = ToolHintPicture(tool);
+    if (strokes > 0) ShowRubHand(tool, place, 0.5f, stroke, strokes, 0.18f, pic);
+    else ShowMoveHand(tool->position(), place, 0.5f, pic);
+    FadeToolHintParts();
 }
 
 // One picture, made once, beneath the tool it shows in the tool bar (so that a
-// press on the tool reaches the tool) and beneath the hand (so the hand is seen whole).
+// press on the tool reaches the tool) and so beneath the hand.
 engine::RectTransform* GameViewController1::ToolHintPicture(Transform* tool) {
     auto* toolRect = engine::ComponentCast<engine::RectTransform>(tool);
     auto* toolImage = tool->gameObject()->GetComponent<engine::Image>();
@@ -100,30 +93,14 @@ engine::RectTransform* GameViewController1::ToolHintPicture(Transform* tool) {
     return pic;
 }
 
-// Each frame: the picture rides with the hand and fades with it; it goes when the
-// hand goes or the tool leaves.
-void GameViewController1::CarryToolHint() {
+// The hand carries the picture and fades it with itself; its drawn parts (the
+// mat's stripes) fade with it each frame.
+void GameViewController1::FadeToolHintParts() {
     engine::RectTransform* pic = toolHint_.get();
-    if (!pic) return;
-    engine::RectTransform* hand = HandOf(UI());
-    const bool on = hand && hand->gameObject()->activeInHierarchy() && toolHintOf_ &&
-                    toolHintOf_->gameObject()->activeInHierarchy();
-    if (!on) {
-        if (pic->gameObject()->activeSelf()) pic->gameObject()->SetActive(false);
-        toolHintOf_ = nullptr;
-        return;
-    }
-    if (!pic->gameObject()->activeSelf()) pic->gameObject()->SetActive(true);
-    // The hand runs from where it was placed to the place itself: the picture
-    // runs from the tool to the place alongside it, and strokes as it strokes.
-    const Vector3 handPath = toolHintTo_ - toolHintHandFrom_;
-    const float len2 = handPath.x * handPath.x + handPath.y * handPath.y;
-    const Vector3 moved = hand->position() - toolHintHandFrom_;
-    const float t = len2 > 1e-6f ? std::clamp((moved.x * handPath.x + moved.y * handPath.y) / len2, 0.0f, 1.0f) : 1.0f;
-    const Vector3 p = hand->position() + Vector3::Lerp(toolHintFrom_ - toolHintHandFrom_, Vector3(), t);
-    pic->position({p.x, p.y, pic->position().z});
-    if (auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>())
-        FadeWith(pic, handImage->color().a);
+    if (!pic || !pic->gameObject()->activeInHierarchy()) return;
+    auto* image = pic->gameObject()->GetComponent<engine::Image>();
+    if (!image) return;
+    for (int i = 0; i < pic->childCount(); ++i) FadeWith(pic->GetChild(i), image->color().a);
 }
 
 // The lid: from the lid tool onto its place on the blender's bowl.
