@@ -30,9 +30,6 @@ const Vector3 kSawStroke{1.0f, 0, 0};
 constexpr int kHintStrokes = 4;
 constexpr float kHintQuarterStroke = 0.37f;
 constexpr int kHoversPerCut = 20;
-// A let-go tool reports its release before it is put back on its tile; a hint
-// drawn from the tile waits this long.
-constexpr float kBackHomeSeconds = 0.1f;
 
 // The cut being made at `target` grows into the stalk with each hover, from the
 // side the blade comes in (the machete's tile is to the right), so the work
@@ -72,7 +69,7 @@ void GameViewController::HarvestStart() {
     // tile the hint carries it onto the cut being made and saws there again, so
     // a child who stopped partway sees what is left to do.
     RubHandOnRelease(macheteTool.get(), [this] { return counterHover >= 3 * kHoversPerCut; },
-                     [this] { ShowMacheteHintAtCut(); }, kBackHomeSeconds);
+                     [this] { ShowMacheteHintAtCut(); }, kToolBackHomeSeconds);
 }
 
 void GameViewController::ShowMacheteHintAtCut() {

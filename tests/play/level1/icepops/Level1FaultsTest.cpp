@@ -326,51 +326,59 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
     s.h.Step();
 }
 
-// A child who copies each machete hint but stops partway (carries the knife onto
-// the stalk, saws one stroke, lets go) is shown the hint again at once, carrying
-// the knife onto the stalk and sawing every time, until the cane falls; then the
-// rest of the step follows its hints to the cooking.
-TEST(IcePopCaneTest, AChildWhoStopsPartwayIsShownTheSawingAgainUntilTheCaneFalls) {
-    IcePopStage s(Step::Step2Harvest);
+// A child who copies each hint of a cutting tool but stops partway (carries the
+// tool onto the place, makes one stroke, lets go) is shown the hint again at
+// once, carrying the tool there and stroking to and fro every time, until the
+// work is done; then the rest of the step follows its hints.
+struct PartwayCase {
+    const char* name;
+    Step step;
+    const char* tool;        // the tool's object, for the drawn check
+    const char* place;       // what it works on
+    int hoversToFinish;      // the tool's work is done at this many hovers
+    const char* stepAfter;   // shown once the rest of the step has been played
+};
+
+class IcePopPartwayTest : public ::testing::TestWithParam<PartwayCase> {};
+
+TEST_P(IcePopPartwayTest, AChildWhoStopsPartwayIsShownTheStrokesAgainUntilTheWorkIsDone) {
+    const PartwayCase& c = GetParam();
+    IcePopStage s(c.step);
     Transform* hand = s.Ui()->handTip.get();
-    Transform* cane = s.Obj("/GameView/Make/Harvest/Sugarcane")->transform();
-    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy() && s.Obj(c.place)->activeInHierarchy(); }, 60));
     auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
     ASSERT_NE(handImage, nullptr);
     auto shown = [&] { return hand->gameObject()->activeInHierarchy() && handImage->color().a > 0.5f; };
-    for (int pass = 0; s.view->counterHover < 60; ++pass) {
+    // A turn of the hand's motion, on either axis.
+    auto turned = [](engine::Vector2 a, engine::Vector2 b, engine::Vector2 d) {
+        const float ax = b.x - a.x, bx = d.x - b.x, ay = b.y - a.y, by = d.y - b.y;
+        return (std::fabs(ax) > 1e-3f && std::fabs(bx) > 1e-3f && (ax > 0) != (bx > 0)) ||
+               (std::fabs(ay) > 1e-3f && std::fabs(by) > 1e-3f && (ay > 0) != (by > 0));
+    };
+    int passes = 0;
+    for (int pass = 0; s.view->counterHover < c.hoversToFinish; ++pass, ++passes) {
         SCOPED_TRACE("pass " + std::to_string(pass) + ", " + std::to_string(s.view->counterHover) + " hovers");
-        ASSERT_LT(pass, 12) << "the cane still stands";
-        ASSERT_TRUE(s.h.RunUntil(shown, 1.0f)) << "no hint after the knife was let go with the cane standing";
+        ASSERT_LT(pass, 16) << "the work is still not done";
+        ASSERT_TRUE(s.h.RunUntil(shown, 1.0f)) << "no hint after the tool was let go with work left";
         // One pass of the hint, as the child watches it.
         std::vector<engine::Vector2> path;
         int turns = 0;
-        float dir = 0;
         for (int i = 0; i < 600 && shown(); ++i) {
-            const engine::Vector2 p = s.h.WorldToScreen(hand->position());
-            if (!path.empty() && std::fabs(hand->position().x - cane->position().x) < 1.5f) {
-                const float dx = p.x - path.back().x;
-                if (std::fabs(dx) > 1e-3f) {
-                    if (dir != 0 && (dx > 0) != (dir > 0)) ++turns;
-                    dir = dx;
-                }
-            }
-            path.push_back(p);
+            path.push_back(s.h.WorldToScreen(hand->position()));
+            const size_t n = path.size();
+            if (n >= 3 && turned(path[n - 3], path[n - 2], path[n - 1])) ++turns;
             s.h.Step();
         }
         ASSERT_GT(path.size(), 60u);
-        EXPECT_GE(turns, 3) << "this showing of the hint does not saw";
-        // The copy: the travel and the first stroke only, then the knife is let go.
+        EXPECT_GE(turns, 3) << "this showing of the hint does not stroke to and fro";
+        // The copy: the travel and the first stroke only, then the tool is let go.
         size_t stop = path.size();
-        int seen = 0;
-        for (size_t i = 2; i < path.size(); ++i) {
-            const float a = path[i - 1].x - path[i - 2].x, b = path[i].x - path[i - 1].x;
-            if (std::fabs(a) > 1e-3f && std::fabs(b) > 1e-3f && (a > 0) != (b > 0) && ++seen == 2) {
+        for (size_t i = 2, seen = 0; i < path.size(); ++i)
+            if (turned(path[i - 2], path[i - 1], path[i]) && ++seen == 2) {
                 stop = i;
                 break;
             }
-        }
-        EXPECT_EQ(s.driver.CheckPress(path.front(), "machete"), "");
+        EXPECT_EQ(s.driver.CheckPressOn(s.Obj(c.tool), path.front(), c.tool), "");
         s.h.TouchDown(path.front());
         s.h.Step();
         for (size_t i = 3; i < stop; i += 3) {
@@ -380,9 +388,18 @@ TEST(IcePopCaneTest, AChildWhoStopsPartwayIsShownTheSawingAgainUntilTheCaneFalls
         s.h.TouchUp(path[stop - 1]);
         s.h.Step();
     }
-    EXPECT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/AddTo")->activeInHierarchy(); }, 120));
+    EXPECT_GE(passes, 2) << "the work was done before the child stopped";
+    EXPECT_TRUE(s.PlayUntil([&] { return s.Obj(c.stepAfter)->activeInHierarchy(); }, 120));
     EXPECT_EQ(s.driver.unexpectedRefusals(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CuttingTools, IcePopPartwayTest,
+    ::testing::Values(PartwayCase{"Machete", Step::Step2Harvest, "/Canvas/Tools/MacheteTool", "/GameView/Make/Harvest/Sugarcane",
+                                  60, "/GameView/Make/AddTo"},
+                      PartwayCase{"FruitKnife", Step::Step5Fruit, "/Canvas/Tools/KnifeTool", "/GameView/Make/Fruit", 80,
+                                  "/GameView/Make/Plates"}),
+    [](const ::testing::TestParamInfo<PartwayCase>& i) { return std::string(i.param.name); });
 
 // The nozzle's knob is slid the way its hint shows: it follows the finger along
 // its track while the mould under it fills, and goes back when let go.
