@@ -104,6 +104,17 @@ private:
     bool knifeHeld = false;
     int knifeHoldStartHover = 0;  // counterHover and counterInt when the knife was picked up
     int knifeHoldStartLine = 0;
+    // The knife's stroke: where it was at the last report, the travel along the line
+    // not yet counted, and the direction of a stroke that has already cut its line.
+    engine::Vector3 knifeLastAt;
+    bool knifeLastKnown = false;
+    float knifeTravel = 0;
+    int knifeSpentDir = 0;
+    int knifeLastDir = 0;
+    float guideBeat = 0;  // the beat of the guide of the line to cut
+    // How many of the line's reports the knife's move since the last report makes.
+    int KnifeReports(engine::Transform* knife);
+    void PointAtCurrentGuide();
 
     // ---- frame ----------------------------------------------------------------------
     engine::Routine PlayCharacterAniDelay(std::string num, float delay);
