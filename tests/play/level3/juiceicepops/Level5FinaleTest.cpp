@@ -277,3 +277,42 @@ TEST(Level5Finale, TheSealedPopsHintCarriesItAlongTheBeltAndAPressSendsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boxes the truck takes away are the box and the bow the child chose.
+TEST(Level5Finale, TheTrucksBoxesAreTheChosenBoxAndBow) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level5");
+    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    play::StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level5");
+    engine::Transform* car = gv->transform()->Find("TransportCar");
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(driver.PlayUntil([&] { return car->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+    h.Step(150);  // the boxes have come in
+    // On screen: the box's colour at its lower corner, the bow's at its top point
+    // (brown box and yellow bow, as their icons show them).
+    auto near = [](engine::Color c, engine::Color want) {
+        return std::fabs(c.r - want.r) < 0.12f && std::fabs(c.g - want.g) < 0.12f && std::fabs(c.b - want.b) < 0.12f;
+    };
+    const engine::Color box(0x8D / 255.0f, 0x6E / 255.0f, 0x63 / 255.0f), bow(1, 0xEE / 255.0f, 0x58 / 255.0f);
+    int seen = 0;
+    for (int k = 1; k <= 3; ++k) {
+        engine::Transform* b = car->Find("Box" + std::to_string(k));
+        ASSERT_NE(b, nullptr) << k;
+        if (!b->gameObject()->activeInHierarchy()) continue;  // already in the truck
+        ++seen;
+        const engine::Color corner = play::ScreenPixel(h, h.WorldToScreen(b->position() + engine::Vector3(-0.62f, -0.42f, 0)));
+        const engine::Color top = play::ScreenPixel(h, h.WorldToScreen(b->position() + engine::Vector3(0, 0.33f, 0)));
+        EXPECT_TRUE(near(corner, box)) << "truck box " << k << " is drawn " << corner.r << "," << corner.g << "," << corner.b;
+        EXPECT_TRUE(near(top, bow)) << "truck box " << k << "'s bow is drawn " << top.r << "," << top.g << "," << top.b;
+    }
+    EXPECT_GT(seen, 0) << "no box waits for the truck";
+    play::Screenshot(h, "screens/level5_19_truck.png");
+}
+
+}  // namespace
