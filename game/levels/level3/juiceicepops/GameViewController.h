@@ -64,7 +64,6 @@ public:
     // ---- tools and animations (found by StartTool) -------------------------------------
     engine::Ref<engine::Transform> knifeTool, juiceTool;
     engine::Ref<engine::Transform> knifeHint;  // Tools/"KnifeHint": the knife the hint hand carries
-    engine::Vector3 knifeHintOffset;           // from the hand to the carried knife
     engine::Ref<engine::Armature> watermelonPickAni, coconutPickAni, raspberryPickAni, peelWaterAni;
     engine::Ref<engine::SkeletonComponent> rotateAni, knifeWaterAni, stirAni, waterJuiceAni, furAni, cutCoconutAni,
         washAni, washPipeAni, fruitPipeAni, brokenAni, mixAni, pipeToMouldAni, berryPipeAni, berryBlenderAni,
@@ -163,8 +162,6 @@ private:
     engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
     void KnifeHint();
     void KnifeLetGo();
-    void CarryKnifeHint();
-    engine::Routine KnifeHintAgain();
     engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;
     void LineUnderKnife(engine::Transform* line, engine::Transform* knife);

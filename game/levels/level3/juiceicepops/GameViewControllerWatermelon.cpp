@@ -163,6 +163,8 @@ void GameViewController::CutWaterStart() {
         HideMoveHand();
         KnifeHint();
     }), engine::Bound(this, [this] { KnifeLetGo(); }));
+    // Let go with lines left, the knife's hint comes back once the knife is home.
+    RubHandOnRelease(knifeTool.get(), [this] { return counterInt < 4 || counterInt > 6; }, [this] { KnifeHint(); }, 0.6f);
     ObsDomoveInAndWait(cutWater.get(), engine::Bound(this, [this] {
         if (!knifeTool) return;
         ToolJumpIn(knifeTool.get(), engine::Bound(this, [this] { KnifeHint(); }), 0.1f);
@@ -174,8 +176,7 @@ constexpr float kKnifeStroke = 0.9f;  // half the length of the hint's stroke al
 }  // namespace
 
 // The knife let go (the tool reports its end twice: the first report acts). A hold
-// that cut nothing of the line shows it: the line's guide wobbles. With lines left
-// the hint comes back once the knife is home.
+// that cut nothing of the line shows it: the line's guide wobbles.
 void GameViewController::KnifeLetGo() {
     HideMoveHand();
     if (!knifeHeld) return;
@@ -184,12 +185,6 @@ void GameViewController::KnifeLetGo() {
     if (counterInt == knifeHoldStartLine && counterHover == knifeHoldStartHover)
         if (Transform* guide = cutWater->Find("Line/" + std::to_string(counterInt) + "/Guide"))
             tween::ShakePosition(guide, 0.4f, Vector3(0.12f, 0, 0), 12, 0, false, true);
-    StartCoroutine(KnifeHintAgain());
-}
-
-engine::Routine GameViewController::KnifeHintAgain() {
-    co_await engine::Seconds(0.6f);
-    if (!knifeHeld && counterInt >= 4 && counterInt <= 6) KnifeHint();
 }
 
 namespace {
@@ -321,12 +316,11 @@ void GameViewController::KnifeHint() {
         return;
     }
     // Not held: the hand takes the knife, carries it onto the line and strokes it
-    // up and down there.
+    // up and down there, a small picture of the knife under its finger leaving the
+    // melon and the line in view.
     if (!knifeTool) return;
-    ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0));
-    // The small knife rides at the finger's side, leaving the melon and the line in view.
-    knifeHintOffset = Vector3(-0.42f, 0.3f, 0);
-    CarryKnifeHint();
+    if (knifeHint) knifeHint->position({knifeTool->position().x, knifeTool->position().y, knifeHint->position().z});
+    ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0), 3, 0.18f, knifeHint.get());
 }
 
 // Only the line to cut now shows its guide, so the guides left read as "cut here"
@@ -339,7 +333,6 @@ void GameViewController::PointAtCurrentGuide() {
 
 void GameViewController::Update() {
     IcePopViewController::Update();
-    if (knifeHint && knifeHint->gameObject()->activeSelf()) CarryKnifeHint();
     // The guide of the line to cut beats, to call the knife to it.
     if (cutWater && counterInt >= 4 && counterInt <= 6)
         if (Transform* guide = cutWater->Find("Line/" + std::to_string(counterInt) + "/Guide"))
@@ -349,29 +342,6 @@ void GameViewController::Update() {
                 col.a = 0.8f + 0.2f * std::sin(guideBeat * 6.0f);
                 sr->color(col);
             }
-}
-
-// The knife picture rides in the hint hand while the hand shows the knife's stroke
-// (the knife not held) and fades with it.
-void GameViewController::CarryKnifeHint() {
-    if (!knifeHint) return;
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
-    const bool on = hand && hand->gameObject()->activeInHierarchy() && !knifeHeld && counterInt >= 4 &&
-                    counterInt <= 6 && knifeTool && knifeTool->gameObject()->activeInHierarchy();
-    if (!on) {
-        Display(knifeHint.get(), false);
-        return;
-    }
-    Display(knifeHint.get(), true);
-    const Vector3 at = hand->position() + knifeHintOffset;
-    knifeHint->position({at.x, at.y, knifeHint->position().z});
-    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    auto* image = knifeHint->gameObject()->GetComponent<engine::Image>();
-    if (!handImage || !image) return;
-    engine::Color c = image->color();
-    c.a = handImage->color().a;
-    image->color(c);
 }
 
 // The line being cut lies where the knife cuts, across the melon, while its guide
