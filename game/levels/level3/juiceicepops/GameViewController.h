@@ -101,8 +101,7 @@ private:
     engine::Vector3 chipPieceRest;
     engine::Vector3 knifeGuideRest;  // where the guide of the line being cut is drawn
     bool knifeHeld = false;
-    int knifeHoldStartHover = 0;  // counterHover and counterInt when the knife was picked up
-    int knifeHoldStartLine = 0;
+    int knifeHoldStartLine = 0;  // counterInt when the knife was picked up
     // The knife's stroke: where it was at the last report, the travel along the line
     // not yet counted, and the direction of a stroke that has already cut its line.
     engine::Vector3 knifeLastAt;

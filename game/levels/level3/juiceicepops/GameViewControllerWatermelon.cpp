@@ -155,7 +155,6 @@ void GameViewController::CutWaterStart() {
     PointAtCurrentGuide();
     CanvasToolAddListenerStartAndEnd(knifeTool.get(), engine::Bound(this, [this] {
         knifeHeld = true;
-        knifeHoldStartHover = counterHover;
         knifeHoldStartLine = counterInt;
         knifeLastKnown = false;
         knifeTravel = 0;
@@ -176,13 +175,14 @@ constexpr float kKnifeStroke = 0.9f;  // half the length of the hint's stroke al
 }  // namespace
 
 // The knife let go (the tool reports its end twice: the first report acts). A hold
-// that cut nothing of the line shows it: the line's guide wobbles.
+// that did not finish the line shows it: the line's guide wobbles, as the hint
+// comes back to it.
 void GameViewController::KnifeLetGo() {
     HideMoveHand();
     if (!knifeHeld) return;
     knifeHeld = false;
     if (!cutWater || counterInt < 4 || counterInt > 6) return;
-    if (counterInt == knifeHoldStartLine && counterHover == knifeHoldStartHover)
+    if (counterInt == knifeHoldStartLine)
         if (Transform* guide = cutWater->Find("Line/" + std::to_string(counterInt) + "/Guide"))
             tween::ShakePosition(guide, 0.4f, Vector3(0.12f, 0, 0), 12, 0, false, true);
 }

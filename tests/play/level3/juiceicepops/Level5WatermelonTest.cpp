@@ -505,3 +505,41 @@ TEST(Level5Watermelon, OneOrdinaryStrokeCutsALine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stroke too short to cut the line shows that it did not count: let go, the
+// line's guide wobbles and the hint comes back to it.
+TEST(Level5Watermelon, AStrokeTooShortToCutWobblesTheGuideAndTheHintComesBack) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    auto screen = [&](float y) { return s.h.WorldToScreen(board + engine::Vector3(0, y, 0)); };
+    const engine::Vector2 home = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(home);
+    s.h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        s.h.TouchMove(engine::Vector2::LerpUnclamped(home, screen(0.5f), i / 20.0f));
+        s.h.Step();
+    }
+    s.h.RunFor(0.3f);
+    for (int i = 1; i <= 10; ++i) {  // a quarter of the line
+        s.h.TouchMove(engine::Vector2::LerpUnclamped(screen(0.5f), screen(0.0f), i / 10.0f));
+        s.h.Step();
+    }
+    ASSERT_EQ(s.view->counterInt, 4);
+    engine::Transform* guide = s.Any("Make/CutWater/Line/4/Guide")->transform();
+    const engine::Vector3 rest = guide->position();
+    s.h.TouchUp(screen(0.0f));
+    float moved = 0;
+    for (int i = 0; i < 20; ++i) {
+        s.h.Step();
+        moved = std::max(moved, (guide->position() - rest).magnitude());
+    }
+    EXPECT_GT(moved, 0.03f) << "a stroke that did not cut the line shows nothing";
+    EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 1.5f)) << "no hint after letting go";
+}
+
+}  // namespace
