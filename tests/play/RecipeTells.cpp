@@ -149,6 +149,17 @@ void TellCup(HintDriver& driver, level6::CupPlayer& /*child*/, CueFollower* cues
         if (cues) cues->Add(std::move(act), std::move(what), std::move(cue));
         else driver.Tell(std::move(act), std::move(what), std::move(cue));
     };
+    // The lid jumps in with no hint hand; its place on the bowl is drawn plainly,
+    // and the lid is carried onto that drawn place.
+    add([&driver] {
+        auto* lid = CupPlayer::Tool("LidTool");
+        auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
+        // A place drawn fainter than this is no cue a child sees.
+        auto* drawn = place ? place->GetComponent<engine::SpriteRenderer>() : nullptr;
+        if (!Still(lid) || !CupPlayer::Shown(place) || !drawn || drawn->color().a < 0.3f) return false;
+        driver.DragTool(lid, place->transform()->position());
+        return true;
+    }, "lid", "the lid's place on the bowl is drawn plainly");
     // The fruit bar shows its icons and which way it scrolls: the first icon drawn is tapped.
     add([&driver] {
         auto* bar = CupPlayer::Tool("FruitBar");

@@ -241,7 +241,6 @@ private:
     void ShowToolHint(engine::Transform* tool, engine::Vector3 place, engine::Vector3 stroke = {}, int strokes = 0);
     void FadeToolHintParts();
     engine::RectTransform* ToolHintPicture(engine::Transform* tool);
-    void ShowLidHint();
     void ShowStirHint();
     engine::Ref<engine::RectTransform> toolHint_;  // the carried picture
 };

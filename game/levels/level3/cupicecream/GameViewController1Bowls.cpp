@@ -382,13 +382,13 @@ engine::Routine GameViewController1::SelectClipMilk() {
     StopPs(clipMilk->Find("Milk/P"));
     co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipMilk.get(), 0.8f, r); });
     if (!lidTool) co_return;
-    // The lid's place on the bowl is drawn faintly, and once the lid has come in
-    // the hand carries it there.
+    // The lid comes without a hint hand: its place on the bowl is drawn plainly,
+    // so that the lid below reads as going there.
     if (Transform* place = Need(blenderTool.get(), "Bowl/Lid")) {
         SetAlpha(place, kLidPlaceAlpha);
         Show(place);
     }
-    ToolJumpIn(lidTool.get(), engine::Bound(this, [this] { ShowLidHint(); }), 0.1f);
+    ToolJumpIn(lidTool.get(), nullptr, 0.1f);
 }
 
 void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {

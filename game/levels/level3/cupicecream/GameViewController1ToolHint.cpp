@@ -1,7 +1,7 @@
-// The drag hints of the cup recipe's UI tools (the lid, the mat, the stirring
-// spoon): the hint hand carries a picture of the tool from where the tool lies
-// to where it goes, so that the way of the drag reads from the thing moved to
-// its place, and the hand is seen holding the tool it asks for.
+// The drag hints of the cup recipe's UI tools (the mat, the stirring spoon): the
+// hint hand carries a picture of the tool from where the tool lies to where it
+// goes, so that the way of the drag reads from the thing moved to its place, and
+// the hand is seen holding the tool it asks for.
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -101,12 +101,6 @@ void GameViewController1::FadeToolHintParts() {
     auto* image = pic->gameObject()->GetComponent<engine::Image>();
     if (!image) return;
     for (int i = 0; i < pic->childCount(); ++i) FadeWith(pic->GetChild(i), image->color().a);
-}
-
-// The lid: from the lid tool onto its place on the blender's bowl.
-void GameViewController1::ShowLidHint() {
-    Transform* place = Need(blenderTool.get(), "Bowl/Lid");
-    if (lidTool && place) ShowToolHint(lidTool.get(), place->position());
 }
 
 // The spoon: onto the ice cream in the cup, stirred to and fro there.

@@ -1,9 +1,9 @@
-// The cup ice cream's three drag steps that a child met with no clear hint: the
-// lid onto the blender's bowl, the mat onto the crushed ice and the spoon that
-// stirs the ice cream. From its first showing the hint hand carries a picture of
-// the tool from where the tool lies to where it goes; the lid dropped on its
-// drawn place goes on; the spoon let go before the stirring is done brings the
-// stirring hint back. Presses go through the hint driver's drawn check.
+// The cup ice cream's drag steps that a child met with no clear cue: the mat onto
+// the crushed ice and the spoon that stirs the ice cream, where from its first
+// showing the hint hand carries a picture of the tool from where the tool lies to
+// where it goes; the spoon let go before the stirring is done brings the stirring
+// hint back; and the lid, which has no hint hand, goes on when dropped on its
+// plainly drawn place. Presses go through the hint driver's drawn check.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,7 +75,6 @@ struct ToolStep {
     const char* place;  // where the tool goes, under GameView/Make
 };
 const ToolStep kSteps[] = {
-    {"lid", "LidTool", "Select/Blender/Bowl/Lid"},
     {"mat", "MatTool", "PutMat/IceCube"},
     {"stir", "ShovelTool", "Stir/IceCream2"},
 };

@@ -97,12 +97,12 @@ TEST(Level3GameViewController1Test, TheColourIconSetsTheColourAndItsFivePictures
     EXPECT_EQ(s.view->numMix, "4");
     EXPECT_EQ(SpriteOf(CupStage::Make("Select/ClipColor/Color/Lid")), Cached("Dec3/cup/2/Atlas_cup/lid4"));
     EXPECT_EQ(SpriteOf(CupStage::Make("Select/Blender/Bowl/Juice")), Cached("Make3/Atlas_Bowl/juice4"));
-    // The lid has its drag hint, and the blender cannot start before it is on.
+    // No drag hint for the lid, and the blender cannot start before it is on.
     ASSERT_TRUE(s.TapWhenArmed(CupStage::Make("Select/ClipColor/On")));
     ASSERT_TRUE(s.TapWhenArmed(CupStage::Make("Select/ClipMilk/On"), 20));
     ASSERT_TRUE(s.h.RunUntil([] { return CupStage::Shown(CupStage::Tool("LidTool")); }, 10));
     s.h.RunFor(1);
-    EXPECT_TRUE(CupStage::Shown(CupStage::Obj("Canvas/HandUITip")));
+    EXPECT_FALSE(CupStage::Shown(CupStage::Obj("Canvas/HandUITip")));
     EXPECT_FALSE(CupStage::Armed(CupStage::Make("Select/Blender/On")));
     ASSERT_TRUE(s.DragTool(CupStage::Tool("LidTool"), CupStage::Make("Select/Blender/Bowl"), 0.6f, 0));
     EXPECT_TRUE(CupStage::Shown(CupStage::Make("Select/Blender/Bowl/Lid")));
