@@ -140,6 +140,25 @@ TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHe
     }
 }
 
+// Let go with the stirring not done, over the ice cream or beside the cup, the
+// spoon stays where it was put and the hint starts there, seen taking it up.
+TEST_F(Level6Stir, TheHintTakesTheSpoonUpWhereItLies) {
+    const engine::Vector2 centre = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    for (const float aside : {0.0f, 1.0f}) {
+        SCOPED_TRACE(aside == 0 ? "let go over the ice cream" : "let go beside the cup");
+        const engine::Vector2 to = centre + engine::Vector2(aside * 260, -aside * 120);
+        CarrySpoon(h.ScreenPointOf(spoon), to);
+        h.TouchUp(to);
+        ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 3)) << "let go with the stirring not done, and no hint";
+        const engine::Vector3 at = spoon->transform()->position();
+        EXPECT_LT((h.WorldToScreen(at) - to).magnitude(), 60.0f) << "the spoon does not lie where it was let go";
+        int framesAtSpoon = 0;
+        for (int f = 0; f < 60 && (Hand()->position() - at).magnitude() < 0.3f; ++f, h.Step()) ++framesAtSpoon;
+        EXPECT_GE(framesAtSpoon, 9) << "the hint is not seen taking the spoon up where it lies";
+        h.RunFor(5);
+    }
+}
+
 // The window's mouse gives a stroke only a few pointer moves: about ten seconds of
 // ordinary strokes to and fro across the ice cream, at a few moves a second,
 // finish the stirring.
