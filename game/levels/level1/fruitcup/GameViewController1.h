@@ -178,6 +178,7 @@ private:
     void OrangePluck(engine::Transform* tran);
     engine::Routine OrangeSnip(engine::Ref<engine::Transform> orange);
     void BasketOrange(engine::Transform* tran);
+    void OrangeBasketHint();
     void BananaPluck(engine::Transform* tran);
     engine::Routine BananaCatch(engine::Ref<engine::Transform> banana);
     void StrawBerryPluck(engine::Transform* tran);
