@@ -333,12 +333,14 @@ void BaseGameUIController::ShowShareBtn() {
 
 // ---- hand tips ---------------------------------------------------------------------------------
 
-void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during) {
-    ShowHandRubTip(startPos, endPos, during, engine::Vector3(0, 0, 0), 0);
+void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
+                                       Transform* carried) {
+    ShowHandRubTip(startPos, endPos, during, engine::Vector3(0, 0, 0), 0, 0.18f, carried);
 }
 
 void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
-                                          engine::Vector3 stroke, int strokes, float strokeSeconds) {
+                                          engine::Vector3 stroke, int strokes, float strokeSeconds,
+                                          Transform* carried) {
     if (!handTip || handTip->gameObject()->activeSelf()) return;
     m_HandTipQue.Kill();
     engine::tween::Kill(handTip->gameObject());
@@ -347,9 +349,19 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     if (image) image->color(engine::Color(1, 1, 1, 1));
     // A hand hidden mid-press is shown again from its own size, not the pressed one.
     handTip->localScale(RestScale(handTip.get(), handTipRest_));
+    if (carried_.get() != carried) DropCarried();
+    carried_ = carried;
     PlaceHand(handTip.get(), startPos);
     handTip->SetAsLastSibling();
+    if (carried) {
+        carriedOffset_ = startPos - handTip->position();
+        carried->gameObject()->SetActive(true);
+    }
     ShowHandPath(startPos, endPos);
+    if (carried && carried->parent() == handTip->parent()) {
+        carried->SetAsLastSibling();  // under the hand, over its path
+        handTip->SetAsLastSibling();
+    }
 
     // The hand shows the drag as a finger makes it, in the times of the plain
     // fade-move-fade pass: it stands whole at the start and presses (shrinks a
@@ -378,11 +390,13 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
     m_HandTipQue.Play();
+    CarryPicture();
 }
 
 void BaseGameUIController::HideHandTip() {
     m_HandTipQue.Kill();
     HideHandPath();
+    DropCarried();
     if (!handTip) return;
     engine::tween::Kill(handTip->gameObject());
     handTip->gameObject()->SetActive(false);
@@ -491,7 +505,8 @@ void BaseGameUIController::PlaceHand(RectTransform* tip, engine::Vector3 pos) {
     engine::Rect target;
     engine::Component* drawer = nullptr;
     const bool pointed =
-        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get()}, target, &drawer);
+        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get(), carried_.get()}, target,
+                   &drawer);
     if (tip == handClickTip.get())
         clickChoice_ = {pos, engine::detail::g_hierarchyVersion, engine::Screen::width(), engine::Screen::height(),
                         drawer, target, pointed};
@@ -600,7 +615,7 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
         const engine::Vector3 s = cam->WorldToScreenPoint(w);
         return engine::Vector2{s.x, s.y};
     };
-    const std::vector<Transform*> hints{handTip.get(), handClickTip.get(), arcClickTip.get(), path};
+    const std::vector<Transform*> hints{handTip.get(), handClickTip.get(), arcClickTip.get(), path, carried_.get()};
     engine::Rect taken, under;
     const bool hasTaken = cam && PointedBox(cam, screenOf(from), hints, taken);
     if (hasTaken && taken.Contains(screenOf(to))) {
@@ -647,7 +662,92 @@ bool BaseGameUIController::ClickHandStillPlaced() const {
     return drawn && box.x == c.box.x && box.y == c.box.y && box.width == c.box.width && box.height == c.box.height;
 }
 
+void BaseGameUIController::CarryPicture() {
+    Transform* picture = carried_.get();
+    if (!picture) return;
+    if (!handTip || !handTip->gameObject()->activeInHierarchy()) {
+        DropCarried();
+        return;
+    }
+    const engine::Vector3 at = handTip->position() + carriedOffset_;
+    picture->position({at.x, at.y, picture->position().z});
+    // It fades with the hand, so it leaves with it at the end of each pass.
+    engine::Image* handImage = FirstImage(handTip.get());
+    if (!handImage) return;
+    const float alpha = handImage->color().a;
+    if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) {
+        engine::Color c = image->color();
+        c.a = alpha;
+        image->color(c);
+    } else if (auto* sprite = picture->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+        engine::Color c = sprite->color();
+        c.a = alpha;
+        sprite->color(c);
+    }
+}
+
+void BaseGameUIController::DropCarried() {
+    if (Transform* picture = carried_.get()) picture->gameObject()->SetActive(false);
+    carried_ = nullptr;
+}
+
+// ---- rub hints that come back when their tool is let go -------------------------------------
+
+BaseGameUIController::ReleaseTip* BaseGameUIController::ReleaseTipOf(Transform* tool) {
+    for (ReleaseTip& r : releaseTips_)
+        if (r.tool && r.tool.get() == tool) return &r;
+    return nullptr;
+}
+
+void BaseGameUIController::RubTipOnRelease(Transform* tool, std::function<bool()> done, Action show, float delay) {
+    if (!tool || !done || !show) return;
+    if (ReleaseTip* r = ReleaseTipOf(tool)) {
+        r->done = std::move(done);
+        r->show = std::move(show);
+        r->delay = delay;
+        return;
+    }
+    auto* baseTool = tool->gameObject()->GetComponent<BaseTool>();
+    if (!baseTool) {
+        engine::Debug::LogWarning(tool->gameObject()->name() + " is no tool: its hint cannot come back on release");
+        return;
+    }
+    releaseTips_.push_back({engine::Ref<Transform>(tool), std::move(done), std::move(show), delay, 0});
+    engine::Ref<Transform> ref(tool);
+    baseTool->onToolStart().AddListener(engine::Bound(this, [this, ref] {
+        if (ReleaseTip* r = ref ? ReleaseTipOf(ref.get()) : nullptr) ++r->pickUps;
+    }));
+    baseTool->onToolEnd().AddListener(engine::Bound(this, [this, ref] {
+        if (ref) ToolLetGo(ref.get());
+    }));
+}
+
+// The tool reports its end at the release and again at its return home: each
+// report starts the hint afresh.
+void BaseGameUIController::ToolLetGo(Transform* tool) {
+    ReleaseTip* r = ReleaseTipOf(tool);
+    if (!r || r->done()) return;
+    HideHandTip();
+    if (r->delay > 0) {
+        StartCoroutine(ShowTipAgain(engine::Ref<Transform>(tool), r->pickUps, r->delay));
+        return;
+    }
+    Action show = r->show;  // the hint may bind the tool again
+    show();
+}
+
+engine::Routine BaseGameUIController::ShowTipAgain(engine::Ref<Transform> tool, int pickUps, float delay) {
+    co_await engine::Seconds(delay);
+    ReleaseTip* r = tool ? ReleaseTipOf(tool.get()) : nullptr;
+    if (!r || r->pickUps != pickUps || r->done()) co_return;
+    Action show = r->show;
+    show();
+}
+
 void BaseGameUIController::LateUpdate() {
+    // The carried picture moves after the hand's tweens have moved the hand, so
+    // it is where the hand is in the very frame it is drawn.
+    CarryPicture();
     // The tapping hand keeps to the side with room while the things around it
     // move in or away under it.
     if (handClickTip && handClickTip->gameObject()->activeInHierarchy() && !ClickHandStillPlaced())

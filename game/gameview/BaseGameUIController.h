@@ -85,15 +85,30 @@ public:
     void ShowShareBtn();
 
     // ---- hand tips -----------------------------------------------------------------
-    void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during);
+    // The moving hand. `carried`, when given, is a picture of the thing to take: it
+    // is shown under the hand where the hand starts (over the thing) and rides with
+    // it in every frame, fading with it, until the hand is hidden (HideHandTip, or
+    // a drag that hides the hand); then it is switched off. A picture beside the
+    // hand in the canvas is drawn just beneath it; any other keeps its own order.
+    // While the hand loops a new call changes nothing (its picture included).
+    void ShowHandTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
+                     engine::Transform* carried = nullptr);
     // The moving hand for a tool that works by rubbing: it travels from the tool to
     // `endPos` in `during` s, like the plain hand, then strokes to and fro there
     // (±`stroke`, `strokes` times, each quarter stroke in `strokeSeconds`) before it
     // fades, so the child sees the gesture that works. ShowHandTip is the same pass
     // with no strokes.
     void ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during, engine::Vector3 stroke,
-                        int strokes = 3, float strokeSeconds = 0.18f);
+                        int strokes = 3, float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
     void HideHandTip();
+    // The picture the moving hand carries now, or null.
+    engine::Transform* carriedPicture() const { return carried_.get(); }
+    // Binds a rub hint to its tool (a BaseTool's object): whenever the tool is let
+    // go while `done()` is false, the moving hand is hidden and, `delay` s later if
+    // the tool has not been taken up again and the work is still not done, `show()`
+    // draws the hint afresh. Once `done()` holds a release shows nothing. Binding a
+    // tool again replaces its binding (the tool is listened to once).
+    void RubTipOnRelease(engine::Transform* tool, std::function<bool()> done, Action show, float delay = 0);
     void ShowHandClickTip(engine::Vector3 pos);
     void HideHandClickTip();
     void ShowArcClickTip(engine::Vector3 pos);
@@ -134,6 +149,23 @@ private:
     void ShowHandPath(engine::Vector3 from, engine::Vector3 to);
     void HideHandPath();
     engine::Ref<engine::RectTransform> handPath_;
+    // The picture under the moving hand: it keeps its offset from the hand's start.
+    void CarryPicture();
+    void DropCarried();
+    engine::Ref<engine::Transform> carried_;
+    engine::Vector3 carriedOffset_;
+    // The rub hints bound to their tools' release.
+    struct ReleaseTip {
+        engine::Ref<engine::Transform> tool;
+        std::function<bool()> done;
+        Action show;
+        float delay = 0;
+        int pickUps = 0;  // counts the tool's pick-ups: a wait ends unseen if it grew
+    };
+    std::vector<ReleaseTip> releaseTips_;
+    ReleaseTip* ReleaseTipOf(engine::Transform* tool);
+    void ToolLetGo(engine::Transform* tool);
+    engine::Routine ShowTipAgain(engine::Ref<engine::Transform> tool, int pickUps, float delay);
     bool pathShown_ = false;  // the path belongs to the hand shown now
     // Puts a pointing hand's fingertip at `pos`, its body turned to the side with
     // room: on the screen, off the middle and the lower part (its word) of the

@@ -193,14 +193,23 @@ public:
     virtual void TouchUpToolSet(engine::Transform* t, Action function);
     virtual void SpriteTouchUpToolSet(engine::Transform* t, Action function);
     virtual void ToolRotateAway(engine::Transform* t, Action callback, float delay = 0.1f);
-    virtual void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during);
-    virtual void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during);
+    // The moving hand; `carried`, a picture of the thing to take, rides under it
+    // until it is hidden (BaseGameUIController::ShowHandTip).
+    virtual void ShowMoveHand(engine::Vector3 startPos, engine::Vector3 endPos, float during,
+                              engine::Transform* carried = nullptr);
+    virtual void ShowMoveHand(engine::Transform* startob, engine::Transform* endob, float during,
+                              engine::Transform* carried = nullptr);
     // The moving hand for a rubbing tool: from the tool to the place in `during` s,
-    // then to and fro there by ±`stroke`, `strokes` times, a quarter stroke in `strokeSeconds`.
+    // then to and fro there by ±`stroke`, `strokes` times, a quarter stroke in `strokeSeconds`;
+    // `carried` as for ShowMoveHand.
     void ShowRubHand(engine::Vector3 startPos, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3,
-                     float strokeSeconds = 0.18f);
+                     float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
     void ShowRubHand(engine::Transform* tool, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3,
-                     float strokeSeconds = 0.18f);
+                     float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
+    // The rub hint comes back when `tool` is let go while `done()` is false: the
+    // hand is hidden and after `delay` s `show()` runs, while this view lives
+    // (BaseGameUIController::RubTipOnRelease).
+    void RubHandOnRelease(engine::Transform* tool, std::function<bool()> done, Action show, float delay = 0);
     virtual void HideMoveHand();
     virtual void ShowClickHand(engine::Vector3 pos);
     virtual void ShowClickHand(engine::Transform* trans);

@@ -145,19 +145,26 @@ void BaseGameViewController::PlayOneselfParticle(Transform* trans, std::string P
 
 // ---- hints -----------------------------------------------------------------------------
 
-void BaseGameViewController::ShowMoveHand(Vector3 startPos, Vector3 endPos, float during) {
-    if (auto* ui = UI()) ui->ShowHandTip(startPos, endPos, during);
+void BaseGameViewController::ShowMoveHand(Vector3 startPos, Vector3 endPos, float during, Transform* carried) {
+    if (auto* ui = UI()) ui->ShowHandTip(startPos, endPos, during, carried);
 }
-void BaseGameViewController::ShowMoveHand(Transform* startob, Transform* endob, float during) {
-    ShowMoveHand(startob->position(), endob->position(), during);
+void BaseGameViewController::ShowMoveHand(Transform* startob, Transform* endob, float during, Transform* carried) {
+    ShowMoveHand(startob->position(), endob->position(), during, carried);
 }
 void BaseGameViewController::ShowRubHand(Vector3 startPos, Vector3 place, float during, Vector3 stroke, int strokes,
-                                         float strokeSeconds) {
-    if (auto* ui = UI()) ui->ShowHandRubTip(startPos, place, during, stroke, strokes, strokeSeconds);
+                                         float strokeSeconds, Transform* carried) {
+    if (auto* ui = UI()) ui->ShowHandRubTip(startPos, place, during, stroke, strokes, strokeSeconds, carried);
 }
 void BaseGameViewController::ShowRubHand(Transform* tool, Vector3 place, float during, Vector3 stroke, int strokes,
-                                         float strokeSeconds) {
-    if (tool) ShowRubHand(tool->position(), place, during, stroke, strokes, strokeSeconds);
+                                         float strokeSeconds, Transform* carried) {
+    if (tool) ShowRubHand(tool->position(), place, during, stroke, strokes, strokeSeconds, carried);
+}
+void BaseGameViewController::RubHandOnRelease(Transform* tool, std::function<bool()> done, Action show, float delay) {
+    auto* ui = UI();
+    if (!ui || !done || !show) return;
+    engine::Ref<BaseGameViewController> self(this);
+    ui->RubTipOnRelease(tool, [self, done = std::move(done)] { return !self || done(); },
+                        engine::Bound(this, std::move(show)), delay);
 }
 void BaseGameViewController::HideMoveHand() {
     if (auto* ui = UI()) ui->HideHandTip();

@@ -88,6 +88,95 @@ TEST(BaseGameUIControllerTest, HandTipKeepsItsPathUntilHidden) {
     EXPECT_NEAR(s.ui->handTip->position().x, 5.0f, 1e-3f);
 }
 
+// The picture of the tool rides under the hand in every frame of its pass (the
+// strokes included) and fades with it; it goes when the hint is hidden, or when a
+// drag hides the hand.
+TEST(BaseGameUIControllerTest, ACarriedPictureStaysUnderTheHandUntilTheHintGoes) {
+    GameViewStage s;
+    GameObject* picture = gametest::UiObject("KnifePicture", s.canvas->transform());
+    auto* image = picture->AddComponent<engine::Image>();
+    picture->SetActive(false);
+    const engine::Vector3 start{-1, -1, 0};
+    s.ui->ShowHandRubTip(start, {1, 1, 0}, 0.5f, {0.4f, 0, 0}, 3, 0.18f, picture->transform());
+    ASSERT_TRUE(picture->activeSelf());
+    EXPECT_EQ(s.ui->carriedPicture(), picture->transform());
+    EXPECT_NEAR(picture->transform()->position().x, start.x, 1e-4f) << "it starts over the thing to take";
+    EXPECT_NEAR(picture->transform()->position().y, start.y, 1e-4f);
+    EXPECT_EQ(picture->transform()->GetSiblingIndex() + 1, s.ui->handTip->GetSiblingIndex()) << "drawn under the hand";
+    const engine::Vector3 offset = picture->transform()->position() - s.ui->handTip->position();
+    auto* handImage = s.ui->handTip->gameObject()->GetComponent<engine::Image>();
+    bool faded = false;
+    for (int frame = 0; frame < 240; ++frame) {  // more than one whole pass (3.2 s)
+        s.h.Step(1);
+        const engine::Vector3 want = s.ui->handTip->position() + offset;
+        ASSERT_TRUE(picture->activeSelf()) << "frame " << frame;
+        ASSERT_NEAR(picture->transform()->position().x, want.x, 1e-4f) << "frame " << frame;
+        ASSERT_NEAR(picture->transform()->position().y, want.y, 1e-4f) << "frame " << frame;
+        ASSERT_EQ(image->color().a, handImage->color().a) << "frame " << frame;
+        faded = faded || handImage->color().a < 0.5f;
+    }
+    EXPECT_TRUE(faded) << "the pass ran through its fade";
+    s.ui->HideHandTip();
+    EXPECT_FALSE(picture->activeSelf());
+    EXPECT_EQ(s.ui->carriedPicture(), nullptr);
+
+    // A drag hides the hand itself: the picture goes in that frame.
+    s.ui->ShowHandTip(start, {1, 1, 0}, 0.5f, picture->transform());
+    ASSERT_TRUE(picture->activeSelf());
+    s.ui->handTip->gameObject()->SetActive(false);
+    s.h.Step(1);
+    EXPECT_FALSE(picture->activeSelf());
+    // A hint shown without one carries nothing.
+    s.ui->ShowHandTip(start, {1, 1, 0}, 0.5f);
+    s.h.Step(5);
+    EXPECT_FALSE(picture->activeSelf());
+    EXPECT_EQ(s.ui->carriedPicture(), nullptr);
+}
+
+// A rub hint bound to its tool comes back when the tool is let go with work left
+// (after its delay, unless the tool was taken up again), and not once it is done.
+TEST(BaseGameUIControllerTest, ARubHintBoundToItsToolComesBackOnReleaseUntilTheWorkIsDone) {
+    for (float delay : {0.0f, 0.6f}) {
+        SCOPED_TRACE(delay);
+        GameViewStage s;
+        bool done = false;
+        int shows = 0;
+        auto show = [&] {
+            ++shows;
+            s.ui->ShowHandRubTip({0, 0, 0}, {1, 0, 0}, 0.5f, {0.3f, 0, 0});
+        };
+        engine::Transform* knife = s.knife->transform();
+        s.ui->RubTipOnRelease(knife, [&] { return done; }, show, delay);
+        s.ui->RubTipOnRelease(knife, [&] { return done; }, show, delay);  // replaces: still one listener
+        GameObject* hand = s.ui->handTip->gameObject();
+        auto release = [&] {
+            hand->SetActive(false);  // the drag hid the hand
+            s.knife->onToolEnd().Invoke();
+            s.h.RunFor(delay + 0.05f);
+        };
+        release();
+        EXPECT_EQ(shows, 1);
+        EXPECT_TRUE(hand->activeSelf()) << "released with work left";
+
+        if (delay > 0) {  // taken up again before the hint came back
+            hand->SetActive(false);
+            s.knife->onToolEnd().Invoke();
+            s.knife->onToolStart().Invoke();
+            s.h.RunFor(delay + 0.05f);
+            EXPECT_EQ(shows, 1);
+            EXPECT_FALSE(hand->activeSelf());
+        }
+
+        done = true;
+        release();
+        EXPECT_EQ(shows, 1);
+        EXPECT_FALSE(hand->activeSelf()) << "the work is done";
+        s.knife->onToolEnd().Invoke();  // the report of the way home
+        s.h.RunFor(delay + 0.05f);
+        EXPECT_EQ(shows, 1);
+    }
+}
+
 TEST(BaseGameUIControllerTest, PanelsSlideBySevenPointSixEight) {
     GameViewStage s;
     struct Case { float start; bool show; float end; };

@@ -203,7 +203,6 @@ private:
     void NextFruitOrNext(int n, Action nextFruit, Action afterNext);
     void PrickOrange();
     void ShowPeelHint();
-    void KnifeLetGo();
     bool peelingOrange_ = false;  // an orange is up under the knife, peel still on it
     engine::Routine PrickOrangeUp(int n, engine::Ref<engine::Transform> orange);
     void PutOrange();

@@ -249,8 +249,9 @@ engine::Routine GameViewController1::PrickOrangeUp(int n, engine::Ref<Transform>
     co_await tween::LocalMoveY(needleTool.get(), 4, 0.8f).SetEase(Ease::OutBack).Completed();
     if (n == 1) Sfx("vocal/11");
     co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(KnefeTool.get(), r, 0.1f); });
+    // The knife let go with peel still on the orange: the hint shows the rubbing again.
     if (n == 1 && KnefeTool)
-        CanvasToolAddListenerStartAndEnd(KnefeTool.get(), nullptr, engine::Bound(this, [this] { KnifeLetGo(); }));
+        RubHandOnRelease(KnefeTool.get(), [this] { return !peelingOrange_; }, [this] { ShowPeelHint(); });
     peelingOrange_ = true;
     ShowPeelHint();
 }
@@ -259,13 +260,6 @@ void GameViewController1::ShowPeelHint() {
     Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
     if (orange && KnefeTool)
         ShowRubHand(KnefeTool.get(), orange->position(), 0.5f, kPeelStroke, kPeelHintStrokes, kPeelHintQuarterStroke);
-}
-
-// The knife let go with peel still on the orange: the hint shows the rubbing again.
-void GameViewController1::KnifeLetGo() {
-    if (!peelingOrange_) return;
-    HideMoveHand();
-    ShowPeelHint();
 }
 
 void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
