@@ -75,6 +75,12 @@ TEST(CupPickTest, TheHandCarriesEachFallenOrangeIntoTheBasketWhereItStays) {
         }
         ASSERT_TRUE(hand->gameObject()->activeInHierarchy()) << "no hand after " << drop << " oranges in the basket";
         ASSERT_TRUE(orange) << "the hand starts on no orange, at " << start.x << "," << start.y;
+        Transform* carried = Ui()->carriedPicture();
+        EXPECT_TRUE(carried && carried->gameObject()->activeInHierarchy()) << "the hand carries no orange";
+        if (drop == 1) {
+            s.h.Step(30);  // on its way to the basket
+            play::Screenshot(s.h, "screenshots/Level2/basket_hint.png");
+        }
         if (drop == 0) {
             // Just off the drawn edge, towards each neighbour, nothing is touched.
             const engine::Bounds b = orange->GetComponent<engine::SpriteRenderer>()->bounds();
