@@ -105,4 +105,23 @@ TEST(CupPickTest, TheHandCarriesEachFallenOrangeIntoTheBasketWhereItStays) {
     }
 }
 
+// The baskets carried onto the fruit car ride inside its body, none stacked on
+// its roof.
+TEST(CupPickTest, TheBasketsRideInsideTheFruitCar) {
+    CupStage s(Step::Step1SelectFruit);
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return s.view->CarryBasketCount > 3; }, 240)) << "the fruit car is never loaded";
+    GameObject* car = Stage("Make/Car");
+    ASSERT_TRUE(car);
+    const engine::Bounds body = car->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (const char* n : {"1", "2", "3"}) {
+        GameObject* basket = Stage(std::string("Make/Car/Baskets/") + n);
+        ASSERT_TRUE(basket) << "basket " << n << " is not on the car";
+        const engine::Bounds b = basket->GetComponent<engine::SpriteRenderer>()->bounds();
+        EXPECT_LE(b.max().y, body.max().y) << "basket " << n << " stands on the roof";
+        EXPECT_GE(b.min().x, body.min().x) << n;
+        EXPECT_LE(b.max().x, body.max().x) << n;
+    }
+    play::Screenshot(s.h, "screenshots/Level2/fruit_car_loaded.png");
+}
+
 }  // namespace
