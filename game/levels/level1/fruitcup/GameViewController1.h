@@ -252,6 +252,11 @@ private:
     void IceGlassBox();
     void CreamIceCream();
     void IceCreamStart();
+    struct GlassFill {
+        float y;       // the filling's local y in its cup
+        float scaleY;  // and its height as a scale
+    };
+    static GlassFill GlassLevel(engine::Transform* fill, int thirds);
     engine::Routine IceCreamFill();
     void SortMachine();
     engine::Routine SortCup();
