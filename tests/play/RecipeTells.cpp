@@ -149,7 +149,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& /*child*/, CueFollower* cues
         if (cues) cues->Add(std::move(act), std::move(what), std::move(cue));
         else driver.Tell(std::move(act), std::move(what), std::move(cue));
     };
-    // The lid jumps in with no hint hand; its place on the bowl is drawn faintly,
+    // The lid jumps in with no hint hand; its place on the bowl is drawn plainly,
     // and the lid is carried onto that drawn place.
     add([&driver] {
         auto* lid = CupPlayer::Tool("LidTool");
@@ -159,7 +159,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& /*child*/, CueFollower* cues
         if (!Still(lid) || !CupPlayer::Shown(place) || !drawn || drawn->color().a < 0.3f) return false;
         driver.DragTool(lid, place->transform()->position());
         return true;
-    }, "lid", "the lid's place on the bowl is drawn faintly");
+    }, "lid", "the lid's place on the bowl is drawn plainly");
     // The fruit bar shows its icons and which way it scrolls: the first icon drawn is tapped.
     add([&driver] {
         auto* bar = CupPlayer::Tool("FruitBar");

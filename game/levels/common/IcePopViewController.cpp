@@ -53,6 +53,16 @@ void IcePopViewController::Awake() {
 void IcePopViewController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
     if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
+    if (carriedPop) {
+        BaseGameUIController* ui = Ui();
+        Transform* hand = ui ? ui->handTip.get() : nullptr;
+        const bool on = hand && hand->gameObject()->activeInHierarchy();
+        carriedPop->SetActive(on);
+        if (on) {
+            const Vector3 at = hand->position();
+            carriedPop->transform()->position({at.x, at.y, carriedPop->transform()->position().z});
+        }
+    }
 }
 
 // ---- small helpers ---------------------------------------------------------------------
@@ -255,7 +265,34 @@ Vector3 IcePopViewController::SealedStackSpot(int pass) const {
 
 void IcePopViewController::SlideSealedPop(Action done) {
     if (!style.stackSealedPops || !dec) {
-        SlideToolAway(iceCream.get(), Vector3(7, 0, 0), std::move(done));
+        // The hand carries a faint picture of the pop well along the belt, the way a
+        // press on the pop sends it.
+        if (iceCream && dec) {
+            const Vector3 from = iceCream->position();
+            engine::GameObject* ghost = engine::Instantiate(iceCream->gameObject(), dec.get(), true);
+            ghost->name("CarriedPop");
+            for (auto* c : ghost->GetComponentsInChildren<engine::Collider2D>()) c->enabled(false);
+            for (auto* r : ghost->GetComponentsInChildren<engine::SpriteRenderer>()) {
+                engine::Color col = r->color();
+                col.a *= 0.55f;
+                r->color(col);
+            }
+            ghost->transform()->localScale(ghost->transform()->localScale() * 0.8f);
+            ghost->SetActive(false);
+            carriedPop = ghost;
+            ShowMoveHand(from, from + Vector3(3, 0, 0), 0.5f);
+        }
+        engine::Ref<Transform> pop = iceCream.get();
+        SpriteDownMethod(iceCream.get(), engine::Bound(this, [this, pop, done] {
+            HideMoveHand();
+            if (carriedPop) engine::Object::Destroy(carriedPop.get());
+            carriedPop = nullptr;
+            if (!pop) return;
+            Sfx("Vo/paper", 0.2f);
+            tween::LocalMove(pop.get(), pop->localPosition() + Vector3(7, 0, 0), 0.6f)
+                .SetEase(Ease::InBack, 0.5f)
+                .OnComplete([done] { Run(done); });
+        }));
         return;
     }
     // The hint runs from the pop to its place on the stack; on the touch a sealed copy

@@ -113,6 +113,9 @@ protected:
     void SlideSealedPop(Action done);
     engine::Vector3 SealedStackSpot(int pass) const;
     std::vector<engine::Ref<engine::GameObject>> sealedPops;
+    // A faint picture of the sealed pop that the hint hand carries along the belt,
+    // showing the pop taken away; gone once the pop is pressed.
+    engine::Ref<engine::GameObject> carriedPop;
     void DecIce();
     void OnChangeAniY(engine::Transform* icon, engine::SkeletonComponent* machine, engine::Transform* target,
                       const std::string& slot, const std::string& animation, float dropY, int level);

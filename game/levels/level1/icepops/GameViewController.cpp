@@ -84,7 +84,6 @@ void GameViewController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
     if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
     if (guoSwithchBool) GuoSwitchUpdate();
-    if (carriedHint) CarryToolHint();
 }
 
 void GameViewController::HopTwice(Transform* t, Action action) {

@@ -70,10 +70,6 @@ public:
     engine::Ref<engine::Transform> macheteTool; // Tools/"MacheteTool"
     engine::Ref<engine::Transform> macheteHint; // Tools/"MacheteHint": the machete the hint hand carries
     engine::Ref<engine::Transform> knifeHint;   // Tools/"KnifeHint": the fruit knife the hint hand carries
-    // The tool picture the hint hand carries now (null when none), the tool it
-    // stands for, and its place from the hand.
-    engine::Ref<engine::Transform> carriedHint, carriedTool;
-    engine::Vector3 carriedHintOffset;
     engine::Ref<engine::Transform> guoSwitch;   // Tools/"GuoSwitch": the pot's slider
     engine::Ref<engine::Transform> iceTool;     // Tools/"IceTool"
     engine::Ref<engine::Transform> cup;         // scene data (eat set-up)
@@ -144,13 +140,12 @@ private:
     void HarvestStart();
     void MacheteToolHover(game::CollisionTriggerTool* c);
     void ShowMacheteHint(engine::Vector3 target);
+    // The machete's hint at the cut being made now.
+    void ShowMacheteHintAtCut();
     // The hint hand carries `picture` (a copy of `tool`) from the tool to the
     // place where the tool's edge is on `target`, and works it there by `stroke`.
     void ShowToolHint(engine::Transform* tool, engine::Transform* picture, engine::Vector3 target,
                       engine::Vector3 stroke);
-    // `picture` follows the hint hand from `thing` for as long as the hand shows.
-    void CarryUnderHand(engine::Transform* picture, engine::Transform* thing);
-    void CarryToolHint();
     void CarryMacheteStart();
     engine::Routine CaneFalls();
     engine::Routine ChopStick(engine::Ref<engine::Transform> s);
@@ -187,6 +182,7 @@ private:
     void SlideBox(engine::Transform* trans, Action action, Action callback);
     engine::Routine SlideAway(engine::Ref<engine::Transform> item, Action action, Action callback);
     engine::Routine JuiceInto(engine::Ref<engine::Transform> mould, int n);
+    engine::Routine KnobFollowsFinger(engine::Ref<engine::Transform> knob);
     void MouldRidesIn(std::function<void(engine::Transform* mould, int n)> arrived);
     // fruit pieces
     void FruitStart();

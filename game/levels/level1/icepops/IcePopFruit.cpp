@@ -134,6 +134,14 @@ engine::Routine GameViewController::CutFruitIn(engine::Ref<Transform> cf) {
     if (!cf) co_return;
     Show(CutLine(cf.get(), "1"));
     ShowKnifeHint("1", TransformOf(knife.get()));
+    // The knife let go with the fruit still uncut: once it is back on its tile
+    // the hint carries it onto the line being cut and slices there again.
+    RubHandOnRelease(TransformOf(knife.get()), [this] { return !cutFruit || counterHover >= 2 * kHoversPerFruitCut; },
+                     [this] {
+                         if (game::CollisionTriggerTool* k = Knife(tools.get()))
+                             ShowKnifeHint(counterHover < kHoversPerFruitCut ? "1" : "2", k->transform());
+                     },
+                     kToolBackHomeSeconds);
 }
 
 void GameViewController::SetEatIcepop(const std::string& name) {
@@ -294,6 +302,8 @@ engine::Routine GameViewController::FruitToMould(int n, engine::Ref<Transform> m
     Sfx("Vo/paper", 0.2f);
     tween::LocalMoveX(plate.get(), 5, 1);
     Hide(fruitGroup.get());
+    // The fruit is used: its small plate in the row under the board empties too.
+    Hide(Child(fruit.get(), "Count/" + std::to_string(n) + "/Fruit"));
     Transform* mf = Child(mould.get(), "Fruit");
     Show(mf);
     Shake(mf, nullptr, 0.15f, 1);

@@ -4,8 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
-#include "game/gameview/BaseGameUIController.h"
-#include "game/flow/GamePageManager.h"
+#include "engine/render/Sprite.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
@@ -17,6 +16,12 @@ using namespace icepop;
 
 namespace {
 Transform* CutMark(Transform* piece) { return piece && piece->childCount() > 0 ? piece->GetChild(0) : nullptr; }
+// The cut marks of a stick's first two pieces: drawn only while the stick lies
+// on the block to be cut, so the sticks waiting their turn stay plain.
+void ShowCutMarks(Transform* stick, bool on) {
+    for (int k = 0; stick && k < 2 && k < stick->childCount(); ++k)
+        if (Transform* mark = CutMark(stick->GetChild(k))) mark->gameObject()->SetActive(on);
+}
 // The machete cuts as it is drawn across the standing cane: its hint slices to
 // and fro from one side of the stalk clear to the other.
 const Vector3 kSawStroke{1.0f, 0, 0};
@@ -26,20 +31,20 @@ constexpr int kHintStrokes = 4;
 constexpr float kHintQuarterStroke = 0.37f;
 constexpr int kHoversPerCut = 20;
 
-game::BaseGameUIController* HintUI() {
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    return page && page->baseGameUIController ? page->baseGameUIController.get() : nullptr;
-}
-
-
-// The cut being made at `target` grows across the stalk with each hover, so the
-// work shows as it happens; the cane's own notch takes its place once it is cut.
+// The cut being made at `target` grows into the stalk with each hover, from the
+// side the blade comes in (the machete's tile is to the right), so the work
+// shows as it happens; the cane's own notch takes its place once it is cut.
 void GrowCut(Transform* target, int hoversIntoCut) {
     Transform* cut = Child(target, "Cut");
     if (!cut) return;
     Show(cut);
+    const float f = std::clamp(float(hoversIntoCut) / float(kHoversPerCut), 0.0f, 1.0f);
     const Vector3 s = cut->localScale();
-    cut->localScale({std::min(1.0f, float(hoversIntoCut) / float(kHoversPerCut)), s.y, s.z});
+    cut->localScale({f, s.y, s.z});
+    engine::SpriteRenderer* r = Renderer(cut);
+    const float width = r && r->sprite() ? r->sprite()->bounds().size().x : 0.0f;
+    const Vector3 p = cut->localPosition();
+    cut->localPosition({(1 - f) * width / 2, p.y, p.z});
 }
 }  // namespace
 
@@ -49,10 +54,7 @@ void GameViewController::HarvestStart() {
     counterInt = 2;
     counterHover = 0;
     Sfx("vocal/5");
-    ToolJumpIn(macheteTool.get(), engine::Bound(this, [this] {
-        if (Transform* target = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt)))
-            ShowMacheteHint(target->position());
-    }), 0.1f);
+    ToolJumpIn(macheteTool.get(), engine::Bound(this, [this] { ShowMacheteHintAtCut(); }), 0.1f);
     engine::Ref<Transform> machete = macheteTool.get();
     CanvasToolAddListenerStartAndEnd(
         macheteTool.get(),
@@ -63,6 +65,16 @@ void GameViewController::HarvestStart() {
         [machete] {
             if (machete) tween::Kill(machete.get());
         });
+    // The machete let go with the cane still standing: once it is back on its
+    // tile the hint carries it onto the cut being made and saws there again, so
+    // a child who stopped partway sees what is left to do.
+    RubHandOnRelease(macheteTool.get(), [this] { return counterHover >= 3 * kHoversPerCut; },
+                     [this] { ShowMacheteHintAtCut(); }, kToolBackHomeSeconds);
+}
+
+void GameViewController::ShowMacheteHintAtCut() {
+    Transform* target = Child(TransformOf(sugarcaneAni.get()), std::to_string(counterInt));
+    if (target && target->gameObject()->activeInHierarchy()) ShowMacheteHint(target->position());
 }
 
 void GameViewController::OnMacheteToolHover(game::CollisionTriggerTool* c) {
@@ -96,6 +108,7 @@ engine::Routine GameViewController::CaneFalls() {
         Hide(TransformOf(sugarcaneAni.get()));
         counterInt = 1;
         Show(stick.get());
+        for (int n = 1; n <= 3; ++n) ShowCutMarks(Child(stick.get(), "Stick" + std::to_string(n)), false);
         Sfx("vocal/6");
         CarryMacheteStart();
     }), 0.3f);
@@ -121,51 +134,7 @@ void GameViewController::ShowMacheteHint(Vector3 target) {
 }
 
 void GameViewController::ShowToolHint(Transform* tool, Transform* picture, Vector3 target, Vector3 stroke) {
-    if (!tool) return;
-    ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke, kHintStrokes, kHintQuarterStroke);
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (hand && hand->gameObject()->activeSelf()) CarryUnderHand(picture, tool);
-}
-
-void GameViewController::CarryUnderHand(Transform* picture, Transform* thing) {
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    if (!picture || !thing || !hand) return;
-    if (carriedHint && carriedHint.get() != picture) Hide(carriedHint.get());
-    carriedHint = picture;
-    carriedTool = thing;
-    carriedHintOffset = thing->position() - hand->position();
-    CarryToolHint();
-}
-
-void GameViewController::CarryToolHint() {
-    game::BaseGameUIController* ui = HintUI();
-    Transform* hand = ui && ui->handTip ? ui->handTip.get() : nullptr;
-    Transform* picture = carriedHint.get();
-    const bool on = picture && hand && hand->gameObject()->activeInHierarchy() && carriedTool &&
-                    carriedTool->gameObject()->activeInHierarchy();
-    if (!on) {
-        if (picture) Hide(picture);
-        carriedHint = nullptr;
-        return;
-    }
-    Show(picture);
-    picture->SetAsLastSibling();
-    const Vector3 p = hand->position() + carriedHintOffset;
-    picture->position({p.x, p.y, picture->position().z});
-    // It fades with the hand, so it leaves with it at the end of each pass.
-    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    if (!handImage) return;
-    if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) {
-        engine::Color c = image->color();
-        c.a = handImage->color().a;
-        image->color(c);
-    } else if (auto* sprite = Renderer(picture)) {
-        engine::Color c = sprite->color();
-        c.a = handImage->color().a;
-        sprite->color(c);
-    }
+    if (tool) ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke, kHintStrokes, kHintQuarterStroke, picture);
 }
 
 void GameViewController::CarryMacheteStart() {
@@ -178,16 +147,16 @@ void GameViewController::CarryMacheteStart() {
 // its two cut marks sends its piece onto the pile, the last piece following;
 // after the third stick the pile goes to the press.
 engine::Routine GameViewController::ChopStick(engine::Ref<Transform> s) {
-    ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f);
     // The hand carries a picture of the stick onto the block, so what moves
     // and where it goes read at once.
-    CarryUnderHand(Child(stick.get(), "StickHint"), s.get());
+    ShowMoveHand(s->position(), Vector3(0, 0, 0), 0.5f, Child(stick.get(), "StickHint"));
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(s.get(), r); });
     if (!s) co_return;
     HideMoveHand();
     co_await tween::Jump(s.get(), {0, 0, s->position().z}, 0.5f, 1, 0.6f).Completed();
     if (!s) co_return;
     Shake(s.get(), nullptr, 0.15f, 1);
+    ShowCutMarks(s.get(), true);
     Show(pile.get());
     if (s->childCount() < 3) co_return;
     for (int k = 0; k < 2; ++k) {

@@ -1,5 +1,10 @@
 // Moulds: the conveyor brings three moulds under the nozzle; each is filled by
 // a press on the nozzle and slid off to the right.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
 
 namespace Level1 {
@@ -8,6 +13,8 @@ using namespace icepop;
 
 namespace {
 Transform* Mould(Transform* moulds, int n) { return Child(moulds, std::to_string(n)); }
+// How far the nozzle's knob slides to the right along its track (world units).
+constexpr float kKnobTrack = 2.2f;
 }  // namespace
 
 void GameViewController::AddMould() {
@@ -52,6 +59,7 @@ engine::Routine GameViewController::JuiceInto(engine::Ref<Transform> mould, int 
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(on, r); });
     if (!mould) co_return;
     HideMoveHand();
+    StartCoroutine(KnobFollowsFinger(on));
     Transform* nozzle = TransformOf(juiceAni.get());
     if (auto* p = Child(nozzle, "P"))
         if (auto* ps = p->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
@@ -70,6 +78,23 @@ engine::Routine GameViewController::JuiceInto(engine::Ref<Transform> mould, int 
         Hide(TransformOf(juiceAni.get()));
         FruitStart();
     }));
+}
+
+// The nozzle's knob slides along its track under the finger that pressed it,
+// as far as the hint shows, and springs back when let go: the child sees the
+// slide take while the mould fills.
+engine::Routine GameViewController::KnobFollowsFinger(engine::Ref<Transform> knob) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!knob || !cam || !knob->parent()) co_return;
+    const Vector3 rest = knob->localPosition();
+    const float pressX = cam->ScreenToWorldPoint(engine::Input::mousePosition()).x;
+    const float perUnit = std::max(1e-4f, std::fabs(knob->parent()->lossyScale().x));
+    while (knob && engine::Input::GetMouseButton(0)) {
+        const float dx = cam->ScreenToWorldPoint(engine::Input::mousePosition()).x - pressX;
+        knob->localPosition({rest.x + std::clamp(dx, 0.0f, kKnobTrack) / perUnit, rest.y, rest.z});
+        co_await engine::NextFrame();
+    }
+    if (knob) tween::LocalMove(knob.get(), rest, 0.2f).SetEase(engine::Ease::OutBack);
 }
 
 void GameViewController::SlideBox(Transform* trans, Action action, Action callback) {

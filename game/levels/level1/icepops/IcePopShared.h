@@ -30,6 +30,10 @@ namespace Level1::icepop {
 using engine::Transform;
 using engine::Vector3;
 namespace tween = engine::tween;
+
+// A let-go tool reports its release before it is put back on its tile; a hint
+// drawn from the tile waits this long.
+constexpr float kToolBackHomeSeconds = 0.1f;
 using Skeletons = game::GameUtils::SkeletonExtensions;
 using Action = game::BaseGameViewController::Action;
 

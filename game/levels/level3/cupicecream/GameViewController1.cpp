@@ -94,6 +94,7 @@ void GameViewController1::StartTool() {
     shovelTool = Need(tools.get(), "ShovelTool");
     shovelBar = Need(tools.get(), "ShovelBar");
     volumeTool = Need(tools.get(), "VolumeTool");
+    shovelHint = Need(tools ? tools->parent() : nullptr, "ShovelHint");
     shovelCup = Need(shovel.get(), "Cup");
     cup = Need(dec.get(), "Cup");
     cream = Need(cup.get(), "Cream");
@@ -123,6 +124,7 @@ void GameViewController1::Update() {
         if (indicator) indicator->setProgress("Mat", timer);
         if (timer >= 0.999f) matIceTime = 0;
     }
+    FadeToolHintParts();
 }
 
 void GameViewController1::OnGameDone() { BaseGameViewController::OnGameDone(); }

@@ -22,6 +22,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameViewController.h"
 
 namespace game {
@@ -61,6 +62,10 @@ public:
     engine::Ref<engine::Transform> iceBox, matTool, fruitBar, fruitSelect, cutFruit;
     engine::Ref<engine::Transform> iceCream1, iceCream2, iceCream3, chocolateClick;
     engine::Ref<engine::Transform> shovelTool, shovelBar, volumeTool, shovelCup;
+    engine::Ref<engine::Transform> shovelTool2;  // Tools/"ShovelTool2", found when the packs begin
+    engine::Ref<engine::Transform> shovelHint;  // Canvas/"ShovelHint": the spoon the packs' hint hand carries
+    float lastPackStroke_ = 0;                  // game time of the last counted stroke along a pack
+    bool stillHint_ = false;                    // the packs' hint is up because the held spoon stopped
     engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
     engine::Ref<engine::Transform> aPiece, sParent, candyParent, table;
     engine::Ref<engine::SkeletonComponent> creamAni, candyAni, cookiesAni, lidAni, sprinkleAni, stickersAni;
@@ -188,7 +193,8 @@ private:
     void ShovelToolEnd();
     void ShovelStart();
     void ShovelTool2Start() {}
-    void ShovelTool2End();
+    void ShowPackHint();
+    engine::Routine WatchPacks();
     void StartCup();
 
     engine::Routine Frosting(int n);
@@ -229,6 +235,14 @@ private:
     engine::Sprite* Topping(const std::string& suffix) const;
     engine::Transform* Tools() const;
     bool scooping_ = false;  // the spoon is on its way with a scoop
+
+    // The drag hint for a UI tool: the hand carries a picture of the tool from
+    // where it lies to `place` (and rubs it there by ±`stroke`, `strokes` times).
+    void ShowToolHint(engine::Transform* tool, engine::Vector3 place, engine::Vector3 stroke = {}, int strokes = 0);
+    void FadeToolHintParts();
+    engine::RectTransform* ToolHintPicture(engine::Transform* tool);
+    void ShowStirHint();
+    engine::Ref<engine::RectTransform> toolHint_;  // the carried picture
 };
 
 }  // namespace game::Level3

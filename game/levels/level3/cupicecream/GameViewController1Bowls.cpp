@@ -382,8 +382,8 @@ engine::Routine GameViewController1::SelectClipMilk() {
     StopPs(clipMilk->Find("Milk/P"));
     co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipMilk.get(), 0.8f, r); });
     if (!lidTool) co_return;
-    // The lid comes without a hint: its place on the bowl is drawn faintly, so
-    // that the lid below reads as going there.
+    // The lid comes without a hint hand: its place on the bowl is drawn plainly,
+    // so that the lid below reads as going there.
     if (Transform* place = Need(blenderTool.get(), "Bowl/Lid")) {
         SetAlpha(place, kLidPlaceAlpha);
         Show(place);

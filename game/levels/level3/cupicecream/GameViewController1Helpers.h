@@ -25,7 +25,7 @@ namespace game::Level3::cup {
 inline constexpr const char* kClass = "Level3.GameViewController1";
 inline constexpr const char* kTrack = "sound/track";
 // How strongly the lid's place on the blender's bowl shows before the lid is on.
-inline constexpr float kLidPlaceAlpha = 0.35f;
+inline constexpr float kLidPlaceAlpha = 0.5f;
 
 using namespace game::recipe;
 

@@ -172,7 +172,7 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
 void GameViewController1::PutMatStart() {
     Show(putMat.get());
     ToolJumpIn(matTool.get(), engine::Bound(this, [this] {
-        ShowMoveHand(matTool.get(), Need(putMat.get(), "IceCube"), 0.5f);
+        if (Transform* ice = Need(putMat.get(), "IceCube")) ShowToolHint(matTool.get(), ice->position());
     }), 0.1f);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GamePageManager.h"
@@ -10,6 +11,7 @@
 #include "game/gameview/ProgressIndicator.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "game/levels/level3/cupicecream/GameViewController1Helpers.h"
+#include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 
 namespace game::Level3 {
@@ -22,6 +24,12 @@ void SetWhite(Transform* t, float alpha) {
     if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
 }
 
+// The packs' hint strokes the spoon down the pack first and back up, one unit
+// either side of its middle; a held spoon still this long with a pack left to
+// empty gets the hint back.
+const Vector3 kPackStroke(0, -1, 0);
+constexpr float kPackStillSeconds = 2.0f;
+
 // A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
 // from the top of the bar's sliding area down to its bottom, so that it rides on
 // the pack's cut edge as the pack empties from the top.
@@ -32,6 +40,21 @@ void SetBarValue(Transform* bar, float value) {
         rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
         rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
     }
+}
+
+// A pack's stick goes down with its cut as it empties, still poking a little
+// out of what is left, so that no stick stands over the emptied part.
+void FitStick(Transform* bar, float fill) {
+    auto* pack = engine::ComponentCast<engine::RectTransform>(bar);
+    auto* area = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area") : nullptr);
+    auto* stick = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area/Line") : nullptr);
+    if (!pack || !area || !stick) return;
+    constexpr float kPoke = 20;  // pixels of stick above the cut
+    const float bottom = -area->rect().height / 2;
+    const float cut = -pack->rect().height / 2 + pack->rect().height * fill;
+    const float top = std::max(bottom, std::min(-bottom, cut + kPoke));
+    stick->sizeDelta(engine::Vector2(stick->sizeDelta().x, top - bottom));
+    stick->anchoredPosition(engine::Vector2(stick->anchoredPosition().x, (top + bottom) / 2));
 }
 
 }  // namespace
@@ -63,10 +86,10 @@ void GameViewController1::StirIceCream1() {
         indicator->showProgress("Stir");
         indicator->setProgress("Stir", 0);
     }
-    ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] {
-        // The hand carries the spoon onto the ice cream and stirs to and fro there.
-        ShowRubHand(shovelTool->position(), iceCream2->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
-    }), 0.1f);
+    // The hand carries the spoon onto the ice cream and stirs to and fro there;
+    // let go before the stirring is done, the hint shows the stirring again.
+    ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] { ShowStirHint(); }), 0.1f);
+    RubHandOnRelease(shovelTool.get(), [this] { return shovelNum >= 500; }, [this] { ShowStirHint(); });
 }
 
 void GameViewController1::ShovelToolStart() {
@@ -124,6 +147,7 @@ void GameViewController1::ShovelStart() {
     Show(shovel.get());
     Sfx("vocal/50");
     Transform* tool2 = Need(tools.get(), "ShovelTool2");
+    shovelTool2 = tool2;
     engine::Ref<Transform> rtool2 = tool2;
     ObsDomoveInAndWait(shovelBar.get(), engine::Bound(this, [this, rtool2] {
         if (!rtool2) return;
@@ -132,9 +156,11 @@ void GameViewController1::ShovelStart() {
             if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
         }), 0.1f);
     }), 0.2f, true);
-    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }),
-                                     engine::Bound(this, [this] { ShovelTool2End(); }));
+    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }), nullptr);
+    // A pack let go before it is empty gets its hint back from where the spoon lies.
+    RubHandOnRelease(tool2, [this] { return shovelCount > 3; }, [this] { ShowPackHint(); });
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
+    StartCoroutine(WatchPacks());
     for (int n = 1; n <= 3; ++n) {
         Transform* bar = Need(shovelBar.get(), std::to_string(n));
         if (!bar) continue;
@@ -151,13 +177,20 @@ void GameViewController1::ShovelStart() {
 void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     if (!c || shovelCount > 3) return;  // every bar is full
     const int n = shovelCount;
+    lastPackStroke_ = engine::Time::time();
+    if (stillHint_) {
+        stillHint_ = false;
+        HideMoveHand();
+    }
     shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
     Transform* bar = Need(shovelBar.get(), std::to_string(n));
     SetBarValue(bar, shovelNum);
     // The pack empties over the whole bar, so it looks empty only once it is full
     // and a child does not leave it for the next pack too early.
-    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr)
+    if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) {
         img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
+        FitStick(bar, img->fillAmount());
+    }
     Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
     // The stick of a later pack goes at its first stroke, not while the pack before fills.
     if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);
@@ -189,20 +222,38 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     Show(Need(shovel.get(), "BarCollder" + m));
 }
 
-// A pack let go before it is empty gets its hint back from where the tool lies.
-void GameViewController1::ShovelTool2End() {
+// The hint for the pack being emptied, from where the spoon lies.
+void GameViewController1::ShowPackHint() {
+    stillHint_ = false;
     if (shovelCount > 3 || !shovelBar) return;
-    Transform* tool2 = tools ? tools->Find("ShovelTool2") : nullptr;
-    if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); tool2 && bar) {
-        HideMoveHand();
-        ShowScoopHand(tool2, bar);
-    }
+    if (Transform* bar = shovelBar->Find(std::to_string(shovelCount)); shovelTool2 && bar) ShowScoopHand(shovelTool2.get(), bar);
 }
 
-// The hand picks the scoop tool up, carries it onto the pack and strokes up and
-// down along it, one unit either side of the pack's middle.
+// The hand picks the spoon up (its picture rides under the hand), carries it onto
+// the pack and strokes it down the pack and back up.
 void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
-    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, Vector3(0, 1, 0), 2);
+    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, kPackStroke, 2, 0.18f, shovelHint.get());
+}
+
+// While packs are left, a spoon held still over no stroke gets the hint back, from
+// where the spoon is.
+engine::Routine GameViewController1::WatchPacks() {
+    lastPackStroke_ = engine::Time::time();
+    while (shovelCount <= 3) {
+        co_await engine::NextFrame();
+        // Held, the tool hangs under the dragging parent, not under "Tools".
+        Transform* tool = shovelTool2.get();
+        auto* drag = tool ? tool->gameObject()->GetComponent<game::CanvasDrag>() : nullptr;
+        game::BaseGameUIController* ui = UI();
+        const bool handUp = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
+        if (!drag || !drag->isDragging() || !drag->canDrag()) {
+            lastPackStroke_ = engine::Time::time();
+            continue;
+        }
+        if (handUp || engine::Time::time() - lastPackStroke_ < kPackStillSeconds || shovelCount > 3) continue;
+        ShowPackHint();
+        stillHint_ = true;
+    }
 }
 
 // ---- the volume cup ----------------------------------------------------------------------------

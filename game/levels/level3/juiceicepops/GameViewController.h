@@ -64,7 +64,6 @@ public:
     // ---- tools and animations (found by StartTool) -------------------------------------
     engine::Ref<engine::Transform> knifeTool, juiceTool;
     engine::Ref<engine::Transform> knifeHint;  // Tools/"KnifeHint": the knife the hint hand carries
-    engine::Vector3 knifeHintOffset;           // from the hand to the carried knife
     engine::Ref<engine::Armature> watermelonPickAni, coconutPickAni, raspberryPickAni, peelWaterAni;
     engine::Ref<engine::SkeletonComponent> rotateAni, knifeWaterAni, stirAni, waterJuiceAni, furAni, cutCoconutAni,
         washAni, washPipeAni, fruitPipeAni, brokenAni, mixAni, pipeToMouldAni, berryPipeAni, berryBlenderAni,
@@ -102,8 +101,18 @@ private:
     engine::Vector3 chipPieceRest;
     engine::Vector3 knifeGuideRest;  // where the guide of the line being cut is drawn
     bool knifeHeld = false;
-    int knifeHoldStartHover = 0;  // counterHover and counterInt when the knife was picked up
-    int knifeHoldStartLine = 0;
+    int knifeHoldStartLine = 0;  // counterInt when the knife was picked up
+    // The knife's stroke: where it was at the last report, the travel along the line
+    // not yet counted, and the direction of a stroke that has already cut its line.
+    engine::Vector3 knifeLastAt;
+    bool knifeLastKnown = false;
+    float knifeTravel = 0;
+    int knifeSpentDir = 0;
+    int knifeLastDir = 0;
+    float guideBeat = 0;  // the beat of the guide of the line to cut
+    // How many of the line's reports the knife's move since the last report makes.
+    int KnifeReports(engine::Transform* knife);
+    void PointAtCurrentGuide();
 
     // ---- frame ----------------------------------------------------------------------
     engine::Routine PlayCharacterAniDelay(std::string num, float delay);
@@ -152,8 +161,6 @@ private:
     engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
     void KnifeHint();
     void KnifeLetGo();
-    void CarryKnifeHint();
-    engine::Routine KnifeHintAgain();
     engine::Transform* FaucetPlace(float alpha);
     float FreeGuideX() const;
     void LineUnderKnife(engine::Transform* line, engine::Transform* knife);

@@ -7,6 +7,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
@@ -151,13 +152,18 @@ void GameViewController::CutWaterStart() {
     Display(cutWater.get(), true);
     counterHover = 0;
     counterInt = 4;
+    PointAtCurrentGuide();
     CanvasToolAddListenerStartAndEnd(knifeTool.get(), engine::Bound(this, [this] {
         knifeHeld = true;
-        knifeHoldStartHover = counterHover;
         knifeHoldStartLine = counterInt;
+        knifeLastKnown = false;
+        knifeTravel = 0;
+        knifeSpentDir = 0;
         HideMoveHand();
         KnifeHint();
     }), engine::Bound(this, [this] { KnifeLetGo(); }));
+    // Let go with lines left, the knife's hint comes back once the knife is home.
+    RubHandOnRelease(knifeTool.get(), [this] { return counterInt < 4 || counterInt > 6; }, [this] { KnifeHint(); }, 0.6f);
     ObsDomoveInAndWait(cutWater.get(), engine::Bound(this, [this] {
         if (!knifeTool) return;
         ToolJumpIn(knifeTool.get(), engine::Bound(this, [this] { KnifeHint(); }), 0.1f);
@@ -169,37 +175,82 @@ constexpr float kKnifeStroke = 0.9f;  // half the length of the hint's stroke al
 }  // namespace
 
 // The knife let go (the tool reports its end twice: the first report acts). A hold
-// that cut nothing of the line shows it: the line's guide wobbles. With lines left
-// the hint comes back once the knife is home.
+// that did not finish the line shows it: the line's guide wobbles, as the hint
+// comes back to it.
 void GameViewController::KnifeLetGo() {
     HideMoveHand();
     if (!knifeHeld) return;
     knifeHeld = false;
     if (!cutWater || counterInt < 4 || counterInt > 6) return;
-    if (counterInt == knifeHoldStartLine && counterHover == knifeHoldStartHover)
+    if (counterInt == knifeHoldStartLine)
         if (Transform* guide = cutWater->Find("Line/" + std::to_string(counterInt) + "/Guide"))
             tween::ShakePosition(guide, 0.4f, Vector3(0.12f, 0, 0), 12, 0, false, true);
-    StartCoroutine(KnifeHintAgain());
 }
 
-engine::Routine GameViewController::KnifeHintAgain() {
-    co_await engine::Seconds(0.6f);
-    if (!knifeHeld && counterInt >= 4 && counterInt <= 6) KnifeHint();
+namespace {
+// The knife's travel along the line that makes one report: a stroke over half the
+// line's length cuts it, however fast and from wherever on the line it starts.
+constexpr float kKnifeStep = 1.0f / 32;
+constexpr float kLineHalf = 1.1f;   // half the length of a cut line
+constexpr float kLineAside = 1.2f;  // how far from the melon's middle a stroke still lies along a line
+constexpr float kAlongLine = 2.0f;  // a move this many times steeper than it goes aside is along the line
+}  // namespace
+
+// A report is one move of the knife over the melon; a long move (a fast stroke)
+// makes as many reports as its travel along the line. Once a stroke has cut its
+// line, the rest of that stroke cuts nothing: the next line takes a stroke of its own
+// (back the other way, or a new one).
+// Where the knife cuts: under the finger, which the knife follows a little behind.
+static Vector3 KnifePoint(Transform* knife) {
+    auto* drag = knife->gameObject()->GetComponent<CanvasDrag>();
+    return drag ? drag->dragTargetWorldPos() : knife->position();
+}
+
+int GameViewController::KnifeReports(Transform* knife) {
+    if (!knife || !cutWater) return 1;
+    const Vector3 at = KnifePoint(knife);
+    const Vector3 was = knifeLastAt;
+    const bool known = knifeLastKnown;
+    knifeLastAt = at;
+    knifeLastKnown = true;
+    const float dy = known ? at.y - was.y : 0;
+    const int dir = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    if (knifeSpentDir != 0 && dir == knifeSpentDir) return 0;
+    knifeSpentDir = 0;
+    knifeLastDir = dir;
+    const Vector3 centre = cutWater->position();
+    if (std::fabs(at.x - centre.x) > kLineAside || std::fabs(at.y - centre.y) > kLineHalf + 0.2f) return 1;
+    // Along the line, give or take a slant: the knife carried across the melon onto
+    // the line is no stroke.
+    if (std::fabs(dy) < kAlongLine * std::fabs(at.x - was.x)) return 1;
+    knifeTravel += std::fabs(dy);
+    const int n = static_cast<int>(knifeTravel / kKnifeStep);
+    knifeTravel -= static_cast<float>(n) * kKnifeStep;
+    return std::max(1, n);
 }
 
 void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
     if (!cutWater || counterInt < 4 || counterInt > 6) return;  // not drawing lines
-    counterHover += 2;
-    if (counterHover > 62) counterHover = 100;
+    const int reports = KnifeReports(c ? c->transform() : nullptr);
+    if (reports == 0) return;
     Transform* line = cutWater->Find("Line/" + std::to_string(counterInt));
+    if (counterHover == 0 && line) {  // the line's first report: its guide rests where it is drawn
+        Transform* guide = line->Find("Guide");
+        knifeGuideRest = guide ? guide->position() : line->position();
+    }
+    counterHover += 2 * reports;
+    if (counterHover > 62) counterHover = 100;
     LineUnderKnife(line, c ? c->transform() : nullptr);
     if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
         sr->color(engine::Color(1, 1, 1, counterHover / 100.0f));
     if (counterHover % 100 != 0) return;
     counterHover = 0;
+    knifeSpentDir = knifeLastDir;
+    knifeTravel = 0;
     PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
     if (counterInt < 6) {
         ++counterInt;
+        PointAtCurrentGuide();
         // The hand, shown while the knife is held, moves on to the next line.
         if (knifeHeld) {
             HideMoveHand();
@@ -265,41 +316,32 @@ void GameViewController::KnifeHint() {
         return;
     }
     // Not held: the hand takes the knife, carries it onto the line and strokes it
-    // up and down there.
+    // up and down there, a small picture of the knife under its finger leaving the
+    // melon and the line in view.
     if (!knifeTool) return;
-    ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0));
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
-    if (hand) knifeHintOffset = knifeTool->position() - hand->position();
-    CarryKnifeHint();
+    if (knifeHint) knifeHint->position({knifeTool->position().x, knifeTool->position().y, knifeHint->position().z});
+    ShowRubHand(knifeTool.get(), p, 0.5f, Vector3(0, kKnifeStroke, 0), 3, 0.18f, knifeHint.get());
+}
+
+// Only the line to cut now shows its guide, so the guides left read as "cut here"
+// and not as cuts already made.
+void GameViewController::PointAtCurrentGuide() {
+    if (!cutWater) return;
+    for (int n = 4; n <= 6; ++n)
+        if (Transform* guide = cutWater->Find("Line/" + std::to_string(n) + "/Guide")) Display(guide, n == counterInt);
 }
 
 void GameViewController::Update() {
     IcePopViewController::Update();
-    if (knifeHint && knifeHint->gameObject()->activeSelf()) CarryKnifeHint();
-}
-
-// The knife picture rides in the hint hand while the hand shows the knife's stroke
-// (the knife not held) and fades with it.
-void GameViewController::CarryKnifeHint() {
-    if (!knifeHint) return;
-    game::GamePageManager* page = game::GamePageManager::gamePageInstance();
-    Transform* hand = page && page->baseGameUIController ? page->baseGameUIController->handTip.get() : nullptr;
-    const bool on = hand && hand->gameObject()->activeInHierarchy() && !knifeHeld && counterInt >= 4 &&
-                    counterInt <= 6 && knifeTool && knifeTool->gameObject()->activeInHierarchy();
-    if (!on) {
-        Display(knifeHint.get(), false);
-        return;
-    }
-    Display(knifeHint.get(), true);
-    const Vector3 at = hand->position() + knifeHintOffset;
-    knifeHint->position({at.x, at.y, knifeHint->position().z});
-    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
-    auto* image = knifeHint->gameObject()->GetComponent<engine::Image>();
-    if (!handImage || !image) return;
-    engine::Color c = image->color();
-    c.a = handImage->color().a;
-    image->color(c);
+    // The guide of the line to cut beats, to call the knife to it.
+    if (cutWater && counterInt >= 4 && counterInt <= 6)
+        if (Transform* guide = cutWater->Find("Line/" + std::to_string(counterInt) + "/Guide"))
+            if (auto* sr = guide->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+                guideBeat += engine::Time::deltaTime();
+                engine::Color col = sr->color();
+                col.a = 0.8f + 0.2f * std::sin(guideBeat * 6.0f);
+                sr->color(col);
+            }
 }
 
 // The line being cut lies where the knife cuts, across the melon, while its guide
@@ -308,10 +350,9 @@ void GameViewController::CarryKnifeHint() {
 void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
     if (!line || !knife || !cutWater) return;
     Transform* guide = line->Find("Guide");
-    if (counterHover == 2) knifeGuideRest = guide ? guide->position() : line->position();  // its first report
     const float centre = cutWater->position().x;
     Vector3 at = line->position();
-    at.x = std::clamp(knife->position().x, centre - kKnifeReach, centre + kKnifeReach);
+    at.x = std::clamp(KnifePoint(knife).x, centre - kKnifeReach, centre + kKnifeReach);
     for (int done = 4; done < counterInt; ++done)
         if (Transform* cut = cutWater->Find("Line/" + std::to_string(done));
             cut && std::fabs(cut->position().x - at.x) < kLinesApart) {

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/time/Time.h"
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
@@ -324,6 +326,189 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
     s.h.Step();
 }
 
+// A child who copies each hint of a cutting tool but stops partway (carries the
+// tool onto the place, makes one stroke, lets go) is shown the hint again at
+// once, carrying the tool there and stroking to and fro every time, until the
+// work is done; then the rest of the step follows its hints.
+struct PartwayCase {
+    const char* name;
+    Step step;
+    const char* tool;        // the tool's object, for the drawn check
+    const char* place;       // what it works on
+    int hoversToFinish;      // the tool's work is done at this many hovers
+    const char* stepAfter;   // shown once the rest of the step has been played
+};
+
+class IcePopPartwayTest : public ::testing::TestWithParam<PartwayCase> {};
+
+TEST_P(IcePopPartwayTest, AChildWhoStopsPartwayIsShownTheStrokesAgainUntilTheWorkIsDone) {
+    const PartwayCase& c = GetParam();
+    IcePopStage s(c.step);
+    Transform* hand = s.Ui()->handTip.get();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy() && s.Obj(c.place)->activeInHierarchy(); }, 60));
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    ASSERT_NE(handImage, nullptr);
+    auto shown = [&] { return hand->gameObject()->activeInHierarchy() && handImage->color().a > 0.5f; };
+    // A turn of the hand's motion, on either axis.
+    auto turned = [](engine::Vector2 a, engine::Vector2 b, engine::Vector2 d) {
+        const float ax = b.x - a.x, bx = d.x - b.x, ay = b.y - a.y, by = d.y - b.y;
+        return (std::fabs(ax) > 1e-3f && std::fabs(bx) > 1e-3f && (ax > 0) != (bx > 0)) ||
+               (std::fabs(ay) > 1e-3f && std::fabs(by) > 1e-3f && (ay > 0) != (by > 0));
+    };
+    int passes = 0;
+    for (int pass = 0; s.view->counterHover < c.hoversToFinish; ++pass, ++passes) {
+        SCOPED_TRACE("pass " + std::to_string(pass) + ", " + std::to_string(s.view->counterHover) + " hovers");
+        ASSERT_LT(pass, 16) << "the work is still not done";
+        ASSERT_TRUE(s.h.RunUntil(shown, 1.0f)) << "no hint after the tool was let go with work left";
+        // One pass of the hint, as the child watches it.
+        std::vector<engine::Vector2> path;
+        int turns = 0;
+        for (int i = 0; i < 600 && shown(); ++i) {
+            path.push_back(s.h.WorldToScreen(hand->position()));
+            const size_t n = path.size();
+            if (n >= 3 && turned(path[n - 3], path[n - 2], path[n - 1])) ++turns;
+            s.h.Step();
+        }
+        ASSERT_GT(path.size(), 60u);
+        EXPECT_GE(turns, 3) << "this showing of the hint does not stroke to and fro";
+        // The copy: the travel and the first stroke only, then the tool is let go.
+        size_t stop = path.size();
+        for (size_t i = 2, seen = 0; i < path.size(); ++i)
+            if (turned(path[i - 2], path[i - 1], path[i]) && ++seen == 2) {
+                stop = i;
+                break;
+            }
+        EXPECT_EQ(s.driver.CheckPressOn(s.Obj(c.tool), path.front(), c.tool), "");
+        s.h.TouchDown(path.front());
+        s.h.Step();
+        for (size_t i = 3; i < stop; i += 3) {
+            s.h.TouchMove(path[i]);
+            s.h.Step();
+        }
+        s.h.TouchUp(path[stop - 1]);
+        s.h.Step();
+    }
+    EXPECT_GE(passes, 2) << "the work was done before the child stopped";
+    EXPECT_TRUE(s.PlayUntil([&] { return s.Obj(c.stepAfter)->activeInHierarchy(); }, 120));
+    EXPECT_EQ(s.driver.unexpectedRefusals(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CuttingTools, IcePopPartwayTest,
+    ::testing::Values(PartwayCase{"Machete", Step::Step2Harvest, "/Canvas/Tools/MacheteTool", "/GameView/Make/Harvest/Sugarcane",
+                                  60, "/GameView/Make/AddTo"},
+                      PartwayCase{"FruitKnife", Step::Step5Fruit, "/Canvas/Tools/KnifeTool", "/GameView/Make/Fruit", 80,
+                                  "/GameView/Make/Plates"}),
+    [](const ::testing::TestParamInfo<PartwayCase>& i) { return std::string(i.param.name); });
+
+// The nozzle's knob is slid the way its hint shows: it follows the finger along
+// its track while the mould under it fills, and goes back when let go.
+TEST(IcePopMouldsTest, TheKnobFollowsTheFingerWhileTheMouldFills) {
+    IcePopStage s(Step::Step4AddMould);
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* knob = s.Obj("/GameView/Make/AddMould/Juice/On");
+    Transform* juice = s.Obj("/GameView/Make/Moulds/1/Juice")->transform();
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    const engine::Vector3 rest = knob->transform()->position();
+    // The press comes once the hand has moved off the knob, towards the end of its slide.
+    ASSERT_TRUE(s.h.RunUntil([&] { return hand->position().x > rest.x + 1.5f; }, 5));
+    const engine::Vector2 from = s.h.ScreenPointOf(knob);
+    const engine::Vector2 to = s.h.WorldToScreen(rest + engine::Vector3(2.2f, 0, 0));
+    EXPECT_EQ(s.driver.CheckPressOn(knob, from, "knob"), "");
+    const float empty = juice->localScale().y;
+    s.h.TouchDown(from);
+    s.h.Step();
+    float last = juice->localScale().y;
+    int rising = 0;
+    for (int k = 1; k <= 30; ++k) {
+        const float f = std::min(1.0f, k / 20.0f);
+        s.h.TouchMove({from.x + (to.x - from.x) * f, from.y});
+        s.h.Step();
+        const float dx = knob->transform()->position().x - rest.x;
+        EXPECT_NEAR(dx, 2.2f * f, 0.25f) << "the knob does not follow the finger, step " << k;
+        if (juice->localScale().y > last + 1e-4f) ++rising;
+        last = juice->localScale().y;
+        if (k == 15) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/mould_knob.png");
+        }
+    }
+    EXPECT_GT(rising, 20) << "the mould does not fill as the knob slides";
+    EXPECT_GT(juice->localScale().y, empty);
+    s.h.TouchUp(to);
+    s.h.RunFor(0.5f);
+    EXPECT_NEAR(knob->transform()->position().x, rest.x, 0.05f) << "the knob stays where it was let go";
+}
+
+// Each fruit put into its mould leaves its plate: the small plate that counted it
+// under the board empties, while those still to be used keep their fruit.
+TEST(IcePopFruitTest, AFruitPutIntoItsMouldLeavesNoSlicesOnItsPlate) {
+    IcePopStage s(Step::Step5Fruit);
+    auto counted = [&](int n) { return s.Obj("/GameView/Make/Fruit/Count/" + std::to_string(n) + "/Fruit")->activeInHierarchy(); };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("mould " + std::to_string(n));
+        GameObject* inMould = s.Obj("/GameView/Make/Moulds/" + std::to_string(n) + "/Fruit");
+        ASSERT_TRUE(s.PlayUntil([&] { return inMould->activeInHierarchy(); }, 240));
+        EXPECT_FALSE(counted(n)) << "the used fruit is still drawn on its plate";
+        for (int k = n + 1; k <= 3; ++k) EXPECT_TRUE(counted(k)) << "fruit " << k << " is gone before it is used";
+    }
+}
+
+// The wrapped pop reads as a pop in its wrapper: the pop shows through the
+// folded paper, and once sealed its stick stays inside the wrapper, no stub
+// poking out below it.
+TEST(IcePopPackTest, TheWrappedPopShowsThroughItsPaperAndKeepsItsStickInside) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* flap = s.Obj("/GameView/Make/Pack/Paper2");
+    GameObject* sealed = s.Obj("/GameView/Make/Pack/Paper4");
+    ASSERT_TRUE(s.PlayUntil([&] { return flap->activeInHierarchy(); }, 60));
+    s.h.RunFor(0.5f);
+    // Beside the seam where the two flaps meet, over the pop's body.
+    const engine::Vector2 pop =
+        s.h.WorldToScreen(s.Obj("/GameView/Make/Pack/Ice")->transform()->position() + engine::Vector3(0.3f, 0.3f, 0));
+    const engine::Bounds fb = flap->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Vector2 paper = s.h.WorldToScreen({fb.min().x + 0.2f, fb.max().y - 0.2f, 0});
+    const engine::Color a = play::ScreenPixel(s.h, pop), b = play::ScreenPixel(s.h, paper);
+    EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.1f)
+        << "the wrapped pop is hidden under plain paper";
+    ASSERT_TRUE(s.PlayUntil([&] { return sealed->activeInHierarchy(); }, 90));
+    s.h.RunFor(0.5f);
+    const float stickBottom = s.Obj("/GameView/Make/Pack/Ice/Stick")->GetComponent<engine::SpriteRenderer>()->bounds().min().y;
+    EXPECT_GE(stickBottom, sealed->GetComponent<engine::SpriteRenderer>()->bounds().min().y)
+        << "the stick pokes out below the sealed wrapper";
+}
+
+// A decoration arm that has printed its picture goes back up out of sight: even
+// in a window a little taller than this one, no part of it hangs cut off at the
+// top edge once the child can choose again.
+TEST(IcePopDecorationTest, TheFigureArmAtRestIsWhollyAboveTheScreen) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* arm = s.Obj("/GameView/Dec/Figure");
+    ASSERT_TRUE(s.PlayUntil([&] { return engine::tween::IsTweening(arm->transform()); }, 60)) << "the arm never moves";
+    ASSERT_TRUE(s.h.RunUntil([&] {
+        return !engine::tween::IsTweening(arm->transform()) && !playtest::HintDriver::Blocked();
+    }, 10));
+    s.h.Step(2);
+    engine::Camera* cam = engine::Camera::main();
+    const float size = cam->orthographicSize;
+    cam->orthographicSize = size * 1.04f;  // the view of a taller window
+    s.h.Step();
+    int armPixels = 0;
+    const engine::Vector2 c = s.h.WorldToScreen(arm->transform()->position());
+    // Screen points count up from the bottom: the top rows are the last. The
+    // very top row is left out: in the wider view a one-pixel line is drawn
+    // there whether the arm is shown or not.
+    const float top = float(engine::RenderSystem::framebufferHeight()) - 2;
+    for (float dx = -70; dx <= 70; dx += 10)
+        for (float y = top; y > top - 30; y -= 3) {
+            const engine::Color px = play::ScreenPixel(s.h, {c.x + dx, y});
+            if (std::fabs(px.r - 0.69f) < 0.03f && std::fabs(px.g - 0.745f) < 0.03f && std::fabs(px.b - 0.773f) < 0.03f)
+                ++armPixels;
+        }
+    cam->orthographicSize = size;
+    EXPECT_EQ(armPixels, 0) << "the arm hangs cut off at the top edge";
+}
+
 // The knife cuts with its edge, past its blade: a child sawing it over the
 // fruit keeps the cut line and the parting piece in sight above the knife.
 TEST(IcePopFruitTest, TheKnifeCutsWithoutCoveringTheLine) {
@@ -490,6 +675,23 @@ TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
     const engine::Color place = play::ScreenPixel(s.h, middle), backdrop = play::ScreenPixel(s.h, {700, middle.y});
     EXPECT_GT(std::fabs(place.r - backdrop.r) + std::fabs(place.g - backdrop.g) + std::fabs(place.b - backdrop.b), 0.1f)
         << "the sticks are carried onto bare backdrop";
+}
+
+// Only the stick on the block shows where to cut it: the sticks waiting their
+// turn are drawn plain, without cut marks, until each is carried onto the block.
+TEST(IcePopCaneTest, OnlyTheStickOnTheBlockShowsItsCutMarks) {
+    IcePopStage s(Step::Step2Harvest);
+    auto marked = [&](int n) {
+        const std::string stick = "/GameView/Make/Harvest/Stick/Stick" + std::to_string(n) + "/S" + std::to_string(n);
+        return s.Obj(stick + "a/Mark")->activeInHierarchy() || s.Obj(stick + "b/Mark")->activeInHierarchy();
+    };
+    ASSERT_TRUE(s.PlayUntil([&] { return s.Obj("/GameView/Make/Harvest/Stick")->activeInHierarchy(); }, 90));
+    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(marked(n)) << "stick " << n << " shows cut marks before it is on the block";
+    for (int on = 1; on <= 3; ++on) {
+        SCOPED_TRACE("stick " + std::to_string(on) + " on the block");
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == on && marked(on); }, 30));
+        for (int n = on + 1; n <= 3; ++n) EXPECT_FALSE(marked(n)) << "stick " << n << " waits with cut marks";
+    }
 }
 
 // Each stick's hint runs the way the stick goes: it starts on the stick and

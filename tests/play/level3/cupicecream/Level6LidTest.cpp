@@ -1,6 +1,5 @@
-// The cup ice cream's blender lid comes without a drag hint: from the moment the
-// lid tool is in, the lid's place on the bowl is drawn faintly, and the dropped lid
-// fills that place in full.
+// The cup ice cream's blender lid: from the moment the lid tool is in, the lid's
+// place on the bowl is drawn faintly, and the dropped lid fills that place in full.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "tests/play/HintDriver.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -226,13 +227,16 @@ TEST_F(Level6Scoop, StrokesAlongThePackEmptyItAndTheHintComesBackWhenLetGoEarly)
 }
 
 // While a pack is stroked the scoop lifted off it rides on the pack's cut edge,
-// going down with it: it never floats apart above the pack nor sinks into it.
+// going down with it: it never floats apart above the pack nor sinks into it; the
+// scoop is smaller than the pack and the pack's stick goes down with the cut.
 TEST_F(Level6Scoop, TheLiftedScoopRidesOnThePacksCut) {
     auto* pack = Pack(1);
     auto* image = pack->GetComponent<engine::Image>();
     auto* scoop = engine::ComponentCast<engine::RectTransform>(pack->transform()->Find("Sliding Area/Handle"));
     ASSERT_TRUE(image && scoop);
-    engine::Vector3 p[4], s[4];
+    auto* stick = engine::ComponentCast<engine::RectTransform>(pack->transform()->Find("Sliding Area/Line"));
+    ASSERT_NE(stick, nullptr);
+    engine::Vector3 p[4], s[4], l[4];
     engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(p);
     const engine::Vector2 centre = h.ScreenPointOf(pack);
     const engine::Vector2 from = h.ScreenPointOf(tool);
@@ -251,11 +255,114 @@ TEST_F(Level6Scoop, TheLiftedScoopRidesOnThePacksCut) {
         scoop->GetWorldCorners(s);
         ASSERT_LE(s[0].y, cut + 0.01f) << "the scoop floats above the pack after " << view()->shovelNum * 100 << " strokes";
         ASSERT_GE(s[1].y, cut - 0.01f) << "the scoop sinks into the pack after " << view()->shovelNum * 100 << " strokes";
+        // The pack is drawn as a pack with a scoop on it: the scoop narrower than the
+        // pack (not a round end grown on it), and its stick no higher than a poke
+        // above the cut (no stick standing over the emptied part).
+        ASSERT_LT(s[3].x - s[0].x, 0.75f * (p[3].x - p[0].x)) << "the scoop is as wide as the pack";
+        stick->GetWorldCorners(l);
+        ASSERT_LT(l[1].y, cut + 0.25f * (p[3].x - p[0].x))
+            << "the stick stands over the emptied pack after " << view()->shovelNum * 100 << " strokes";
         ++checked;
     }
     h.TouchUp(centre);
     EXPECT_EQ(view()->shovelCount, 2);
     EXPECT_GT(checked, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// What a child does at each pack, every press through the drawn check: the spoon
+// carried from where it lies onto the hint's arrowhead and let go; picked up there
+// and stroked down the pack; held still with the pack not yet empty. The hint
+// carries the spoon's picture from its first showing and strokes down first; the
+// spoon is what the finger holds, it peels the pack where it is put, the pack stays
+// where it is drawn, and the hint comes back after the release and the stop. The
+// carried spoon is drawn just under the hand, over the hint's path.
+TEST_F(Level6Scoop, EachPackIsPeeledWhereTheHintPutsTheSpoon) {
+    playtest::HintDriver driver(h);
+    auto* spoon = view()->shovelHint ? view()->shovelHint->gameObject() : nullptr;
+    ASSERT_NE(spoon, nullptr) << "the hint hand carries no spoon";
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("pack " + std::to_string(n));
+        auto* pack = Pack(n);
+        auto* image = pack->GetComponent<engine::Image>();
+        const engine::Vector3 packAt = pack->transform()->position();
+        ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 5)) << "no hint for the pack";
+        // One pass of the hint: the spoon rides under the hand while it shows, and
+        // on the pack the hand first strokes down.
+        bool onPack = false;
+        float firstDy = 0;
+        engine::Vector3 last = Hand()->position();
+        for (int f = 0; f < 150 && HandShown(); ++f) {
+            h.Step();
+            const engine::Vector3 now = Hand()->position();
+            ASSERT_TRUE(CupPlayer::Shown(spoon)) << "the hand moves without the spoon, frame " << f;
+            const engine::Vector3 off = spoon->transform()->position() - now;
+            ASSERT_LT(std::hypot(off.x, off.y), 0.3f) << "the spoon does not ride under the hand";
+            ASSERT_EQ(spoon->transform()->parent(), Hand()->parent());
+            ASSERT_EQ(spoon->transform()->GetSiblingIndex() + 1, Hand()->GetSiblingIndex())
+                << "the spoon is not drawn just under the hand";
+            if (std::fabs(last.x - packAt.x) < 2e-3f && std::fabs(last.y - packAt.y) < 2e-3f) onPack = true;
+            if (onPack && firstDy == 0 && std::fabs(now.y - last.y) > 1e-2f) firstDy = now.y - last.y;
+            last = now;
+        }
+        EXPECT_LT(firstDy, 0) << "the hint does not stroke down the pack";
+        // Carried from its place onto the arrowhead (the pack's middle), held by its
+        // drawn top, and let go.
+        engine::Vector3 c[4];
+        engine::ComponentCast<engine::RectTransform>(tool->transform())->GetWorldCorners(c);
+        const engine::Vector2 grab = h.WorldToScreen((c[1] + c[2]) * 0.5f * 0.8f + (c[0] + c[3]) * 0.5f * 0.2f);
+        const engine::Vector2 arrow = h.WorldToScreen(packAt);
+        ASSERT_EQ(driver.CheckPressOn(tool, grab, "spoon"), "");
+        const float before = image->fillAmount();
+        h.TouchDown(grab);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(grab, arrow, i / 30.0f));
+            h.Step();
+        }
+        auto* held = tool->GetComponent<engine::Image>();
+        EXPECT_EQ(held->sprite(), spoon->GetComponent<engine::Image>()->sprite()) << "the finger holds the card, not the spoon";
+        h.TouchUp(arrow);
+        h.Step();
+        EXPECT_LT(image->fillAmount(), before - 0.05f) << "the spoon put on the arrowhead peels nothing";
+        const engine::Vector3 toolAt = tool->transform()->position();
+        EXPECT_LT(std::hypot(toolAt.x - packAt.x, toolAt.y - packAt.y), 0.3f) << "the spoon does not lie where it was put";
+        ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 1)) << "let go with work left, and no hint";
+        // Picked up where it lies and stroked down the pack, top to bottom, twice.
+        engine::ComponentCast<engine::RectTransform>(pack->transform())->GetWorldCorners(c);
+        const engine::Vector2 top = h.WorldToScreen(c[1]), bottom = h.WorldToScreen(c[0]);
+        const engine::Vector2 from = h.ScreenPointOf(tool);
+        ASSERT_EQ(driver.CheckPressOn(tool, from, "spoon again"), "");
+        h.TouchDown(from);
+        h.Step();
+        engine::Vector2 at = from;
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            const float fill = image->fillAmount();
+            for (int i = 0; i <= 30; ++i) {
+                at = engine::Vector2(arrow.x, top.y + (bottom.y - top.y) * (0.1f + 0.8f * i / 30.0f));
+                h.TouchMove(at);
+                h.Step();
+            }
+            EXPECT_LT(image->fillAmount(), fill - 0.05f) << "stroke " << stroke + 1 << " did not visibly peel the pack";
+        }
+        EXPECT_LT((pack->transform()->position() - packAt).magnitude(), 1e-3f) << "the pack slid away";
+        ASSERT_EQ(view()->shovelCount, n);
+        // Held still with the pack not yet empty: the hint comes back.
+        EXPECT_TRUE(h.RunUntil([] { return HandShown(); }, 3)) << "the spoon stopped with work left, and no hint";
+        // Stroked on until the pack is empty, and let go.
+        for (int f = 0; f < 600 && view()->shovelCount == n; ++f) {
+            at = engine::Vector2(arrow.x, (top.y + bottom.y) * 0.5f + (top.y - bottom.y) * 0.4f * std::sin(f * 0.2f));
+            h.TouchMove(at);
+            h.Step();
+        }
+        h.TouchUp(at);
+        h.Step();
+        ASSERT_EQ(view()->shovelCount, n + 1);
+    }
+    EXPECT_EQ(driver.unexpectedRefusals(), 0);
 }
 
 }  // namespace

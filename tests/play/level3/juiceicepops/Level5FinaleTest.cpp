@@ -2,6 +2,8 @@
 // wrapping, the sealing, the decoration bars and the shared finale's entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,7 +13,14 @@
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/EventSystem.h"
 #include "game/services/DisplaySpriteFrames.h"
+#include "tests/play/FinaleCases.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/RecipeTells.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/level3/juiceicepops/Level5Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -19,6 +28,14 @@ namespace {
 
 using play::Level5Stage;
 using Step = Level5Stage::Step;
+
+// The scene loaded and started at the decoration, where the finale's tests begin.
+engine::GameObject* StartAtDecoration(engine::testing::Harness& h) {
+    h.LoadScene("Level5");
+    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    if (gv) play::StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)(gv);
+    return gv;
+}
 
 int Background(const Level5Stage& s) {
     return s.Any("BackGround")->GetComponent<game::DisplaySpriteFrames>()->m_currentDisplayIndex;  // the frame shown
@@ -169,6 +186,137 @@ TEST(Level5Finale, EachBoxBowAndFruitIconShowsWhatItPutsOn) {
             ASSERT_NE(made, "") << name;
             EXPECT_EQ(PictureField("Make3/icon_" + name, c.field), made) << name << ": chosen, another is put on";
         }
+}
+
+// At the packing each pop is taken by a press anywhere on its drawn picture: on
+// its stickers' middle, where a child presses, as well as beside them.
+TEST(Level5Finale, APressOnThePopsStickersPicksItUpForTheBox) {
+    engine::testing::Harness h{play::GameOptions()};
+    engine::GameObject* gv = StartAtDecoration(h);
+    ASSERT_NE(gv, nullptr);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level5");
+    engine::Transform* copy = nullptr;
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        copy = gv->transform()->Find("1");
+        auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+        return area && area->enabled() && copy->gameObject()->activeInHierarchy();
+    }, 600)) << play::Errors(h);
+    h.Step(30);
+    engine::Transform* stickers = copy->Find("StickerPos");
+    ASSERT_TRUE(stickers && stickers->childCount() > 0) << "the pop carries no sticker";
+    engine::Vector3 mid;
+    for (int i = 0; i < stickers->childCount(); ++i) mid = mid + stickers->GetChild(i)->position();
+    mid = mid * (1.0f / static_cast<float>(stickers->childCount()));
+    // The stickers' middle, and the stick below the pop: both are drawn pop.
+    engine::Transform* rod = copy->Find("Rod");
+    ASSERT_NE(rod, nullptr);
+    for (const engine::Vector3 press : {mid, rod->position() - engine::Vector3(0, 0.5f, 0)}) {
+        SCOPED_TRACE(press.y - copy->position().y);
+        ASSERT_TRUE(h.RunUntil([&] {
+            auto* area = copy->gameObject()->GetComponent<engine::BoxCollider2D>();
+            return area && area->enabled();
+        }, 10));
+        h.Step(30);
+        const engine::Vector2 at = h.WorldToScreen(press);
+        const engine::Vector3 before = copy->position();
+        h.TouchDown(at);
+        h.Step();
+        for (int i = 1; i <= 20; ++i) {
+            h.TouchMove(at + engine::Vector2(0, 8.0f * i));
+            h.Step();
+        }
+        EXPECT_GT(copy->position().y - before.y, 0.5f) << "a press on the drawn pop does not pick it up";
+        h.TouchUp(at + engine::Vector2(0, 160));
+        // The next pop comes to be packed.
+        for (int k = 0; k < 120 && copy->gameObject()->activeSelf(); ++k) h.Step();
+        copy = gv->transform()->Find("2");
+        ASSERT_NE(copy, nullptr);
+        stickers = copy->Find("StickerPos");
+        rod = copy->Find("Rod");
+    }
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+}  // namespace
+
+
+namespace {
+
+// Once a pop is sealed the hint carries a faint picture of it well along the belt,
+// the way it goes; a child's press on the pop, dragged down, sends it there.
+TEST(Level5Finale, TheSealedPopsHintCarriesItAlongTheBeltAndAPressSendsIt) {
+    Level5Stage s(Step::Step11Dec);
+    ASSERT_TRUE(s.TapWhenReady("Dec/SealAni/On", 8));
+    engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+    ASSERT_TRUE(s.h.RunUntil([&] { return hand->activeInHierarchy(); }, 4));
+    engine::Transform* pop = s.Any("Dec/IceCream")->transform();
+    const engine::Vector3 rest = pop->position();
+    float farthest = 0;
+    engine::Vector3 was = hand->transform()->position();
+    for (int i = 0; i < 120; ++i) {
+        s.h.Step();
+        const engine::Vector3 p = hand->transform()->position();
+        const bool restarted = (p - was).magnitude() > 1;  // the hand back at the pop: its picture follows next frame
+        was = p;
+        if (!hand->activeInHierarchy() || restarted) continue;
+        farthest = std::max(farthest, p.x - rest.x);
+        engine::GameObject* carried = s.Shown("Dec/CarriedPop");
+        ASSERT_NE(carried, nullptr) << "the hand carries no picture of the pop";
+        EXPECT_LT(std::hypot(carried->transform()->position().x - p.x, carried->transform()->position().y - p.y), 0.3f);
+    }
+    EXPECT_GT(farthest, 2.5f) << "the hint hops beside the pop instead of carrying it along the belt";
+    ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Dec/IceCream", 4));
+    const engine::Vector2 at = s.h.ScreenPointOf(pop->gameObject());
+    s.h.TouchDown(at);
+    s.h.Step();
+    for (int i = 1; i <= 15; ++i) {
+        s.h.TouchMove(at - engine::Vector2(0, 10.0f * i));
+        s.h.Step();
+    }
+    s.h.TouchUp(at - engine::Vector2(0, 150));
+    for (int i = 0; i < 40 && pop->position().x - rest.x < 5; ++i) s.h.Step();
+    EXPECT_GT(pop->position().x - rest.x, 5) << "the pop pressed and dragged down stays";
+    EXPECT_EQ(s.Any("Dec/CarriedPop"), nullptr);
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The boxes the truck takes away are the box and the bow the child chose.
+TEST(Level5Finale, TheTrucksBoxesAreTheChosenBoxAndBow) {
+    engine::testing::Harness h{play::GameOptions()};
+    engine::GameObject* gv = StartAtDecoration(h);
+    ASSERT_NE(gv, nullptr);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level5");
+    engine::Transform* car = gv->transform()->Find("TransportCar");
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(driver.PlayUntil([&] { return car->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+    h.Step(150);  // the boxes have come in
+    // On screen: the box's colour at its lower corner, the bow's at its top point
+    // (brown box and yellow bow, as their icons show them).
+    auto near = [](engine::Color c, engine::Color want) {
+        return std::fabs(c.r - want.r) < 0.12f && std::fabs(c.g - want.g) < 0.12f && std::fabs(c.b - want.b) < 0.12f;
+    };
+    const engine::Color box(0x8D / 255.0f, 0x6E / 255.0f, 0x63 / 255.0f), bow(1, 0xEE / 255.0f, 0x58 / 255.0f);
+    int seen = 0;
+    for (int k = 1; k <= 3; ++k) {
+        engine::Transform* b = car->Find("Box" + std::to_string(k));
+        ASSERT_NE(b, nullptr) << k;
+        if (!b->gameObject()->activeInHierarchy()) continue;  // already in the truck
+        ++seen;
+        const engine::Color corner = play::ScreenPixel(h, h.WorldToScreen(b->position() + engine::Vector3(-0.62f, -0.42f, 0)));
+        const engine::Color top = play::ScreenPixel(h, h.WorldToScreen(b->position() + engine::Vector3(0, 0.33f, 0)));
+        EXPECT_TRUE(near(corner, box)) << "truck box " << k << " is drawn " << corner.r << "," << corner.g << "," << corner.b;
+        EXPECT_TRUE(near(top, bow)) << "truck box " << k << "'s bow is drawn " << top.r << "," << top.g << "," << top.b;
+    }
+    EXPECT_GT(seen, 0) << "no box waits for the truck";
+    play::Screenshot(h, "screens/level5_19_truck.png");
 }
 
 }  // namespace

@@ -458,3 +458,88 @@ TEST(Level5Watermelon, TheHintStrokesTheKnifeAndAStrokeThatMissesShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// One ordinary stroke along the line cuts it, whatever its pace, wherever on the
+// line it starts and whichever way it goes; the rest of that stroke cuts no more.
+TEST(Level5Watermelon, OneOrdinaryStrokeCutsALine) {
+    struct Stroke {
+        const char* what;
+        engine::Vector2 from, to;  // from the melon's middle, in units
+        float seconds;
+    };
+    for (const Stroke st : {Stroke{"fast, top to bottom", {0, 0.9f}, {0, -0.9f}, 0.15f},
+                            Stroke{"starting halfway down", {0, 0}, {0, -1.0f}, 0.4f},
+                            Stroke{"bottom to top", {0, -0.9f}, {0, 0.9f}, 0.3f},
+                            Stroke{"at a slight slant", {-0.2f, 0.9f}, {0.2f, -0.9f}, 0.3f}}) {
+        SCOPED_TRACE(st.what);
+        Level5Stage s(Step::Step2CutWater);
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+        engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+        ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+        const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+        auto screen = [&](engine::Vector2 p) { return s.h.WorldToScreen(board + engine::Vector3(p.x, p.y, 0)); };
+        const engine::Vector2 home = s.h.ScreenPointOf(knife);
+        s.h.TouchDown(home);
+        s.h.Step();
+        for (int i = 1; i <= 20; ++i) {  // carried onto the melon where the stroke starts
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(home, screen(st.from), i / 20.0f));
+            s.h.Step();
+        }
+        s.h.RunFor(0.3f);
+        ASSERT_EQ(s.view->counterInt, 4);
+        const int frames = static_cast<int>(st.seconds * 60);
+        for (int i = 1; i <= frames; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(screen(st.from), screen(st.to), static_cast<float>(i) / frames));
+            s.h.Step();
+        }
+        EXPECT_EQ(s.view->counterInt, 5) << "one stroke along the line does not cut exactly that line";
+        EXPECT_NEAR(Alpha(s, "Make/CutWater/Line/4"), 1, 1e-4);
+        // The next line's guide shows where to cut; the cut line's guide is gone.
+        EXPECT_EQ(s.Shown("Make/CutWater/Line/4/Guide"), nullptr);
+        EXPECT_NE(s.Shown("Make/CutWater/Line/5/Guide"), nullptr);
+        s.h.TouchUp(screen(st.to));
+        s.h.Step();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A stroke too short to cut the line shows that it did not count: let go, the
+// line's guide wobbles and the hint comes back to it.
+TEST(Level5Watermelon, AStrokeTooShortToCutWobblesTheGuideAndTheHintComesBack) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    engine::GameObject* knife = s.Any("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.h.RunUntil([&] { return !engine::tween::IsTweening(knife->transform()); }, 3));
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    auto screen = [&](float y) { return s.h.WorldToScreen(board + engine::Vector3(0, y, 0)); };
+    const engine::Vector2 home = s.h.ScreenPointOf(knife);
+    s.h.TouchDown(home);
+    s.h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        s.h.TouchMove(engine::Vector2::LerpUnclamped(home, screen(0.5f), i / 20.0f));
+        s.h.Step();
+    }
+    s.h.RunFor(0.3f);
+    for (int i = 1; i <= 10; ++i) {  // a quarter of the line
+        s.h.TouchMove(engine::Vector2::LerpUnclamped(screen(0.5f), screen(0.0f), i / 10.0f));
+        s.h.Step();
+    }
+    ASSERT_EQ(s.view->counterInt, 4);
+    engine::Transform* guide = s.Any("Make/CutWater/Line/4/Guide")->transform();
+    const engine::Vector3 rest = guide->position();
+    s.h.TouchUp(screen(0.0f));
+    float moved = 0;
+    for (int i = 0; i < 20; ++i) {
+        s.h.Step();
+        moved = std::max(moved, (guide->position() - rest).magnitude());
+    }
+    EXPECT_GT(moved, 0.03f) << "a stroke that did not cut the line shows nothing";
+    EXPECT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 1.5f)) << "no hint after letting go";
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The cup ice cream's drag steps that a child met with no clear cue: the mat onto
+// the crushed ice and the spoon that stirs the ice cream, where from its first
+// showing the hint hand carries a picture of the tool from where the tool lies to
+// where it goes; the spoon let go before the stirring is done brings the stirring
+// hint back; and the lid, which has no hint hand, goes on when dropped on its
+// plainly drawn place. Presses go through the hint driver's drawn check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using level6::CupPlayer;
+using View = game::Level3::GameViewController1;
+
+engine::RectTransform* Hand() {
+    auto* canvas = engine::GameObject::Find("Canvas");
+    auto* ui = canvas ? canvas->GetComponent<game::BaseGameUIController>() : nullptr;
+    return ui ? ui->handTip.get() : nullptr;
+}
+// A distance on the screen's plane.
+float Flat(engine::Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+bool HandShown() { return Hand() && Hand()->gameObject()->activeInHierarchy(); }
+
+// A picture drawn under the canvas with the tool's own picture, other than the tool.
+engine::GameObject* CarriedPicture(engine::GameObject* tool) {
+    auto* own = tool->GetComponent<engine::Image>();
+    for (engine::Image* image : engine::GameObject::FindObjectsOfType<engine::Image>()) {
+        engine::GameObject* go = image->gameObject();
+        if (go == tool || !go->activeInHierarchy() || !image->enabled() || image->sprite() != own->sprite()) continue;
+        if (image->color().a > 0.5f) return go;
+    }
+    return nullptr;
+}
+
+// Brings the scene to the step where `tool` comes in.
+void PlayTo(engine::testing::Harness& h, CupPlayer& child, const std::string& step) {
+    auto* view = engine::GameObject::Find("GameView")->GetComponent<View>();
+    if (step == "lid") {
+        view->currentStep = View::MakeStep::Step3Select;
+        engine::GameObject* icon = nullptr;
+        ASSERT_TRUE(h.RunUntil([&] {
+            icon = CupPlayer::Obj("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/cup/cup_2");
+            return CupPlayer::Shown(icon) && !engine::tween::IsTweening(icon->transform()->parent());
+        }, 10));
+        h.RunFor(0.5f);
+        h.Tap(icon);
+        ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipColor/On")));
+        ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipMilk/On"), 20));
+    } else if (step == "mat") {
+        view->currentStep = View::MakeStep::Step6PutMat;
+    } else {
+        view->currentStep = View::MakeStep::Step7Stir;
+        ASSERT_TRUE(child.PlayFreezing() && child.PlayFruit("strawberry")) << play::Errors(h);
+    }
+}
+
+struct ToolStep {
+    const char* step;
+    const char* tool;
+    const char* place;  // where the tool goes, under GameView/Make
+};
+const ToolStep kSteps[] = {
+    {"mat", "MatTool", "PutMat/IceCube"},
+    {"stir", "ShovelTool", "Stir/IceCream2"},
+};
+
+class Level6ToolHint : public ::testing::TestWithParam<ToolStep> {
+protected:
+    void SetUp() override {
+        h.LoadScene("Level6");
+        PlayTo(h, child, GetParam().step);
+        tool = CupPlayer::Tool(GetParam().tool);
+        ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()); },
+                               20))
+            << "the tool never came";
+    }
+    engine::testing::Harness h{play::GameOptions()};
+    CupPlayer child{h};
+    engine::GameObject* tool = nullptr;
+};
+
+// Within a second of the tool's landing the hand shows; over one pass the tool's
+// picture rides with it, first at the tool, last at the tool's place.
+TEST_P(Level6ToolHint, TheHandCarriesTheToolsPictureFromTheToolToItsPlace) {
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 1)) << "no hint hand for the " << GetParam().step;
+    const engine::Vector3 from = tool->transform()->position();
+    const engine::Vector3 to = CupPlayer::Make(GetParam().place)->transform()->position();
+    const float d = Flat(to - from);
+    float nearest = 1e9f, first = -1;
+    bool shot = false;
+    for (int i = 0; i < 240 && HandShown(); ++i) {
+        h.Step();
+        engine::GameObject* pic = CarriedPicture(tool);
+        if (!pic) continue;
+        const engine::Vector3 p = pic->transform()->position();
+        if (first < 0) first = Flat(p - from);
+        nearest = std::min(nearest, Flat(p - to));
+        if (!shot && Flat(p - from) > 0.5f * d) {  // half way: a picture to be looked at
+            shot = true;
+            const std::string dir =
+                (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "Level6").string();
+            std::filesystem::create_directories(dir);
+            play::Screenshot(h, dir + "/hint_" + GetParam().step + ".png");
+        }
+    }
+    ASSERT_GE(first, 0) << "the hand carries no picture of the " << GetParam().tool;
+    EXPECT_LT(first, 0.25f * d) << "the carried picture does not start at the tool";
+    EXPECT_LT(nearest, 0.25f * d) << "the carried picture never reaches the tool's place";
+}
+
+INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolHint, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.step); });
+
+// The lid carried over the bowl from above and let go on its drawn place goes on.
+TEST(Level6ToolDrop, TheLidLetGoOnItsDrawnPlaceGoesOn) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level6");
+    CupPlayer child{h};
+    PlayTo(h, child, "lid");
+    auto* lid = CupPlayer::Tool("LidTool");
+    ASSERT_TRUE(h.RunUntil([lid] { return CupPlayer::Shown(lid) && !engine::tween::IsTweening(lid->transform()); }, 20));
+    h.RunFor(0.3f);
+    playtest::HintDriver driver(h);
+    auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
+    const engine::Vector2 at = h.ScreenPointOf(lid);
+    const engine::Vector2 onPlace = h.WorldToScreen(place->transform()->position() + engine::Vector3(0, 0.1f, 0));
+    const engine::Vector2 above = onPlace + engine::Vector2(-250, 250);
+    EXPECT_EQ(driver.CheckPressOn(lid, at, "lid"), "");
+    h.TouchDown(at);
+    h.Step();
+    for (int i = 1; i <= 30; ++i) {  // up beside the blender, then down onto the place
+        h.TouchMove(engine::Vector2::Lerp(at, above, i / 30.0f));
+        h.Step();
+    }
+    for (int i = 1; i <= 30; ++i) {
+        h.TouchMove(engine::Vector2::Lerp(above, onPlace, i / 30.0f));
+        h.Step();
+    }
+    h.Step(20);  // the lid settles under the finger
+    EXPECT_EQ(driver.CheckEnd(onPlace, "lid"), "");
+    h.TouchUp(onPlace);
+    h.RunFor(0.5f);
+    EXPECT_FALSE(CupPlayer::Shown(lid)) << "the lid let go on its place went back to the tool bar";
+}
+
+// The spoon let go after a few strokes: the hint comes back, carrying the spoon
+// onto the ice cream and stirring there.
+TEST(Level6ToolDrop, TheSpoonLetGoBeforeTheStirringIsDoneBringsTheStirringHintBack) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level6");
+    CupPlayer child{h};
+    PlayTo(h, child, "stir");
+    auto* spoon = CupPlayer::Tool("ShovelTool");
+    ASSERT_TRUE(h.RunUntil([spoon] { return CupPlayer::Shown(spoon) && !engine::tween::IsTweening(spoon->transform()) &&
+                                            HandShown(); }, 15));
+    playtest::HintDriver driver(h);
+    const engine::Vector2 at = h.ScreenPointOf(spoon);
+    const engine::Vector2 cup = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    EXPECT_EQ(driver.CheckPressOn(spoon, at, "spoon"), "");
+    h.TouchDown(at);
+    h.Step();
+    for (int i = 1; i <= 30; ++i) {
+        h.TouchMove(engine::Vector2::Lerp(at, cup, i / 30.0f));
+        h.Step();
+    }
+    for (int f = 0; f < 60; ++f) {  // a second of stirring
+        h.TouchMove(cup + engine::Vector2(60 * std::sin(f * 0.35f), 20 * std::cos(f * 0.35f)));
+        h.Step();
+    }
+    auto* view = engine::GameObject::Find("GameView")->GetComponent<View>();
+    ASSERT_GT(view->shovelNum, 0) << "the strokes were not counted";
+    ASSERT_LT(view->shovelNum, 500);
+    EXPECT_FALSE(HandShown()) << "the hint stays up while the child stirs";
+    h.TouchUp(cup);
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 2)) << "let go half stirred, no hint comes back";
+    // The returned hint carries the spoon onto the ice cream and turns there.
+    const engine::Vector3 end = CupPlayer::Make("Stir/IceCream2")->transform()->position();
+    int turns = 0, carried = 0;
+    float lastDx = 0;
+    engine::Vector3 last = Hand()->position();
+    for (int i = 0; i < 240 && HandShown(); ++i) {
+        h.Step();
+        carried += CarriedPicture(spoon) != nullptr;
+        const engine::Vector3 now = Hand()->position();
+        const float dx = now.x - last.x;
+        if ((now - end).magnitude() < 0.8f && std::fabs(dx) > 1e-4f) {
+            if (lastDx * dx < 0) ++turns;
+            lastDx = dx;
+        }
+        last = now;
+    }
+    EXPECT_GE(turns, 4) << "the returned hint does not stir";
+    EXPECT_GT(carried, 30) << "the returned hint carries no spoon";
+}
+
+}  // namespace
+
+namespace {
+
+// Every stroke of the spoon over the cup counts, wherever the spoon is held (a
+// point on its drawn picture, as shares of its width and height from its centre,
+// up positive) and whether it goes round or to and fro: the cup stands at the
+// middle of the ice cream's plate, within 0.35 of the plate's half width and 0.6
+// of its half height.
+TEST(Level6StirStrokes, EveryStrokeOverTheCupCountsWhereverTheSpoonIsHeld) {
+    struct Case {
+        const char* grip;
+        engine::Vector2 share;
+        bool round;
+    };
+    for (const Case c : {Case{"by the handle's end", {0.3f, -0.2f}, true}, Case{"by the handle's end", {0.3f, -0.2f}, false},
+                         Case{"by its bowl", {-0.2f, 0.1f}, true}, Case{"by its middle", {0, 0}, true}}) {
+        SCOPED_TRACE(std::string(c.grip) + (c.round ? ", round" : ", to and fro"));
+        engine::testing::Harness h{play::GameOptions()};
+        h.LoadScene("Level6");
+        CupPlayer child{h};
+        PlayTo(h, child, "stir");
+        auto* spoon = CupPlayer::Tool("ShovelTool");
+        ASSERT_TRUE(h.RunUntil([spoon] { return CupPlayer::Shown(spoon) && !engine::tween::IsTweening(spoon->transform()); },
+                               15));
+        h.RunFor(0.5f);
+        const engine::Bounds plate = CupPlayer::Make("Stir/IceCream1")->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector2 centre = h.WorldToScreen(plate.center), corner = h.WorldToScreen(plate.max());
+        const float rx = 0.35f * std::fabs(corner.x - centre.x), ry = 0.6f * std::fabs(corner.y - centre.y);
+        auto* rt = engine::ComponentCast<engine::RectTransform>(spoon->transform());
+        const engine::Vector2 at =
+            h.ScreenPointOf(spoon) + engine::Vector2(c.share.x * rt->rect().width, c.share.y * rt->rect().height);
+        playtest::HintDriver driver(h);
+        EXPECT_EQ(driver.CheckPressOn(spoon, at, "spoon"), "");
+        h.TouchDown(at);
+        h.Step();
+        for (int i = 1; i <= 30; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(at, centre, i / 30.0f));
+            h.Step();
+        }
+        auto* view = engine::GameObject::Find("GameView")->GetComponent<View>();
+        const float before = view->shovelNum;
+        const int frames = 180;
+        for (int f = 0; f < frames; ++f) {
+            const float a = f * 0.2f;
+            h.TouchMove(centre + engine::Vector2(rx * std::cos(a), c.round ? ry * std::sin(a) : 0));
+            h.Step();
+        }
+        h.TouchUp(centre);
+        EXPECT_EQ(view->shovelNum - before, frames) << "strokes over the cup were lost";
+    }
+}
+
+}  // namespace
