@@ -29,6 +29,14 @@ namespace {
 using play::Level5Stage;
 using Step = Level5Stage::Step;
 
+// The scene loaded and started at the decoration, where the finale's tests begin.
+engine::GameObject* StartAtDecoration(engine::testing::Harness& h) {
+    h.LoadScene("Level5");
+    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    if (gv) play::StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)(gv);
+    return gv;
+}
+
 int Background(const Level5Stage& s) {
     return s.Any("BackGround")->GetComponent<game::DisplaySpriteFrames>()->m_currentDisplayIndex;  // the frame shown
 }
@@ -184,10 +192,8 @@ TEST(Level5Finale, EachBoxBowAndFruitIconShowsWhatItPutsOn) {
 // its stickers' middle, where a child presses, as well as beside them.
 TEST(Level5Finale, APressOnThePopsStickersPicksItUpForTheBox) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level5");
-    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    engine::GameObject* gv = StartAtDecoration(h);
     ASSERT_NE(gv, nullptr);
-    play::StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)(gv);
     playtest::HintDriver driver(h);
     level6::CupPlayer cup(h);
     playtest::TellFromDecoration(driver, cup, "Level5");
@@ -283,10 +289,8 @@ namespace {
 // The boxes the truck takes away are the box and the bow the child chose.
 TEST(Level5Finale, TheTrucksBoxesAreTheChosenBoxAndBow) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level5");
-    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    engine::GameObject* gv = StartAtDecoration(h);
     ASSERT_NE(gv, nullptr);
-    play::StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)(gv);
     playtest::HintDriver driver(h);
     level6::CupPlayer cup(h);
     playtest::TellFromDecoration(driver, cup, "Level5");
