@@ -1,5 +1,7 @@
 #include "game/gameview/SlideRoundPopUp.h"
 
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Resources.h"
@@ -104,6 +106,18 @@ void SlideRoundPopUp::PulseHoldRing(bool on) {
     if (on) engine::tween::Scale(holdRing_.get(), 1.15f, 0.5f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
+void SlideRoundPopUp::PulseGauge(bool on) {
+    if (!fillImage) return;
+    std::vector<engine::Transform*> parts{fillImage->transform()};
+    if (container)
+        if (engine::Transform* frame = container->Find("GaugeFrame")) parts.push_back(frame);
+    for (engine::Transform* t : parts) {
+        engine::tween::Kill(t);
+        t->localScale({1, 1, 1});
+        if (on) engine::tween::Scale(t, 1.12f, 0.3f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    }
+}
+
 engine::ParticleSystem* SlideRoundPopUp::HoldParticle() const {
     return container ? container->gameObject()->GetComponentInChildren<engine::ParticleSystem>(false) : nullptr;
 }
@@ -114,6 +128,7 @@ void SlideRoundPopUp::RoundDown() {
     engine::tween::ShakeScale(round->transform(), 100, 0.1f, 1, 10, false);
     roundDown = true;
     PulseHoldRing(false);
+    PulseGauge(false);
     ShowHoldHand(false);
 }
 
@@ -128,6 +143,7 @@ void SlideRoundPopUp::RoundUp() {
     // Let go before the gauge is full: the ring asks again.
     if (fillImage && fillImage->fillAmount() < maxFill && !closing_) {
         PulseHoldRing(true);
+        PulseGauge(fillImage->fillAmount() > 0);
         ShowHoldHand(true);
     }
 }
@@ -148,6 +164,7 @@ void SlideRoundPopUp::Update() {
     round->onTouchDown.RemoveAllListeners();
     roundDown = false;
     PulseHoldRing(false);
+    PulseGauge(false);
     ShowHoldHand(false);
     if (holdRing_) holdRing_->gameObject()->SetActive(false);
     if (auto* page = GamePageManager::gamePageInstance())

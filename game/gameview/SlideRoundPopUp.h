@@ -43,6 +43,9 @@ private:
     // me": it pulses while the valve waits to be held, stands still while it is
     // held, and goes once the gauge is full.
     void PulseHoldRing(bool on);
+    // The gauge (its frame and fill) throbs while a hold let go short of full
+    // waits for the next: the bar stopped short shows that the hold must go on.
+    void PulseGauge(bool on);
     engine::Ref<engine::Transform> holdRing_;
     // The hint hand on the valve shows the hold: it presses the wheel and stays
     // pressed a while, over and over, while the valve waits to be held (at first and

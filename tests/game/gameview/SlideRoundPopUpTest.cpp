@@ -156,6 +156,42 @@ TEST(SlideRoundPopUpTest, ShippedTemplatesRingTheValveAndCloseOnTheirButton) {
     }
 }
 
+// A child's hold of three seconds leaves the gauge short of full (it takes
+// about 200 frames): let go there, the gauge throbs, and keeps throbbing until
+// the wheel is held again, so the bar stopped short says the hold must go on.
+// Full, it is still.
+TEST(SlideRoundPopUpTest, LetGoShortTheGaugeThrobsUntilHeldAgain) {
+    for (const char* name : {"WaterRoundPopUp", "FruitRoundPopUp", "IceRoundPopUp"}) {
+        SCOPED_TRACE(name);
+        RecipeStage s;
+        engine::Ref<SlideRoundPopUp> pop = game::BasePopUp::Show<SlideRoundPopUp>(name, nullptr);
+        ASSERT_TRUE(pop);
+        s.h.RunFor(1.5f);
+        engine::Transform* gauge = pop->fillImage->transform();
+        auto throbbing = [&] {
+            const float a = gauge->localScale().x;
+            s.h.Step(10);
+            return std::fabs(gauge->localScale().x - a) > 1e-3f;
+        };
+        const engine::Vector2 wheel = s.h.ScreenPointOf(pop->round->gameObject());
+        EXPECT_FALSE(throbbing()) << "the empty gauge throbs before any hold";
+        s.h.TouchDown(wheel);
+        s.h.RunFor(3.0f);
+        s.h.TouchUp(wheel);
+        s.h.Step();
+        ASSERT_LT(pop->fillImage->fillAmount(), pop->maxFill);
+        EXPECT_TRUE(throbbing()) << "let go at " << pop->fillImage->fillAmount() << ", the gauge gives no sign";
+        s.h.RunFor(2.0f);
+        EXPECT_TRUE(throbbing()) << "the sign stops before the wheel is held again";
+        s.h.TouchDown(wheel);
+        s.h.Step();
+        EXPECT_FALSE(throbbing()) << "the gauge throbs while the wheel is held";
+        ASSERT_TRUE(s.h.RunUntil([&] { return pop && !pop->roundDown; }, 5));
+        s.h.TouchUp(wheel);
+        EXPECT_FALSE(pop && throbbing()) << "the full gauge throbs";
+    }
+}
+
 // The shipped popups show the hold with the hint hand: it presses the wheel, its
 // fingertip on the wheel's middle, and stays pressed a while as it waits; it is
 // away while the valve is held, back when let go early, gone once the gauge is full.

@@ -107,7 +107,10 @@ void GameViewController1::StartTool() {
 void GameViewController1::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) engine::Time::timeScale(2);
     if (engine::Input::GetKeyUp(engine::KeyCode::D)) engine::Time::timeScale(1);
+    PeelRub();
 }
+
+void GameViewController1::LateUpdate() { KnifeBesideOrange(); }
 
 void GameViewController1::ConveyorStar(float delay) {
     if (!conveyorAni) return;

@@ -159,6 +159,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
 
 protected:
     void OnAllToolsDone() override {}
@@ -178,6 +179,7 @@ private:
     void OrangePluck(engine::Transform* tran);
     engine::Routine OrangeSnip(engine::Ref<engine::Transform> orange);
     void BasketOrange(engine::Transform* tran);
+    void OrangeBasketHint();
     void BananaPluck(engine::Transform* tran);
     engine::Routine BananaCatch(engine::Ref<engine::Transform> banana);
     void StrawBerryPluck(engine::Transform* tran);
@@ -203,6 +205,19 @@ private:
     void PrickOrange();
     void ShowPeelHint();
     bool peelingOrange_ = false;  // an orange is up under the knife, peel still on it
+    // The rub over the lifted orange, by the knife or by a finger that starts
+    // anywhere on the orange: each frame the finger moves over it is one stroke.
+    void PeelRub();
+    // While a rub goes on, the knife stands beside the orange, not over it.
+    void KnifeBesideOrange();
+    bool peelRubbing_ = false;     // a touch that rubs the orange is down
+    bool peelRubOnOrange_ = false;  // ... and it began on the orange, not on the knife
+    engine::Vector3 peelRubAt_;     // the finger's last point
+    int peelStrokeFrame_ = -1;      // the frame of the last stroke counted
+    float peelIdle_ = 0;            // seconds with peel left and no stroke
+    // A picture of `of` in the hint hand's layer, made once in `slot`.
+    engine::Transform* HintPicture(engine::Ref<engine::Transform>& slot, engine::Transform* of, const char* name);
+    engine::Ref<engine::Transform> knifeHint_, orangeHint_;
     engine::Routine PrickOrangeUp(int n, engine::Ref<engine::Transform> orange);
     void PutOrange();
     engine::Routine PutOrangeDown(int n, engine::Ref<engine::Transform> orange);
@@ -237,6 +252,11 @@ private:
     void IceGlassBox();
     void CreamIceCream();
     void IceCreamStart();
+    struct GlassFill {
+        float y;       // the filling's local y in its cup
+        float scaleY;  // and its height as a scale
+    };
+    static GlassFill GlassLevel(engine::Transform* fill, int thirds);
     engine::Routine IceCreamFill();
     void SortMachine();
     engine::Routine SortCup();

@@ -1,5 +1,6 @@
 // The glass-box freezer, the ice-cream machine and the sorting machine of the
 // cup recipe.
+#include <algorithm>
 #include "game/levels/level1/fruitcup/GameViewController1.h"
 #include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -112,6 +113,28 @@ void GameViewController1::CreamIceCream() {
 
 void GameViewController1::IceCreamStart() { StartCoroutine(IceCreamFill()); }
 
+namespace {
+// The bottom of the glass drawn on a cup's card, as a share of the card's
+// smaller side from the card's middle.
+constexpr float kGlassBottom = -0.35f;
+}  // namespace
+
+// The filling's height and place in the cup `fill` lies in after `thirds` of three:
+// a third more of its height each time, standing on the glass's bottom.
+GameViewController1::GlassFill GameViewController1::GlassLevel(Transform* fill, int thirds) {
+    GlassFill out{thirds * 0.2f, thirds * 0.3f};
+    auto* cup = fill ? RendererOf(fill->parent()) : nullptr;
+    auto* own = fill ? RendererOf(fill) : nullptr;
+    if (!cup || !own || !cup->sprite() || !own->sprite()) return out;
+    const Vector3 cs = cup->sprite()->bounds().size();
+    const float side = std::min(cs.x, cs.y);
+    const float spriteHigh = own->sprite()->bounds().size().y;
+    if (side <= 0 || spriteHigh <= 0) return out;
+    // The filling keeps its growth by thirds and stands on the glass's bottom.
+    out.y = kGlassBottom * side + 0.5f * out.scaleY * spriteHigh;
+    return out;
+}
+
 // Three taps of the machine's handle, each filling the cup a third; then the cup
 // rides out and the next one comes, or after the third cup Next leads on.
 engine::Routine GameViewController1::IceCreamFill() {
@@ -127,8 +150,11 @@ engine::Routine GameViewController1::IceCreamFill() {
         Sfx("sound/fruit_drop");
         Transform* fill = Kid(cream, "Box/IceCream");
         if (!fill) co_return;
-        tween::LocalMoveY(fill, iceCreamCount * 0.2f, 0.5f);
-        co_await tween::ScaleY(fill, iceCreamCount * 0.3f, 0.5f).Completed();
+        // Each third fills the glass drawn on the cup's card higher, from its
+        // bottom, so the filling never rises out of the glass over its straw.
+        const GlassFill level = GlassLevel(fill, iceCreamCount);
+        tween::LocalMoveY(fill, level.y, 0.5f);
+        co_await tween::ScaleY(fill, level.scaleY, 0.5f).Completed();
         if (iceCreamCount >= 3) break;
         ++iceCreamCount;
         co_await engine::Seconds(1.5f);

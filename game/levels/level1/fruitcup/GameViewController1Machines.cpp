@@ -2,6 +2,15 @@
 // for oranges, skinning machine for bananas) and the cutting machine.
 #include "game/levels/level1/icepops/RubProgress.h"
 #include "engine/physics/Rigidbody2D.h"
+#include <cmath>
+#include <algorithm>
+#include "game/gameview/GameViewShared.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "game/levels/level1/fruitcup/GameViewController1.h"
 #include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -17,7 +26,11 @@ using namespace cup;
 namespace {
 // The knife peels by rubbing over the lifted orange: its hint rubs to and fro,
 // four strokes slow enough to see.
-const Vector3 kPeelStroke{0.5f, 0, 0};
+// The strokes run across the peel pieces, in the upper half of the orange.
+const Vector3 kPeelStroke{0.45f, 0, 0};
+const Vector3 kPeelStrokeAt{0, 0.15f, 0};
+// A finger resting on the orange this long with peel left brings the hint back.
+constexpr float kPeelPauseSeconds = 3;
 constexpr int kPeelHintStrokes = 4;
 constexpr float kPeelHintQuarterStroke = 0.37f;
 
@@ -258,13 +271,136 @@ engine::Routine GameViewController1::PrickOrangeUp(int n, engine::Ref<Transform>
 
 void GameViewController1::ShowPeelHint() {
     Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
-    if (orange && KnefeTool)
-        ShowRubHand(KnefeTool.get(), orange->position(), 0.5f, kPeelStroke, kPeelHintStrokes, kPeelHintQuarterStroke);
+    if (!orange || !KnefeTool) return;
+    peelIdle_ = 0;
+    ShowRubHand(KnefeTool.get(), orange->position() + kPeelStrokeAt, 0.5f, kPeelStroke, kPeelHintStrokes,
+                kPeelHintQuarterStroke, HintPicture(knifeHint_, KnefeTool.get(), "KnifeHint"));
+}
+
+Transform* GameViewController1::HintPicture(engine::Ref<Transform>& slot, Transform* of, const char* name) {
+    if (slot) return slot.get();
+    game::BaseGameUIController* ui = UI();
+    if (!of || !ui || !ui->handTip) return nullptr;
+    engine::Sprite* sprite = nullptr;
+    Vector3 size;
+    if (auto* image = of->gameObject()->GetComponent<engine::Image>()) {
+        sprite = image->sprite();
+        if (auto* rt = engine::ComponentCast<engine::RectTransform>(of)) {
+            Vector3 c[4];
+            rt->GetWorldCorners(c);
+            size = Vector3(Vector3::Distance(c[0], c[3]), Vector3::Distance(c[0], c[1]), 0);
+        }
+    } else if (auto* r = RendererOf(of)) {
+        sprite = r->sprite();
+        size = r->bounds().size();
+    }
+    if (!sprite || size.x <= 0 || size.y <= 0) return nullptr;
+    Transform* layer = ui->handTip->parent();
+    engine::GameObject* go = engine::GameObject::CreateWithTransform(name, "RectTransform");
+    go->layer(ui->handTip->gameObject()->layer());
+    go->transform()->SetParent(layer, false);
+    auto* rt = engine::ComponentCast<engine::RectTransform>(go->transform());
+    const Vector3 unit = layer->lossyScale();
+    rt->sizeDelta({size.x / std::max(1e-6f, std::fabs(unit.x)), size.y / std::max(1e-6f, std::fabs(unit.y))});
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite(sprite);
+    image->raycastTarget(false);
+    go->SetActive(false);
+    slot = rt;
+    return rt;
+}
+
+// The drawn orange's radius, and whether `at` lies on it (its peel included).
+static float OrangeRadius(Transform* orange) {
+    auto* r = RendererOf(orange);
+    return r ? 0.5f * std::max(r->bounds().size().x, r->bounds().size().y) : 0.4f;
+}
+static bool OnOrange(Transform* orange, Vector3 at) {
+    const Vector3 c = orange->position();
+    return engine::Vector2::Distance({at.x, at.y}, {c.x, c.y}) <= 1.15f * OrangeRadius(orange);
+}
+
+void GameViewController1::PeelRub() {
+    Transform* orange = peelingOrange_ ? Kid(chip, "Fruit/Orange" + N(FruitCount)) : nullptr;
+    auto* tool = KnefeTool ? KnefeTool->gameObject()->GetComponent<CollisionTriggerTool>() : nullptr;
+    if (!orange || !tool) {
+        peelRubbing_ = peelRubOnOrange_ = false;
+        peelIdle_ = 0;
+        return;
+    }
+    // The last piece off ends the orange at once: nothing is left to rub for.
+    if (knefeNum == 90) {
+        OnKnefeToolHover(tool);
+        return;
+    }
+    const bool held = engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0);
+    CanvasDrag* drag = tool->drager();
+    const bool knifeHeld = drag && drag->isDragging();
+    engine::Camera* cam = engine::Camera::main();
+    if (!held || !cam) {
+        const bool wasOnOrange = peelRubOnOrange_;
+        peelRubbing_ = peelRubOnOrange_ = false;
+        // A finger lifted off the orange with peel left: the hint shows the rub again.
+        if (wasOnOrange) {
+            HideMoveHand();
+            ShowPeelHint();
+        }
+        if (!knifeHeld) {
+            game::BaseGameUIController* ui = UI();
+            const bool hinting = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
+            peelIdle_ = hinting ? 0 : peelIdle_ + engine::Time::deltaTime();
+        }
+    } else {
+        const engine::Vector2 screen = engine::Input::touchCount() > 0
+                                   ? engine::Input::GetTouch(0).position
+                                   : engine::Vector2(engine::Input::mousePosition().x, engine::Input::mousePosition().y);
+        Vector3 at = cam->ScreenToWorldPoint(Vector3(screen.x, screen.y, -cam->transform()->position().z));
+        at.z = 0;
+        const bool over = OnOrange(orange, at);
+        if (!peelRubbing_) {
+            peelRubbing_ = true;
+            peelRubOnOrange_ = over && !knifeHeld;
+            peelRubAt_ = at;
+        }
+        if (over && (knifeHeld || peelRubOnOrange_) && Vector3::Distance(at, peelRubAt_) > 1e-3f &&
+            peelStrokeFrame_ != engine::Time::frameCount())
+            OnKnefeToolHover(tool);
+        peelRubAt_ = at;
+        peelIdle_ += engine::Time::deltaTime();
+    }
+    if (peelIdle_ >= kPeelPauseSeconds && peelingOrange_) {
+        HideMoveHand();
+        ShowPeelHint();
+    }
+}
+
+void GameViewController1::KnifeBesideOrange() {
+    if (!peelingOrange_ || !peelRubbing_ || !KnefeTool) return;
+    auto* tool = KnefeTool->gameObject()->GetComponent<CollisionTriggerTool>();
+    CanvasDrag* drag = tool ? tool->drager() : nullptr;
+    const bool knifeHeld = drag && drag->isDragging();
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
+    auto* knife = engine::ComponentCast<engine::RectTransform>(KnefeTool.get());
+    if (!orange || !knife || !(knifeHeld || peelRubOnOrange_)) return;
+    if (!OnOrange(orange, peelRubAt_)) return;
+    // Right of the orange, its edge clear of the orange's, and moving with the
+    // finger a little, so the child sees the knife at work and the peel it takes.
+    const float radius = 1.15f * OrangeRadius(orange);
+    Vector3 c[4];
+    knife->GetWorldCorners(c);
+    const float halfWidth = 0.5f * Vector3::Distance(c[0], c[3]);
+    const Vector3 centre = orange->position();
+    const Vector3 rub = (peelRubAt_ - centre) * 0.25f;
+    const Vector3 at = centre + Vector3(radius + halfWidth + 0.05f + 0.25f * 0.7f, 0, 0) + rub;
+    knife->position({at.x, at.y, knife->position().z});
+    if (knifeHeld) drag->dragTargetWorldPos(knife->position());
 }
 
 void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
     const int n = FruitCount;
     ++knefeNum;
+    peelStrokeFrame_ = engine::Time::frameCount();
+    peelIdle_ = 0;
     HideMoveHand();
     Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
     // The piece the knife is working on loosens with every stroke, so the child

@@ -122,7 +122,13 @@ void GameViewController1::PluckStart() {
     for (engine::SpriteRenderer* sr : slots->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         engine::GameObject* fruit = sr->gameObject();
         if (!IsFruitName(fruit->name())) continue;
-        fruit->AddComponent<engine::CircleCollider2D>();
+        // The touch circle is the drawn fruit's: a wider one would take a touch in
+        // the gap between two fruits lying side by side as a touch on one of them.
+        auto* circle = fruit->AddComponent<engine::CircleCollider2D>();
+        if (engine::Sprite* picture = sr->sprite()) {
+            const engine::Vector3 size = picture->bounds().size();
+            if (size.x > 0 && size.y > 0) circle->radius(0.5f * std::min(size.x, size.y));
+        }
         fruit->AddComponent<engine::Rigidbody2D>()->bodyType(engine::RigidbodyType2D::Kinematic);
         tween::ShakePosition(fruit->transform(), 5, Vector3(0.03f, 0.03f, 0), 10, 90, false, true)
             .SetDelay(1)
@@ -182,10 +188,16 @@ engine::Routine GameViewController1::OrangeSnip(engine::Ref<Transform> orange) {
     pluckCount = 0;
     ToolJumpAway(Tr(scissorsAni), nullptr, 0.3f);
     co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(basketTool.get(), r, 0.1f); });
-    if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool) ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f);
+    if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool)
+        ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f, HintPicture(orangeHint_, pluckTrans[2].get(), "OrangeHint"));
     for (auto& o : pluckTrans)
         if (auto* st = Touch(o.get())) st->enabled(true);
 }
+
+// Where the orange dropped `index`-th (0 to 4) sits in the basket: in a row along
+// its rim, in front of it, so the basket shows what has been put in.
+static Vector3 BasketSlot(int index) { return Vector3(-0.52f + 0.26f * float(index), 0.34f, -0.01f); }
+constexpr float kInBasketScale = 0.35f;
 
 void GameViewController1::BasketOrange(Transform* tran) {
     SpriteTouch* st = Touch(tran);
@@ -199,17 +211,42 @@ void GameViewController1::BasketOrange(Transform* tran) {
         SetBody(rt.get(), engine::RigidbodyType2D::Kinematic);
         Sfx("sound/fruit_drop");
         PlayChildPs(rt.get());
-        tween::Jump(rt.get(), basketTool->position(), 1, 1, 0.9f).OnComplete([rt] {
-            if (!rt) return;
-            if (auto* touch = Touch(rt.get())) touch->enabled(false);
-            if (auto* r = RendererOf(rt.get())) r->enabled(false);
-            if (rt->childCount() > 0) Show(rt->GetChild(0), false);
-        });
+        const Vector3 slot = BasketSlot(std::min(pluckCount, 4));
+        engine::Ref<Transform> basket = basketTool;
+        tween::Jump(rt.get(), basketTool->TransformPoint(slot), 1, 1, 0.9f)
+            .OnComplete(engine::Bound(this, [this, rt, basket, slot] {
+                if (!rt) return;
+                if (auto* touch = Touch(rt.get())) touch->enabled(false);
+                if (rt->childCount() > 0) Show(rt->GetChild(0), false);
+                if (basket) {
+                    // The orange stays in sight in the basket and leaves with it.
+                    rt->SetParent(basket.get(), false);
+                    rt->localPosition(slot);
+                    rt->localScale(Vector3(kInBasketScale, kInBasketScale, 1));
+                    if (auto* r = RendererOf(rt.get())) r->sortingOrder(9);
+                    if (auto* r = RendererOf(basket.get())) r->sortingOrder(8);
+                } else if (auto* r = RendererOf(rt.get())) {
+                    r->enabled(false);
+                }
+                OrangeBasketHint();
+            }));
+        tween::Scale(rt.get(), Vector3(kInBasketScale, kInBasketScale, 1), 0.9f);
         if (++pluckCount == 5) {
             Shake(basketTool.get(), nullptr, 0.15f, 1);
             ToolJumpAway(basketTool.get(), engine::Bound(this, [this] { PluckEnd(); }), 2.5f);
         }
     }));
+}
+
+// With oranges still on the ground, the hand carries the first of them to the basket again.
+void GameViewController1::OrangeBasketHint() {
+    if (pluckCount >= 5 || !basketTool) return;
+    for (auto& o : pluckTrans) {
+        SpriteTouch* touch = o ? Touch(o.get()) : nullptr;
+        if (!touch || !touch->enabled()) continue;
+        ShowMoveHand(o.get(), basketTool.get(), 0.5f, HintPicture(orangeHint_, o.get(), "OrangeHint"));
+        return;
+    }
 }
 
 void GameViewController1::BananaPluck(Transform* tran) {

@@ -66,6 +66,11 @@ public:
     engine::Ref<engine::Transform> shovelHint;  // Canvas/"ShovelHint": the spoon the packs' hint hand carries
     float lastPackStroke_ = 0;                  // game time of the last counted stroke along a pack
     bool stillHint_ = false;                    // the packs' hint is up because the held spoon stopped
+    // Where the last report of a spoon stroke was (the packs and the stirring), and
+    // the stroke's travel not yet counted as a report.
+    engine::Vector3 strokeLastAt_;
+    bool strokeLastKnown_ = false;
+    float strokeTravel_ = 0;
     engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
     engine::Ref<engine::Transform> aPiece, sParent, candyParent, table;
     engine::Ref<engine::SkeletonComponent> creamAni, candyAni, cookiesAni, lidAni, sprinkleAni, stickersAni;
@@ -194,6 +199,9 @@ private:
     void ShovelStart();
     void ShovelTool2Start() {}
     void ShowPackHint();
+    // How many reports a spoon's move counts for: one, or as many as its travel
+    // over `area` in steps of `step` (only up and down when `alongOnly`).
+    int StrokeReports(engine::Transform* tool, engine::Transform* area, float step, bool alongOnly);
     engine::Routine WatchPacks();
     void StartCup();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -24,22 +25,53 @@ void SetWhite(Transform* t, float alpha) {
     if (auto* r = RendererOf(t)) r->color(engine::Color(1, 1, 1, alpha));
 }
 
-// The packs' hint strokes the spoon down the pack first and back up, one unit
-// either side of its middle; a held spoon still this long with a pack left to
-// empty gets the hint back.
-const Vector3 kPackStroke(0, -1, 0);
+// The packs' hint strokes the spoon down the part of the pack that is left and
+// back up, four strokes slow enough to follow; a held spoon still this long with
+// a pack left to empty gets the hint back.
+constexpr int kPackHintStrokes = 4;
+constexpr float kPackHintQuarterStroke = 0.37f;
 constexpr float kPackStillSeconds = 2.0f;
 
-// A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
-// from the top of the bar's sliding area down to its bottom, so that it rides on
-// the pack's cut edge as the pack empties from the top.
-void SetBarValue(Transform* bar, float value) {
-    Transform* handle = bar ? bar->Find("Sliding Area/Handle") : nullptr;
-    if (auto* rt = engine::ComponentCast<engine::RectTransform>(handle)) {
-        float v = 1.0f - std::clamp(value, 0.0f, 1.0f);
-        rt->anchorMin(engine::Vector2(rt->anchorMin().x, v));
-        rt->anchorMax(engine::Vector2(rt->anchorMax().x, v));
+// A pack empties over strokes along it of this many times its height (two or
+// three ordinary strokes down and up), however few moves the pointer makes.
+constexpr float kPackTravel = 2.0f;
+// The stirring is done after this many widths of the ice cream stirred over
+// (about ten seconds of ordinary stirring, two widths a second).
+constexpr float kStirTravel = 20.0f;
+constexpr float kStirReports = 500;
+constexpr float kPackReports = 101;
+
+// The box `t` is drawn in, in world units.
+bool WorldBox(Transform* t, engine::Vector3& lo, engine::Vector3& hi) {
+    if (auto* rt = engine::ComponentCast<engine::RectTransform>(t)) {
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        lo = c[0];
+        hi = c[2];
+        return hi.x > lo.x && hi.y > lo.y;
     }
+    if (auto* sr = t ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr) {
+        lo = sr->bounds().min();
+        hi = sr->bounds().max();
+        return hi.x > lo.x && hi.y > lo.y;
+    }
+    return false;
+}
+
+// A scoop bar's scroll value: its handle, the scoop lifted off the pack, slides
+// down the bar's sliding area with the pack's cut, drawn as a cap on the cut (a
+// quarter of it sunk into what is left) as the pack empties from the top.
+void SetBarValue(Transform* bar, float value) {
+    auto* pack = engine::ComponentCast<engine::RectTransform>(bar);
+    auto* area = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area") : nullptr);
+    auto* handle = engine::ComponentCast<engine::RectTransform>(bar ? bar->Find("Sliding Area/Handle") : nullptr);
+    auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr;
+    if (!pack || !area || !handle || area->rect().height <= 0) return;
+    const float fill = img ? img->fillAmount() : 0.9f * (1.0f - std::clamp(value, 0.0f, 1.0f));
+    const float cut = -pack->rect().height / 2 + pack->rect().height * fill + 0.25f * handle->rect().height;
+    const float v = std::clamp((cut + area->rect().height / 2) / area->rect().height, 0.0f, 1.0f);
+    handle->anchorMin(engine::Vector2(handle->anchorMin().x, v));
+    handle->anchorMax(engine::Vector2(handle->anchorMax().x, v));
 }
 
 // A pack's stick goes down with its cut as it empties, still poking a little
@@ -78,7 +110,11 @@ void GameViewController1::StirStart() {
 void GameViewController1::StirIceCream1() {
     Show(Need(stir.get(), "Star"));
     Show(iceCream2.get());
-    CanvasToolAddListenerStartAndEnd(shovelTool.get(), engine::Bound(this, [this] { ShovelToolStart(); }),
+    strokeLastKnown_ = false;
+    CanvasToolAddListenerStartAndEnd(shovelTool.get(), engine::Bound(this, [this] {
+        strokeLastKnown_ = false;  // a new stroke starts where the spoon is taken up
+        ShovelToolStart();
+    }),
                                      engine::Bound(this, [this] { ShovelToolEnd(); }));
     Sfx("vocal/49");
     // The bar counts the stirring from the first stroke.
@@ -106,7 +142,10 @@ void GameViewController1::ShovelToolEnd() {
 
 void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
     if (!c || shovelNum >= 500) return;  // the stirring is done
-    shovelNum += 1;
+    // A long move stirs as much as its length over the ice cream.
+    float step = 0;
+    if (engine::Vector3 lo, hi; WorldBox(iceCream2.get(), lo, hi)) step = kStirTravel * (hi.x - lo.x) / kStirReports;
+    shovelNum = std::min(500.0f, shovelNum + static_cast<float>(StrokeReports(c->transform(), iceCream2.get(), step, false)));
     HideMoveHand();
     SetWhite(iceCream2.get(), shovelNum / 200);
     SetWhite(iceCream2 ? iceCream2->Find("Fruit") : nullptr, shovelNum / 200);
@@ -156,7 +195,12 @@ void GameViewController1::ShovelStart() {
             if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
         }), 0.1f);
     }), 0.2f, true);
-    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] { ShovelTool2Start(); }), nullptr);
+    strokeLastKnown_ = false;
+    strokeTravel_ = 0;
+    CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] {
+        strokeLastKnown_ = false;  // a new stroke starts where the spoon is taken up
+        ShovelTool2Start();
+    }), nullptr);
     // A pack let go before it is empty gets its hint back from where the spoon lies.
     RubHandOnRelease(tool2, [this] { return shovelCount > 3; }, [this] { ShowPackHint(); });
     Show(Need(shovel.get(), "BarCollder" + std::to_string(shovelCount)));
@@ -182,15 +226,19 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
         stillHint_ = false;
         HideMoveHand();
     }
-    shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
     Transform* bar = Need(shovelBar.get(), std::to_string(n));
-    SetBarValue(bar, shovelNum);
+    // A long move along the pack counts for as many reports as its length.
+    float step = 0;
+    if (engine::Vector3 lo, hi; WorldBox(bar, lo, hi)) step = kPackTravel * (hi.y - lo.y) / kPackReports;
+    for (int k = StrokeReports(c->transform(), bar, step, true); k > 0 && shovelNum < 1; --k)
+        shovelNum += 0.01f;  // single precision: a bar fills on its 101st report
     // The pack empties over the whole bar, so it looks empty only once it is full
     // and a child does not leave it for the next pack too early.
     if (auto* img = bar ? bar->gameObject()->GetComponent<engine::Image>() : nullptr) {
         img->fillAmount(std::max(0.0f, 0.9f * (1.0f - shovelNum)));
         FitStick(bar, img->fillAmount());
     }
+    SetBarValue(bar, shovelNum);
     Show(bar ? bar->Find("Sliding Area/Handle") : nullptr);
     // The stick of a later pack goes at its first stroke, not while the pack before fills.
     if (n > 1) Hide(bar ? bar->Find("Sliding Area/Line") : nullptr);
@@ -199,6 +247,7 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     if (Transform* target = shovel->Find("BarCollder" + std::to_string(n))) engine::Object::Destroy(target->gameObject());
     c->RemoveCurrentCollider(nullptr, true);
     shovelNum = 0;
+    strokeTravel_ = 0;
     shovelCount++;
     HideMoveHand();
     PlayAwardVo2Count();
@@ -230,9 +279,42 @@ void GameViewController1::ShowPackHint() {
 }
 
 // The hand picks the spoon up (its picture rides under the hand), carries it onto
-// the pack and strokes it down the pack and back up.
+// the part of the pack that is left and strokes it down that part and back up.
 void GameViewController1::ShowScoopHand(Transform* tool, Transform* bar) {
-    if (tool && bar) ShowRubHand(tool, bar->position(), 0.5f, kPackStroke, 2, 0.18f, shovelHint.get());
+    engine::Vector3 lo, hi;
+    if (!tool || !WorldBox(bar, lo, hi)) return;
+    auto* img = bar->gameObject()->GetComponent<engine::Image>();
+    const float left = (hi.y - lo.y) * std::max(img ? img->fillAmount() : 0.9f, 0.2f);
+    const Vector3 middle((lo.x + hi.x) / 2, lo.y + left / 2, bar->position().z);
+    ShowRubHand(tool, middle, 0.5f, Vector3(0, -0.4f * left, 0), kPackHintStrokes, kPackHintQuarterStroke,
+                shovelHint.get());
+}
+
+// A move of the spoon over `area` counts for its length in steps of `step` (up and
+// down only when `alongOnly`, give or take a slant), and never for less than one
+// report; a move elsewhere, or carrying the spoon across onto the area, counts one.
+int GameViewController1::StrokeReports(Transform* tool, Transform* area, float step, bool alongOnly) {
+    if (!tool || step <= 0) return 1;
+    auto* drag = tool->gameObject()->GetComponent<game::CanvasDrag>();
+    const Vector3 at = drag ? drag->dragTargetWorldPos() : tool->position();
+    const Vector3 was = strokeLastAt_;
+    const bool known = strokeLastKnown_;
+    strokeLastAt_ = at;
+    strokeLastKnown_ = true;
+    engine::Vector3 lo, hi;
+    if (!known || !WorldBox(area, lo, hi)) return 1;
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    const auto inside = [&](const Vector3& p) {
+        return p.x > lo.x - 0.5f * w && p.x < hi.x + 0.5f * w && p.y > lo.y - 0.25f * h && p.y < hi.y + 0.25f * h;
+    };
+    if (!inside(at) || !inside(was)) return 1;
+    const float dx = at.x - was.x, dy = at.y - was.y;
+    if (alongOnly && std::fabs(dy) < 2 * std::fabs(dx)) return 1;
+    strokeTravel_ += alongOnly ? std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
+    // A short move counts once and uses up its travel, so that it is not counted again.
+    const int n = std::max(1, static_cast<int>(strokeTravel_ / step));
+    strokeTravel_ = std::max(0.0f, strokeTravel_ - static_cast<float>(n) * step);
+    return n;
 }
 
 // While packs are left, a spoon held still over no stroke gets the hint back, from

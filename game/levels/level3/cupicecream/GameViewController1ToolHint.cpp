@@ -16,7 +16,8 @@ namespace {
 // The stirring spoon's hint: carried onto the ice cream, then stirred to and fro
 // across the cup, slowly enough to be followed.
 const Vector3 kStirStroke{0.45f, 0, 0};
-constexpr int kStirStrokes = 3;
+constexpr int kStirStrokes = 4;
+constexpr float kStirStrokeSeconds = 0.37f;
 
 engine::RectTransform* HandOf(game::BaseGameUIController* ui) { return ui ? ui->handTip.get() : nullptr; }
 
@@ -42,7 +43,7 @@ void GameViewController1::ShowToolHint(Transform* tool, Vector3 place, Vector3 s
     engine::RectTransform* hand = HandOf(UI());
     if (!tool || !hand || hand->gameObject()->activeSelf()) return;  // a hint already shows
     engine::RectTransform* pic = ToolHintPicture(tool);
-    if (strokes > 0) ShowRubHand(tool, place, 0.5f, stroke, strokes, 0.18f, pic);
+    if (strokes > 0) ShowRubHand(tool, place, 0.5f, stroke, strokes, kStirStrokeSeconds, pic);
     else ShowMoveHand(tool->position(), place, 0.5f, pic);
     FadeToolHintParts();
 }

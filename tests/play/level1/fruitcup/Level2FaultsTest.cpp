@@ -739,3 +739,33 @@ TEST(CupLooksTest, NoWaterIsLeftOverTheWashingMachine) {
     EXPECT_FALSE(water->gameObject()->activeInHierarchy() && r && r->enabled() && r->color().a > 0.05f)
         << "the water panel is left over the machine";
 }
+
+namespace {
+
+// Each pull of the ice-cream machine fills the cup a third higher, and even the
+// third leaves the filling inside the glass drawn on the cup's card, under its
+// rim and the straw above it.
+TEST(CupLooksTest, TheFillingRisesInsideTheGlass) {
+    CupStage s(Step::Step9Cream);
+    Transform* cup = GameObject::Find("GameView")->transform()->Find("Make/Cream/Box");
+    Transform* fill = cup->Find("IceCream");
+    auto* cr = cup->gameObject()->GetComponent<engine::SpriteRenderer>();
+    auto* fr = fill->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(cr && fr && cr->sprite());
+    float last = -1e9f;
+    for (int third = 1; third <= 3; ++third) {
+        SCOPED_TRACE(third);
+        ASSERT_TRUE(s.driver.PlayUntil([&] {
+            return fill->localScale().y > 0.01f && !engine::tween::IsTweening(fill) && fr->bounds().max().y > last + 1e-3f;
+        }, 30)) << "the cup does not fill";
+        const engine::Bounds card = cr->bounds();
+        const float side = std::min(card.size().x, card.size().y);
+        const float rim = card.center.y + 0.2f * side;  // the glass's top, the straw above it
+        EXPECT_LE(fr->bounds().max().y, rim) << "the filling rises out of the glass";
+        EXPECT_GE(fr->bounds().min().y, card.min().y) << "the filling hangs below the cup";
+        last = fr->bounds().max().y;
+        if (third == 3) play::Screenshot(s.h, "screenshots/Level2/cream_full.png");
+    }
+}
+
+}  // namespace

@@ -21,7 +21,6 @@
 namespace {
 
 using cuptest::TellTheBaskets;
-using cuptest::TellTheOranges;
 
 class Level2PlayTest : public ::testing::TestWithParam<const char*> {};
 
@@ -37,7 +36,6 @@ TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
 
     playtest::HintDriver driver(h);
     driver.drawnTaps = true;
-    TellTheOranges(driver);
     TellTheBaskets(driver);
     playtest::TellFinale(driver);
     playtest::TellEating(driver);

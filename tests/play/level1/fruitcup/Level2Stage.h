@@ -38,8 +38,8 @@ inline bool HandShown() {
     return hand && hand->activeInHierarchy();
 }
 
-// The hand points at the first fallen orange only and hides at the first touch:
-// the others are touched where they lie.
+// Taps the fallen oranges where they lie, for a driver that does not follow the
+// hand to the basket.
 inline void TellTheOranges(playtest::HintDriver& driver) {
     driver.Tell([&driver] {
         Level1::GameViewController1* r = Recipe();
@@ -83,7 +83,6 @@ struct CupStage {
         h.LoadScene("Level2");
         view = GameObject::Find("GameView")->GetComponent<Level1::GameViewController1>();
         view->currentStep = start;
-        TellTheOranges(driver);
         TellTheBaskets(driver);
         playtest::TellFinale(driver);
         playtest::TellEating(driver);

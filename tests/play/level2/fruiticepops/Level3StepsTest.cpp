@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -750,5 +753,66 @@ TEST(Level3WrapAndSeal, SealedPopsStayStackedAndEachNewPopRidesInFromOffScreen) 
     ASSERT_TRUE(s.Next()) << s.lastWhy;
     // The decoration has the one pop to itself.
     ASSERT_TRUE(s.RunUntil([] { return !Stage::Active("GameView/Dec/SealedPop1"); }, 5));
+    EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
+}
+
+// The box and bow the child chooses are the ones drawn, as their icons show them,
+// on the packed box and on the truck's boxes: the box's colour near its lower
+// corner and the bow's colour at its top point. The driver chooses the first of
+// each, the brown box and the yellow bow.
+TEST(Level3Packing, ThePackedBoxAndTheTrucksBoxesShowTheChosenBoxAndBow) {
+    Stage s(Step::Step11Dec);
+    playtest::HintDriver driver(s.h);
+    playtest::TellFinale(driver);
+    const engine::Color box(0x8D / 255.0f, 0x6E / 255.0f, 0x63 / 255.0f), bow(1, 0xEE / 255.0f, 0x58 / 255.0f);
+    auto near = [](engine::Color c, engine::Color want) {
+        return std::fabs(c.r - want.r) < 0.12f && std::fabs(c.g - want.g) < 0.12f && std::fabs(c.b - want.b) < 0.12f;
+    };
+    auto check = [&](const std::string& boxPath, const std::string& bowPath, const std::string& what) {
+        engine::GameObject *b = Stage::Find(boxPath), *t = Stage::Find(bowPath);
+        auto* boxPic = b ? b->GetComponent<engine::SpriteRenderer>() : nullptr;
+        auto* bowPic = t ? t->GetComponent<engine::SpriteRenderer>() : nullptr;
+        ASSERT_TRUE(boxPic && bowPic) << what;
+        const engine::Bounds bb = boxPic->bounds(), tb = bowPic->bounds();
+        const engine::Vector3 cornerAt(bb.min().x + 0.12f * bb.size().x, bb.min().y + 0.12f * bb.size().y, 0);
+        const engine::Vector3 topAt(tb.center.x, tb.max().y - 0.15f * tb.size().y, 0);
+        const engine::Color corner = play::ScreenPixel(s.h, s.h.WorldToScreen(cornerAt));
+        const engine::Color top = play::ScreenPixel(s.h, s.h.WorldToScreen(topAt));
+        EXPECT_TRUE(near(corner, box)) << what << " is drawn " << corner.r << "," << corner.g << "," << corner.b;
+        EXPECT_TRUE(near(top, bow)) << what << "'s bow is drawn " << top.r << "," << top.g << "," << top.b;
+    };
+    // Each icon of the box and bow bars is drawn in the colour of the picture it
+    // puts on the box (sampled at its edge, beside the emoji), and every icon has one.
+    const std::vector<std::pair<std::string, engine::Color>> icons = {
+        {"box/box_1", box}, {"box/box_2", engine::Color(0x5C / 255.0f, 0x6B / 255.0f, 0xC0 / 255.0f)},
+        {"box/box_3", engine::Color(0xEC / 255.0f, 0x40 / 255.0f, 0x7A / 255.0f)},
+        {"tape/tape_1", bow}, {"tape/tape_2", engine::Color(0x26 / 255.0f, 0xC6 / 255.0f, 0xDA / 255.0f)},
+        {"tape/tape_3", engine::Color(0xD4 / 255.0f, 0xE1 / 255.0f, 0x57 / 255.0f)}};
+    for (const std::string group : {"box", "tape"}) {
+        ASSERT_TRUE(driver.PlayUntil([&] { return s.Armed(kBar + group + "/" + group + "_3"); }, 300)) << s.Errors();
+        s.h.Step(30);  // the bar has settled; nothing is chosen yet
+        EXPECT_EQ(Stage::Find(kBar + group)->transform()->childCount(), 4) << group << ": the none icon and three";
+        for (const auto& [name, want] : icons) {
+            if (name.rfind(group, 0) != 0) continue;
+            engine::GameObject* icon = Stage::Find(kBar + name + "/icon");
+            ASSERT_NE(icon, nullptr) << name;
+            const engine::Vector2 at = s.h.ScreenPointOf(icon) + engine::Vector2(0, 40);
+            const engine::Color c = play::ScreenPixel(s.h, at);
+            EXPECT_TRUE(near(c, want)) << "icon " << name << " is drawn " << c.r << "," << c.g << "," << c.b;
+        }
+    }
+    // The packed box, once the bow's machine has gone back up.
+    auto* packTape = Stage::Find("GameView/Package/Tape")->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(driver.PlayUntil([&] { return packTape->sprite() != nullptr; }, 400)) << s.Errors();
+    ASSERT_TRUE(s.RunUntil([] { return Stage::Active("Canvas/NextBtn"); }, 8));
+    s.h.RunFor(1);
+    s.Shot("12_packed_box");
+    check("GameView/Package/PackageClose", "GameView/Package/Tape", "the packed box");
+    // The three boxes waiting for the truck.
+    ASSERT_TRUE(driver.PlayUntil([] { return Stage::Active("GameView/TransportCar"); }, 300)) << s.Errors();
+    s.h.Step(150);  // the boxes have come in
+    s.Shot("12_truck_boxes");
+    for (const std::string k : {"1", "2", "3"})
+        check("GameView/TransportCar/Box" + k, "GameView/TransportCar/Box" + k + "/Tape", "truck box " + k);
     EXPECT_EQ(s.h.ErrorCount(), 0) << s.Errors();
 }

@@ -140,6 +140,45 @@ TEST_F(Level6Stir, RubbingTheDrawnIceCreamFinishesTheStirringHoweverTheSpoonIsHe
     }
 }
 
+// Let go with the stirring not done, over the ice cream or beside the cup, the
+// spoon stays where it was put and the hint starts there, seen taking it up.
+TEST_F(Level6Stir, TheHintTakesTheSpoonUpWhereItLies) {
+    const engine::Vector2 centre = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    for (const float aside : {0.0f, 1.0f}) {
+        SCOPED_TRACE(aside == 0 ? "let go over the ice cream" : "let go beside the cup");
+        const engine::Vector2 to = centre + engine::Vector2(aside * 260, -aside * 120);
+        CarrySpoon(h.ScreenPointOf(spoon), to);
+        h.TouchUp(to);
+        ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 3)) << "let go with the stirring not done, and no hint";
+        const engine::Vector3 at = spoon->transform()->position();
+        EXPECT_LT((h.WorldToScreen(at) - to).magnitude(), 60.0f) << "the spoon does not lie where it was let go";
+        int framesAtSpoon = 0;
+        for (int f = 0; f < 60 && (Hand()->position() - at).magnitude() < 0.3f; ++f, h.Step()) ++framesAtSpoon;
+        EXPECT_GE(framesAtSpoon, 9) << "the hint is not seen taking the spoon up where it lies";
+        h.RunFor(5);
+    }
+}
+
+// The window's mouse gives a stroke only a few pointer moves: about ten seconds of
+// ordinary strokes to and fro across the ice cream, at a few moves a second,
+// finish the stirring.
+TEST_F(Level6Stir, TenSecondsOfStrokesWithFewMovesFinishTheStirring) {
+    auto* layer = CupPlayer::Make("Stir/IceCream1");
+    const engine::Vector2 centre = h.ScreenPointOf(layer);
+    const float halfW = 90 * layer->transform()->lossyScale().x;
+    CarrySpoon(h.ScreenPointOf(spoon), centre);
+    float seconds = 0;
+    for (int i = 0; seconds < 12 && view()->shovelNum < 500; ++i) {
+        const float side = (i % 4 == 0 || i % 4 == 3) ? 1 : -1;  // two moves a stroke
+        h.TouchMove(centre + engine::Vector2(side * halfW * (i % 2 ? 0.2f : 1.0f), 0));
+        h.RunFor(0.125f);
+        seconds += 0.125f;
+    }
+    h.TouchUp(centre);
+    EXPECT_GE(view()->shovelNum, 500) << "twelve seconds of strokes stirred only " << view()->shovelNum << " of 500";
+    EXPECT_LE(seconds, 11.0f);
+}
+
 // The spoon carried onto the ice cream leaves the cup in sight around it: across
 // the middle of the cup, most points look the same whether the spoon is drawn or not.
 TEST_F(Level6Stir, TheSpoonOnTheIceCreamLeavesTheCupInSight) {
