@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "tests/play/FinaleCases.h"
 #include "tests/play/HintDriver.h"
@@ -381,6 +382,48 @@ TEST(Level5Finale, EachPackedPopStaysDrawnInTheBox) {
     for (int j = 1; j <= 3; ++j)
         EXPECT_FALSE(gv->transform()->Find(std::to_string(j))->gameObject()->activeInHierarchy()) << j << " over the closed box";
     EXPECT_EQ(play::Errors(h), "");
+}
+
+// With Next and Back shown beside the plate and fruit bars, every tile of the bar
+// is drawn where a child would press it: neither button lies over one.
+TEST(Level5Finale, NextAndBackLeaveEveryPlateAndFruitTileInSight) {
+    engine::testing::Harness h{play::GameOptions()};
+    engine::GameObject* gv = StartAtDecoration(h);
+    ASSERT_NE(gv, nullptr);
+    auto* view = gv->GetComponent<game::Level3::GameViewController>();
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level5");
+    for (const auto& [bar, group] : {std::pair{5, "plate"}, std::pair{6, "fruit"}}) {
+        SCOPED_TRACE(group);
+        engine::GameObject* tiles = nullptr;
+        auto ready = [&] {
+            engine::GameObject* next = engine::GameObject::Find("Canvas");
+            engine::Transform* n = next ? next->transform()->Find("NextBtn") : nullptr;
+            engine::GameObject* first = engine::GameObject::Find(std::string(group) + "_1");
+            engine::Transform* t = first ? first->transform()->parent() : nullptr;
+            tiles = t ? t->gameObject() : nullptr;
+            return view->bi == bar && n && n->gameObject()->activeInHierarchy() && n->localScale().x > 0.9f && tiles &&
+                   tiles->activeInHierarchy();
+        };
+        ASSERT_TRUE(driver.PlayUntil(ready, 900)) << play::Errors(h);
+        ASSERT_GT(tiles->transform()->childCount(), 2);
+        for (int i = 0; i < tiles->transform()->childCount(); ++i) {
+            engine::GameObject* tile = tiles->transform()->GetChild(i)->gameObject();
+            if (!tile->activeInHierarchy()) continue;
+            // The tile's middle and the middles of its four sides, a little inside.
+            auto* rect = engine::ComponentCast<engine::RectTransform>(tile->transform());
+            ASSERT_NE(rect, nullptr) << tile->name();
+            engine::Vector3 c[4];
+            rect->GetWorldCorners(c);
+            const engine::Vector3 mid = (c[0] + c[2]) * 0.5f;
+            for (const engine::Vector3 to : {mid, c[0], c[1], c[2], c[3]}) {
+                const engine::Vector3 at = mid + (to - mid) * 0.75f;
+                EXPECT_EQ(play::WhyNotDrawnAt(h, tile, h.WorldToScreen(at)), "") << tile->name();
+            }
+        }
+    }
+    play::Screenshot(h, "screens/level5_18c_fruit_bar.png");
 }
 
 // The boxes the truck takes away are the box and the bow the child chose.
