@@ -665,6 +665,22 @@ TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
     }
 }
 
+// The stroke shown on a line to cut lies on that line, narrow: it covers none of
+// the fruit beside the line (the middle piece stays in view through each cut).
+TEST(IcePopFruitTest, TheStrokeOnTheLineToCutCoversNoFruitBesideIt) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit != nullptr; }, 60));
+    for (const char* piece : {"1", "2"}) {
+        SCOPED_TRACE(piece);
+        Transform* line = s.view->cutFruit->Find(std::string(piece) + "/Line");
+        auto* swipe = s.view->cutFruit->Find(std::string(piece) + "/Line/Swipe")->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(line && swipe);
+        const engine::Bounds b = swipe->bounds();
+        EXPECT_NEAR(b.center.x, line->position().x, 0.05f) << "the stroke stands beside its line";
+        EXPECT_LT(b.size().x, 0.4f) << "the stroke is a card over the fruit";
+    }
+}
+
 // Each cane stick is carried to the middle to be cut there: the place it goes is
 // drawn, not bare backdrop.
 TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
@@ -1053,3 +1069,4 @@ TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
 }
 
 }  // namespace
+
