@@ -320,6 +320,9 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
         last = cutWidth();
     }
     EXPECT_LT(s.view->counterHover, 20);
+    // The cut grows where the knife's blade is drawn, the middle of its picture.
+    EXPECT_LT(std::fabs(s.h.WorldToScreen(cut->position()).y - s.h.ScreenPointOf(machete).y), 40)
+        << "the cut is drawn away from the knife's blade";
     std::filesystem::create_directories("screenshots/Level1");
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
     s.h.TouchUp(at);
