@@ -9,12 +9,13 @@ scenes it is given in place (nothing else changes, and a scene already right is
 not written). The test run checks that every scene is as it would leave it.
 
 The UI's hint objects "HandUITip" (the moving hand), "HandClickTip" (the tapping
-hand, with its hold ring "Quan") and "ArcClickTip" all draw the pointing hand
+hand, with its tap ring "Arrows" and its hold ring "Quan") and "ArcClickTip" all draw the pointing hand
 "UI/HintHand": a hand pointing left, turned so that it points down and to the
 left, with its rect's pivot just beyond the fingertip. Placing a hint at a point
 puts the fingertip there and the hand above and to the right of it, clear of the
 target's middle and of the word beneath its picture; no pixel of the hand lies
-on the point itself. The hold ring is an open ring centred on the fingertip.
+on the point itself. The tapping hand's tap ring and its hold ring are open rings centred on the
+fingertip.
 
 The hand is drawn over everything else of the UI and over its own ring and
 arrows: each hint object sorts on its own (a canvas of its own, above the rest of
@@ -34,6 +35,9 @@ SIZE = [96, 96]
 PIVOT = [0.0, 0.5625]
 TURN = [0, 0, 40]  # degrees: the finger points down and to the left
 RING_SIZE = [110, 110]
+# The tap ring stays within the point's own neighbourhood: none of it reaches
+# down over the word beneath a picture.
+TAP_RING_SIZE = [38, 38]
 TIPS = ("HandUITip", "HandClickTip", "ArcClickTip")
 # The sorting of the hand and of the pictures it carries: above the UI's own (0).
 HAND_ORDER = 30
@@ -72,7 +76,16 @@ def _tip(obj):
     _image(obj, HAND)
     _sorted(obj, HAND_ORDER)
     for child in obj.get("children", []):
-        if child.get("name") in ARROWS:
+        if child.get("name") in ARROWS and obj.get("name") == "HandClickTip":
+            # The tapping hand's tap ring says "tap here": it is centred on the
+            # fingertip, where the press goes, in whichever way the hand is turned.
+            r = child.setdefault("rect", {})
+            r["anchorMin"] = list(PIVOT)
+            r["anchorMax"] = list(PIVOT)
+            r["anchoredPosition"] = [0, 0]
+            r["sizeDelta"] = list(TAP_RING_SIZE)
+            _sorted(child, CARRIED_ORDER)
+        elif child.get("name") in ARROWS:
             if _over_hand(child):
                 child["active"] = False
             _sorted(child, CARRIED_ORDER)

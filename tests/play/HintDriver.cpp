@@ -216,6 +216,24 @@ void HintDriver::CheckHandBeside(GameObject* hand, Vector2 point) {
     if (std::string why = play::WhyHandCoversTarget(h_, hand, target); !why.empty()) Refuse(why, "see what the hint points at");
 }
 
+void HintDriver::CheckRingsAt(Transform* tip, Vector2 point) {
+    if (!checkPresses || !tip) return;
+    // A ring the tapping hand shows says "press here": it is drawn centred where
+    // the press goes, or a child presses the ring and nothing happens.
+    for (const char* name : {"Arrows", "SpriteArrows", "Quan"}) {
+        auto* ring = engine::ComponentCast<engine::RectTransform>(tip->Find(name));
+        if (!ring || !ring->gameObject()->activeInHierarchy()) continue;
+        Vector3 corners[4];
+        ring->GetWorldCorners(corners);
+        Vector2 c{0, 0};
+        for (const Vector3& k : corners) c = c + h_.WorldToScreen(k) * 0.25f;
+        if (std::hypot(c.x - point.x, c.y - point.y) > 4)
+            Refuse("its ring " + std::string(name) + " is drawn at (" + std::to_string(int(c.x)) + ", " +
+                       std::to_string(int(c.y)) + "), away from the point pressed",
+                   "see where to press");
+    }
+}
+
 std::string HintDriver::CheckEnd(Vector2 screen, const std::string& what) {
     if (!checkPresses) return "";
     const std::string why = play::WhyNotOnScreen(h_, screen);
@@ -453,6 +471,7 @@ bool HintDriver::TapHint() {
         return true;
     }
     CheckHandBeside(tip->gameObject(), screen);
+    CheckRingsAt(tip, screen);
     Transform* ring = tip->Find("Quan");
     if (Shown(ring)) {
         // The hand hides at the press; the ring stays until the hold is complete.

@@ -159,6 +159,7 @@ private:
     bool ToldStep();
     void Did(const std::string& what);
     void TapUi(engine::GameObject* go);
+    void CheckRingsAt(engine::Transform* tip, engine::Vector2 point);
     std::string Refuse(const std::string& why, const std::string& what);
     std::string Seen(const std::function<std::string()>& check);
     void Snapshot();

@@ -216,6 +216,22 @@ TEST_P(HintHandTest, TheTappingHandTurnsToTheSideWithRoom) {
         EXPECT_EQ(off, 0) << "the hand lies partly off the screen";
         if (at.onCard)
             EXPECT_EQ(play::WhyHandCoversTarget(h, ui->handClickTip->gameObject(), card), "");
+        // Each ring the tapping hand carries is drawn centred on the point, where
+        // the fingertip is, whichever way the hand is turned.
+        const Vector2 tip = h.WorldToScreen(ui->handClickTip->position());
+        EXPECT_LT(std::hypot(tip.x - at.p.x, tip.y - at.p.y), 3.0f) << "the fingertip is not at the point";
+        for (const char* name : {"Arrows", "SpriteArrows", "Quan"}) {
+            auto* ring = engine::ComponentCast<engine::RectTransform>(ui->handClickTip->Find(name));
+            if (!ring) continue;
+            const bool was = ring->gameObject()->activeSelf();
+            ring->gameObject()->SetActive(true);
+            ring->GetWorldCorners(corners);
+            Vector2 c{0, 0};
+            for (const Vector3& k : corners) c = c + h.WorldToScreen(k) * 0.25f;
+            EXPECT_LT(std::hypot(c.x - at.p.x, c.y - at.p.y), 3.0f)
+                << name << " is drawn centred at (" << c.x << ", " << c.y << "), not at the point pressed";
+            ring->gameObject()->SetActive(was);
+        }
     }
     ui->HideHandClickTip();
 }

@@ -31,6 +31,9 @@ const Vector3 kPeelStroke{0.45f, 0, 0};
 const Vector3 kPeelStrokeAt{0, 0.15f, 0};
 // A finger resting on the orange this long with peel left brings the hint back.
 constexpr float kPeelPauseSeconds = 3;
+// The length of a rub over the orange that counts as one stroke: one to-and-fro
+// of the hint's stroke takes about a piece of peel.
+constexpr float kPeelStrokeLength = 0.03f;
 constexpr int kPeelHintStrokes = 4;
 constexpr float kPeelHintQuarterStroke = 0.37f;
 
@@ -362,9 +365,15 @@ void GameViewController1::PeelRub() {
             peelRubOnOrange_ = over && !knifeHeld;
             peelRubAt_ = at;
         }
-        if (over && (knifeHeld || peelRubOnOrange_) && Vector3::Distance(at, peelRubAt_) > 1e-3f &&
-            peelStrokeFrame_ != engine::Time::frameCount())
-            OnKnefeToolHover(tool);
+        const float moved = Vector3::Distance(at, peelRubAt_);
+        if (over && (knifeHeld || peelRubOnOrange_) && moved > 1e-3f) {
+            // A move counts for its length, as a finger rubbing the same way would
+            // in many small moves; a frame the knife's own hover counted already
+            // counts once.
+            int strokes = std::max(1, static_cast<int>(moved / kPeelStrokeLength));
+            if (peelStrokeFrame_ == engine::Time::frameCount()) --strokes;
+            for (; strokes > 0 && peelingOrange_ && knefeNum < 90; --strokes) OnKnefeToolHover(tool);
+        }
         peelRubAt_ = at;
         peelIdle_ += engine::Time::deltaTime();
     }

@@ -126,6 +126,7 @@ protected:
 private:
     void StartTool();
     void GuoSwitchUpdate();
+    void ShowSwitchHint();
     // The double jump of a stage object, then `action` at once: the milking, the
     // pile and the sugar tray lead on without a Next button.
     void HopTwice(engine::Transform* t, Action action);

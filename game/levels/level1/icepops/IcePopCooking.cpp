@@ -96,9 +96,17 @@ engine::Routine GameViewController::PourMilk() {
     PlayRandomSmallParticle({0, 0, 0});
     co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(TransformOf(milkAni.get()), 0.2f, r); });
     guoSwithchBool = true;
-    Transform* s = guoSwitch.get();
-    ShowMoveHand(s->position() - Vector3(1, 0, 0), s->position() + Vector3(1, 0, 0), 0.5f);
-    if (SwitchSlider* slider = SliderOf(s); slider && slider->handleImage()) slider->handleImage()->raycastTarget(true);
+    ShowSwitchHint();
+    if (SwitchSlider* slider = SliderOf(guoSwitch.get()); slider && slider->handleImage())
+        slider->handleImage()->raycastTarget(true);
+}
+
+// The moving hand carries a pale copy of the switch's handle from where the
+// handle stands to the end of its track: the slide that throws it.
+void GameViewController::ShowSwitchHint() {
+    SwitchSlider* slider = SliderOf(guoSwitch.get());
+    if (!slider || !slider->handle || !slider->endPos()) return;
+    ShowMoveHand(slider->handle->position(), slider->endPos()->position(), 0.5f, slider->hintHandle());
 }
 
 void GameViewController::GuoSwitchUpdate() {
@@ -120,8 +128,7 @@ void GameViewController::GuoSwitchUpdate() {
     const bool up = engine::Input::touchCount() > 0 && (engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended ||
                                                         engine::Input::GetTouch(0).phase == engine::TouchPhase::Canceled);
     if (down) HideMoveHand();
-    if (up && slider->handle && slider->endPos())
-        ShowMoveHand(slider->handle->position(), slider->endPos()->position(), 0.5f);
+    if (up && guoSwithchBool) ShowSwitchHint();
 }
 
 void GameViewController::GuoSwitch() { StartCoroutine(Cook()); }

@@ -1,6 +1,7 @@
 #include "game/levels/level1/icepops/SwitchSlider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -14,6 +15,8 @@ engine::Image* SwitchSlider::handleImage() const {
 }
 
 engine::Transform* SwitchSlider::endPos() const { return transform()->Find("Sliding Area/EndPos"); }
+
+engine::Transform* SwitchSlider::hintHandle() const { return transform()->Find("Sliding Area/HandleHint"); }
 
 void SwitchSlider::Awake() {
     if (handle) m_startX = handle->localPosition().x;
@@ -37,6 +40,9 @@ void SwitchSlider::Follow(engine::PointerEventData* eventData) {
     const float endX = end->localPosition().x;
     if (endX == m_startX) return;
     value = std::clamp((x - m_startX) / (endX - m_startX), 0.0f, 1.0f);
+    // The handle has reached the end once it covers the end point: a finger
+    // that stops with the handle over the track's drawn end has thrown it.
+    if (std::abs(endX - x) <= handle->sizeDelta().x * 0.5f) value = 1;
     engine::Vector3 p = handle->localPosition();
     p.x = m_startX + value * (endX - m_startX);
     handle->localPosition(p);

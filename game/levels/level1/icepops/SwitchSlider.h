@@ -1,5 +1,7 @@
 // A horizontal slider control: the child "Sliding Area/Handle" is dragged from
-// its place at rest to "Sliding Area/EndPos"; `value` runs 0..1 between them.
+// its place at rest to "Sliding Area/EndPos"; `value` runs 0..1 between them,
+// and is 1 as soon as the handle covers the end point. "Sliding Area/HandleHint"
+// is a pale copy of the handle that the moving hand carries along the track.
 // The handle's image decides whether it can be grabbed (its raycast target).
 #pragma once
 
@@ -24,6 +26,7 @@ public:
 
     engine::Image* handleImage() const;
     engine::Transform* endPos() const;
+    engine::Transform* hintHandle() const;
 
     void Awake() override;
     void OnBeginDrag(engine::PointerEventData* eventData) override;

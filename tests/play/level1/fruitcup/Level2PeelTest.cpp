@@ -85,6 +85,28 @@ TEST(CupPeelRubTest, ACircleStartingOnTheOrangePeelsIt) {
     EXPECT_TRUE(p.s.h.RunUntil([&] { return p.s.view->FruitCount == 2; }, 10)) << "the peeled orange never rides on";
 }
 
+// A rub counts for its length, not for the pointer moves it is made of: a
+// window's mouse gives a stroke only a few moves, and a few to-and-fro rubs across
+// the orange, five moves each way, peel it as a finger's many small moves would.
+TEST(CupPeelRubTest, AFewLongRubsWithFewMovesPeelTheOrange) {
+    Peeling p;
+    ASSERT_TRUE(p.Ready(1));
+    auto at = [&](float x) { return p.s.h.WorldToScreen(p.orange->position() + Vector3(x, 0.15f, 0)); };
+    p.s.h.TouchDown(at(-0.2f));
+    p.s.h.Step();
+    int rubs = 0;
+    for (; rubs < 12 && p.PiecesLeft() > 0; ++rubs)
+        for (int way = 0; way < 2 && p.PiecesLeft() > 0; ++way)
+            for (int i = 1; i <= 5; ++i) {
+                const float t = float(i) / 5;
+                p.s.h.TouchMove(at(way == 0 ? -0.2f + 0.4f * t : 0.2f - 0.4f * t));
+                p.s.h.Step(6);  // a tenth of a second between moves
+            }
+    p.s.h.TouchUp(at(-0.2f));
+    EXPECT_EQ(p.PiecesLeft(), 0) << "after " << rubs << " rubs, knife count " << p.s.view->knefeNum;
+    EXPECT_LE(rubs, 5);
+}
+
 // The child does what the hint shows, frame by frame: takes the knife where the
 // hand takes it, carries it to the orange and rubs as the hand rubs, and lets go
 // where the hand lets go. One pass of the hint peels the whole orange, for each

@@ -320,6 +320,9 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
         last = cutWidth();
     }
     EXPECT_LT(s.view->counterHover, 20);
+    // The cut grows where the knife's blade is drawn, the middle of its picture.
+    EXPECT_LT(std::fabs(s.h.WorldToScreen(cut->position()).y - s.h.ScreenPointOf(machete).y), 40)
+        << "the cut is drawn away from the knife's blade";
     std::filesystem::create_directories("screenshots/Level1");
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/cane_cut.png");
     s.h.TouchUp(at);
@@ -665,6 +668,22 @@ TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
     }
 }
 
+// The stroke shown on a line to cut lies on that line, narrow: it covers none of
+// the fruit beside the line (the middle piece stays in view through each cut).
+TEST(IcePopFruitTest, TheStrokeOnTheLineToCutCoversNoFruitBesideIt) {
+    IcePopStage s(Step::Step5Fruit);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit != nullptr; }, 60));
+    for (const char* piece : {"1", "2"}) {
+        SCOPED_TRACE(piece);
+        Transform* line = s.view->cutFruit->Find(std::string(piece) + "/Line");
+        auto* swipe = s.view->cutFruit->Find(std::string(piece) + "/Line/Swipe")->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(line && swipe);
+        const engine::Bounds b = swipe->bounds();
+        EXPECT_NEAR(b.center.x, line->position().x, 0.05f) << "the stroke stands beside its line";
+        EXPECT_LT(b.size().x, 0.4f) << "the stroke is a card over the fruit";
+    }
+}
+
 // Each cane stick is carried to the middle to be cut there: the place it goes is
 // drawn, not bare backdrop.
 TEST(IcePopCaneTest, ThePlaceTheSticksAreCarriedToIsDrawn) {
@@ -1002,3 +1021,55 @@ TEST(IcePopHandTest, TheSlideAwayHandKeepsItsSizeThroughEachStep) {
         EXPECT_GT(smallest, 0.8f * rest) << "the hint hand shrinks from press to press";
     }
 }
+
+namespace {
+
+// The pot's switch is thrown by sliding its handle to the end of the track the
+// child sees: a finger that stops with the handle over the drawn end, a little
+// short of the end point, and lets go there has thrown it. The hint carries a
+// copy of the handle along the track from wherever the handle stands.
+TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
+    IcePopStage s(Step::Step3AddTo);
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->guoSwithchBool; }, 90));
+    GameObject* knob = s.Obj("/Canvas/Tools/GuoSwitch/Sliding Area/Handle");
+    GameObject* ghost = s.Obj("/Canvas/Tools/GuoSwitch/Sliding Area/HandleHint");
+    auto* track = engine::ComponentCast<engine::RectTransform>(s.Obj("/Canvas/Tools/GuoSwitch/Background")->transform());
+    ASSERT_TRUE(knob && ghost && track);
+    engine::Vector3 c[4];
+    track->GetWorldCorners(c);
+    const float trackEnd = s.h.WorldToScreen(c[2]).x;
+    const float y = s.h.WorldToScreen(knob->transform()->position()).y;
+    // The hint carries the handle's copy from the handle to the track's end.
+    auto hintFromKnob = [&](const char* when) {
+        ASSERT_EQ(s.Ui()->carriedPicture(), ghost->transform()) << when;
+        const float start = s.h.WorldToScreen(ghost->transform()->position()).x;
+        EXPECT_NEAR(start, s.h.WorldToScreen(knob->transform()->position()).x, 12) << when;
+        float furthest = start;
+        for (int k = 0; k < 40; ++k, s.h.Step())
+            furthest = std::max(furthest, s.h.WorldToScreen(ghost->transform()->position()).x);
+        EXPECT_GT(furthest, trackEnd - 12) << when << ": the hint does not reach the track's end";
+    };
+    hintFromKnob("first showing");
+    s.h.RunFor(1.0f);
+    // Halfway and let go: the hint starts again from the handle where it stands.
+    engine::Vector2 from = s.h.ScreenPointOf(knob);
+    EXPECT_EQ(s.driver.CheckPressOn(knob, from, "switch handle"), "");
+    const engine::Vector2 middle{(from.x + trackEnd) / 2, y};
+    s.h.DragScreen(from, middle, 0.5f);
+    s.h.Step(2);
+    EXPECT_TRUE(s.view->guoSwithchBool);
+    EXPECT_NEAR(s.h.ScreenPointOf(knob).x, middle.x, 12);
+    hintFromKnob("after a slide halfway");
+    s.h.RunFor(1.0f);
+    // To 20 px short of the drawn end, where the handle covers it, and let go.
+    from = s.h.ScreenPointOf(knob);
+    EXPECT_EQ(s.driver.CheckPressOn(knob, from, "switch handle"), "");
+    s.h.DragScreen(from, {trackEnd - 20, y}, 0.5f);
+    s.h.Step(3);
+    EXPECT_FALSE(s.view->guoSwithchBool) << "the switch slid to the end of its track is not thrown";
+    EXPECT_FALSE(knob->activeInHierarchy());
+    EXPECT_FALSE(s.Ui()->handTip->gameObject()->activeSelf()) << "a hint shows after the switch is thrown";
+}
+
+}  // namespace
+
