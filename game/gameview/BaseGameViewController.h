@@ -375,6 +375,9 @@ protected:
     void PackageDrag(engine::Transform* parent, Action callback);
     engine::Routine PackageIn(engine::Ref<engine::Transform> parent, Action callback);
     // One pass: copy n rides in, is carried by the finger and goes into slot n.
+    // Packed copies stay drawn in their places in the package until it closes (a
+    // recipe whose box leaves room for them sets this); otherwise each is hidden as it lands.
+    bool keepPackedCopies = false;
     engine::Routine PackagePass(engine::Ref<engine::Transform> parent, engine::Ref<engine::Transform> copy,
                                 engine::Ref<engine::Transform> slot, Action callback, int n);
     engine::Routine CarryToPackage(engine::Ref<engine::Transform> copy);

@@ -83,7 +83,9 @@ engine::Routine BaseGameViewController::PackagePass(engine::Ref<Transform> paren
     if (!copy) co_return;
     Shake(copy.get(), nullptr, 0.15f, 1);
     Sfx("common/drop_pack");
-    copy->gameObject()->SetActive(false);
+    // Kept, the copy stays in its place in the box, so each drop shows: one, two,
+    // then three in the box before it closes over them.
+    if (!keepPackedCopies) copy->gameObject()->SetActive(false);
     if (n < 3) {
         counterInt = n + 1;
         if (parent) PackageDrag(parent.get(), callback);
@@ -91,6 +93,8 @@ engine::Routine BaseGameViewController::PackagePass(engine::Ref<Transform> paren
     }
     Transform* pack = package.get();
     if (!pack) co_return;
+    for (int k = 1; k <= 3; ++k)
+        if (Transform* packed = parent ? parent->Find(std::to_string(k)) : nullptr) packed->gameObject()->SetActive(false);
     if (Transform* closed = pack->Find("PackageClose")) closed->gameObject()->SetActive(true);
     SetRenderer(pack->Find("PackageMask"), false);
     SetRenderer(pack, false);

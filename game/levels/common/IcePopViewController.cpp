@@ -14,6 +14,7 @@
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -56,12 +57,20 @@ void IcePopViewController::Update() {
     if (carriedPop) {
         BaseGameUIController* ui = Ui();
         Transform* hand = ui ? ui->handTip.get() : nullptr;
-        const bool on = hand && hand->gameObject()->activeInHierarchy();
-        carriedPop->SetActive(on);
+        bool on = hand && hand->gameObject()->activeInHierarchy();
         if (on) {
             const Vector3 at = hand->position();
             carriedPop->transform()->position({at.x, at.y, carriedPop->transform()->position().z});
+            // The faint picture shows only once the hand has carried it clear of the pop:
+            // laid over the pop at rest it reads as a second pop.
+            auto* mine = iceCream ? iceCream->GetComponent<engine::SpriteRenderer>() : nullptr;
+            auto* faint = carriedPop->GetComponent<engine::SpriteRenderer>();
+            if (mine && faint) {
+                const engine::Bounds a = mine->bounds(), b = faint->bounds();
+                on = b.min().x > a.max().x || b.max().x < a.min().x;
+            }
         }
+        carriedPop->SetActive(on);
     }
 }
 
@@ -288,10 +297,7 @@ void IcePopViewController::SlideSealedPop(Action done) {
             if (carriedPop) engine::Object::Destroy(carriedPop.get());
             carriedPop = nullptr;
             if (!pop) return;
-            Sfx("Vo/paper", 0.2f);
-            tween::LocalMove(pop.get(), pop->localPosition() + Vector3(7, 0, 0), 0.6f)
-                .SetEase(Ease::InBack, 0.5f)
-                .OnComplete([done] { Run(done); });
+            StartCoroutine(SendSealedPop(pop, done));
         }));
         return;
     }
@@ -316,6 +322,29 @@ void IcePopViewController::SlideSealedPop(Action done) {
         tween::Scale(ct, 0.5f, 0.6f);
         tween::LocalMove(ct, SealedStackSpot(pass), 0.6f).SetEase(Ease::InBack, 0.5f).OnComplete([done] { Run(done); });
     }));
+}
+
+// The pressed pop goes along the belt the way the hint carries it: while the finger
+// is down it follows the finger to the right (never back past where it stood), and
+// when the finger lets go it runs on to the right from there, out of sight.
+engine::Routine IcePopViewController::SendSealedPop(engine::Ref<Transform> pop, Action done) {
+    constexpr float kFollow = 4.0f;  // how far (world units) the pop follows the finger
+    engine::Camera* cam = engine::Camera::main();
+    const Vector3 rest = pop->localPosition();
+    const float perUnit = pop->parent() ? std::max(1e-4f, std::fabs(pop->parent()->lossyScale().x)) : 1.0f;
+    if (cam) {
+        const float pressX = cam->ScreenToWorldPoint(engine::Input::mousePosition()).x;
+        while (pop && engine::Input::GetMouseButton(0)) {
+            const float dx = cam->ScreenToWorldPoint(engine::Input::mousePosition()).x - pressX;
+            const float x = rest.x + std::clamp(dx, 0.0f, kFollow) / perUnit;
+            pop->localPosition({std::max(x, pop->localPosition().x), rest.y, rest.z});
+            co_await engine::NextFrame();
+        }
+    }
+    if (!pop) co_return;
+    Sfx("Vo/paper");
+    co_await tween::LocalMoveX(pop.get(), rest.x + 7 + kFollow / perUnit, 0.5f).SetEase(Ease::InQuad).Completed();
+    Run(done);
 }
 
 // ---- decoration ---------------------------------------------------------------------------

@@ -111,6 +111,7 @@ protected:
     engine::Routine SealPass();
     // The slide of the sealed pop: plain (off to the right) or onto the stack.
     void SlideSealedPop(Action done);
+    engine::Routine SendSealedPop(engine::Ref<engine::Transform> pop, Action done);
     engine::Vector3 SealedStackSpot(int pass) const;
     std::vector<engine::Ref<engine::GameObject>> sealedPops;
     // A faint picture of the sealed pop that the hint hand carries along the belt,

@@ -63,6 +63,7 @@ GameViewController::GameViewController() {
     style.logBarIndex = false;
     style.logStickerIndex = true;
     style.logLevelOnCompleteDec = true;
+    keepPackedCopies = true;
 }
 
 void GameViewController::StartGame() {

@@ -159,6 +159,13 @@ private:
     engine::Routine PeelCoconutPasses();
     void ChipCoconutWhite();
     engine::Routine ShellChipped(engine::Ref<engine::Transform> chip);
+    // How many hover reports one move of the chip tool makes: one per step of its travel.
+    int ChipReports(engine::Transform* chip);
+    void ChipReport();
+    void ChipHint();
+    engine::Vector3 chipLastAt;
+    bool chipLastKnown = false;
+    float chipTravel = 0;
     void KnifeHint();
     void KnifeLetGo();
     engine::Transform* FaucetPlace(float alpha);

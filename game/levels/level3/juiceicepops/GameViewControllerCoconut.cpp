@@ -1,5 +1,6 @@
 // The coconut juice: picking, the fur peeler, chipping the shell, the cutter,
 // washing, the breaking machine and the mixer.
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/Armature.h"
@@ -19,6 +20,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/SkeletonExtensions.h"
 #include "game/services/SpriteLoader.h"
+#include "game/tools/CanvasDrag.h"
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/TouchComponents.h"
 
@@ -98,6 +100,8 @@ ProgressIndicator* GameViewController::ChipBar() {
 
 void GameViewController::ChipCoconutWhite() {
     counterHover = 0;
+    chipLastKnown = false;
+    chipTravel = 0;
     counterInt = 1;
     if (!peelCoconut) return;
     engine::GameObject* shell = peelCoconut->gameObject();
@@ -121,19 +125,65 @@ void GameViewController::ChipCoconutWhite() {
                 }
                 ToolJumpIn(chip.get(), engine::Bound(this, [this, chip] {
                     Audio()->PlaySoundEffect("vocal/82", 1, 0);
-                    // The hand carries the tool onto the shell and rubs to and fro there.
-                    if (chip && peelCoconut) ShowRubHand(chip->position(), peelCoconut->position(), 0.5f, engine::Vector3(0.45f, 0, 0), 2);
+                    ChipHint();
+                    // Let go with shell left, the tool is shown rubbing again.
+                    RubHandOnRelease(chip.get(), [this] { return counterHover >= 182; }, [this] { ChipHint(); }, 0.6f);
                 }), 0.1f);
             }));
         }), 0.1f, 2, true);
     }), true, 1.2f, 0);
 }
 
+// The hand carries the tool onto the shell and rubs it to and fro there, slowly
+// enough to follow.
+void GameViewController::ChipHint() {
+    engine::Ref<Transform> chip = Find(tools.get(), "ChipTool", "Tools");
+    if (chip && peelCoconut) ShowRubHand(chip.get(), peelCoconut->position(), 0.5f, Vector3(0.6f, 0, 0), 2, 0.3f);
+}
+
+namespace {
+// The chip tool's travel over the coconut that makes one report: a few ordinary
+// rubs across the shell chip it all, however fast the hand goes.
+constexpr float kChipStep = 1.0f / 16;
+// A jump longer than this between two reports is the tool picked up again elsewhere.
+constexpr float kChipJump = 1.5f;
+}  // namespace
+
+int GameViewController::ChipReports(Transform* chip) {
+    if (!chip) return 1;
+    auto* drag = chip->gameObject()->GetComponent<CanvasDrag>();
+    const Vector3 at = drag ? drag->dragTargetWorldPos() : chip->position();
+    const Vector3 was = chipLastAt;
+    const bool known = chipLastKnown;
+    chipLastAt = at;
+    chipLastKnown = true;
+    Vector3 d = at - was;
+    d.z = 0;
+    if (!known || d.magnitude() > kChipJump) return 1;
+    chipTravel += d.magnitude();
+    const int n = static_cast<int>(chipTravel / kChipStep);
+    chipTravel -= static_cast<float>(n) * kChipStep;
+    return std::max(1, n);
+}
+
 void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
-    // 182 reports: the shell pieces go at 60, 120 and 180, the tool at 182.
+    // 182 reports: the shell pieces go at 60, 120 and 180, the tool at 182. A long
+    // move of the tool counts as the reports its travel makes.
     if (counterHover >= 182 || !peelCoconut) return;
-    ++counterHover;
     HideMoveHand();
+    const int reports = ChipReports(c ? c->transform() : nullptr);
+    for (int i = 0; i < reports && counterHover < 182; ++i) ChipReport();
+    if (counterHover != 182) return;
+    if (c) {
+        c->SetDragEnable(false);
+        c->StopSounds();
+    }
+    Transform* chip = c ? c->transform() : Find(tools.get(), "ChipTool", "Tools");
+    StartCoroutine(ShellChipped(chip));
+}
+
+void GameViewController::ChipReport() {
+    ++counterHover;
     // The piece under the tool works loose as the child rubs: it turns and lifts
     // away from the coconut a little more with each report, so that rubbing reads
     // as the way long before the piece jumps off.
@@ -154,13 +204,6 @@ void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {
         if (Transform* piece = peelCoconut->Find("Pi" + std::to_string(counterInt))) ToolJumpAway(piece, nullptr, 0);
         ++counterInt;
     }
-    if (counterHover != 182) return;
-    if (c) {
-        c->SetDragEnable(false);
-        c->StopSounds();
-    }
-    Transform* chip = c ? c->transform() : Find(tools.get(), "ChipTool", "Tools");
-    StartCoroutine(ShellChipped(chip));
 }
 
 // The chip tool leaves, the chipped coconut drops off the needle, squashes and hops,

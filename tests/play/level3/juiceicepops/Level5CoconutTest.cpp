@@ -128,6 +128,65 @@ TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// A child's rub with the chip tool: a handful of long strokes to and fro across the
+// coconut, each made of only a few pointer moves, chips the whole shell; and the
+// rubbing hint comes back when the tool is let go with shell left.
+TEST(Level5Coconut, AFewOrdinaryRubsChipTheShell) {
+    Level5Stage s(Step::Step4Coconut);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6));
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Coconut/FurAni/On", 12)) << i;
+        s.h.RunFor(2.8f);
+        ASSERT_TRUE(s.TapWhenReady("Make/Coconut/PeelCoconut")) << i;
+        s.h.RunFor(0.8f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/82") > 0; }, 10));
+    engine::GameObject* chip = s.Any("/Canvas/Tools/ChipTool");
+    engine::GameObject* hand = s.Any("/Canvas/HandUITip");
+    const engine::Vector3 nut = s.Any("Make/Coconut/PeelCoconut")->transform()->position();
+    auto screen = [&](float dx) { return s.h.WorldToScreen(nut + engine::Vector3(dx, 0, 0)); };
+    auto rub = [&](int strokes) {  // each stroke across the shell in three moves
+        for (int k = 0; k < strokes && s.view->counterHover < 182; ++k) {
+            const float from = k % 2 ? 0.9f : -0.9f;
+            for (int i = 1; i <= 3; ++i) {
+                s.h.TouchMove(screen(from - from * 2 * i / 3.0f));
+                s.h.Step();
+            }
+        }
+    };
+    auto carryOn = [&] {
+        const engine::Vector2 home = s.h.ScreenPointOf(chip);
+        s.h.TouchDown(home);
+        s.h.Step();
+        for (int i = 1; i <= 5; ++i) {
+            s.h.TouchMove(engine::Vector2::LerpUnclamped(home, screen(-0.9f), i / 5.0f));
+            s.h.Step();
+        }
+    };
+    s.h.RunFor(1.0f);
+    carryOn();
+    rub(4);
+    const int partway = s.view->counterHover;
+    EXPECT_GT(partway, 40) << "four strokes across the shell hardly count";
+    EXPECT_LT(partway, 182);
+    s.h.TouchUp(screen(0.9f));
+    ASSERT_TRUE(s.h.RunUntil([&] { return hand->activeInHierarchy(); }, 3)) << "let go with shell left, no hint comes back";
+    s.h.RunFor(2.5f);
+    carryOn();
+    rub(14);
+    EXPECT_EQ(s.view->counterHover, 182) << "eighteen strokes across the shell leave it unchipped";
+    EXPECT_EQ(s.view->counterInt, 4);
+    s.h.TouchUp(screen(0));
+    ASSERT_TRUE(s.TapNext(8));
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
 TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     Level5Stage s(Step::Step5CutCoconut);
     const int praiseBefore = PraiseWords(s);

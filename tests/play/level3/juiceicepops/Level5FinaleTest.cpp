@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/services/DisplaySpriteFrames.h"
 #include "tests/play/FinaleCases.h"
 #include "tests/play/HintDriver.h"
@@ -254,6 +255,7 @@ TEST(Level5Finale, TheSealedPopsHintCarriesItAlongTheBeltAndAPressSendsIt) {
     engine::Transform* pop = s.Any("Dec/IceCream")->transform();
     const engine::Vector3 rest = pop->position();
     float farthest = 0;
+    int carriedFar = 0;
     engine::Vector3 was = hand->transform()->position();
     for (int i = 0; i < 120; ++i) {
         s.h.Step();
@@ -262,11 +264,21 @@ TEST(Level5Finale, TheSealedPopsHintCarriesItAlongTheBeltAndAPressSendsIt) {
         was = p;
         if (!hand->activeInHierarchy() || restarted) continue;
         farthest = std::max(farthest, p.x - rest.x);
+        // The faint picture never lies over the pop; clear of it, it rides with the hand.
+        const engine::Bounds popBox = pop->GetComponent<engine::SpriteRenderer>()->bounds();
         engine::GameObject* carried = s.Shown("Dec/CarriedPop");
+        if (carried) {
+            const engine::Bounds c = carried->GetComponent<engine::SpriteRenderer>()->bounds();
+            EXPECT_TRUE(c.min().x > popBox.max().x || c.max().x < popBox.min().x)
+                << "the faint copy lies over the pop at x " << c.center.x << " (pop " << popBox.center.x << ")";
+        }
+        if (p.x - rest.x < popBox.extents.x * 2) continue;
+        ++carriedFar;
         ASSERT_NE(carried, nullptr) << "the hand carries no picture of the pop";
         EXPECT_LT(std::hypot(carried->transform()->position().x - p.x, carried->transform()->position().y - p.y), 0.3f);
     }
     EXPECT_GT(farthest, 2.5f) << "the hint hops beside the pop instead of carrying it along the belt";
+    EXPECT_GT(carriedFar, 10) << "the hand is seen carrying the pop's picture for too short a time";
     ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Dec/IceCream", 4));
     const engine::Vector2 at = s.h.ScreenPointOf(pop->gameObject());
     s.h.TouchDown(at);
@@ -282,9 +294,137 @@ TEST(Level5Finale, TheSealedPopsHintCarriesItAlongTheBeltAndAPressSendsIt) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// A child drags each sealed pop the way the hint goes, at a child's pace, and holds
+// on a moment at the end: every frame the pop is drawn under the finger or farther
+// along the belt, never back to the left, and none vanishes and comes back while held.
+TEST(Level5Finale, ASealedPopDraggedAlongTheHintGoesWithTheFinger) {
+    Level5Stage s(Step::Step11Dec);
+    engine::Transform* pop = s.Any("Dec/IceCream")->transform();
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(s.TapWhenReady("Dec/SealAni/On", 8)) << pass;
+        ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Dec/IceCream", 6)) << pass;
+        const engine::Vector2 at = s.h.ScreenPointOf(pop->gameObject());
+        const float restX = s.h.WorldToScreen(pop->position()).x;
+        s.h.TouchDown(at);
+        s.h.Step();
+        float last = restX;
+        auto drawnX = [&] { return s.h.WorldToScreen(pop->position()).x; };
+        for (int i = 1; i <= 24; ++i) {  // 265 px over 0.4 s, then held 0.3 s
+            const float dx = 265.0f * std::min(i, 16) / 16.0f;
+            s.h.TouchMove(at + engine::Vector2(dx, 8.0f * std::min(i, 16) / 16.0f));
+            s.h.Step();
+            const float x = drawnX();
+            ASSERT_TRUE(pop->gameObject()->activeInHierarchy()) << "pass " << pass << " frame " << i << ": the pop vanished";
+            EXPECT_GE(x, last - 1) << "pass " << pass << " frame " << i << ": the pop went back left";
+            EXPECT_NEAR(x - restX, dx, 30) << "pass " << pass << " frame " << i << ": the pop is not under the finger";
+            last = x;
+        }
+        s.h.TouchUp(at + engine::Vector2(265, 8));
+        // Let go, it runs on to the right until it is out of sight.
+        const float screenRight = static_cast<float>(engine::Screen::width());
+        for (int i = 0; i < 60 && last < screenRight + 60; ++i) {
+            s.h.Step();
+            const float x = drawnX();
+            if (x < last - 1) break;  // the next pop, put back at the belt's start
+            last = x;
+        }
+        EXPECT_GT(last, screenRight) << "pass " << pass << ": the pop stopped on the belt";
+    }
+    ASSERT_TRUE(s.TapNext(6));
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
 }  // namespace
 
 namespace {
+
+// Each pop dragged into the box stays drawn in its place there, so each drop shows;
+// the box closes over the three.
+TEST(Level5Finale, EachPackedPopStaysDrawnInTheBox) {
+    engine::testing::Harness h{play::GameOptions()};
+    engine::GameObject* gv = StartAtDecoration(h);
+    ASSERT_NE(gv, nullptr);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level5");
+    auto armed = [&](int k) {
+        engine::Transform* c = gv->transform()->Find(std::to_string(k));
+        auto* area = c ? c->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+        return area && area->enabled() && c->gameObject()->activeInHierarchy();
+    };
+    ASSERT_TRUE(driver.PlayUntil([&] { return armed(1); }, 600)) << play::Errors(h);
+    engine::Transform* box = gv->transform()->Find("Package");
+    ASSERT_NE(box, nullptr);
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_TRUE(h.RunUntil([&] { return armed(k); }, 10)) << k;
+        h.Step(30);
+        engine::GameObject* copy = gv->transform()->Find(std::to_string(k))->gameObject();
+        const engine::Vector2 a = h.ScreenPointOf(copy), b = h.WorldToScreen(box->Find(std::to_string(k))->position());
+        h.TouchDown(a);
+        h.Step();
+        for (int i = 1; i <= 20; ++i) {
+            h.TouchMove(a + (b - a) * (i / 20.0f));
+            h.Step();
+        }
+        h.TouchUp(b);
+        h.Step(60);
+        if (k == 3) break;
+        if (k == 1) play::Screenshot(h, "screens/level5_18b_packed_one.png");
+        for (int j = 1; j <= k; ++j) {
+            engine::GameObject* packed = gv->transform()->Find(std::to_string(j))->gameObject();
+            EXPECT_EQ(play::WhyNotDrawnAt(h, packed, h.ScreenPointOf(packed)), "")
+                << "after drop " << k << " pop " << j << " is not drawn in the box";
+            const engine::Vector3 at = packed->transform()->position(), want = box->Find(std::to_string(j))->position();
+            EXPECT_LT(std::hypot(at.x - want.x, at.y - want.y), 0.1f) << "after drop " << k << " pop " << j;
+        }
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return box->Find("PackageClose")->gameObject()->activeInHierarchy(); }, 3));
+    for (int j = 1; j <= 3; ++j)
+        EXPECT_FALSE(gv->transform()->Find(std::to_string(j))->gameObject()->activeInHierarchy()) << j << " over the closed box";
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+// With Next and Back shown beside the plate and fruit bars, every tile of the bar
+// is drawn where a child would press it: neither button lies over one.
+TEST(Level5Finale, NextAndBackLeaveEveryPlateAndFruitTileInSight) {
+    engine::testing::Harness h{play::GameOptions()};
+    engine::GameObject* gv = StartAtDecoration(h);
+    ASSERT_NE(gv, nullptr);
+    auto* view = gv->GetComponent<game::Level3::GameViewController>();
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level5");
+    for (const auto& [bar, group] : {std::pair{5, "plate"}, std::pair{6, "fruit"}}) {
+        SCOPED_TRACE(group);
+        engine::GameObject* tiles = nullptr;
+        auto ready = [&] {
+            engine::GameObject* next = engine::GameObject::Find("Canvas");
+            engine::Transform* n = next ? next->transform()->Find("NextBtn") : nullptr;
+            engine::GameObject* first = engine::GameObject::Find(std::string(group) + "_1");
+            engine::Transform* t = first ? first->transform()->parent() : nullptr;
+            tiles = t ? t->gameObject() : nullptr;
+            return view->bi == bar && n && n->gameObject()->activeInHierarchy() && n->localScale().x > 0.9f && tiles &&
+                   tiles->activeInHierarchy();
+        };
+        ASSERT_TRUE(driver.PlayUntil(ready, 900)) << play::Errors(h);
+        ASSERT_GT(tiles->transform()->childCount(), 2);
+        for (int i = 0; i < tiles->transform()->childCount(); ++i) {
+            engine::GameObject* tile = tiles->transform()->GetChild(i)->gameObject();
+            if (!tile->activeInHierarchy()) continue;
+            // The tile's middle and the middles of its four sides, a little inside.
+            auto* rect = engine::ComponentCast<engine::RectTransform>(tile->transform());
+            ASSERT_NE(rect, nullptr) << tile->name();
+            engine::Vector3 c[4];
+            rect->GetWorldCorners(c);
+            const engine::Vector3 mid = (c[0] + c[2]) * 0.5f;
+            for (const engine::Vector3 to : {mid, c[0], c[1], c[2], c[3]}) {
+                const engine::Vector3 at = mid + (to - mid) * 0.75f;
+                EXPECT_EQ(play::WhyNotDrawnAt(h, tile, h.WorldToScreen(at)), "") << tile->name();
+            }
+        }
+    }
+    play::Screenshot(h, "screens/level5_18c_fruit_bar.png");
+}
 
 // The boxes the truck takes away are the box and the bow the child chose.
 TEST(Level5Finale, TheTrucksBoxesAreTheChosenBoxAndBow) {
