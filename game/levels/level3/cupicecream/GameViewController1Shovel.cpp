@@ -348,8 +348,12 @@ void GameViewController1::StartCup() {
     ToolTopDownIn(shovelCup.get(), engine::Bound(this, [this] {
         Sfx("sound/machine_hand");
         if (Transform* hand = Need(shovelCup.get(), "Hand")) ToolDownTopAway(hand, nullptr, 0.1f, false);
-        if (volumeTool && volumeTool->childCount() > 0)
-            ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), 0.5f);
+        // The hand carries the first scoop's picture into the glass, so that the
+        // way reads from the scoop to the glass, not the other way.
+        game::BaseGameUIController* ui = UI();
+        if (volumeTool && volumeTool->childCount() > 0 && ui && ui->handTip)
+            ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), 0.5f,
+                         ToolHintPicture(volumeTool->GetChild(0), ui->handTip->parent()));
     }), 0.1f, 2, false);
 }
 

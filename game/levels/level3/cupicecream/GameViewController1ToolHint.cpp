@@ -49,8 +49,10 @@ void GameViewController1::ShowToolHint(Transform* tool, Vector3 place, Vector3 s
 }
 
 // One picture, made once, beneath the tool it shows in the tool bar (so that a
-// press on the tool reaches the tool) and so beneath the hand.
-engine::RectTransform* GameViewController1::ToolHintPicture(Transform* tool) {
+// press on the tool reaches the tool) and so beneath the hand; or, for a tool one
+// of a row of alike tools, in `layer` (the hand's), so that the row keeps only its
+// tools.
+engine::RectTransform* GameViewController1::ToolHintPicture(Transform* tool, Transform* layer) {
     auto* toolRect = engine::ComponentCast<engine::RectTransform>(tool);
     auto* toolImage = tool->gameObject()->GetComponent<engine::Image>();
     if (!toolRect || !toolImage) return nullptr;
@@ -62,8 +64,12 @@ engine::RectTransform* GameViewController1::ToolHintPicture(Transform* tool) {
     }
     engine::RectTransform* pic = toolHint_.get();
     pic->gameObject()->layer(tool->gameObject()->layer());
-    if (pic->parent() != tool->parent()) pic->SetParent(tool->parent(), false);
-    pic->SetSiblingIndex(tool->GetSiblingIndex());
+    if (layer) {
+        if (pic->parent() != layer) pic->SetParent(layer, false);
+    } else {
+        if (pic->parent() != tool->parent()) pic->SetParent(tool->parent(), false);
+        pic->SetSiblingIndex(tool->GetSiblingIndex());
+    }
     pic->anchorMin({0.5f, 0.5f});
     pic->anchorMax({0.5f, 0.5f});
     pic->sizeDelta(toolRect->rect().size());

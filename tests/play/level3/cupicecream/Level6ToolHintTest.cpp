@@ -1,5 +1,6 @@
 // The cup ice cream's drag steps that a child met with no clear cue: the mat onto
-// the crushed ice and the spoon that stirs the ice cream, where from its first
+// the crushed ice, the spoon that stirs the ice cream and the first scoop into the
+// glass, where from its first
 // showing the hint hand carries a picture of the tool from where the tool lies to
 // where it goes; the spoon let go before the stirring is done brings the stirring
 // hint back; and the lid, which has no hint hand, goes on when dropped on its
@@ -43,7 +44,9 @@ engine::GameObject* CarriedPicture(engine::GameObject* tool) {
     auto* own = tool->GetComponent<engine::Image>();
     for (engine::Image* image : engine::GameObject::FindObjectsOfType<engine::Image>()) {
         engine::GameObject* go = image->gameObject();
-        if (go == tool || !go->activeInHierarchy() || !image->enabled() || image->sprite() != own->sprite()) continue;
+        if (go == tool || go->name() == tool->name() || !go->activeInHierarchy() || !image->enabled() ||
+            image->sprite() != own->sprite())
+            continue;
         if (image->color().a > 0.5f) return go;
     }
     return nullptr;
@@ -63,6 +66,9 @@ void PlayTo(engine::testing::Harness& h, CupPlayer& child, const std::string& st
         h.Tap(icon);
         ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipColor/On")));
         ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipMilk/On"), 20));
+    } else if (step == "scoop") {
+        view->currentStep = View::MakeStep::Step9Shovel;
+        ASSERT_TRUE(child.PlayScoops()) << play::Errors(h);
     } else if (step == "mat") {
         view->currentStep = View::MakeStep::Step6PutMat;
     } else {
@@ -79,6 +85,7 @@ struct ToolStep {
 const ToolStep kSteps[] = {
     {"mat", "MatTool", "PutMat/IceCube"},
     {"stir", "ShovelTool", "Stir/IceCream2"},
+    {"scoop", "VolumeTool/Volume", "Shovel/Cup"},
 };
 
 class Level6ToolHint : public ::testing::TestWithParam<ToolStep> {
