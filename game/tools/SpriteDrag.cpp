@@ -152,7 +152,14 @@ void SpriteDrag::BeginDrag() {
     SetDragSorting(true);
 
     if (rayCastCamera) m_screenPosition = rayCastCamera->WorldToScreenPoint(t->position());
-    if (!isDragOriginPoint) m_dragOffset = t->position() - PointerWorld(m_screenPosition.z);
+    // The grip is where the sprite was pressed: the pointer may already have moved
+    // since (a mouse's first move can be a long one), and that move belongs to the drag.
+    if (!isDragOriginPoint) {
+        const Vector3 m = m_mousePressPosition;
+        const Vector3 press = rayCastCamera ? rayCastCamera->ScreenToWorldPoint({m.x, m.y, m_screenPosition.z})
+                                            : Vector3{m.x, m.y, 0};
+        m_dragOffset = t->position() - press;
+    }
     OnBeginDragAction.Invoke(this);
 }
 

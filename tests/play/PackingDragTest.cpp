@@ -95,3 +95,58 @@ INSTANTIATE_TEST_SUITE_P(Recipes, PackingDragTest,
                          });
 
 }  // namespace
+
+namespace {
+
+// A window's mouse gives a drag only a handful of pointer moves. The first cup is
+// pressed low on its picture, a little left of its middle, and carried straight down
+// in five moves until the finger is over the middle of the box's opening: it stays
+// under the finger the whole way (not drawn back where it was, nor sent aside when it
+// grazes the opening) and goes into its place only once it is let go.
+TEST(PackingMouseDragTest, FiveMovesStraightDownCarryTheCupIntoTheBox) {
+    const play::FinaleCase finale = play::AllFinales()[5];
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene(finale.scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    finale.startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, finale.scene);
+    engine::Transform* copy = nullptr;
+    ASSERT_TRUE(driver.PlayUntil([&] {
+        copy = gv->transform()->Find("Dec/1");
+        auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+        return area && area->enabled() && copy->gameObject()->activeInHierarchy();
+    }, 600)) << play::Errors(h);
+    h.Step(30);
+    engine::Transform* box = gv->transform()->Find("Dec/Package");
+    engine::Transform* place = gv->transform()->Find("Dec/Package/1Pos");
+    ASSERT_TRUE(box && place);
+    GameObject* item = copy->gameObject();
+    const Vector2 centre = h.WorldToScreen(copy->position());
+    const Vector2 press = centre + Vector2(-16, -60);
+    const Vector2 to(press.x, h.WorldToScreen(box->position()).y);
+    h.TouchDown(press);
+    h.Step();
+    const int moves = 5;
+    for (int i = 1; i <= moves; ++i) {
+        const Vector2 finger = press + (to - press) * (float(i) / moves);
+        h.TouchMove(finger);
+        for (int f = 0; f < 3; ++f) {
+            h.Step();
+            const Vector2 at = h.WorldToScreen(copy->position()) - (centre - press);
+            EXPECT_LE(std::hypot(at.x - finger.x, at.y - finger.y), 20)
+                << "move " << i << " frame " << f << ": the pressed point is drawn at " << at.x << "," << at.y
+                << " with the finger at " << finger.x << "," << finger.y;
+        }
+    }
+    h.TouchUp(to);
+    for (int k = 0; k < 60 && item->activeSelf(); ++k) h.Step();
+    const engine::Vector3 at = copy->position(), want = place->position();
+    EXPECT_LE(std::hypot(at.x - want.x, at.y - want.y), 0.05f)
+        << "rests at " << at.x << "," << at.y << ", its place is " << want.x << "," << want.y;
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+}  // namespace

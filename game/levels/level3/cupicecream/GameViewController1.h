@@ -26,6 +26,7 @@
 #include "game/gameview/BaseGameViewController.h"
 
 namespace game {
+class SpriteDrag;
 class CollisionTriggerTool;
 }
 
@@ -236,6 +237,7 @@ private:
     void CompleteDec();
     void CupDropStart();
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
+    void OnCupLetGo(game::SpriteDrag* drag);
 
     // Pictures: the cross-scene cache (an absent key is logged) and the resource folder.
     engine::Sprite* Cached(const std::string& key) const;

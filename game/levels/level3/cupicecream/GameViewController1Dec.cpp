@@ -4,7 +4,9 @@
 #include <charconv>
 
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "game/flow/BlockLayer.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -425,10 +427,15 @@ void GameViewController1::CompleteDec() {
         auto* col = copy->AddComponent<engine::BoxCollider2D>();
         col->size(engine::Vector2(2, 3));
         col->enabled(false);
-        if (auto* hover = copy->GetComponent<game::SpriteDragHoverListener>())
-            hover->callBack.OnHoverEnterEvent.AddListener(engine::Bound(this, [this](engine::GameObject* g1, engine::GameObject* g2) {
-                OnCupHover(g1, g2);
+        // The cup stays exactly under the finger, however few and large the pointer's
+        // moves are, and goes into the box only when it is let go over the box's opening:
+        // grazing the opening on the way does not take it off the finger.
+        if (auto* drag = copy->GetComponent<game::SpriteDrag>()) {
+            drag->OnDragAction.AddListener(engine::Bound(this, [](game::SpriteDrag* d) {
+                if (Transform* t = d ? d->transform() : nullptr) t->position(d->m_currentPosition);
             }));
+            drag->OnEndDragAction.AddListener(engine::Bound(this, [this](game::SpriteDrag* d) { OnCupLetGo(d); }));
+        }
         tween::Scale(copy->transform(), 0.6f, 0);
         if (Transform* sp = copy->transform()->Find("ShowSprinkle/Sparent")) SetCollider(sp, false);
     }
@@ -448,6 +455,22 @@ void GameViewController1::CupDropStart() {
         ShowMoveHand(rc.get(), package.get(), 0.5f);
         SetCollider(rc.get(), true);
     }));
+}
+
+void GameViewController1::OnCupLetGo(game::SpriteDrag* drag) {
+    if (!drag || !package) return;
+    auto* opening = package->gameObject()->GetComponent<engine::BoxCollider2D>();
+    if (!opening || !opening->enabled()) return;
+    // Over the opening means the finger or the cup itself is there.
+    engine::Camera* cam = engine::Camera::main();
+    const Vector3 at = drag->transform()->position();
+    bool over = opening->OverlapPoint(engine::Vector2(at.x, at.y));
+    if (!over && cam) {
+        const Vector3 m = engine::Input::mousePosition();
+        const Vector3 w = cam->ScreenToWorldPoint({m.x, m.y, cam->WorldToScreenPoint(at).z});
+        over = opening->OverlapPoint(engine::Vector2(w.x, w.y));
+    }
+    if (over) OnCupHover(drag->gameObject(), package->gameObject());
 }
 
 void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject* g2) {
