@@ -24,6 +24,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameViewController.h"
+#include "game/tools/StrokeMeter.h"
 
 namespace game {
 class SpriteDrag;
@@ -67,11 +68,8 @@ public:
     engine::Ref<engine::Transform> shovelHint;  // Canvas/"ShovelHint": the spoon the packs' hint hand carries
     float lastPackStroke_ = 0;                  // game time of the last counted stroke along a pack
     bool stillHint_ = false;                    // the packs' hint is up because the held spoon stopped
-    // Where the last report of a spoon stroke was (the packs and the stirring), and
-    // the stroke's travel not yet counted as a report.
-    engine::Vector3 strokeLastAt_;
-    bool strokeLastKnown_ = false;
-    float strokeTravel_ = 0;
+    // A spoon stroke's travel (the packs and the stirring).
+    game::StrokeMeter spoonStroke_;
     engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
     engine::Ref<engine::Transform> aPiece, sParent, candyParent, table;
     engine::Ref<engine::SkeletonComponent> creamAni, candyAni, cookiesAni, lidAni, sprinkleAni, stickersAni;

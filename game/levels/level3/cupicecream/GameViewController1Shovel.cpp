@@ -110,9 +110,9 @@ void GameViewController1::StirStart() {
 void GameViewController1::StirIceCream1() {
     Show(Need(stir.get(), "Star"));
     Show(iceCream2.get());
-    strokeLastKnown_ = false;
+    spoonStroke_.ForgetPoint();
     CanvasToolAddListenerStartAndEnd(shovelTool.get(), engine::Bound(this, [this] {
-        strokeLastKnown_ = false;  // a new stroke starts where the spoon is taken up
+        spoonStroke_.ForgetPoint();  // a new stroke starts where the spoon is taken up
         ShovelToolStart();
     }),
                                      engine::Bound(this, [this] { ShovelToolEnd(); }));
@@ -195,10 +195,9 @@ void GameViewController1::ShovelStart() {
             if (Transform* bar1 = shovelBar->Find("1")) ShowScoopHand(rtool2.get(), bar1);
         }), 0.1f);
     }), 0.2f, true);
-    strokeLastKnown_ = false;
-    strokeTravel_ = 0;
+    spoonStroke_.Reset();
     CanvasToolAddListenerStartAndEnd(tool2, engine::Bound(this, [this] {
-        strokeLastKnown_ = false;  // a new stroke starts where the spoon is taken up
+        spoonStroke_.ForgetPoint();  // a new stroke starts where the spoon is taken up
         ShovelTool2Start();
     }), nullptr);
     // A pack let go before it is empty gets its hint back from where the spoon lies.
@@ -247,7 +246,7 @@ void GameViewController1::OnShovelTool2Hover(game::CollisionTriggerTool* c) {
     if (Transform* target = shovel->Find("BarCollder" + std::to_string(n))) engine::Object::Destroy(target->gameObject());
     c->RemoveCurrentCollider(nullptr, true);
     shovelNum = 0;
-    strokeTravel_ = 0;
+    spoonStroke_.Spend();
     shovelCount++;
     HideMoveHand();
     PlayAwardVo2Count();
@@ -297,10 +296,9 @@ int GameViewController1::StrokeReports(Transform* tool, Transform* area, float s
     if (!tool || step <= 0) return 1;
     auto* drag = tool->gameObject()->GetComponent<game::CanvasDrag>();
     const Vector3 at = drag ? drag->dragTargetWorldPos() : tool->position();
-    const Vector3 was = strokeLastAt_;
-    const bool known = strokeLastKnown_;
-    strokeLastAt_ = at;
-    strokeLastKnown_ = true;
+    Vector3 moved;
+    const bool known = spoonStroke_.MoveTo(at, moved);
+    const Vector3 was = at - moved;
     engine::Vector3 lo, hi;
     if (!known || !WorldBox(area, lo, hi)) return 1;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
@@ -308,13 +306,13 @@ int GameViewController1::StrokeReports(Transform* tool, Transform* area, float s
         return p.x > lo.x - 0.5f * w && p.x < hi.x + 0.5f * w && p.y > lo.y - 0.25f * h && p.y < hi.y + 0.25f * h;
     };
     if (!inside(at) || !inside(was)) return 1;
-    const float dx = at.x - was.x, dy = at.y - was.y;
+    const float dx = moved.x, dy = moved.y;
     if (alongOnly && std::fabs(dy) < 2 * std::fabs(dx)) return 1;
-    strokeTravel_ += alongOnly ? std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
+    const int n = spoonStroke_.TakeSteps(alongOnly ? std::fabs(dy) : std::sqrt(dx * dx + dy * dy), step);
+    if (n > 0) return n;
     // A short move counts once and uses up its travel, so that it is not counted again.
-    const int n = std::max(1, static_cast<int>(strokeTravel_ / step));
-    strokeTravel_ = std::max(0.0f, strokeTravel_ - static_cast<float>(n) * step);
-    return n;
+    spoonStroke_.Spend();
+    return 1;
 }
 
 // While packs are left, a spoon held still over no stroke gets the hint back, from

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "game/levels/common/IcePopViewController.h"
+#include "game/tools/StrokeMeter.h"
 
 namespace engine {
 class Armature;
@@ -102,11 +103,9 @@ private:
     engine::Vector3 knifeGuideRest;  // where the guide of the line being cut is drawn
     bool knifeHeld = false;
     int knifeHoldStartLine = 0;  // counterInt when the knife was picked up
-    // The knife's stroke: where it was at the last report, the travel along the line
-    // not yet counted, and the direction of a stroke that has already cut its line.
-    engine::Vector3 knifeLastAt;
-    bool knifeLastKnown = false;
-    float knifeTravel = 0;
+    // The knife's stroke: its travel along the line, and the direction of a stroke
+    // that has already cut its line.
+    game::StrokeMeter knifeStroke;
     int knifeSpentDir = 0;
     int knifeLastDir = 0;
     float guideBeat = 0;  // the beat of the guide of the line to cut
@@ -163,9 +162,7 @@ private:
     int ChipReports(engine::Transform* chip);
     void ChipReport();
     void ChipHint();
-    engine::Vector3 chipLastAt;
-    bool chipLastKnown = false;
-    float chipTravel = 0;
+    game::StrokeMeter chipStroke;
     void KnifeHint();
     void KnifeLetGo();
     engine::Transform* FaucetPlace(float alpha);

@@ -100,8 +100,7 @@ ProgressIndicator* GameViewController::ChipBar() {
 
 void GameViewController::ChipCoconutWhite() {
     counterHover = 0;
-    chipLastKnown = false;
-    chipTravel = 0;
+    chipStroke.Reset();
     counterInt = 1;
     if (!peelCoconut) return;
     engine::GameObject* shell = peelCoconut->gameObject();
@@ -153,17 +152,9 @@ int GameViewController::ChipReports(Transform* chip) {
     if (!chip) return 1;
     auto* drag = chip->gameObject()->GetComponent<CanvasDrag>();
     const Vector3 at = drag ? drag->dragTargetWorldPos() : chip->position();
-    const Vector3 was = chipLastAt;
-    const bool known = chipLastKnown;
-    chipLastAt = at;
-    chipLastKnown = true;
-    Vector3 d = at - was;
-    d.z = 0;
-    if (!known || d.magnitude() > kChipJump) return 1;
-    chipTravel += d.magnitude();
-    const int n = static_cast<int>(chipTravel / kChipStep);
-    chipTravel -= static_cast<float>(n) * kChipStep;
-    return std::max(1, n);
+    Vector3 d;
+    if (!chipStroke.MoveTo(at, d) || d.magnitude() > kChipJump) return 1;
+    return std::max(1, chipStroke.TakeSteps(d.magnitude(), kChipStep));
 }
 
 void GameViewController::OnChipToolHover(CollisionTriggerTool* c) {

@@ -156,8 +156,7 @@ void GameViewController::CutWaterStart() {
     CanvasToolAddListenerStartAndEnd(knifeTool.get(), engine::Bound(this, [this] {
         knifeHeld = true;
         knifeHoldStartLine = counterInt;
-        knifeLastKnown = false;
-        knifeTravel = 0;
+        knifeStroke.Reset();
         knifeSpentDir = 0;
         HideMoveHand();
         KnifeHint();
@@ -209,11 +208,9 @@ static Vector3 KnifePoint(Transform* knife) {
 int GameViewController::KnifeReports(Transform* knife) {
     if (!knife || !cutWater) return 1;
     const Vector3 at = KnifePoint(knife);
-    const Vector3 was = knifeLastAt;
-    const bool known = knifeLastKnown;
-    knifeLastAt = at;
-    knifeLastKnown = true;
-    const float dy = known ? at.y - was.y : 0;
+    Vector3 moved;
+    knifeStroke.MoveTo(at, moved);
+    const float dy = moved.y;
     const int dir = dy > 0 ? 1 : dy < 0 ? -1 : 0;
     if (knifeSpentDir != 0 && dir == knifeSpentDir) return 0;
     knifeSpentDir = 0;
@@ -222,11 +219,8 @@ int GameViewController::KnifeReports(Transform* knife) {
     if (std::fabs(at.x - centre.x) > kLineAside || std::fabs(at.y - centre.y) > kLineHalf + 0.2f) return 1;
     // Along the line, give or take a slant: the knife carried across the melon onto
     // the line is no stroke.
-    if (std::fabs(dy) < kAlongLine * std::fabs(at.x - was.x)) return 1;
-    knifeTravel += std::fabs(dy);
-    const int n = static_cast<int>(knifeTravel / kKnifeStep);
-    knifeTravel -= static_cast<float>(n) * kKnifeStep;
-    return std::max(1, n);
+    if (std::fabs(dy) < kAlongLine * std::fabs(moved.x)) return 1;
+    return std::max(1, knifeStroke.TakeSteps(std::fabs(dy), kKnifeStep));
 }
 
 void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
@@ -246,7 +240,7 @@ void GameViewController::OnKnifeToolHover(CollisionTriggerTool* c) {
     if (counterHover % 100 != 0) return;
     counterHover = 0;
     knifeSpentDir = knifeLastDir;
-    knifeTravel = 0;
+    knifeStroke.Spend();
     PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
     if (counterInt < 6) {
         ++counterInt;
