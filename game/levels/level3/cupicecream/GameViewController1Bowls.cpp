@@ -178,6 +178,9 @@ void GameViewController1::Mix2Start() {
     if (blenderTool) {
         tween::LocalMove(blenderTool.get(), Vector3(-1, 1, 0.1f), 0);
         tween::Scale(blenderTool.get(), 0.8f, 0);
+        // Moved aside, the blender pours through its spout, which reaches over
+        // the bowl waiting on the belt.
+        Show(Need(blenderTool.get(), "Spout"));
     }
     Show(bowl.get());
     StartCoroutine(Bow2Add());
