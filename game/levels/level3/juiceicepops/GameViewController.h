@@ -171,6 +171,7 @@ private:
     ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
+    void LeaveCutCoconut(int pass);
     engine::Routine CutCoconutPasses();
     void WashCoconutStart();
     void WashAniWork();
