@@ -145,6 +145,7 @@ private:
     void KnifeWaterWork();
     void StirAniWork();
     void InstallFaucetStart();
+    void FaucetHint();
 
     // ---- fridge -------------------------------------------------------------------------
     void IceJuiceStart();
