@@ -258,6 +258,9 @@ private:
     };
     static GlassFill GlassLevel(engine::Transform* fill, int thirds);
     engine::Routine IceCreamFill();
+    // The three cups of the ice-cream machine as marks over it: the ones done
+    // stand full, the one under the machine fills with it, the rest wait empty.
+    void ShowCupMarks(int thirds);
     void SortMachine();
     engine::Routine SortCup();
     // decoration and packing
