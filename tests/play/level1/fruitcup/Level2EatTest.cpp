@@ -1,0 +1,71 @@
+// Eating the fruit cup as a child does: one bite, then a pause.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/testing/Harness.h"
+#include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
+#include "game/tools/PaintCompleteChecker.h"
+#include "tests/play/FinaleCases.h"
+#include "tests/play/HintDriver.h"
+#include "tests/play/PlayHelpers.h"
+#include "tests/play/RecipeTells.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+
+namespace {
+
+using engine::GameObject;
+
+engine::RectTransform* TapHand() {
+    auto* page = game::GamePageManager::gamePageInstance();
+    return page && page->baseGameUIController ? page->baseGameUIController->handClickTip.get() : nullptr;
+}
+
+// After a bite or two the child stops: the tapping hand comes back, on the food
+// still drawn, and a tap where it points takes a bite there. Bitten again, the
+// hand goes until the next pause.
+TEST(CupEatTest, TheHandComesBackToTheFoodLeftWhenTheBitingStops) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level2");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    play::CupFinales()[0].startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level2");
+    engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
+    ASSERT_TRUE(tool);
+    GameObject* pic = tool->parent()->gameObject();
+    auto* food = pic->GetComponent<game::PaintCompleteChecker>();
+    ASSERT_TRUE(food);
+    ASSERT_TRUE(driver.PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+    h.Step(10);
+    engine::RectTransform* hand = TapHand();
+    ASSERT_TRUE(hand && hand->gameObject()->activeInHierarchy()) << "no cue for the first bite";
+    h.TapScreen(h.WorldToScreen(pic->transform()->position()));
+    h.Step(2);
+    ASSERT_FALSE(hand->gameObject()->activeInHierarchy()) << "the hand stays after the first bite";
+    for (int pause = 1; pause <= 3; ++pause) {
+        SCOPED_TRACE("pause " + std::to_string(pause));
+        ASSERT_TRUE(h.RunUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 6))
+            << "the child stops biting with food left and no hand comes back";
+        h.Step(30);  // the hand settles where it points
+        const engine::Vector2 at = h.ScreenPointOf(hand->gameObject());
+        hand->gameObject()->SetActive(false);  // what lies under the hand
+        const std::string drawn = play::WhyNotDrawnAt(h, pic, at);
+        hand->gameObject()->SetActive(true);
+        ASSERT_EQ(drawn, "") << "the hand points where no food is drawn";
+        const float before = food->Progress();
+        h.TapScreen(at);
+        h.Step(2);
+        EXPECT_GT(food->Progress(), before) << "a bite where the hand points takes nothing";
+        EXPECT_FALSE(hand->gameObject()->activeInHierarchy()) << "the hand stays after the bite";
+    }
+    EXPECT_EQ(play::Errors(h), "");
+}
+
+}  // namespace
