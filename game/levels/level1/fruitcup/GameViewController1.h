@@ -165,6 +165,8 @@ protected:
     void OnAllToolsDone() override {}
     void OnGameDone() override { game::BaseGameViewController::OnGameDone(); }
     void SubclassEat() override;
+    // Once the bite picture stands in for the cup, the cup's own pictures go.
+    engine::Routine HideCupUnderBitePicture();
     // After the delivery truck the cup goes to its eat scene, not to the selling table.
     void OnTransPortEnd() override { OpenLidEat(); }
 

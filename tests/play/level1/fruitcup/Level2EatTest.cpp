@@ -1,7 +1,9 @@
 // Eating the fruit cup as a child does: one bite, then a pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -54,7 +56,7 @@ TEST(CupEatTest, TheHandComesBackToTheFoodLeftWhenTheBitingStops) {
         ASSERT_TRUE(h.RunUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 6))
             << "the child stops biting with food left and no hand comes back";
         h.Step(30);  // the hand settles where it points
-        const engine::Vector2 at = h.ScreenPointOf(hand->gameObject());
+        const engine::Vector2 at = h.WorldToScreen(hand->position());
         hand->gameObject()->SetActive(false);  // what lies under the hand
         const std::string drawn = play::WhyNotDrawnAt(h, pic, at);
         hand->gameObject()->SetActive(true);
@@ -66,6 +68,47 @@ TEST(CupEatTest, TheHandComesBackToTheFoodLeftWhenTheBitingStops) {
         EXPECT_FALSE(hand->gameObject()->activeInHierarchy()) << "the hand stays after the bite";
     }
     EXPECT_EQ(play::Errors(h), "");
+}
+
+float Diff(engine::Color a, engine::Color b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+// The whole drawn cup is food: a bite anywhere on it leaves the table showing
+// there (not the cup's own picture kept under the bite picture), and once the
+// last bite is taken nothing of the cup is drawn.
+TEST(CupEatTest, ABiteAnywhereOnTheDrawnCupTakesItAndTheLastLeavesNothing) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level2");
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    play::CupFinales()[0].startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, "Level2");
+    engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(driver.PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+    h.Step(10);
+    auto* body = gv->transform()->Find("Dec/Cup")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    const engine::Vector2 lo = h.WorldToScreen(body->bounds().min()), hi = h.WorldToScreen(body->bounds().max());
+    const engine::Color table = play::ScreenPixel(h, {lo.x - 60, (lo.y + hi.y) / 2});
+    // Bites over the cup as drawn, row by row: its corners, its edges, its middle.
+    std::vector<engine::Vector2> bites;
+    for (float fy : {0.2f, 0.5f, 0.8f})
+        for (float fx : {0.2f, 0.5f, 0.8f}) bites.push_back({lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy});
+    for (const engine::Vector2& at : bites) {
+        if (!tool->gameObject()->activeInHierarchy()) break;
+        h.TapScreen(at);
+        h.Step(2);
+        EXPECT_LT(Diff(play::ScreenPixel(h, at), table), 0.05f)
+            << "the bite at (" << at.x << ", " << at.y << ") leaves the cup drawn there";
+    }
+    ASSERT_FALSE(tool->gameObject()->activeInHierarchy()) << "the cup is bitten all over and not eaten";
+    for (const engine::Vector2& at : bites)
+        EXPECT_LT(Diff(play::ScreenPixel(h, at), table), 0.05f)
+            << "eaten, the cup is still drawn at (" << at.x << ", " << at.y << ")";
+    play::Screenshot(h, "screenshots/Level2/eaten.png");
 }
 
 }  // namespace
