@@ -13,10 +13,9 @@
 #include "game/gameview/BaseGameUIController.h"
 #include "game/tools/PaintCompleteChecker.h"
 #include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/PlayHelpers.h"
-#include "tests/play/RecipeTells.h"
-#include "tests/play/level3/cupicecream/Level6Player.h"
 
 namespace {
 
@@ -32,13 +31,10 @@ engine::RectTransform* TapHand() {
 // hand goes until the next pause.
 TEST(CupEatTest, TheHandComesBackToTheFoodLeftWhenTheBitingStops) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level2");
-    GameObject* gv = GameObject::Find("GameView");
+    play::DecorationPlay play(h, play::CupFinales()[0]);
+    GameObject* gv = play.gv;
     ASSERT_NE(gv, nullptr);
-    play::CupFinales()[0].startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, "Level2");
+    playtest::HintDriver& driver = play.driver;
     engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
     ASSERT_TRUE(tool);
     GameObject* pic = tool->parent()->gameObject();
@@ -79,13 +75,10 @@ float Diff(engine::Color a, engine::Color b) {
 // last bite is taken nothing of the cup is drawn.
 TEST(CupEatTest, ABiteAnywhereOnTheDrawnCupTakesItAndTheLastLeavesNothing) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level2");
-    GameObject* gv = GameObject::Find("GameView");
+    play::DecorationPlay play(h, play::CupFinales()[0]);
+    GameObject* gv = play.gv;
     ASSERT_NE(gv, nullptr);
-    play::CupFinales()[0].startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, "Level2");
+    playtest::HintDriver& driver = play.driver;
     engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
     ASSERT_TRUE(tool);
     ASSERT_TRUE(driver.PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
