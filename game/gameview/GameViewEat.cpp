@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/flow/BlockLayer.h"
@@ -224,16 +225,34 @@ void BaseGameViewController::tapToEatButton() {
 }
 
 // The bite picture shows no sign of its own that it wants tapping: until the
-// first bite the tapping hand points at the food.
+// first bite the tapping hand points at the food, and whenever the child stops
+// biting with food still left, it comes back to point at what is left.
 engine::Routine BaseGameViewController::BiteCue() {
+    constexpr float kBiteHintAgain = 3.0f;  // seconds without a bite before the hand comes back
     Transform* tool = eatPic ? eatPic->transform()->Find("EatTool") : nullptr;
     engine::Ref<EatCotton> bites = tool ? tool->gameObject()->GetComponent<EatCotton>() : nullptr;
+    engine::Ref<PaintCompleteChecker> food = eatPic ? eatPic->GetComponent<PaintCompleteChecker>() : nullptr;
     GamePageManager* page = GamePageManager::gamePageInstance();
     engine::Ref<BaseGameUIController> ui = page ? page->baseGameUIController.get() : nullptr;
     if (!bites || !ui || bites->nums > 0) co_return;
     ui->ShowHandClickTip(eatPic->transform()->position());
-    while (bites && bites->gameObject()->activeInHierarchy() && bites->nums == 0) co_await engine::NextFrame();
+    auto biting = [&bites] { return bites && bites->gameObject()->activeInHierarchy(); };
+    while (biting() && bites->nums == 0) co_await engine::NextFrame();
     if (ui) ui->HideHandClickTip();
+    while (biting() && ui && food && eatPic) {
+        const int seen = bites->nums;
+        float idle = 0;
+        while (biting() && bites->nums == seen && idle < kBiteHintAgain) {
+            co_await engine::NextFrame();
+            idle += engine::Time::deltaTime();
+        }
+        if (!biting() || bites->nums != seen || !ui || !food || !eatPic) continue;
+        engine::Vector2 left;
+        if (!food->PendingPointInTheMiddle(&left)) co_return;
+        ui->ShowHandClickTip(eatPic->transform()->TransformPoint(Vector3(left.x, left.y, 0)));
+        while (biting() && bites->nums == seen) co_await engine::NextFrame();
+        if (ui) ui->HideHandClickTip();
+    }
 }
 
 void BaseGameViewController::Eating(RenderTexturePainter* completeName) {

@@ -49,6 +49,26 @@ void PaintCompleteChecker::Start() {
 
 int PaintCompleteChecker::pendingCount() const { return static_cast<int>(m_checkPoints.size()); }
 
+bool PaintCompleteChecker::PendingPointInTheMiddle(Vector2* out) const {
+    const engine::Texture* picture = ErasedPicture();
+    auto d2 = [](Vector2 a, Vector2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
+    bool found = false;
+    float bestGap = -1, bestMiddle = 0;
+    for (const Vector2& p : m_checkPoints) {
+        if (picture && !Shows(picture, p)) continue;
+        float gap = 1e30f;  // to the nearest covered point
+        for (const Vector2& q : m_removePoints)
+            if (!picture || Shows(picture, q)) gap = std::min(gap, d2(p, q));
+        const float middle = d2(p, Vector2(0, 0));
+        if (found && (gap < bestGap || (gap == bestGap && middle >= bestMiddle))) continue;
+        found = true;
+        bestGap = gap;
+        bestMiddle = middle;
+        if (out) *out = p;
+    }
+    return found;
+}
+
 float PaintCompleteChecker::Progress() const {
     // Nothing to cover counts as covered (0 of 0 would read as not-a-number).
     if (m_totalCount <= 0) return 1.0f;

@@ -58,6 +58,10 @@ public:
     int totalCount() const { return m_totalCount; }
     int pendingCount() const;
     int coveredCount() const { return static_cast<int>(m_removePoints.size()); }
+    // A point still to cover (local units) where the picture shows, in the thick of
+    // what is left: the farthest from the points covered, the nearest to the middle
+    // before any is. False when none is left.
+    bool PendingPointInTheMiddle(engine::Vector2* out) const;
     engine::Vector2 lerpSize() const { return m_lerpSize; }
 
     void Reset();

@@ -165,6 +165,8 @@ protected:
     void OnAllToolsDone() override {}
     void OnGameDone() override { game::BaseGameViewController::OnGameDone(); }
     void SubclassEat() override;
+    // Once the bite picture stands in for the cup, the cup's own pictures go.
+    engine::Routine HideCupUnderBitePicture();
     // After the delivery truck the cup goes to its eat scene, not to the selling table.
     void OnTransPortEnd() override { OpenLidEat(); }
 
@@ -258,6 +260,9 @@ private:
     };
     static GlassFill GlassLevel(engine::Transform* fill, int thirds);
     engine::Routine IceCreamFill();
+    // The three cups of the ice-cream machine as marks over it: the ones done
+    // stand full, the one under the machine fills with it, the rest wait empty.
+    void ShowCupMarks(int thirds);
     void SortMachine();
     engine::Routine SortCup();
     // decoration and packing

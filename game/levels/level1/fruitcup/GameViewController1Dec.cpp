@@ -10,6 +10,8 @@
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level1/GameUIController.h"
 #include "game/levels/level1/LevelPageManager.h"
+#include <vector>
+
 #include "game/levels/level1/fruitcup/GameViewController1.h"
 #include "game/levels/level1/fruitcup/GameViewController1Helpers.h"
 #include "game/services/DisplaySpriteFrames.h"
@@ -418,11 +420,36 @@ engine::Routine GameViewController1::PackCup(engine::Ref<Transform> cupCopy, eng
 
 // ---- eat scene ---------------------------------------------------------------------------------
 
+namespace {
+constexpr int kBitePhotoLayer = 8;  // the layer the eat scene's photo is taken of
+
+// The cup's pictures that are eaten: the cup itself with all it holds and has
+// stuck on, not the lid, which is opened and jumps away before the photo.
+std::vector<engine::SpriteRenderer*> EatenPictures(Transform* cup) {
+    std::vector<engine::SpriteRenderer*> eaten;
+    Transform* lid = cup ? cup->Find("Lid") : nullptr;
+    if (cup)
+        for (auto* sr : cup->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+            if (!lid || !sr->transform()->IsChildOf(lid)) eaten.push_back(sr);
+    return eaten;
+}
+}  // namespace
+
 void GameViewController1::SubclassEat() {
     if (dec) dec->localScale(Vector3(2, 2, 2));
     if (cup) cup->localPosition(Vector3(0, -0.3f, 0));
     if (backGround)
         if (auto* frames = backGround->gameObject()->GetComponent<DisplaySpriteFrames>()) frames->displayIndex = 3;
+    // The whole cup is the food: its own picture goes into the bite picture with
+    // the filling, so that a bite anywhere on the drawn cup takes it away and the
+    // last bite leaves nothing of it standing.
+    for (auto* sr : EatenPictures(cup.get())) sr->gameObject()->layer(kBitePhotoLayer);
+    StartCoroutine(HideCupUnderBitePicture());
+}
+
+engine::Routine GameViewController1::HideCupUnderBitePicture() {
+    co_await engine::Until([this] { return !eatPic || eatPic->activeInHierarchy(); });
+    for (auto* sr : EatenPictures(cup.get())) sr->enabled(false);
 }
 
 }  // namespace Level1

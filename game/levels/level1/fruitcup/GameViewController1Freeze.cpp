@@ -93,6 +93,17 @@ void GameViewController1::CreamStart() {
         tween::LocalMoveY(belt, -6.5f, 0).OnComplete([rb] { Show(rb.get()); });
     }
     SetSprite(Kid(cream, "Box/IceCream"), FruitPicture("Ice"));
+    // The full cup drawn faint behind the filling: how far it has to rise.
+    if (Transform* full = Kid(cream, "Box/Full")) {
+        SetSprite(full, FruitPicture("Ice"));
+        const GlassFill top = GlassLevel(full, 3);
+        Vector3 p = full->localPosition();
+        full->localPosition(Vector3(p.x, top.y, p.z));
+        Vector3 sc = full->localScale();
+        full->localScale(Vector3(sc.x, top.scaleY, sc.z));
+    }
+    for (int i = 1; i <= 3; ++i) SetSprite(Kid(cream, "Cups/Cup" + std::to_string(i) + "/IceCream"), FruitPicture("Ice"));
+    ShowCupMarks(0);
     Slot(iceCreamAni.get(), "cream1", iceSlotNum);
     Slot(iceCreamAni.get(), "cream2", iceSlotNum);
     Sfx("sound/machine");
@@ -154,6 +165,7 @@ engine::Routine GameViewController1::IceCreamFill() {
         // bottom, so the filling never rises out of the glass over its straw.
         const GlassFill level = GlassLevel(fill, iceCreamCount);
         tween::LocalMoveY(fill, level.y, 0.5f);
+        ShowCupMarks(iceCreamCount);
         co_await tween::ScaleY(fill, level.scaleY, 0.5f).Completed();
         if (iceCreamCount >= 3) break;
         ++iceCreamCount;
@@ -183,6 +195,27 @@ engine::Routine GameViewController1::IceCreamFill() {
     } else {
         CreamIceCream();
         ++FruitCount;
+        ShowCupMarks(0);
+    }
+}
+
+void GameViewController1::ShowCupMarks(int thirds) {
+    for (int i = 1; i <= 3; ++i) {
+        Transform* mark = Kid(cream, "Cups/Cup" + std::to_string(i));
+        if (!mark) continue;
+        const bool current = i == FruitCount;
+        const int filled = i < FruitCount ? 3 : current ? thirds : 0;
+        if (Transform* fill = Kid(mark, "IceCream")) {
+            const GlassFill level = GlassLevel(fill, filled);
+            Vector3 p = fill->localPosition();
+            fill->localPosition(Vector3(p.x, filled ? level.y : 0, p.z));
+            Vector3 sc = fill->localScale();
+            fill->localScale(Vector3(sc.x, filled ? level.scaleY : 0, sc.z));
+        }
+        // The cup being filled stands out; the ones still to come are faint.
+        const float size = current ? 0.75f : 0.6f;
+        mark->localScale(Vector3(size, size, 1));
+        SetAlpha(mark, i > FruitCount ? 0.45f : 1);
     }
 }
 

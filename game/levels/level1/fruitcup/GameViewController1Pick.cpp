@@ -346,6 +346,10 @@ void GameViewController1::CloseFruitBasket() { Show(Kid(tools, "FruitBasket"), f
 
 // ---- the fruit car -------------------------------------------------------------------------
 
+namespace {
+constexpr float kEmptyPlaceAlpha = 0.3f;
+}  // namespace
+
 void GameViewController1::FruitCarStart() {
     if (!car || !fruitCar) return;
     CarStart();
@@ -369,7 +373,16 @@ void GameViewController1::FruitCarStart() {
             }
             SetSprite(basket, picture);
         }
-        for (const char* n : {"1", "2", "3"}) SetSprite(Kid(car, std::string("Baskets/") + n), picture);
+        // Each basket's place on the truck shows faint until its basket is loaded,
+        // so the child sees how many are still to carry.
+        for (const char* n : {"1", "2", "3"}) {
+            Transform* place = Kid(car, std::string("Baskets/") + n);
+            SetSprite(place, picture);
+            if (place && !place->gameObject()->activeSelf()) {
+                SetAlpha(place, kEmptyPlaceAlpha);
+                Show(place);
+            }
+        }
     }));
 }
 
@@ -383,6 +396,7 @@ void GameViewController1::CarryBasketHover(engine::GameObject* g1, engine::GameO
     g1->SetActive(false);
     if (loaded) {
         Show(loaded);
+        SetAlpha(loaded, 1);
         Sfx("sound/basket");
         Shake(loaded, nullptr, 0.15f, 1);
     }

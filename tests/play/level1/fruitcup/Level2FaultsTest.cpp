@@ -769,3 +769,68 @@ TEST(CupLooksTest, TheFillingRisesInsideTheGlass) {
 }
 
 }  // namespace
+
+namespace {
+
+// How much of the filling `r` is drawn: nothing when hidden or see-through.
+float DrawnHeight(engine::SpriteRenderer* r) {
+    if (!r || !r->enabled() || !r->sprite() || !r->gameObject()->activeInHierarchy() || r->color().a < 0.05f)
+        return 0;
+    return r->bounds().size().y;
+}
+
+bool Inside(const engine::Bounds& in, const engine::Bounds& box) {
+    const float e = 1e-3f;
+    return in.min().x >= box.min().x - e && in.max().x <= box.max().x + e && in.min().y >= box.min().y - e &&
+           in.max().y <= box.max().y + e;
+}
+
+// Played by its hint, each pull of the machine's handle fills the cup under it
+// higher inside its drawn glass, and the marks over the machine show it: the
+// cups done stand full, the one under the machine fills with it, the ones to
+// come wait empty.
+TEST(CupCreamTest, EachPullShowsTheCupFillAndTheCupsDoneStayFull) {
+    CupStage s(Step::Step9Cream);
+    Transform* cream = GameObject::Find("GameView")->transform()->Find("Make/Cream");
+    Transform* cup = cream->Find("Box");
+    auto* cr = cup->gameObject()->GetComponent<engine::SpriteRenderer>();
+    auto* fr = cup->Find("IceCream")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    std::vector<engine::SpriteRenderer*> marks, markFills;
+    for (int i = 1; i <= 3; ++i) {
+        Transform* m = cream->Find("Cups/Cup" + std::to_string(i));
+        ASSERT_TRUE(m) << "no mark for cup " << i;
+        marks.push_back(m->gameObject()->GetComponent<engine::SpriteRenderer>());
+        markFills.push_back(m->Find("IceCream")->gameObject()->GetComponent<engine::SpriteRenderer>());
+    }
+    float fullMark = 0;
+    for (int c = 1; c <= 3; ++c) {
+        float last = 0;
+        for (int third = 1; third <= 3; ++third) {
+            SCOPED_TRACE("cup " + std::to_string(c) + ", pull " + std::to_string(third));
+            ASSERT_TRUE(s.driver.PlayUntil([&] {
+                return s.view->FruitCount == c && !engine::tween::IsTweening(fr->transform()) &&
+                       DrawnHeight(fr) > last + 1e-3f;
+            }, 20)) << "the pull does not fill the cup";
+            last = DrawnHeight(fr);
+            EXPECT_TRUE(Inside(fr->bounds(), cr->bounds())) << "the filling is drawn outside the cup";
+            for (int i = 0; i < 3; ++i) {
+                const float h = DrawnHeight(markFills[i]) / marks[i]->bounds().size().y;
+                if (i + 1 > c) {
+                    EXPECT_EQ(h, 0) << "cup " << i + 1 << " is still to come but shows filled";
+                    continue;
+                }
+                EXPECT_GT(h, 0) << "the mark of cup " << i + 1 << " shows no filling";
+                EXPECT_TRUE(Inside(markFills[i]->bounds(), marks[i]->bounds())) << "mark " << i + 1;
+                if (i + 1 < c) EXPECT_NEAR(h, fullMark, 1e-3f) << "cup " << i + 1 << " is done but not shown full";
+            }
+            if (c == 2 && third == 1) play::Screenshot(s.h, "screenshots/Level2/cream_second_cup.png");
+            if (third == 3) fullMark = DrawnHeight(markFills[c - 1]) / marks[c - 1]->bounds().size().y;
+        }
+    }
+    ASSERT_TRUE(s.driver.PlayUntil([&] { return s.NextShown(); }, 20));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(DrawnHeight(markFills[i]) / marks[i]->bounds().size().y, fullMark, 1e-3f) << "cup " << i + 1;
+    play::Screenshot(s.h, "screenshots/Level2/cream_cups_done.png");
+}
+
+}  // namespace

@@ -124,4 +124,32 @@ TEST(CupPickTest, TheBasketsRideInsideTheFruitCar) {
     play::Screenshot(s.h, "screenshots/Level2/fruit_car_loaded.png");
 }
 
+// From the moment the fruit car stops, each basket's place on it is drawn: faint
+// while its basket is still to carry, whole once it is loaded, so the child sees
+// at every drag how many are in and how many are left.
+TEST(CupPickTest, TheFruitCarShowsTheBasketsInAndThePlacesLeft) {
+    CupStage s(Step::Step2FruitCar);
+    GameObject* car = nullptr;
+    ASSERT_TRUE(s.driver.PlayUntil([&] {
+        car = Stage("Make/Car");
+        return car && cuptest::Still(car) && cuptest::HandShown();
+    }, 20)) << "the fruit car never stops with the hand on its first basket";
+    for (int loaded = 0; loaded <= 3; ++loaded) {
+        SCOPED_TRACE(std::to_string(loaded) + " loaded");
+        if (loaded > 0)
+            ASSERT_TRUE(s.driver.PlayUntil([&] { return s.view->CarryBasketCount > loaded; }, 20))
+                << "basket " << loaded << " is never loaded";
+        for (int n = 1; n <= 3; ++n) {
+            GameObject* place = Stage("Make/Car/Baskets/" + std::to_string(n));
+            auto* r = place ? place->GetComponent<engine::SpriteRenderer>() : nullptr;
+            ASSERT_TRUE(r && r->enabled() && r->sprite()) << "the place of basket " << n << " is not drawn";
+            if (n <= loaded)
+                EXPECT_GT(r->color().a, 0.95f) << "basket " << n << " is in but not drawn whole";
+            else
+                EXPECT_TRUE(r->color().a > 0.1f && r->color().a < 0.6f) << "basket " << n << " is to come: drawn faint";
+        }
+        if (loaded == 1) play::Screenshot(s.h, "screenshots/Level2/fruit_car_one_in.png");
+    }
+}
+
 }  // namespace
