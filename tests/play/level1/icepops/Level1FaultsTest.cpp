@@ -269,6 +269,57 @@ TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
     EXPECT_GT(knifeOnCut, atCane / 2) << "the hand saws at the cane with no knife";
 }
 
+// The hint reads as "hold the knife on the cane and saw", not "drop it there":
+// all the while the hand saws at the cane it shows held down (its hold ring
+// drawn round the fingertip), and the blade of the knife it carries lies across
+// the cut line, going over the stalk from one side to the other again and again.
+TEST(IcePopCaneTest, TheHintHoldsTheKnifeDownWithItsBladeSawingOverTheCutLine) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    // The blade: the lower right of the knife's picture, round its cutting edge.
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    auto* rect = engine::ComponentCast<engine::RectTransform>(carried);
+    ASSERT_NE(rect, nullptr);
+    const float cutY = s.h.WorldToScreen(target->position()).y;
+    const float stalkX = s.h.WorldToScreen(target->position()).x;
+    const float halfStalk = s.h.WorldToScreen(target->position() + engine::Vector3(0.4f, 0, 0)).x - stalkX;
+    int sawing = 0, pressed = 0, onLine = 0, crossings = 0, side = 0;
+    for (int i = 0; i < 400 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        const engine::Vector3 e = carried->position() + edge;
+        // At the cane: the edge level with the cut, within a stroke of it.
+        if (std::fabs(e.y - target->position().y) > 0.05f || std::fabs(e.x - target->position().x) > 1.1f) continue;
+        auto* image = carried->gameObject()->GetComponent<engine::Image>();
+        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.9f) continue;  // fading out
+        if (i == 120) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_saw.png");
+        }
+        ++sawing;
+        if (ring->gameObject()->activeInHierarchy()) ++pressed;
+        engine::Vector3 c[4];
+        rect->GetWorldCorners(c);
+        const float w = std::fabs(s.h.WorldToScreen(c[2]).x - s.h.WorldToScreen(c[0]).x);
+        const engine::Vector2 b = s.h.WorldToScreen(e);
+        const float half = w / 4;  // the blade is half the picture's width across
+        if (b.y - half <= cutY && cutY <= b.y + half && b.x + half >= stalkX - halfStalk && b.x - half <= stalkX + halfStalk)
+            ++onLine;
+        const int now = b.x < stalkX - halfStalk ? -1 : (b.x > stalkX + halfStalk ? 1 : 0);
+        if (now != 0 && side != 0 && now != side) ++crossings;
+        if (now != 0) side = now;
+    }
+    ASSERT_GT(sawing, 60) << "the hint never saws at the cane";
+    EXPECT_GE(pressed, sawing - 3) << "the hand saws with its finger lifted";
+    EXPECT_GE(onLine, sawing / 3) << "the blade saws beside the cut line, not over it";
+    EXPECT_GE(crossings, 5) << "the blade does not go to and fro over the stalk";
+}
+
 // A child draws the machete to and fro across the cane the way its hint slices:
 // the hint crosses the whole stalk, and the cut drawn on the cane grows with the
 // strokes long before the first notch falls due.
