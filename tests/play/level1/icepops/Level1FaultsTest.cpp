@@ -455,6 +455,53 @@ INSTANTIATE_TEST_SUITE_P(
                                   "/GameView/Make/Plates"}),
     [](const ::testing::TestParamInfo<PartwayCase>& i) { return std::string(i.param.name); });
 
+// Each of the three alike moulds a child slides away in a step counts: the row
+// of marks beside the belt shows, from the first slide on, one ticked mark per
+// mould sent on and the others still dim, and stays full until Next is tapped.
+struct SlideCountCase {
+    const char* name;
+    Step step;
+};
+class IcePopSlideCountTest : public ::testing::TestWithParam<SlideCountCase> {};
+
+TEST_P(IcePopSlideCountTest, EachMouldSlidAwayLightsOneMarkOfTheRow) {
+    IcePopStage s(GetParam().step);
+    GameObject* row = s.Obj("/GameView/Make/MouldsDone");
+    ASSERT_NE(row, nullptr) << "nothing counts the moulds sent on";
+    auto ticked = [&] {
+        int n = 0;
+        for (int k = 1; k <= 3; ++k) {
+            Transform* mark = row->transform()->Find(std::to_string(k));
+            if (mark && mark->Find("Done")->gameObject()->activeInHierarchy()) ++n;
+        }
+        return n;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("mould " + std::to_string(n));
+        ASSERT_TRUE(s.PlayUntil([&] { return ticked() >= n; }, 90));
+        EXPECT_TRUE(row->activeInHierarchy());
+        EXPECT_EQ(ticked(), n);
+        if (n == 2) {
+            s.h.Step(20);
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot(std::string("screenshots/Level1/slide_count_") + GetParam().name + ".png");
+        }
+        for (int k = 1; k <= 3; ++k) {
+            auto* r = row->transform()->Find(std::to_string(k))->gameObject()->GetComponent<engine::SpriteRenderer>();
+            EXPECT_EQ(r->color().a >= 1.0f, k <= n) << "mark " << k;
+        }
+    }
+    ASSERT_TRUE(s.PlayUntil([&] { return s.NextShown(); }, 10));
+    EXPECT_TRUE(row->activeInHierarchy()) << "the count is gone before Next";
+    ASSERT_TRUE(s.PlayUntil([&] { return !row->activeInHierarchy(); }, 10)) << "the count stays into the next step";
+}
+
+INSTANTIATE_TEST_SUITE_P(SlidingSteps, IcePopSlideCountTest,
+                         ::testing::Values(SlideCountCase{"Juice", Step::Step4AddMould},
+                                           SlideCountCase{"Fruit", Step::Step5Fruit},
+                                           SlideCountCase{"Sticks", Step::Step6Stick}),
+                         [](const ::testing::TestParamInfo<SlideCountCase>& i) { return std::string(i.param.name); });
+
 // The nozzle's knob is slid the way its hint shows: it follows the finger along
 // its track while the mould under it fills, and goes back when let go.
 TEST(IcePopMouldsTest, TheKnobFollowsTheFingerWhileTheMouldFills) {
