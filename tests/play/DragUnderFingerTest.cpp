@@ -17,7 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/Harness.h"
 #include "game/tools/SpriteDrag.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level1/fruitcup/Level2Stage.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
@@ -73,26 +73,17 @@ void DragAndWatch(engine::testing::Harness& h, GameObject* what, Vector2 by, con
     h.Step(40);
 }
 
-class DragUnderFingerTest : public ::testing::TestWithParam<play::FinaleCase> {
-protected:
-    engine::testing::Harness h{play::GameOptions()};
-};
+class DragUnderFingerTest : public play::FinaleTest {};
 
 TEST_P(DragUnderFingerTest, TheTruckBoxIsDrawnUnderTheFinger) {
     const std::string scene = GetParam().scene;
-    h.LoadScene(scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    GetParam().startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, scene);
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
     engine::Transform* box = gv->transform()->Find("TransportCar/Box1");
     engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
     ASSERT_TRUE(box && door);
     auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
     ASSERT_TRUE(drag);
-    ASSERT_TRUE(driver.PlayUntil([&] { return drag->enabled(); }, 200)) << play::Errors(h);
+    ASSERT_TRUE(driver->PlayUntil([&] { return drag->enabled(); }, 200)) << play::Errors(h);
     h.Step(30);
     // Halfway to the door, so that the box is still carried when the finger rests.
     const Vector2 from = h.ScreenPointOf(box->gameObject());

@@ -11,7 +11,7 @@
 #include "engine/testing/Harness.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
@@ -22,26 +22,17 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-class EatBiteTest : public ::testing::TestWithParam<play::FinaleCase> {
+class EatBiteTest : public play::FinaleTest {
 protected:
-    engine::testing::Harness h{play::GameOptions()};
-    GameObject* gv = nullptr;
     GameObject* pic = nullptr;
 
     // Plays the recipe from its decoration to the moment the bite tool is out.
     void PlayToTheBites() {
-        const play::FinaleCase c = GetParam();
-        h.LoadScene(c.scene);
-        gv = GameObject::Find("GameView");
-        ASSERT_NE(gv, nullptr);
-        c.startAtDecoration(gv);
-        playtest::HintDriver driver(h);
-        level6::CupPlayer cup(h);
-        playtest::TellFromDecoration(driver, cup, c.scene);
+        ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
         engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
         ASSERT_TRUE(tool);
         pic = tool->parent()->gameObject();
-        ASSERT_TRUE(driver.PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+        ASSERT_TRUE(driver->PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
         h.Step(10);
     }
 

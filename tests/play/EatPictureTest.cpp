@@ -35,7 +35,7 @@
 #include "game/tools/PaintCompleteChecker.h"
 #include "game/tools/RenderTexturePainter.h"
 #include "tests/play/HintDriver.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
@@ -45,7 +45,6 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-using play::FinaleCase;
 
 float Diff(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
@@ -63,15 +62,10 @@ std::vector<engine::SpriteRenderer*> HiddenParts(Transform* cup) {
 
 // The cup scene opened at its decoration and played by the driver up to the eat
 // scene, its Tap-to-eat button grown in and the picture standing still.
-class EatPictureTest : public ::testing::TestWithParam<FinaleCase> {
+class EatPictureTest : public play::FinaleTest {
 protected:
     void SetUp() override {
-        h.LoadScene(GetParam().scene);
-        gv = GameObject::Find("GameView");
-        ASSERT_NE(gv, nullptr);
-        GetParam().startAtDecoration(gv);
-        driver.emplace(h);
-        playtest::TellFinale(*driver);
+        ASSERT_NO_FATAL_FAILURE(OpenAtDecoration(play::Told::FinaleOnly));
         GameObject* canvas = GameObject::Find("Canvas");
         Transform* buttonT = canvas ? canvas->transform()->Find("EatUI/TapToEat") : nullptr;
         Transform* picT = gv->transform()->Find("EatPic");
@@ -91,9 +85,6 @@ protected:
         ASSERT_TRUE(driver->PlayUntil(ready, 150)) << play::Errors(h);
     }
 
-    engine::testing::Harness h{play::GameOptions()};
-    std::optional<playtest::HintDriver> driver;
-    GameObject* gv = nullptr;
     GameObject* button = nullptr;
     GameObject* pic = nullptr;
 };

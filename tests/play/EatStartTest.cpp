@@ -20,7 +20,7 @@
 #include "game/levels/level2/farmcup/GameViewController1.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "tests/play/HintDriver.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/PlayHelpers.h"
 
 namespace {
@@ -29,9 +29,7 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-using play::FinaleCase;
-
-class EatStartTest : public ::testing::TestWithParam<FinaleCase> {};
+class EatStartTest : public play::FinaleTest {};
 
 // The lid's drawn bounds: the union of its pictures that show.
 std::optional<engine::Bounds> Drawn(Transform* lid) {
@@ -45,13 +43,7 @@ std::optional<engine::Bounds> Drawn(Transform* lid) {
 }
 
 TEST_P(EatStartTest, ATapNearTheEdgeOfTheDrawnLidOpensItAndTheHandPointsAtTheEatButton) {
-    engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene(GetParam().scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    GetParam().startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    playtest::TellFinale(driver);
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration(play::Told::FinaleOnly));
     Transform* opener = gv->transform()->Find("OpenLid");
     Transform* lid = gv->transform()->Find("Dec/Cup/Lid");
     ASSERT_TRUE(opener && lid);
@@ -59,7 +51,7 @@ TEST_P(EatStartTest, ATapNearTheEdgeOfTheDrawnLidOpensItAndTheHandPointsAtTheEat
         auto* c = opener->gameObject()->GetComponent<engine::Collider2D>();
         return opener->gameObject()->activeInHierarchy() && c && c->enabled() && !playtest::HintDriver::Blocked();
     };
-    ASSERT_TRUE(driver.PlayUntil(armed, 150)) << play::Errors(h);
+    ASSERT_TRUE(driver->PlayUntil(armed, 150)) << play::Errors(h);
     h.RunFor(0.5f);
     const std::optional<engine::Bounds> drawn = Drawn(lid);
     ASSERT_TRUE(drawn) << "the lid draws nothing";

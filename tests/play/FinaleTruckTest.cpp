@@ -35,7 +35,7 @@
 #include "game/tools/TouchComponents.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/PlayHelpers.h"
 #include "tests/play/RecipeTells.h"
 
@@ -43,22 +43,11 @@ namespace {
 
 using engine::GameObject;
 
-using play::FinaleCase;
-
-class FinaleTruckTest : public ::testing::TestWithParam<FinaleCase> {
-protected:
-    engine::testing::Harness h{play::GameOptions()};
-};
+class FinaleTruckTest : public play::FinaleTest {};
 
 TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
-    h.LoadScene(GetParam().scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    GetParam().startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
     const std::string scene = GetParam().scene;
-    playtest::TellFromDecoration(driver, cup, scene);
 
     engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
     engine::Transform* on = gv->transform()->Find("TransportCar/On");
@@ -68,7 +57,7 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     ASSERT_TRUE(doorTap && onArea);
 
     // The door takes its tap once the third box is on.
-    ASSERT_TRUE(driver.PlayUntil([&] { return door->gameObject()->activeInHierarchy() && doorTap->enabled(); }, 200))
+    ASSERT_TRUE(driver->PlayUntil([&] { return door->gameObject()->activeInHierarchy() && doorTap->enabled(); }, 200))
         << play::Errors(h);
     EXPECT_TRUE(play::WaitUntilTappable(h, "/GameView/TransportCar/Car/1", 5))
         << play::WhyNotTappable(h, "/GameView/TransportCar/Car/1");
@@ -81,7 +70,7 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     auto* carPicture = car ? car->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
     ASSERT_TRUE(carPicture);
     float lastLeft = -1;
-    ASSERT_TRUE(driver.PlayUntil([&] {
+    ASSERT_TRUE(driver->PlayUntil([&] {
         if (car->gameObject()->activeInHierarchy()) lastLeft = h.WorldToScreen(carPicture->bounds().min()).x;
         return on->gameObject()->activeInHierarchy() && onArea->enabled();
     }, 60)) << play::Errors(h);
@@ -108,7 +97,7 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     game::BaseGameUIController* ui = game::GamePageManager::gamePageInstance()->baseGameUIController.get();
     ASSERT_TRUE(ui && ui->bottomSecondBar);
     engine::RectTransform* bar = ui->bottomSecondBar.get();
-    ASSERT_TRUE(driver.PlayUntil([&] {
+    ASSERT_TRUE(driver->PlayUntil([&] {
         return bar->gameObject()->activeInHierarchy() && std::fabs(bar->anchoredPosition().x) < 1 &&
                !engine::tween::IsTweening(bar) && !engine::tween::IsTweening(table);
     }, 30)) << play::Errors(h);

@@ -13,7 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
 #include "game/gameview/BaseGameViewController.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
@@ -33,24 +33,17 @@ std::string PiecesShown(GameObject* customer) {
     return shown;
 }
 
-class ShopCustomersTest : public ::testing::TestWithParam<play::FinaleCase> {};
+class ShopCustomersTest : public play::FinaleTest {};
 
 TEST_P(ShopCustomersTest, EachCustomerIsTheOneDrawnOnItsTurnAndLeavesNothingBehind) {
     const play::FinaleCase c = GetParam();
-    engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene(c.scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    c.startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, c.scene);
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
     auto* view = gv->GetComponent<game::BaseGameViewController>();
     ASSERT_NE(view, nullptr);
     auto customer = [&](int n) { return gv->transform()->Find("NPCAni/NPC" + std::to_string(n))->gameObject(); };
     for (int n = 1; n <= 3; ++n) {
         // While customer n eats, it is the child seen where it stands; no other customer is drawn.
-        ASSERT_TRUE(driver.PlayUntil([&] {
+        ASSERT_TRUE(driver->PlayUntil([&] {
             return view->npc && view->npc->gameObject() == customer(n) && PiecesShown(customer(n)) != "";
         }, 400)) << c.scene << " customer " << n << play::Errors(h);
         GameObject* who = customer(n);
@@ -63,7 +56,7 @@ TEST_P(ShopCustomersTest, EachCustomerIsTheOneDrawnOnItsTurnAndLeavesNothingBehi
                 EXPECT_FALSE(customer(other)->activeInHierarchy()) << c.scene << ": customer " << other
                                                                   << " is drawn on customer " << n << "'s turn";
         // Once it has paid, the eaten ice pop is gone from its face.
-        ASSERT_TRUE(driver.PlayUntil([&] { return view->counterInt != n || view->conutCoinStr >= 3 * n; }, 400))
+        ASSERT_TRUE(driver->PlayUntil([&] { return view->counterInt != n || view->conutCoinStr >= 3 * n; }, 400))
             << c.scene << " customer " << n;
         EXPECT_EQ(PiecesShown(who), "") << c.scene << " customer " << n << " after paying";
     }
@@ -72,24 +65,17 @@ TEST_P(ShopCustomersTest, EachCustomerIsTheOneDrawnOnItsTurnAndLeavesNothingBehi
 
 // The ice pop recipes decorate their pop with a pattern and stickers; the three
 // pops on the shop's plate show that pattern and those stickers, where they are seen.
-class ShopPopsTest : public ::testing::TestWithParam<play::FinaleCase> {};
+class ShopPopsTest : public play::FinaleTest {};
 
 TEST_P(ShopPopsTest, ThePopsOnSaleShowThePatternAndStickersTheChildChose) {
     const play::FinaleCase c = GetParam();
-    engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene(c.scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    c.startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, c.scene);
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
     engine::Transform* pop = gv->transform()->Find("Dec/IceCream");
     engine::Transform* shop = gv->transform()->Find("SellEat");
     ASSERT_TRUE(pop && shop);
     engine::Transform* stickers = pop->Find("StickerPos");
     engine::Transform* first = shop->Find("Ice1");
-    ASSERT_TRUE(driver.PlayUntil([&] { return first->gameObject()->activeInHierarchy(); }, 600))
+    ASSERT_TRUE(driver->PlayUntil([&] { return first->gameObject()->activeInHierarchy(); }, 600))
         << c.scene << ": the shop never opens" << play::Errors(h);
     h.Step(60);
     play::Screenshot(h, "screenshots/Finale/" + std::string(c.scene) + "_shop_pops.png");

@@ -18,7 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/DisplaySpriteFrames.h"
-#include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/RecipeTells.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
@@ -30,13 +30,8 @@ namespace {
 using play::Level5Stage;
 using Step = Level5Stage::Step;
 
-// The scene loaded and started at the decoration, where the finale's tests begin.
-engine::GameObject* StartAtDecoration(engine::testing::Harness& h) {
-    h.LoadScene("Level5");
-    engine::GameObject* gv = engine::GameObject::Find("GameView");
-    if (gv) play::StartAt<game::Level3::GameViewController>(game::Level3::GameViewController::MakeStep::Step11Dec)(gv);
-    return gv;
-}
+// The scene started at the decoration, where the finale's tests begin.
+const play::FinaleCase kAtDecoration = play::AllFinales()[4];
 
 int Background(const Level5Stage& s) {
     return s.Any("BackGround")->GetComponent<game::DisplaySpriteFrames>()->m_currentDisplayIndex;  // the frame shown
@@ -193,14 +188,11 @@ TEST(Level5Finale, EachBoxBowAndFruitIconShowsWhatItPutsOn) {
 // its stickers' middle, where a child presses, as well as beside them.
 TEST(Level5Finale, APressOnThePopsStickersPicksItUpForTheBox) {
     engine::testing::Harness h{play::GameOptions()};
-    engine::GameObject* gv = StartAtDecoration(h);
-    ASSERT_NE(gv, nullptr);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, "Level5");
+    play::DecorationPlay finale(h, kAtDecoration);
+    ASSERT_NE(finale.gv, nullptr);
     engine::Transform* copy = nullptr;
-    ASSERT_TRUE(driver.PlayUntil([&] {
-        copy = gv->transform()->Find("1");
+    ASSERT_TRUE(finale.driver.PlayUntil([&] {
+        copy = finale.gv->transform()->Find("1");
         auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
         return area && area->enabled() && copy->gameObject()->activeInHierarchy();
     }, 600)) << play::Errors(h);
@@ -232,7 +224,7 @@ TEST(Level5Finale, APressOnThePopsStickersPicksItUpForTheBox) {
         h.TouchUp(at + engine::Vector2(0, 160));
         // The next pop comes to be packed.
         for (int k = 0; k < 120 && copy->gameObject()->activeSelf(); ++k) h.Step();
-        copy = gv->transform()->Find("2");
+        copy = finale.gv->transform()->Find("2");
         ASSERT_NE(copy, nullptr);
         stickers = copy->Find("StickerPos");
         rod = copy->Find("Rod");
@@ -342,23 +334,20 @@ namespace {
 // the box closes over the three.
 TEST(Level5Finale, EachPackedPopStaysDrawnInTheBox) {
     engine::testing::Harness h{play::GameOptions()};
-    engine::GameObject* gv = StartAtDecoration(h);
-    ASSERT_NE(gv, nullptr);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, "Level5");
+    play::DecorationPlay finale(h, kAtDecoration);
+    ASSERT_NE(finale.gv, nullptr);
     auto armed = [&](int k) {
-        engine::Transform* c = gv->transform()->Find(std::to_string(k));
+        engine::Transform* c = finale.gv->transform()->Find(std::to_string(k));
         auto* area = c ? c->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
         return area && area->enabled() && c->gameObject()->activeInHierarchy();
     };
-    ASSERT_TRUE(driver.PlayUntil([&] { return armed(1); }, 600)) << play::Errors(h);
-    engine::Transform* box = gv->transform()->Find("Package");
+    ASSERT_TRUE(finale.driver.PlayUntil([&] { return armed(1); }, 600)) << play::Errors(h);
+    engine::Transform* box = finale.gv->transform()->Find("Package");
     ASSERT_NE(box, nullptr);
     for (int k = 1; k <= 3; ++k) {
         ASSERT_TRUE(h.RunUntil([&] { return armed(k); }, 10)) << k;
         h.Step(30);
-        engine::GameObject* copy = gv->transform()->Find(std::to_string(k))->gameObject();
+        engine::GameObject* copy = finale.gv->transform()->Find(std::to_string(k))->gameObject();
         const engine::Vector2 a = h.ScreenPointOf(copy), b = h.WorldToScreen(box->Find(std::to_string(k))->position());
         h.TouchDown(a);
         h.Step();
@@ -371,7 +360,7 @@ TEST(Level5Finale, EachPackedPopStaysDrawnInTheBox) {
         if (k == 3) break;
         if (k == 1) play::Screenshot(h, "screens/level5_18b_packed_one.png");
         for (int j = 1; j <= k; ++j) {
-            engine::GameObject* packed = gv->transform()->Find(std::to_string(j))->gameObject();
+            engine::GameObject* packed = finale.gv->transform()->Find(std::to_string(j))->gameObject();
             EXPECT_EQ(play::WhyNotDrawnAt(h, packed, h.ScreenPointOf(packed)), "")
                 << "after drop " << k << " pop " << j << " is not drawn in the box";
             const engine::Vector3 at = packed->transform()->position(), want = box->Find(std::to_string(j))->position();
@@ -380,7 +369,7 @@ TEST(Level5Finale, EachPackedPopStaysDrawnInTheBox) {
     }
     ASSERT_TRUE(h.RunUntil([&] { return box->Find("PackageClose")->gameObject()->activeInHierarchy(); }, 3));
     for (int j = 1; j <= 3; ++j)
-        EXPECT_FALSE(gv->transform()->Find(std::to_string(j))->gameObject()->activeInHierarchy()) << j << " over the closed box";
+        EXPECT_FALSE(finale.gv->transform()->Find(std::to_string(j))->gameObject()->activeInHierarchy()) << j << " over the closed box";
     EXPECT_EQ(play::Errors(h), "");
 }
 
@@ -388,12 +377,9 @@ TEST(Level5Finale, EachPackedPopStaysDrawnInTheBox) {
 // is drawn where a child would press it: neither button lies over one.
 TEST(Level5Finale, NextAndBackLeaveEveryPlateAndFruitTileInSight) {
     engine::testing::Harness h{play::GameOptions()};
-    engine::GameObject* gv = StartAtDecoration(h);
-    ASSERT_NE(gv, nullptr);
-    auto* view = gv->GetComponent<game::Level3::GameViewController>();
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, "Level5");
+    play::DecorationPlay finale(h, kAtDecoration);
+    ASSERT_NE(finale.gv, nullptr);
+    auto* view = finale.gv->GetComponent<game::Level3::GameViewController>();
     for (const auto& [bar, group] : {std::pair{5, "plate"}, std::pair{6, "fruit"}}) {
         SCOPED_TRACE(group);
         engine::GameObject* tiles = nullptr;
@@ -406,7 +392,7 @@ TEST(Level5Finale, NextAndBackLeaveEveryPlateAndFruitTileInSight) {
             return view->bi == bar && n && n->gameObject()->activeInHierarchy() && n->localScale().x > 0.9f && tiles &&
                    tiles->activeInHierarchy();
         };
-        ASSERT_TRUE(driver.PlayUntil(ready, 900)) << play::Errors(h);
+        ASSERT_TRUE(finale.driver.PlayUntil(ready, 900)) << play::Errors(h);
         ASSERT_GT(tiles->transform()->childCount(), 2);
         for (int i = 0; i < tiles->transform()->childCount(); ++i) {
             engine::GameObject* tile = tiles->transform()->GetChild(i)->gameObject();
@@ -429,14 +415,11 @@ TEST(Level5Finale, NextAndBackLeaveEveryPlateAndFruitTileInSight) {
 // The boxes the truck takes away are the box and the bow the child chose.
 TEST(Level5Finale, TheTrucksBoxesAreTheChosenBoxAndBow) {
     engine::testing::Harness h{play::GameOptions()};
-    engine::GameObject* gv = StartAtDecoration(h);
-    ASSERT_NE(gv, nullptr);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, "Level5");
-    engine::Transform* car = gv->transform()->Find("TransportCar");
+    play::DecorationPlay finale(h, kAtDecoration);
+    ASSERT_NE(finale.gv, nullptr);
+    engine::Transform* car = finale.gv->transform()->Find("TransportCar");
     ASSERT_NE(car, nullptr);
-    ASSERT_TRUE(driver.PlayUntil([&] { return car->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+    ASSERT_TRUE(finale.driver.PlayUntil([&] { return car->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
     h.Step(150);  // the boxes have come in
     // On screen: the box's colour at its lower corner, the bow's at its top point
     // (brown box and yellow bow, as their icons show them).
