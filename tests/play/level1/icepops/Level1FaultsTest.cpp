@@ -740,6 +740,33 @@ TEST(IcePopFruitTest, TheKnifeHintCarriesTheKnifeAlongTheLine) {
     EXPECT_GT(high - low, 0.8f) << "the knife is not carried along the line";
 }
 
+// The fruit's knife is held on the line while it saws, as the cane's is: the
+// hand shows held down (its hold ring drawn) all the while the knife it carries
+// works up and down the cut line.
+TEST(IcePopFruitTest, TheKnifeHintHoldsTheKnifeDownWhileItSawsAlongTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* knife = s.Obj("/Canvas/Tools/KnifeTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/KnifeHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && hand->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector3 edge = knife->Find("Edge")->position() - knife->position();
+    int onLine = 0, pressed = 0;
+    for (int i = 0; i < 400 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        auto* image = carried->gameObject()->GetComponent<engine::Image>();
+        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        const engine::Vector3 e = carried->position() + edge;
+        if (std::fabs(e.x - line->position().x) > 0.05f || std::fabs(e.y - line->position().y) > 0.8f) continue;
+        ++onLine;
+        if (ring->gameObject()->activeInHierarchy()) ++pressed;
+    }
+    ASSERT_GT(onLine, 60) << "the knife never saws on the line";
+    EXPECT_GE(pressed, onLine - 3) << "the hand saws with its finger lifted";
+}
+
 // The cut line the knife is to follow carries an arrow showing the stroke along
 // it; the line and arrow of a piece that has fallen are gone.
 TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
