@@ -876,6 +876,32 @@ TEST(IcePopCaneTest, ACutStickLeavesNoMarkOnThePile) {
     }
 }
 
+// Where a piece has come off a stick on the block, the board shows bare: no
+// strip of the stick is left drawn there, after its first cut nor once the
+// whole stick is cut and the next one is on its way.
+TEST(IcePopCaneTest, APieceCutOffLeavesNoStripOnTheBlock) {
+    IcePopStage s(Step::Step2Harvest);
+    auto drawnAt = [](Transform* stick, engine::Vector3 at) {
+        for (auto* r : stick->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            if (!r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite()) continue;
+            const engine::Bounds b = r->bounds();
+            if (at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y) return true;
+        }
+        return false;
+    };
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("stick " + std::to_string(n));
+        Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick" + std::to_string(n))->transform();
+        Transform* first = stick->GetChild(0);
+        // The first piece cut off and on the pile, then the whole stick cut.
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->stickSmallCount >= 2 + 3 * (n - 1); }, 120));
+        const engine::Vector3 place = stick->position() + engine::Vector3(0, 0.9f, 0);
+        EXPECT_FALSE(drawnAt(stick, place)) << "a bare strip is left where the first piece was";
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == n + 1; }, 120));
+        EXPECT_FALSE(drawnAt(stick, place)) << "the cut stick is left on the block";
+    }
+}
+
 // The sealing hint carries the wrapped pop from the belt to the sealing
 // machine: where it ends, the machine is drawn, not bare backdrop.
 TEST(IcePopSealTest, TheSlideUnderTheMachineEndsOnTheMachine) {
