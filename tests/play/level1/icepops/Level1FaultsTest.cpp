@@ -1051,6 +1051,39 @@ TEST(IcePopTruckTest, ASlowDragPutsTheBoxInTheTruck) {
     EXPECT_EQ(box->parent(), door) << "a slow drag to the door leaves the box outside the truck";
 }
 
+// The box goes into the truck wherever on the drawn truck it is let go: on the
+// cab, on the middle of the load space or on its door, not only on the door.
+class IcePopTruckDropTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(IcePopTruckDropTest, ABoxLetGoOnTheDrawnTruckGoesIn) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* gv = GameObject::Find("GameView");
+    Transform* box = gv->transform()->Find("TransportCar/Box1");
+    Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    auto* truck = gv->transform()->Find("TransportCar/Car")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(box && door && truck);
+    auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_TRUE(s.PlayUntil([&] { return drag->enabled() && box->gameObject()->activeInHierarchy(); }, 300))
+        << play::Errors(s.h);
+    s.h.Step(30);
+    // The point let go at: GetParam() of the way across the drawn truck, half way up.
+    const engine::Bounds b = truck->bounds();
+    const engine::Vector3 at{b.min().x + GetParam() * b.size().x, b.center.y, b.center.z};
+    const engine::Vector2 from = s.h.ScreenPointOf(box->gameObject());
+    const engine::Vector2 to = s.h.WorldToScreen(at);
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 30; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 30, from.y + (to.y - from.y) * k / 30});
+        s.h.Step();
+    }
+    s.h.TouchUp(to);
+    s.h.Step(60);
+    EXPECT_EQ(box->parent(), door) << "a box let go on the truck springs back out";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheTruck, IcePopTruckDropTest, ::testing::Values(0.15f, 0.5f, 0.8f));
+
 // A child carries the pop onto its wrapping paper slowly, finger on it all the
 // way, and lets go there: the pop is put on the paper as for a quick flick.
 TEST(IcePopPackTest, ASlowDragPutsThePopOnThePaper) {
