@@ -153,7 +153,7 @@ void TellCup(HintDriver& driver, level6::CupPlayer& /*child*/, CueFollower* cues
     // and the lid is carried onto that drawn place.
     add([&driver] {
         auto* lid = CupPlayer::Tool("LidTool");
-        auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
+        auto* place = CupPlayer::Make("Select/Blender/Bowl/LidPlace");
         // A place drawn fainter than this is no cue a child sees.
         auto* drawn = place ? place->GetComponent<engine::SpriteRenderer>() : nullptr;
         if (!Still(lid) || !CupPlayer::Shown(place) || !drawn || drawn->color().a < 0.3f) return false;

@@ -343,6 +343,30 @@ engine::Routine IcePopViewController::SendSealedPop(engine::Ref<Transform> pop, 
     }
     if (!pop) co_return;
     Sfx("Vo/paper");
+    if (dec) {
+        // Each sealed pop goes on along the belt from where it is drawn and stays there,
+        // half size, in the row of sealed pops (the first at the far end), so each pass
+        // shows as one more pop done; the machine's pop leaves to come back unsealed.
+        const int pass = counterInt;
+        const Vector3 restWorld = pop->parent() ? pop->parent()->TransformPoint(rest) : rest;
+        float bottom = restWorld.y;
+        for (auto* r : pop->GetComponentsInChildren<engine::SpriteRenderer>())
+            if (r->sprite()) bottom = std::min(bottom, r->bounds().min().y - (pop->position().y - restWorld.y));
+        constexpr float kHalf = 0.5f;
+        const Vector3 spot(restWorld.x + 3.0f - 0.7f * static_cast<float>(pass - 1),
+                           bottom + (restWorld.y - bottom) * kHalf, restWorld.z - 0.01f * static_cast<float>(pass));
+        engine::GameObject* copy = engine::Instantiate(pop->gameObject(), dec.get(), true);
+        copy->name("SealedPop" + std::to_string(pass));
+        for (auto* c : copy->GetComponentsInChildren<engine::Collider2D>()) c->enabled(false);
+        if (Transform* t = copy->transform()->Find("StickerPos")) t->gameObject()->SetActive(false);
+        sealedPops.emplace_back(copy);
+        pop->gameObject()->SetActive(false);
+        Transform* ct = copy->transform();
+        tween::Scale(ct, ct->localScale().x * kHalf, 0.4f);
+        co_await tween::Move(ct, spot, 0.4f).SetEase(Ease::OutQuad).Completed();
+        Run(done);
+        co_return;
+    }
     co_await tween::LocalMoveX(pop.get(), rest.x + 7 + kFollow / perUnit, 0.5f).SetEase(Ease::InQuad).Completed();
     Run(done);
 }

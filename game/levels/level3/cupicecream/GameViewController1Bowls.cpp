@@ -178,6 +178,9 @@ void GameViewController1::Mix2Start() {
     if (blenderTool) {
         tween::LocalMove(blenderTool.get(), Vector3(-1, 1, 0.1f), 0);
         tween::Scale(blenderTool.get(), 0.8f, 0);
+        // Moved aside, the blender pours through its spout, which reaches over
+        // the bowl waiting on the belt.
+        Show(Need(blenderTool.get(), "Spout"));
     }
     Show(bowl.get());
     StartCoroutine(Bow2Add());
@@ -367,7 +370,7 @@ engine::Routine GameViewController1::SelectClipColor() {
 }
 
 // The milk clip: a tap pours the milk; the clip goes and the lid comes in, its
-// place on the bowl drawn faintly.
+// place on the bowl marked by a glowing lid outline.
 engine::Routine GameViewController1::SelectClipMilk() {
     co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipMilk.get(), "On"), r, false); });
     PlayPs(Need(clipMilk.get(), "Milk/P"));
@@ -382,12 +385,10 @@ engine::Routine GameViewController1::SelectClipMilk() {
     StopPs(clipMilk->Find("Milk/P"));
     co_await engine::OnCallback([&](engine::Resume r) { ObMoveAway(clipMilk.get(), 0.8f, r); });
     if (!lidTool) co_return;
-    // The lid comes without a hint hand: its place on the bowl is drawn plainly,
-    // so that the lid below reads as going there.
-    if (Transform* place = Need(blenderTool.get(), "Bowl/Lid")) {
-        SetAlpha(place, kLidPlaceAlpha);
-        Show(place);
-    }
+    // The lid comes without a hint hand: its place on the bowl's top is marked
+    // by a glowing outline of the same lid, so that the lid below reads as
+    // going there.
+    Show(Need(blenderTool.get(), "Bowl/LidPlace"));
     ToolJumpIn(lidTool.get(), nullptr, 0.1f);
 }
 
@@ -398,9 +399,8 @@ void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
     Hide(lidTool.get());
     PlayRandomSmallParticle(Vector3(0, 0, 0));
     Sfx("sound/lid");
-    Transform* placed = Need(blenderTool.get(), "Bowl/Lid");
-    SetAlpha(placed, 1);
-    Show(placed);
+    Hide(Need(blenderTool.get(), "Bowl/LidPlace"));
+    Show(Need(blenderTool.get(), "Bowl/Lid"));
     Shake(Need(blenderTool.get(), "Bowl"), engine::Bound(this, [this] { StartCoroutine(SelectBlenderOn()); }), 0.15f, 1);
 }
 

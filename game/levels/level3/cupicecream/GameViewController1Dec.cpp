@@ -431,6 +431,9 @@ void GameViewController1::CompleteDec() {
         // moves are, and goes into the box only when it is let go over the box's opening:
         // grazing the opening on the way does not take it off the finger.
         if (auto* drag = copy->GetComponent<game::SpriteDrag>()) {
+            // Carried, the cup draws in front of the box and its front panel; let
+            // go, it takes its own orders back and sits inside the box.
+            drag->dragChangeOrder = kCarriedCupOrderLift;
             drag->OnDragAction.AddListener(engine::Bound(this, [](game::SpriteDrag* d) {
                 if (Transform* t = d ? d->transform() : nullptr) t->position(d->m_currentPosition);
             }));
@@ -461,7 +464,7 @@ void GameViewController1::OnCupLetGo(game::SpriteDrag* drag) {
     if (!drag || !package) return;
     auto* opening = package->gameObject()->GetComponent<engine::BoxCollider2D>();
     if (!opening || !opening->enabled()) return;
-    // Over the opening means the finger or the cup itself is there.
+    // Over the box as it is drawn means the finger or the cup itself is there.
     engine::Camera* cam = engine::Camera::main();
     const Vector3 at = drag->transform()->position();
     bool over = opening->OverlapPoint(engine::Vector2(at.x, at.y));
@@ -470,7 +473,10 @@ void GameViewController1::OnCupLetGo(game::SpriteDrag* drag) {
         const Vector3 w = cam->ScreenToWorldPoint({m.x, m.y, cam->WorldToScreenPoint(at).z});
         over = opening->OverlapPoint(engine::Vector2(w.x, w.y));
     }
+    // Let go anywhere else, the cup rides back to its place on the belt, where the
+    // hint hand picks it up again.
     if (over) OnCupHover(drag->gameObject(), package->gameObject());
+    else drag->BackPosition(game::BaseDrag::DragBackEffect::TweenPosition, 0.3f);
 }
 
 void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject* g2) {

@@ -24,8 +24,9 @@ namespace game::Level3::cup {
 
 inline constexpr const char* kClass = "Level3.GameViewController1";
 inline constexpr const char* kTrack = "sound/track";
-// How strongly the lid's place on the blender's bowl shows before the lid is on.
-inline constexpr float kLidPlaceAlpha = 0.5f;
+// Raised by this much while carried, the packed cup's pictures (orders 10 to 15)
+// draw over the box (20) and its front panel (23).
+inline constexpr int kCarriedCupOrderLift = 20;
 
 using namespace game::recipe;
 

@@ -145,6 +145,7 @@ private:
     void KnifeWaterWork();
     void StirAniWork();
     void InstallFaucetStart();
+    void FaucetHint();
 
     // ---- fridge -------------------------------------------------------------------------
     void IceJuiceStart();
@@ -171,6 +172,7 @@ private:
     ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
+    void LeaveCutCoconut(int pass);
     engine::Routine CutCoconutPasses();
     void WashCoconutStart();
     void WashAniWork();

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -246,6 +247,7 @@ engine::Routine GameViewController::CutCoconutPasses() {
         if (!whiteCoconut) co_return;
         ShowFrame(whiteCoconut.get(), 1);
         Display(whiteCoconut->Find("Cut"), true);
+        LeaveCutCoconut(counterInt);
         co_await tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).Completed();
         ShowFrame(whiteCoconut.get(), 0);
         co_await tween::LocalMoveX(whiteCoconut.get(), -5, 0).Completed();
@@ -262,6 +264,30 @@ engine::Routine GameViewController::CutCoconutPasses() {
         Display(coconut.get(), false);
         WashCoconutStart();
     }), 0.3f);
+}
+
+// The coconut just cut rides on along the belt and stays there, smaller, in a row of
+// cut coconuts right of the cutter (the first at the far end), so each pass is seen
+// to make one more; the whole coconut comes in again for the next pass. The row goes
+// with the coconut step when Next is tapped.
+void GameViewController::LeaveCutCoconut(int pass) {
+    if (!whiteCoconut || !coconut) return;
+    Transform* from = whiteCoconut.get();
+    const Vector3 rest = from->parent() ? from->parent()->TransformPoint(Vector3(0, from->localPosition().y, from->localPosition().z))
+                                        : from->position();
+    float bottom = rest.y;
+    for (auto* r : from->GetComponentsInChildren<engine::SpriteRenderer>())
+        if (r->sprite()) bottom = std::min(bottom, r->bounds().min().y);
+    constexpr float kSmall = 0.6f;
+    const Vector3 spot(rest.x + 3.0f - 0.85f * static_cast<float>(pass - 1), bottom + (rest.y - bottom) * kSmall,
+                       rest.z - 0.01f * static_cast<float>(pass));
+    engine::GameObject* piece = engine::Instantiate(from->gameObject(), coconut.get(), true);
+    piece->name("CutPiece" + std::to_string(pass));
+    for (auto* c : piece->GetComponentsInChildren<engine::Collider2D>()) c->enabled(false);
+    Transform* pt = piece->transform();
+    from->gameObject()->SetActive(false);  // comes back whole at the next pass
+    tween::Scale(pt, pt->localScale().x * kSmall, 0.8f);
+    tween::Move(pt, spot, 0.8f).SetEase(Ease::OutQuad);
 }
 
 // ---- washing --------------------------------------------------------------------------------------

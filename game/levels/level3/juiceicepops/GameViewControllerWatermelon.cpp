@@ -441,6 +441,15 @@ Transform* GameViewController::FaucetPlace(float alpha) {
     return faucet;
 }
 
+// Where the faucet goes is drawn faintly on the stage until it is there, and the hand
+// carries the faucet from where it lies to that drawn place (the stage's drop area covers it).
+void GameViewController::FaucetHint() {
+    Transform* faucet = Find(tools.get(), "FaucetTool", "Tools");
+    if (!faucet || !cutWater || !faucet->gameObject()->activeInHierarchy()) return;
+    Transform* place = FaucetPlace(kFaucetPlaceAlpha);
+    ShowMoveHand(faucet->position(), place ? place->position() : cutWater->position(), 0.5f);
+}
+
 void GameViewController::InstallFaucetStart() {
     Display(bgTransportAni, true);
     Display(conveyorAni, true);
@@ -456,10 +465,10 @@ void GameViewController::InstallFaucetStart() {
                 drag->enabled(true);
                 drag->canDrag(true);
             }
-            // Where the faucet goes is drawn faintly on the stage until it is there, and
-            // the hand carries the faucet to that drawn place (the stage's drop area covers it).
-            Transform* place = FaucetPlace(kFaucetPlaceAlpha);
-            if (cutWater) ShowMoveHand(faucet->position(), place ? place->position() : cutWater->position(), 0.5f);
+            FaucetHint();
+            // Let go short of its place, the faucet's hint comes back from where it lies.
+            RubHandOnRelease(faucet.get(), [faucet] { return !faucet || !faucet->gameObject()->activeSelf(); },
+                             [this] { FaucetHint(); }, 0.6f);
             Audio()->PlaySoundEffect("vocal/78", 1, 0);
         }), true, 1.2f, 0);
     }), true, 1.2f, 0);

@@ -1,5 +1,6 @@
 // The cup ice cream's blender lid: from the moment the lid tool is in, the lid's
-// place on the bowl is drawn faintly, and the dropped lid fills that place in full.
+// place on the bowl's top is marked by a glowing outline a child sees whole, and
+// the dropped lid takes that place.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -39,15 +40,24 @@ TEST(Level6Lid, TheLidsPlaceOnTheBowlIsDrawnUntilTheLidIsOn) {
     auto* tool = CupPlayer::Tool("LidTool");
     ASSERT_TRUE(h.RunUntil([&] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()); }, 20))
         << "the lid tool never came";
-    auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
-    EXPECT_TRUE(CupPlayer::Shown(place)) << "nothing on the bowl shows where the lid goes";
-    EXPECT_GT(Alpha(place), 0.2f);
-    EXPECT_LT(Alpha(place), 0.6f) << "the lid's place reads as the lid already on";
-    ASSERT_TRUE(child.DragTool(tool, CupPlayer::Make("Select/Blender/Bowl"), 0.6f, 0, 20)) << play::Errors(h);
+    auto* place = CupPlayer::Make("Select/Blender/Bowl/LidPlace");
+    auto* bowl = CupPlayer::Make("Select/Blender/Bowl");
+    auto* lid = CupPlayer::Make("Select/Blender/Bowl/Lid");
+    ASSERT_TRUE(CupPlayer::Shown(place)) << "nothing on the bowl shows where the lid goes";
+    EXPECT_FLOAT_EQ(Alpha(place), 1.0f) << "the lid's place is drawn faint";
+    EXPECT_EQ(play::WhyNotDrawnAt(h, place, h.ScreenPointOf(place)), "") << "the lid's place is not seen";
+    const engine::Bounds at = place->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Bounds under = bowl->GetComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_NEAR(at.center.x, under.center.x, 0.05f) << "the lid's place is beside the bowl";
+    EXPECT_GT(at.min().y, under.max().y - 0.3f) << "the lid's place sits inside the bowl, not on its top";
+    EXPECT_LT(at.min().y, under.max().y) << "the lid's place floats above the bowl";
+    EXPECT_FALSE(CupPlayer::Shown(lid)) << "the lid is on before it is carried there";
+    ASSERT_TRUE(child.DragTool(tool, place, 0.6f, 0, 20)) << play::Errors(h);
     h.RunFor(0.2f);
     EXPECT_FALSE(CupPlayer::Shown(tool));
-    EXPECT_TRUE(CupPlayer::Shown(place));
-    EXPECT_FLOAT_EQ(Alpha(place), 1.0f) << "the dropped lid is drawn faint";
+    EXPECT_FALSE(CupPlayer::Shown(place)) << "the lid's outline stays over the lid put on";
+    EXPECT_TRUE(CupPlayer::Shown(lid));
+    EXPECT_FLOAT_EQ(Alpha(lid), 1.0f) << "the dropped lid is drawn faint";
 }
 
 }  // namespace

@@ -452,4 +452,23 @@ TEST_F(Level6Scoop, EachPackIsPeeledWhereTheHintPutsTheSpoon) {
     EXPECT_EQ(driver.unexpectedRefusals(), 0);
 }
 
+// When the three packs are scooped and Next comes, the glass the scoops go into
+// next is seen whole: nothing, the Next button included, lies over it.
+TEST_F(Level6Scoop, TheGlassIsUncoveredWhenNextComes) {
+    for (int k = 1; k <= 3; ++k) {
+        auto* target = CupPlayer::Make("Shovel/BarCollder" + std::to_string(k));
+        ASSERT_TRUE(h.RunUntil([target] { return CupPlayer::Shown(target); }, 10));
+        ASSERT_TRUE(child.DragTool(tool, target, 0.5f, 2, 20)) << "pack " << k;
+    }
+    ASSERT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 30)) << "no Next after the scoops";
+    h.RunFor(0.5f);
+    auto* glass = CupPlayer::Make("Shovel/Cup");
+    const engine::Bounds b = glass->GetComponent<engine::SpriteRenderer>()->bounds();
+    for (float fx : {0.1f, 0.5f, 0.9f})
+        for (float fy : {0.1f, 0.5f, 0.9f}) {
+            const engine::Vector3 at(b.min().x + fx * b.size().x, b.min().y + fy * b.size().y, b.center.z);
+            EXPECT_EQ(play::WhyNotDrawnAt(h, glass, h.WorldToScreen(at)), "") << "at " << fx << ", " << fy;
+        }
+}
+
 }  // namespace

@@ -145,7 +145,7 @@ TEST(Level6ToolDrop, TheLidLetGoOnItsDrawnPlaceGoesOn) {
     ASSERT_TRUE(h.RunUntil([lid] { return CupPlayer::Shown(lid) && !engine::tween::IsTweening(lid->transform()); }, 20));
     h.RunFor(0.3f);
     playtest::HintDriver driver(h);
-    auto* place = CupPlayer::Make("Select/Blender/Bowl/Lid");
+    auto* place = CupPlayer::Make("Select/Blender/Bowl/LidPlace");
     const engine::Vector2 at = h.ScreenPointOf(lid);
     const engine::Vector2 onPlace = h.WorldToScreen(place->transform()->position() + engine::Vector3(0, 0.1f, 0));
     const engine::Vector2 above = onPlace + engine::Vector2(-250, 250);

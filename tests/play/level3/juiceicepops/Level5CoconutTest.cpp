@@ -198,8 +198,26 @@ TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
         if (i == 2) s.Screenshot("level5_11b_cut_marks");
         s.h.RunFor(3.4f);
         EXPECT_EQ(PraiseWords(s) - praiseBefore, i) << i;  // every pass is praised
+        // Each coconut cut stays drawn, cut open, in the row right of the cutter.
+        engine::GameObject* whole = s.Any("Make/Coconut/WhiteCoconut");
+        const float wholeRight = s.h.WorldToScreen(whole->GetComponent<engine::SpriteRenderer>()->bounds().max()).x;
+        int cut = 0;
+        for (int k = 1; k <= 3; ++k) {
+            engine::GameObject* piece = s.Shown("Make/Coconut/CutPiece" + std::to_string(k));
+            if (!piece) continue;
+            ++cut;
+            const engine::Bounds b = piece->GetComponent<engine::SpriteRenderer>()->bounds();
+            EXPECT_GT(s.h.WorldToScreen(b.min()).x, wholeRight) << i << ": cut coconut " << k << " lies over the next one";
+            EXPECT_LT(s.h.WorldToScreen(b.max()).x, static_cast<float>(engine::Screen::width())) << i << ": " << k;
+            auto* frames = piece->GetComponent<game::DisplaySpriteFrames>();
+            EXPECT_TRUE(frames && frames->displayIndex == 1) << i << ": cut coconut " << k << " is drawn whole";
+        }
+        EXPECT_EQ(cut, i) << "cut coconuts drawn after pass " << i;
+        if (i == 2) s.Screenshot("level5_11c_cut_row");
     }
     ASSERT_TRUE(s.TapNext());
+    s.h.RunFor(1);
+    EXPECT_FALSE(s.IsShown("Make/Coconut/CutPiece1")) << "the cut coconuts stay over the washing";
     // Washing: the valve popup, then the hand rubs while the water runs.
     ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
     ASSERT_TRUE(s.TurnValve());

@@ -280,8 +280,10 @@ TEST(Level5Finale, TheSealedPopsHintCarriesItAlongTheBeltAndAPressSendsIt) {
         s.h.Step();
     }
     s.h.TouchUp(at - engine::Vector2(0, 150));
-    for (int i = 0; i < 40 && pop->position().x - rest.x < 5; ++i) s.h.Step();
-    EXPECT_GT(pop->position().x - rest.x, 5) << "the pop pressed and dragged down stays";
+    s.h.Step(40);
+    engine::GameObject* sent = s.Shown("Dec/SealedPop1");
+    ASSERT_NE(sent, nullptr) << "the pop pressed and dragged down is not sent on";
+    EXPECT_GT(sent->transform()->position().x - rest.x, 2.5f) << "the pop pressed and dragged down stays";
     EXPECT_EQ(s.Any("Dec/CarriedPop"), nullptr);
     EXPECT_EQ(play::Errors(s.h), "");
 }
@@ -312,19 +314,79 @@ TEST(Level5Finale, ASealedPopDraggedAlongTheHintGoesWithTheFinger) {
             last = x;
         }
         s.h.TouchUp(at + engine::Vector2(265, 8));
-        // Let go, it runs on to the right until it is out of sight.
-        const float screenRight = static_cast<float>(engine::Screen::width());
-        for (int i = 0; i < 60 && last < screenRight + 60; ++i) {
-            s.h.Step();
-            const float x = drawnX();
-            if (x < last - 1) break;  // the next pop, put back at the belt's start
-            last = x;
-        }
-        EXPECT_GT(last, screenRight) << "pass " << pass << ": the pop stopped on the belt";
+        // Let go, it goes on to its place in the row of sealed pops, right of the machine.
+        s.h.Step(40);
+        engine::GameObject* sent = s.Shown("Dec/SealedPop" + std::to_string(pass));
+        ASSERT_NE(sent, nullptr) << "pass " << pass << ": the pop let go is not drawn on the belt";
+        EXPECT_GT(s.h.WorldToScreen(sent->transform()->position()).x - restX, 150)
+            << "pass " << pass << ": the pop let go stopped at the machine";
     }
     ASSERT_TRUE(s.TapNext(6));
     EXPECT_EQ(play::Errors(s.h), "");
 }
+
+}  // namespace
+
+namespace {
+
+// A window mouse drags the sealed pop in a few big steps from wherever on the pop it
+// was pressed and lets go at once at the end of the hint's arrow or a little past it.
+// Every such drag sends the pop on, and each pop sent stays drawn in a row on the belt
+// right of the machine, so the pops done are seen piling up while the next one comes.
+struct MouseDrag {
+    const char* name;
+    engine::Vector2 grip;  // press point from the pop's centre, screen px
+    int moves;
+    float releaseX;  // screen px
+};
+
+class SealedPopMouseDrag : public ::testing::TestWithParam<MouseDrag> {};
+
+TEST_P(SealedPopMouseDrag, EachPopSentStaysDrawnInTheRowOfSealedPops) {
+    const MouseDrag d = GetParam();
+    Level5Stage s(Step::Step11Dec);
+    engine::Transform* pop = s.Any("Dec/IceCream")->transform();
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(s.TapWhenReady("Dec/SealAni/On", 8)) << pass;
+        ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Dec/IceCream", 6)) << pass;
+        const engine::Vector2 at = s.h.ScreenPointOf(pop->gameObject()) + d.grip;
+        const engine::Bounds popBox = pop->GetComponent<engine::SpriteRenderer>()->bounds();
+        const float popRight = s.h.WorldToScreen(popBox.max()).x;
+        s.h.TouchDown(at);
+        s.h.Step();
+        engine::Vector2 p = at;
+        for (int i = 1; i <= d.moves; ++i) {
+            p = at + engine::Vector2((d.releaseX - at.x) * i / d.moves, 4.0f * i);
+            s.h.TouchMove(p);
+            s.h.Step();
+        }
+        s.h.TouchUp(p);
+        s.h.Step(60);
+        int drawn = 0;
+        for (int k = 1; k <= 3; ++k) {
+            engine::GameObject* sealed = s.Shown("Dec/SealedPop" + std::to_string(k));
+            if (!sealed) continue;
+            ++drawn;
+            const engine::Bounds b = sealed->GetComponent<engine::SpriteRenderer>()->bounds();
+            EXPECT_GT(s.h.WorldToScreen(b.min()).x, popRight)
+                << "pass " << pass << ": sealed pop " << k << " is drawn over the machine's pop";
+            EXPECT_LT(s.h.WorldToScreen(b.max()).x, static_cast<float>(engine::Screen::width()))
+                << "pass " << pass << ": sealed pop " << k << " is off the screen";
+        }
+        EXPECT_EQ(drawn, pass) << "after pass " << pass << " the sealed pops drawn on the belt are " << drawn;
+        if (pass == 2 && d.moves == 4) s.Screenshot("level5_17b_sealed_row");
+    }
+    ASSERT_TRUE(s.TapNext(6));
+    s.h.Step(30);
+    EXPECT_EQ(s.Shown("Dec/SealedPop1"), nullptr) << "the row of sealed pops stays over the decoration";
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Level5Finale, SealedPopMouseDrag,
+                         ::testing::Values(MouseDrag{"AtTheArrow", {47, -40}, 4, 660},
+                                           MouseDrag{"PastTheArrow", {47, -40}, 3, 690},
+                                           MouseDrag{"FromTheTopInFiveMoves", {-30, 60}, 5, 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -543,3 +543,69 @@ TEST(Level5Watermelon, AStrokeTooShortToCutWobblesTheGuideAndTheHintComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stage ready for its faucet: the knife's lines, the cutter and the stirrer done,
+// the faucet arrived and its first hint given.
+bool ReachTheFaucet(Level5Stage& s) {
+    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
+    if (!knife || !s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5)) return false;
+    for (int i = 0; i < 96; ++i) s.view->OnKnifeToolHover(knife);
+    for (const char* machine : {"KnifeWaterAni", "StirAni"})
+        for (int i = 1; i <= 3; ++i) {
+            if (!s.TapWhenReady(std::string("Make/CutWater/") + machine + "/On")) return false;
+            s.h.RunFor(2.3f);
+        }
+    return s.TapNext() && s.h.RunUntil([&] { return s.Heard("vocal/78") > 0; }, 8);
+}
+
+// A faucet let go short of its place stays where it lies; the hand comes back and
+// carries it from there to the drawn place, as many times as it is let go.
+struct FaucetLetGo {
+    const char* name;
+    float way;  // how far along the way to its place the faucet is let go
+};
+
+class Level5FaucetLetGo : public ::testing::TestWithParam<FaucetLetGo> {};
+
+TEST_P(Level5FaucetLetGo, TheHintComesBackFromWhereTheFaucetLies) {
+    Level5Stage s(Step::Step2CutWater);
+    ASSERT_TRUE(ReachTheFaucet(s));
+    game::CollisionTriggerTool* faucet = Tool(s, "FaucetTool");
+    engine::Transform* place = s.Any("Make/CutWater/Faucet")->transform();
+    engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+    for (int round = 1; round <= 2; ++round) {
+        const engine::Vector3 from = faucet->transform()->position();
+        s.h.Drag(faucet->gameObject(), from + (place->position() - from) * GetParam().way, 0.4f);
+        s.h.RunFor(0.1f);
+        ASSERT_EQ(s.Heard("common/faucet"), 0) << "let go short of its place, the faucet is taken";
+        const engine::Vector2 lies = s.h.ScreenPointOf(faucet->gameObject());
+        const engine::Vector2 goes = s.h.WorldToScreen(place->position());
+        float nearLies = 1e9f, nearGoes = 1e9f;
+        int shown = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.h.Step();
+            if (!hand->gameObject()->activeInHierarchy()) continue;
+            ++shown;
+            const engine::Vector2 at = s.h.WorldToScreen(hand->position());
+            nearLies = std::min(nearLies, (at - lies).magnitude());
+            nearGoes = std::min(nearGoes, (at - goes).magnitude());
+        }
+        EXPECT_GT(shown, 60) << "round " << round << ": no hint after the faucet was let go";
+        EXPECT_LT(nearLies, 60) << "round " << round << ": the hand does not start at the faucet";
+        EXPECT_LT(nearGoes, 60) << "round " << round << ": the hand does not reach the faucet's place";
+    }
+    s.h.Drag(faucet->gameObject(), place->position(), 0.6f);
+    s.h.RunFor(0.1f);
+    EXPECT_EQ(s.Heard("common/faucet"), 1);
+    s.h.RunFor(1.5f);
+    EXPECT_FALSE(hand->gameObject()->activeInHierarchy()) << "the faucet's hint stays once it is in place";
+    EXPECT_EQ(play::Errors(s.h), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Level5Watermelon, Level5FaucetLetGo,
+                         ::testing::Values(FaucetLetGo{"HalfWay", 0.5f}, FaucetLetGo{"BarelyMoved", 0.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

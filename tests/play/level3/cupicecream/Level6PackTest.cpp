@@ -1,0 +1,106 @@
+// The cup ice cream's packing: each decorated cup is carried to the big box by
+// a real touch. A cup let go anywhere over the box as it is drawn goes in; one let
+// go beside the box does not; and all the way there the carried cup draws in
+// front of the box, never behind it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/Tween.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/PlayHelpers.h"
+
+namespace {
+
+using level6::CupPlayer;
+using View = game::Level3::GameViewController1;
+
+// The front-most order of what the box draws now.
+int BoxFrontOrder(engine::GameObject* box) {
+    int front = -1000000;
+    for (auto* r : box->transform()->GetComponentsInChildren<engine::SpriteRenderer>())
+        if (r->gameObject()->activeInHierarchy() && r->enabled()) front = std::max(front, r->sortingOrder());
+    return front;
+}
+
+// The back-most order of what the carried cup draws now.
+int CupBackOrder(engine::GameObject* cup) {
+    int back = 1000000;
+    for (auto* r : cup->transform()->GetComponentsInChildren<engine::SpriteRenderer>())
+        if (r->gameObject()->activeInHierarchy() && r->enabled() && r->color().a > 0) back = std::min(back, r->sortingOrder());
+    return back;
+}
+
+struct Drop {
+    const char* where;
+    float fx, fy;  // the point let go at, as parts of the box's drawn width and height from its lower left
+    bool goesIn;
+};
+
+TEST(Level6Pack, ACupLetGoOverTheDrawnBoxGoesInAndIsDrawnInFrontOfTheBoxAllTheWay) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level6");
+    auto* gv = engine::GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    gv->GetComponent<View>()->currentStep = View::MakeStep::Step11Dec;
+    CupPlayer child{h};
+    ASSERT_TRUE(child.PlayDecoration()) << play::Errors(h);
+    auto* box = CupPlayer::Obj("GameView/Dec/Package");
+    ASSERT_NE(box, nullptr);
+
+    // Beside the box first (it stays out), then low, at the side and high inside it.
+    const Drop drops[] = {
+        {"beside the box, at its right", 1.3f, 0.5f, false},
+        {"low in the middle of the box", 0.5f, 0.1f, true},
+        {"low at the box's left", 0.12f, 0.2f, true},
+        {"high at the box's right", 0.88f, 0.85f, true},
+    };
+    int k = 1;
+    for (const Drop& d : drops) {
+        SCOPED_TRACE(d.where);
+        auto* cup = CupPlayer::Obj("GameView/Dec/" + std::to_string(k));
+        ASSERT_NE(cup, nullptr);
+        ASSERT_TRUE(h.RunUntil([cup] { return CupPlayer::Armed(cup); }, 20)) << "the cup never became draggable";
+        h.RunFor(0.2f);
+        const engine::Bounds drawn = box->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector3 min = drawn.min(), size = drawn.size();
+        const engine::Vector2 to =
+            h.WorldToScreen(engine::Vector3(min.x + d.fx * size.x, min.y + d.fy * size.y, drawn.center.z));
+        ASSERT_EQ(play::WhyNotOnScreen(h, to), "");
+        const engine::Vector3 home = cup->transform()->position();
+        const engine::Vector2 from = h.ScreenPointOf(cup);
+        h.TouchDown(from);
+        h.Step(1);
+        int behind = 0;
+        for (int i = 1; i <= 60; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(from, to, std::min(1.0f, i / 40.0f)));
+            h.Step(1);
+            if (i > 2 && CupBackOrder(cup) <= BoxFrontOrder(box)) ++behind;
+        }
+        EXPECT_EQ(behind, 0) << "frames the carried cup was drawn behind the box";
+        EXPECT_EQ(play::WhyNotDrawnAt(h, cup, h.ScreenPointOf(cup)), "") << "the carried cup is hidden where it is let go";
+        h.TouchUp(to);
+        h.RunFor(1.0f);
+        const bool taken = !CupPlayer::Armed(cup);
+        EXPECT_EQ(taken, d.goesIn) << (d.goesIn ? "the cup let go over the box was not taken in"
+                                                  : "the cup let go beside the box went in");
+        if (!taken) {
+            h.RunFor(1.0f);
+            const engine::Vector3 at = cup->transform()->position();
+            EXPECT_NEAR(at.x, home.x, 0.05f) << "the cup let go beside the box did not spring back";
+            EXPECT_NEAR(at.y, home.y, 0.05f) << "the cup let go beside the box did not spring back";
+        } else {
+            ++k;
+        }
+    }
+    EXPECT_EQ(k, 4) << "not every cup went into the box";
+    EXPECT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 30)) << "no Next after the three cups are in";
+}
+
+}  // namespace
