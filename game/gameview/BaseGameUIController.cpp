@@ -378,15 +378,36 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), pressed, kPressSeconds));
     m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
+    // A rub is a hold and a stroke at once: while the hand works to and fro its
+    // hold ring (when it has one) says the finger stays down, and the drag's path
+    // gives way, so its arrowhead never reads as the place to drop the thing.
+    engine::Ref<Transform> ring = handTip->Find("Quan");
+    if (ring) ring->gameObject()->SetActive(false);
+    if (strokes > 0)
+        m_HandTipQue.AppendCallback(engine::Bound(this, [this, ring] {
+            HideHandPath();
+            if (ring) ring->gameObject()->SetActive(true);
+        }));
     // Never resting between strokes: the hand rests only at its start and its end.
     for (int i = 0; i < strokes; ++i) {
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + stroke, kStrokeSeconds).SetEase(engine::Ease::Linear));
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos - stroke, 2 * kStrokeSeconds).SetEase(engine::Ease::Linear));
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kStrokeSeconds).SetEase(engine::Ease::Linear));
     }
-    m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, kPressSeconds));
-    if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));
-    else m_HandTipQue.AppendInterval(0.2f);
+    if (strokes > 0) {
+        // It fades out still pressed, never letting go where it rubbed; the path
+        // comes back for the next pass from the start.
+        m_HandTipQue.AppendCallback(engine::Bound(this, [ring] {
+            if (ring) ring->gameObject()->SetActive(false);
+        }));
+        if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
+        else m_HandTipQue.AppendInterval(0.2f);
+        m_HandTipQue.AppendCallback(engine::Bound(this, [this, startPos, endPos] { ShowHandPath(startPos, endPos); }));
+    } else {
+        m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, kPressSeconds));
+        if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));
+        else m_HandTipQue.AppendInterval(0.2f);
+    }
     m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
     m_HandTipQue.Play();

@@ -156,6 +156,9 @@ engine::Routine GameViewController::ChopStick(engine::Ref<Transform> s) {
     co_await tween::Jump(s.get(), {0, 0, s->position().z}, 0.5f, 1, 0.6f).Completed();
     if (!s) co_return;
     Shake(s.get(), nullptr, 0.15f, 1);
+    // On the block the stick is its three pieces alone: its own whole picture
+    // under them would be left behind as a bare strip where each piece comes off.
+    if (engine::SpriteRenderer* whole = Renderer(s.get())) whole->enabled(false);
     ShowCutMarks(s.get(), true);
     Show(pile.get());
     if (s->childCount() < 3) co_return;

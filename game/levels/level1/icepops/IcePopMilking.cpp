@@ -19,6 +19,9 @@ void GameViewController::MilkingStart() {
 engine::Routine GameViewController::CowWalksIn() {
     co_await engine::OnCallback([&](engine::Resume r) { PlayCharacterAni("4", r, 2.4f); });
     Show(milking.get());
+    // The bucket belongs to the close-up: it moves in there, and is not drawn
+    // beforehand to be pushed off the bottom of the screen by the zoom.
+    Hide(bucketTool.get());
     Sfx("common/cow_in");
     Skeletons::PlayAnimation(cowAni.get(), "1walk", true);
     co_await tween::LocalMoveX(TransformOf(cowAni.get()), 1, 3).Completed();
@@ -55,6 +58,7 @@ engine::Routine GameViewController::ZoomToCow() {
 }
 
 void GameViewController::PressCow() {
+    Show(bucketTool.get());
     ObsDomoveInAndWait(bucketTool.get(), nullptr, 0.2f, true);
     SpritePressMethod(
         Child(TransformOf(cowAni.get()), "OnPress"), kMilkFullTime, "common/add_water",

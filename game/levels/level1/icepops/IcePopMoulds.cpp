@@ -15,6 +15,21 @@ namespace {
 Transform* Mould(Transform* moulds, int n) { return Child(moulds, std::to_string(n)); }
 // How far the nozzle's knob slides to the right along its track (world units).
 constexpr float kKnobTrack = 2.2f;
+// The row of marks beside the belt counts the moulds sent on in this step: as
+// each mould leaves, its mark lights up and gets a tick, so a child sliding
+// three alike moulds away sees how many are done and how many are left.
+void MarkMouldsDone(Transform* tally, int done) {
+    for (int n = 1; tally && n <= 3; ++n) {
+        Transform* mark = Child(tally, std::to_string(n));
+        if (!mark) continue;
+        if (engine::SpriteRenderer* r = Renderer(mark)) {
+            engine::Color c = r->color();
+            c.a = n <= done ? 1.0f : 0.35f;
+            r->color(c);
+        }
+        if (Transform* tick = Child(mark, "Done")) tick->gameObject()->SetActive(n <= done);
+    }
+}
 }  // namespace
 
 void GameViewController::AddMould() {
@@ -106,6 +121,13 @@ void GameViewController::SlideBox(Transform* trans, Action action, Action callba
 // A touch on `item` slides it off to the right; then the next turn's `action`,
 // or after the third the Next button, whose tap runs `callback`.
 engine::Routine GameViewController::SlideAway(engine::Ref<Transform> item, Action action, Action callback) {
+    engine::Ref<Transform> tally = item->parent() && item->parent()->parent()
+                                       ? Child(item->parent()->parent(), "MouldsDone")
+                                       : nullptr;
+    if (tally && counterInt == 1) {
+        MarkMouldsDone(tally.get(), 0);
+        Show(tally.get());
+    }
     ShowMoveHand(item->position(), item->position() + Vector3(1, 0, 0), 0.5f);
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(item.get(), r); });
     if (!item) co_return;
@@ -115,11 +137,19 @@ engine::Routine GameViewController::SlideAway(engine::Ref<Transform> item, Actio
     if (!item) co_return;
     const Vector3 p = item->localPosition();
     item->localPosition({-5, p.y, p.z});
+    if (tally) {
+        MarkMouldsDone(tally.get(), counterInt);
+        if (Transform* mark = Child(tally.get(), std::to_string(counterInt))) tween::PunchScale(mark, {0.12f, 0.12f, 0}, 0.5f);
+    }
     if (counterInt < 3) {
         ++counterInt;
         Run(action);
     } else {
-        NextStep(callback, 0.3f);
+        // The full row stays until Next is tapped.
+        NextStep(engine::Bound(this, [tally, callback] {
+            if (tally) Hide(tally.get());
+            Run(callback);
+        }), 0.3f);
     }
 }
 

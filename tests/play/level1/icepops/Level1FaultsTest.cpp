@@ -269,6 +269,57 @@ TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
     EXPECT_GT(knifeOnCut, atCane / 2) << "the hand saws at the cane with no knife";
 }
 
+// The hint reads as "hold the knife on the cane and saw", not "drop it there":
+// all the while the hand saws at the cane it shows held down (its hold ring
+// drawn round the fingertip), and the blade of the knife it carries lies across
+// the cut line, going over the stalk from one side to the other again and again.
+TEST(IcePopCaneTest, TheHintHoldsTheKnifeDownWithItsBladeSawingOverTheCutLine) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    // The blade: the lower right of the knife's picture, round its cutting edge.
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    auto* rect = engine::ComponentCast<engine::RectTransform>(carried);
+    ASSERT_NE(rect, nullptr);
+    const float cutY = s.h.WorldToScreen(target->position()).y;
+    const float stalkX = s.h.WorldToScreen(target->position()).x;
+    const float halfStalk = s.h.WorldToScreen(target->position() + engine::Vector3(0.4f, 0, 0)).x - stalkX;
+    int sawing = 0, pressed = 0, onLine = 0, crossings = 0, side = 0;
+    for (int i = 0; i < 400 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        const engine::Vector3 e = carried->position() + edge;
+        // At the cane: the edge level with the cut, within a stroke of it.
+        if (std::fabs(e.y - target->position().y) > 0.05f || std::fabs(e.x - target->position().x) > 1.1f) continue;
+        auto* image = carried->gameObject()->GetComponent<engine::Image>();
+        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.9f) continue;  // fading out
+        if (i == 120) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_saw.png");
+        }
+        ++sawing;
+        if (ring->gameObject()->activeInHierarchy()) ++pressed;
+        engine::Vector3 c[4];
+        rect->GetWorldCorners(c);
+        const float w = std::fabs(s.h.WorldToScreen(c[2]).x - s.h.WorldToScreen(c[0]).x);
+        const engine::Vector2 b = s.h.WorldToScreen(e);
+        const float half = w / 4;  // the blade is half the picture's width across
+        if (b.y - half <= cutY && cutY <= b.y + half && b.x + half >= stalkX - halfStalk && b.x - half <= stalkX + halfStalk)
+            ++onLine;
+        const int now = b.x < stalkX - halfStalk ? -1 : (b.x > stalkX + halfStalk ? 1 : 0);
+        if (now != 0 && side != 0 && now != side) ++crossings;
+        if (now != 0) side = now;
+    }
+    ASSERT_GT(sawing, 60) << "the hint never saws at the cane";
+    EXPECT_GE(pressed, sawing - 3) << "the hand saws with its finger lifted";
+    EXPECT_GE(onLine, sawing / 3) << "the blade saws beside the cut line, not over it";
+    EXPECT_GE(crossings, 5) << "the blade does not go to and fro over the stalk";
+}
+
 // A child draws the machete to and fro across the cane the way its hint slices:
 // the hint crosses the whole stalk, and the cut drawn on the cane grows with the
 // strokes long before the first notch falls due.
@@ -403,6 +454,53 @@ INSTANTIATE_TEST_SUITE_P(
                       PartwayCase{"FruitKnife", Step::Step5Fruit, "/Canvas/Tools/KnifeTool", "/GameView/Make/Fruit", 80,
                                   "/GameView/Make/Plates"}),
     [](const ::testing::TestParamInfo<PartwayCase>& i) { return std::string(i.param.name); });
+
+// Each of the three alike moulds a child slides away in a step counts: the row
+// of marks beside the belt shows, from the first slide on, one ticked mark per
+// mould sent on and the others still dim, and stays full until Next is tapped.
+struct SlideCountCase {
+    const char* name;
+    Step step;
+};
+class IcePopSlideCountTest : public ::testing::TestWithParam<SlideCountCase> {};
+
+TEST_P(IcePopSlideCountTest, EachMouldSlidAwayLightsOneMarkOfTheRow) {
+    IcePopStage s(GetParam().step);
+    GameObject* row = s.Obj("/GameView/Make/MouldsDone");
+    ASSERT_NE(row, nullptr) << "nothing counts the moulds sent on";
+    auto ticked = [&] {
+        int n = 0;
+        for (int k = 1; k <= 3; ++k) {
+            Transform* mark = row->transform()->Find(std::to_string(k));
+            if (mark && mark->Find("Done")->gameObject()->activeInHierarchy()) ++n;
+        }
+        return n;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("mould " + std::to_string(n));
+        ASSERT_TRUE(s.PlayUntil([&] { return ticked() >= n; }, 90));
+        EXPECT_TRUE(row->activeInHierarchy());
+        EXPECT_EQ(ticked(), n);
+        if (n == 2) {
+            s.h.Step(20);
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot(std::string("screenshots/Level1/slide_count_") + GetParam().name + ".png");
+        }
+        for (int k = 1; k <= 3; ++k) {
+            auto* r = row->transform()->Find(std::to_string(k))->gameObject()->GetComponent<engine::SpriteRenderer>();
+            EXPECT_EQ(r->color().a >= 1.0f, k <= n) << "mark " << k;
+        }
+    }
+    ASSERT_TRUE(s.PlayUntil([&] { return s.NextShown(); }, 10));
+    EXPECT_TRUE(row->activeInHierarchy()) << "the count is gone before Next";
+    ASSERT_TRUE(s.PlayUntil([&] { return !row->activeInHierarchy(); }, 10)) << "the count stays into the next step";
+}
+
+INSTANTIATE_TEST_SUITE_P(SlidingSteps, IcePopSlideCountTest,
+                         ::testing::Values(SlideCountCase{"Juice", Step::Step4AddMould},
+                                           SlideCountCase{"Fruit", Step::Step5Fruit},
+                                           SlideCountCase{"Sticks", Step::Step6Stick}),
+                         [](const ::testing::TestParamInfo<SlideCountCase>& i) { return std::string(i.param.name); });
 
 // The nozzle's knob is slid the way its hint shows: it follows the finger along
 // its track while the mould under it fills, and goes back when let go.
@@ -642,6 +740,33 @@ TEST(IcePopFruitTest, TheKnifeHintCarriesTheKnifeAlongTheLine) {
     EXPECT_GT(high - low, 0.8f) << "the knife is not carried along the line";
 }
 
+// The fruit's knife is held on the line while it saws, as the cane's is: the
+// hand shows held down (its hold ring drawn) all the while the knife it carries
+// works up and down the cut line.
+TEST(IcePopFruitTest, TheKnifeHintHoldsTheKnifeDownWhileItSawsAlongTheLine) {
+    IcePopStage s(Step::Step5Fruit);
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* knife = s.Obj("/Canvas/Tools/KnifeTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/KnifeHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && hand->gameObject()->activeInHierarchy(); }, 60));
+    Transform* line = s.view->cutFruit->Find("1/Line");
+    const engine::Vector3 edge = knife->Find("Edge")->position() - knife->position();
+    int onLine = 0, pressed = 0;
+    for (int i = 0; i < 400 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        auto* image = carried->gameObject()->GetComponent<engine::Image>();
+        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        const engine::Vector3 e = carried->position() + edge;
+        if (std::fabs(e.x - line->position().x) > 0.05f || std::fabs(e.y - line->position().y) > 0.8f) continue;
+        ++onLine;
+        if (ring->gameObject()->activeInHierarchy()) ++pressed;
+    }
+    ASSERT_GT(onLine, 60) << "the knife never saws on the line";
+    EXPECT_GE(pressed, onLine - 3) << "the hand saws with its finger lifted";
+}
+
 // The cut line the knife is to follow carries an arrow showing the stroke along
 // it; the line and arrow of a piece that has fallen are gone.
 TEST(IcePopFruitTest, TheLineToCutShowsItsStrokeAndAFallenPieceNone) {
@@ -748,6 +873,32 @@ TEST(IcePopCaneTest, ACutStickLeavesNoMarkOnThePile) {
                 if (mark)
                     EXPECT_FALSE(mark->gameObject()->activeInHierarchy())
                         << stick->GetChild(i)->gameObject()->name() << " keeps a cut mark on the pile";
+    }
+}
+
+// Where a piece has come off a stick on the block, the board shows bare: no
+// strip of the stick is left drawn there, after its first cut nor once the
+// whole stick is cut and the next one is on its way.
+TEST(IcePopCaneTest, APieceCutOffLeavesNoStripOnTheBlock) {
+    IcePopStage s(Step::Step2Harvest);
+    auto drawnAt = [](Transform* stick, engine::Vector3 at) {
+        for (auto* r : stick->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            if (!r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite()) continue;
+            const engine::Bounds b = r->bounds();
+            if (at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y) return true;
+        }
+        return false;
+    };
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("stick " + std::to_string(n));
+        Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick" + std::to_string(n))->transform();
+        Transform* first = stick->GetChild(0);
+        // The first piece cut off and on the pile, then the whole stick cut.
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->stickSmallCount >= 2 + 3 * (n - 1); }, 120));
+        const engine::Vector3 place = stick->position() + engine::Vector3(0, 0.9f, 0);
+        EXPECT_FALSE(drawnAt(stick, place)) << "a bare strip is left where the first piece was";
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->counterInt == n + 1; }, 120));
+        EXPECT_FALSE(drawnAt(stick, place)) << "the cut stick is left on the block";
     }
 }
 
@@ -899,6 +1050,39 @@ TEST(IcePopTruckTest, ASlowDragPutsTheBoxInTheTruck) {
     s.h.Step(60);
     EXPECT_EQ(box->parent(), door) << "a slow drag to the door leaves the box outside the truck";
 }
+
+// The box goes into the truck wherever on the drawn truck it is let go: on the
+// cab, on the middle of the load space or on its door, not only on the door.
+class IcePopTruckDropTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(IcePopTruckDropTest, ABoxLetGoOnTheDrawnTruckGoesIn) {
+    IcePopStage s(Step::Step8Dec);
+    GameObject* gv = GameObject::Find("GameView");
+    Transform* box = gv->transform()->Find("TransportCar/Box1");
+    Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    auto* truck = gv->transform()->Find("TransportCar/Car")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(box && door && truck);
+    auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_TRUE(s.PlayUntil([&] { return drag->enabled() && box->gameObject()->activeInHierarchy(); }, 300))
+        << play::Errors(s.h);
+    s.h.Step(30);
+    // The point let go at: GetParam() of the way across the drawn truck, half way up.
+    const engine::Bounds b = truck->bounds();
+    const engine::Vector3 at{b.min().x + GetParam() * b.size().x, b.center.y, b.center.z};
+    const engine::Vector2 from = s.h.ScreenPointOf(box->gameObject());
+    const engine::Vector2 to = s.h.WorldToScreen(at);
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 30; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 30, from.y + (to.y - from.y) * k / 30});
+        s.h.Step();
+    }
+    s.h.TouchUp(to);
+    s.h.Step(60);
+    EXPECT_EQ(box->parent(), door) << "a box let go on the truck springs back out";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheTruck, IcePopTruckDropTest, ::testing::Values(0.15f, 0.5f, 0.8f));
 
 // A child carries the pop onto its wrapping paper slowly, finger on it all the
 // way, and lets go there: the pop is put on the paper as for a quick flick.

@@ -2,6 +2,7 @@
 // order of callbacks, what is shown and hidden, and the faults mended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -54,6 +55,28 @@ TEST(IcePopMilkingTest, TheCowIsTappableOnlyOnceItHasWalkedIn) {
     EXPECT_NEAR(s.Obj("/GameView/Make/Milking/Cow")->transform()->localPosition().x, 1, 1e-3);
     EXPECT_TRUE(s.h.Heard("common/cow_in"));
     EXPECT_TRUE(s.h.Heard("common/cow_eat"));
+}
+
+// The zoom onto the tapped cow pushes nothing half off the screen: the bucket
+// is drawn only once it has come into the close-up, and then whole.
+TEST(IcePopMilkingTest, TheBucketIsNeverDrawnCutByTheScreenEdge) {
+    IcePopStage s(Step::Step1Milking);
+    auto* bucket = s.Obj("/GameView/Make/Milking/Bucket")->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(s.PlayUntil([&] { return s.driver.actions().size() == 1; }, 30));  // the tap on the cow
+    int cut = 0, whole = 0;
+    for (int i = 0; i < 60 * 8; ++i) {
+        s.h.Step();
+        if (!bucket->gameObject()->activeInHierarchy() || !bucket->enabled()) continue;
+        if (engine::tween::IsTweening(bucket->transform())) continue;  // moving in from the side
+        const engine::Vector2 lo = s.h.WorldToScreen(bucket->bounds().min());
+        const engine::Vector2 hi = s.h.WorldToScreen(bucket->bounds().max());
+        const float w = float(engine::Screen::width()), hgt = float(engine::Screen::height());
+        const bool inside = std::min(lo.x, hi.x) >= 0 && std::max(lo.x, hi.x) <= w && std::min(lo.y, hi.y) >= 0 &&
+                            std::max(lo.y, hi.y) <= hgt;
+        ++(inside ? whole : cut);
+    }
+    EXPECT_EQ(cut, 0) << "the bucket is drawn cut by the edge of the screen";
+    EXPECT_GT(whole, 0) << "the bucket never comes into the close-up";
 }
 
 TEST(IcePopMilkingTest, MilkGrowsWithTheTimeHeldAcrossPresses) {
