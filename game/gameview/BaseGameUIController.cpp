@@ -683,6 +683,101 @@ bool BaseGameUIController::ClickHandStillPlaced() const {
     return drawn && box.x == c.box.x && box.y == c.box.y && box.width == c.box.width && box.height == c.box.height;
 }
 
+namespace {
+void CopyLook(engine::Image* from, engine::Image* to) {
+    to->sprite(from->sprite());
+    to->color(from->color());
+    to->preserveAspect(from->preserveAspect());
+}
+
+// A drawn part and its own parts take `alpha`.
+void FadePart(Transform* t, float alpha) {
+    if (auto* image = t->gameObject()->GetComponent<engine::Image>()) {
+        engine::Color c = image->color();
+        c.a = alpha;
+        image->color(c);
+    }
+    for (int i = 0; i < t->childCount(); ++i) FadePart(t->GetChild(i), alpha);
+}
+
+float Unit(float s) { return std::max(1e-6f, std::fabs(s)); }
+}  // namespace
+
+engine::RectTransform* BaseGameUIController::ToolPicture(engine::Ref<engine::RectTransform>& slot, Transform* tool,
+                                                         Transform* layer, const std::string& name) {
+    if (!tool) return nullptr;
+    // While the hand carries it a new hint changes nothing, so neither does this.
+    if (slot && carried_.get() == slot.get() && handTip && handTip->gameObject()->activeSelf()) return slot.get();
+    Transform* parent = layer ? layer : tool->parent();
+    if (!parent) return nullptr;
+    auto* toolImage = tool->gameObject()->GetComponent<engine::Image>();
+    auto* toolRect = engine::ComponentCast<engine::RectTransform>(tool);
+    auto* renderer = toolImage ? nullptr : tool->gameObject()->GetComponent<engine::SpriteRenderer>();
+    engine::Vector2 size;
+    engine::Vector3 scale{1, 1, 1};
+    if (toolImage && toolRect) {
+        size = toolRect->rect().size();
+        if (parent == tool->parent()) {
+            scale = tool->localScale();
+        } else {  // drawn as large as the tool, whatever the layers' scales
+            const engine::Vector3 s = tool->lossyScale(), unit = parent->lossyScale();
+            scale = {s.x / Unit(unit.x), s.y / Unit(unit.y), 1};
+        }
+    } else if (renderer && renderer->sprite()) {
+        const engine::Vector3 b = renderer->bounds().size(), unit = parent->lossyScale();
+        size = {b.x / Unit(unit.x), b.y / Unit(unit.y)};
+    } else {
+        return nullptr;
+    }
+    if (size.x <= 0 || size.y <= 0) return nullptr;
+    if (!slot) {
+        engine::GameObject* go = engine::GameObject::CreateWithTransform(name, "RectTransform");
+        go->AddComponent<engine::Image>()->raycastTarget(false);
+        go->SetActive(false);
+        slot = engine::ComponentCast<engine::RectTransform>(go->transform());
+    }
+    engine::RectTransform* pic = slot.get();
+    pic->gameObject()->layer(layer ? layer->gameObject()->layer() : tool->gameObject()->layer());
+    if (pic->parent() != parent) pic->SetParent(parent, false);
+    if (!layer) pic->SetSiblingIndex(tool->GetSiblingIndex());
+    pic->anchorMin({0.5f, 0.5f});
+    pic->anchorMax({0.5f, 0.5f});
+    pic->sizeDelta(size);
+    pic->localScale(scale);
+    auto* image = pic->gameObject()->GetComponent<engine::Image>();
+    if (toolImage) {
+        pic->localEulerAngles(tool->localEulerAngles());
+        CopyLook(toolImage, image);
+    } else {
+        pic->localEulerAngles({0, 0, 0});
+        image->sprite(renderer->sprite());
+        image->color(engine::Color(1, 1, 1, 1));
+        image->preserveAspect(false);
+    }
+    // The tool's drawn parts ride with it.
+    while (pic->childCount() > 0) engine::Object::DestroyImmediate(pic->GetChild(0)->gameObject());
+    for (int i = 0; i < tool->childCount(); ++i) {
+        Transform* part = tool->GetChild(i);
+        auto* partRect = engine::ComponentCast<engine::RectTransform>(part);
+        auto* partImage = part->gameObject()->GetComponent<engine::Image>();
+        if (!partRect || !partImage || !part->gameObject()->activeSelf()) continue;
+        engine::GameObject* go = engine::GameObject::CreateWithTransform(part->gameObject()->name(), "RectTransform");
+        go->layer(pic->gameObject()->layer());
+        go->transform()->SetParent(pic, false);
+        auto* r = engine::ComponentCast<engine::RectTransform>(go->transform());
+        r->anchorMin(partRect->anchorMin());
+        r->anchorMax(partRect->anchorMax());
+        r->sizeDelta(partRect->sizeDelta());
+        r->anchoredPosition(partRect->anchoredPosition());
+        r->localScale(part->localScale());
+        r->localEulerAngles(part->localEulerAngles());
+        auto* partCopy = go->AddComponent<engine::Image>();
+        partCopy->raycastTarget(false);
+        CopyLook(partImage, partCopy);
+    }
+    return pic;
+}
+
 void BaseGameUIController::CarryPicture() {
     Transform* picture = carried_.get();
     if (!picture) return;
@@ -700,6 +795,8 @@ void BaseGameUIController::CarryPicture() {
         engine::Color c = image->color();
         c.a = alpha;
         image->color(c);
+        // Its drawn parts fade with it.
+        for (int i = 0; i < picture->childCount(); ++i) FadePart(picture->GetChild(i), alpha);
     } else if (auto* sprite = picture->gameObject()->GetComponent<engine::SpriteRenderer>()) {
         engine::Color c = sprite->color();
         c.a = alpha;

@@ -101,6 +101,16 @@ public:
     void ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during, engine::Vector3 stroke,
                         int strokes = 3, float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
     void HideHandTip();
+    // A picture of `tool` for the moving hand to carry (give it as `carried`): the
+    // tool's sprite (its Image's, or its SpriteRenderer's) at the tool's drawn size
+    // and turn, with copies of its drawn Image parts (a mat's stripes), which fade
+    // with the hand as the picture does. It is made once into `slot`, switched off,
+    // and taken afresh from the tool on each call, except while the hand carries
+    // it. It lives in `layer` when given (the hand's layer, say), else just beneath
+    // the tool among its siblings, so that a press on the tool reaches the tool.
+    // Null when the tool draws nothing.
+    engine::RectTransform* ToolPicture(engine::Ref<engine::RectTransform>& slot, engine::Transform* tool,
+                                       engine::Transform* layer = nullptr, const std::string& name = "ToolHint");
     // The picture the moving hand carries now, or null.
     engine::Transform* carriedPicture() const { return carried_.get(); }
     // Binds a rub hint to its tool (a BaseTool's object): whenever the tool is let

@@ -2,6 +2,9 @@
 // icon bars with the messages they compose for the view controller.
 #include <gtest/gtest.h>
 
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Selectable.h"
 #include "game/flow/BlockLayer.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -19,6 +22,16 @@ void ClickIcon(GameObject* group, int k) {
 }
 
 RectTransform* Rect(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
+
+engine::Sprite* MakeSprite(int w, int h) {
+    return engine::Sprite::Create(new engine::Texture2D(w, h), {0, 0, float(w), float(h)}, {0.5f, 0.5f}, 100.0f);
+}
+
+engine::Vector2 DrawnSize(engine::Transform* t) {
+    engine::Vector3 c[4];
+    engine::ComponentCast<RectTransform>(t)->GetWorldCorners(c);
+    return {engine::Vector3::Distance(c[0], c[3]), engine::Vector3::Distance(c[0], c[1])};
+}
 
 }  // namespace
 
@@ -131,6 +144,72 @@ TEST(BaseGameUIControllerTest, ACarriedPictureStaysUnderTheHandUntilTheHintGoes)
     s.h.Step(5);
     EXPECT_FALSE(picture->activeSelf());
     EXPECT_EQ(s.ui->carriedPicture(), nullptr);
+}
+
+// The picture of a tool the hand carries: an Image tool's picture lies beneath
+// the tool at its drawn size with a copy of its drawn part, which fades with the
+// hand; a SpriteRenderer tool's picture, in the hand's layer, is as large as the
+// sprite is drawn. A part switched off is not copied.
+TEST(BaseGameUIControllerTest, AToolPictureIsTheToolAsDrawnAndFadesWithTheHand) {
+    GameViewStage s;
+    GameObject* mat = gametest::UiObject("Mat", s.canvas->transform(), {120, 60});
+    mat->transform()->localScale({1.5f, 1.5f, 1});
+    mat->AddComponent<engine::Image>()->sprite(MakeSprite(12, 6));
+    GameObject* stripe = gametest::UiObject("Stripe", mat->transform(), {20, 60});
+    Rect(stripe)->anchoredPosition({10, 0});
+    stripe->AddComponent<engine::Image>();
+    GameObject* off = gametest::UiObject("Off", mat->transform(), {20, 60});
+    off->AddComponent<engine::Image>();
+    off->SetActive(false);
+
+    engine::Ref<RectTransform> slot;
+    RectTransform* pic = s.ui->ToolPicture(slot, mat->transform());
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(slot.get(), pic);
+    EXPECT_FALSE(pic->gameObject()->activeSelf()) << "drawn only while carried";
+    EXPECT_EQ(pic->parent(), mat->transform()->parent());
+    EXPECT_EQ(pic->GetSiblingIndex() + 1, mat->transform()->GetSiblingIndex()) << "beneath the tool";
+    EXPECT_NEAR(DrawnSize(pic).x, DrawnSize(mat->transform()).x, 1e-3f);
+    EXPECT_NEAR(DrawnSize(pic).y, DrawnSize(mat->transform()).y, 1e-3f);
+    EXPECT_EQ(pic->gameObject()->GetComponent<engine::Image>()->sprite(),
+              mat->GetComponent<engine::Image>()->sprite());
+    ASSERT_EQ(pic->childCount(), 1);
+    engine::Transform* part = pic->GetChild(0);
+    EXPECT_EQ(part->gameObject()->name(), "Stripe");
+    EXPECT_NEAR(DrawnSize(part).x, DrawnSize(stripe->transform()).x, 1e-3f);
+    EXPECT_NEAR(part->position().x - pic->position().x,
+                stripe->transform()->position().x - mat->transform()->position().x, 1e-3f);
+
+    s.ui->ShowHandTip({-1, -1, 0}, {1, 1, 0}, 0.5f, pic);
+    auto* handImage = s.ui->handTip->gameObject()->GetComponent<engine::Image>();
+    auto* partImage = part->gameObject()->GetComponent<engine::Image>();
+    bool faded = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        s.h.Step(1);
+        ASSERT_EQ(partImage->color().a, handImage->color().a) << "frame " << frame;
+        faded = faded || handImage->color().a < 0.5f;
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_EQ(s.ui->ToolPicture(slot, stripe->transform()), pic) << "unchanged while carried";
+    EXPECT_EQ(pic->childCount(), 1);
+    s.ui->HideHandTip();
+
+    GameObject* orange = GameObject::Create("Orange");
+    orange->transform()->localScale({2, 2, 1});
+    auto* renderer = orange->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite(MakeSprite(64, 32));
+    engine::Ref<RectTransform> orangeSlot;
+    RectTransform* orangePic = s.ui->ToolPicture(orangeSlot, orange->transform(), s.ui->handTip->parent(), "OrangeHint");
+    ASSERT_NE(orangePic, nullptr);
+    EXPECT_EQ(orangePic->gameObject()->name(), "OrangeHint");
+    EXPECT_EQ(orangePic->parent(), s.ui->handTip->parent());
+    EXPECT_EQ(orangePic->gameObject()->GetComponent<engine::Image>()->sprite(), renderer->sprite());
+    EXPECT_NEAR(DrawnSize(orangePic).x, renderer->bounds().size().x, 1e-3f);
+    EXPECT_NEAR(DrawnSize(orangePic).y, renderer->bounds().size().y, 1e-3f);
+    // A tool that draws nothing has no picture.
+    engine::Ref<RectTransform> none;
+    EXPECT_EQ(s.ui->ToolPicture(none, GameObject::Create("Bare")->transform()), nullptr);
+    EXPECT_FALSE(none);
 }
 
 // A rub hint bound to its tool comes back when the tool is let go with work left

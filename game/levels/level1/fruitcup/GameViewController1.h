@@ -217,9 +217,9 @@ private:
     engine::Vector3 peelRubAt_;     // the finger's last point
     int peelStrokeFrame_ = -1;      // the frame of the last stroke counted
     float peelIdle_ = 0;            // seconds with peel left and no stroke
-    // A picture of `of` in the hint hand's layer, made once in `slot`.
-    engine::Transform* HintPicture(engine::Ref<engine::Transform>& slot, engine::Transform* of, const char* name);
-    engine::Ref<engine::Transform> knifeHint_, orangeHint_;
+    // A picture of `of` in the hint hand's layer, kept in `slot`, for the hand to carry.
+    engine::Transform* HandPicture(engine::Ref<engine::RectTransform>& slot, engine::Transform* of, const char* name);
+    engine::Ref<engine::RectTransform> knifeHint_, orangeHint_;
     engine::Routine PrickOrangeUp(int n, engine::Ref<engine::Transform> orange);
     void PutOrange();
     engine::Routine PutOrangeDown(int n, engine::Ref<engine::Transform> orange);

@@ -277,40 +277,12 @@ void GameViewController1::ShowPeelHint() {
     if (!orange || !KnefeTool) return;
     peelIdle_ = 0;
     ShowRubHand(KnefeTool.get(), orange->position() + kPeelStrokeAt, 0.5f, kPeelStroke, kPeelHintStrokes,
-                kPeelHintQuarterStroke, HintPicture(knifeHint_, KnefeTool.get(), "KnifeHint"));
+                kPeelHintQuarterStroke, HandPicture(knifeHint_, KnefeTool.get(), "KnifeHint"));
 }
 
-Transform* GameViewController1::HintPicture(engine::Ref<Transform>& slot, Transform* of, const char* name) {
-    if (slot) return slot.get();
+Transform* GameViewController1::HandPicture(engine::Ref<engine::RectTransform>& slot, Transform* of, const char* name) {
     game::BaseGameUIController* ui = UI();
-    if (!of || !ui || !ui->handTip) return nullptr;
-    engine::Sprite* sprite = nullptr;
-    Vector3 size;
-    if (auto* image = of->gameObject()->GetComponent<engine::Image>()) {
-        sprite = image->sprite();
-        if (auto* rt = engine::ComponentCast<engine::RectTransform>(of)) {
-            Vector3 c[4];
-            rt->GetWorldCorners(c);
-            size = Vector3(Vector3::Distance(c[0], c[3]), Vector3::Distance(c[0], c[1]), 0);
-        }
-    } else if (auto* r = RendererOf(of)) {
-        sprite = r->sprite();
-        size = r->bounds().size();
-    }
-    if (!sprite || size.x <= 0 || size.y <= 0) return nullptr;
-    Transform* layer = ui->handTip->parent();
-    engine::GameObject* go = engine::GameObject::CreateWithTransform(name, "RectTransform");
-    go->layer(ui->handTip->gameObject()->layer());
-    go->transform()->SetParent(layer, false);
-    auto* rt = engine::ComponentCast<engine::RectTransform>(go->transform());
-    const Vector3 unit = layer->lossyScale();
-    rt->sizeDelta({size.x / std::max(1e-6f, std::fabs(unit.x)), size.y / std::max(1e-6f, std::fabs(unit.y))});
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite(sprite);
-    image->raycastTarget(false);
-    go->SetActive(false);
-    slot = rt;
-    return rt;
+    return ui && ui->handTip ? ui->ToolPicture(slot, of, ui->handTip->parent(), name) : nullptr;
 }
 
 // The drawn orange's radius, and whether `at` lies on it (its peel included).

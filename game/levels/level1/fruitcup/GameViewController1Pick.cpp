@@ -189,7 +189,7 @@ engine::Routine GameViewController1::OrangeSnip(engine::Ref<Transform> orange) {
     ToolJumpAway(Tr(scissorsAni), nullptr, 0.3f);
     co_await engine::OnCallback([this](engine::Resume r) { ToolJumpIn(basketTool.get(), r, 0.1f); });
     if (pluckTrans.size() > 2 && pluckTrans[2] && basketTool)
-        ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f, HintPicture(orangeHint_, pluckTrans[2].get(), "OrangeHint"));
+        ShowMoveHand(pluckTrans[2].get(), basketTool.get(), 0.5f, HandPicture(orangeHint_, pluckTrans[2].get(), "OrangeHint"));
     for (auto& o : pluckTrans)
         if (auto* st = Touch(o.get())) st->enabled(true);
 }
@@ -244,7 +244,7 @@ void GameViewController1::OrangeBasketHint() {
     for (auto& o : pluckTrans) {
         SpriteTouch* touch = o ? Touch(o.get()) : nullptr;
         if (!touch || !touch->enabled()) continue;
-        ShowMoveHand(o.get(), basketTool.get(), 0.5f, HintPicture(orangeHint_, o.get(), "OrangeHint"));
+        ShowMoveHand(o.get(), basketTool.get(), 0.5f, HandPicture(orangeHint_, o.get(), "OrangeHint"));
         return;
     }
 }

@@ -124,7 +124,6 @@ void GameViewController1::Update() {
         if (indicator) indicator->setProgress("Mat", timer);
         if (timer >= 0.999f) matIceTime = 0;
     }
-    FadeToolHintParts();
 }
 
 void GameViewController1::OnGameDone() { BaseGameViewController::OnGameDone(); }

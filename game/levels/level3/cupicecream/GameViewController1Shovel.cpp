@@ -351,7 +351,7 @@ void GameViewController1::StartCup() {
         game::BaseGameUIController* ui = UI();
         if (volumeTool && volumeTool->childCount() > 0 && ui && ui->handTip)
             ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), 0.5f,
-                         ToolHintPicture(volumeTool->GetChild(0), ui->handTip->parent()));
+                         ui->ToolPicture(toolHint_, volumeTool->GetChild(0), ui->handTip->parent()));
     }), 0.1f, 2, false);
 }
 
