@@ -48,7 +48,7 @@ void GameViewController1::MixStart() {
 engine::Routine GameViewController1::MixOn1() {
     Sfx("vocal/39");
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On1"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(machine, "On1"), r, false); });
     co_await engine::OnCallback([](engine::Resume r) {
         auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
         // The valve pours water: the popup shows water, not its template's milk.
@@ -67,7 +67,7 @@ engine::Routine GameViewController1::MixOn1() {
 engine::Routine GameViewController1::MixOn2() {
     Sfx("vocal/16");
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On2"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(machine, "On2"), r, false); });
     Sfx("sound/valve");
     Sfx("tool/add_water");
     co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(mixMachineAni.get(), "3work", r); });
@@ -140,7 +140,7 @@ engine::Routine GameViewController1::BowAdd() {
     if (!b) co_return;
     ConveyorStop();
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On3"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(machine, "On3"), r, false); });
     if (b) MixAdd(Need(b.get(), "Juice"));
 }
 
@@ -265,7 +265,7 @@ engine::Routine GameViewController1::Bow3Add() {
     if (!straw) co_return;
     co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(straw->transform(), r, 0.1f, 2, false); });
     if (!b || !strawAni) co_return;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(strawAni->transform(), "On"), r, false); });
     if (b) StrawAdd(Need(b.get(), "Mix"));
 }
 
@@ -341,7 +341,7 @@ void GameViewController1::LoadBowlSprite(const std::string& num) {
 // The colour clip: a tap opens its lid and pours the colour into the blender's
 // bowl; the clip goes and the milk clip comes in.
 engine::Routine GameViewController1::SelectClipColor() {
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipColor.get(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(clipColor.get(), "On"), r, false); });
     game::BlockLayer::Show("BlockLayer2");
     HideClickHand();
     if (game::BaseGameUIController* ui = UI()) {
@@ -372,7 +372,7 @@ engine::Routine GameViewController1::SelectClipColor() {
 // The milk clip: a tap pours the milk; the clip goes and the lid comes in, its
 // place on the bowl marked by a glowing lid outline.
 engine::Routine GameViewController1::SelectClipMilk() {
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipMilk.get(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(clipMilk.get(), "On"), r, false); });
     PlayPs(Need(clipMilk.get(), "Milk/P"));
     Loop("tool/add_water");
     ShakeEffect(clipMilk.get(), 5);
@@ -407,7 +407,7 @@ void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
 // The blender's switch: a tap runs the blender until the blend has formed; Next
 // then pours it into the bowls.
 engine::Routine GameViewController1::SelectBlenderOn() {
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(blenderTool.get(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(blenderTool.get(), "On"), r, false); });
     Frame(blenderTool.get(), 1);
     Loop("tool/machine");
     Transform* bowlT = Need(blenderTool.get(), "Bowl");
