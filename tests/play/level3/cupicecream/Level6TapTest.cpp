@@ -1,10 +1,12 @@
 // The cup ice cream's buttons answer a child's tap however it is made: a click
 // pressed and let go within one frame, a short press and a press held for
-// seconds all work the button, pressed where it is drawn.
+// seconds all work the button, pressed where it is drawn; and the mixing
+// machine's second valve is seen to set the machine mixing.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/Harness.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
@@ -55,6 +57,32 @@ TEST(Level6Tap, EachButtonAnswersAClickAShortPressAndALongPress) {
             h.RunFor(0.5f);
             EXPECT_FALSE(CupPlayer::Armed(on)) << "the button did nothing";
         }
+}
+
+// Before the second valve the machine stands still; right after its tap a spoon
+// is drawn turning in the machine, and it stays there while the machine shakes.
+TEST(Level6Tap, TheMixingMachinesSecondValveSetsASpoonTurningInIt) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level6");
+    CupPlayer child{h};
+    engine::GameObject* machine = CupPlayer::Make("Mix/MixMachine");
+    ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Mix/MixMachine/On1")) && child.Crank()) << play::Errors(h);
+    engine::GameObject* on2 = CupPlayer::Make("Mix/MixMachine/On2");
+    ASSERT_TRUE(h.RunUntil([on2] { return CupPlayer::Armed(on2); }, 20));
+    engine::Skeleton& sk = machine->GetComponent<engine::SkeletonAnimation>()->skeleton();
+    auto spoonDrawn = [&sk] {
+        engine::SkeletonSlot* s = sk.FindSlot("spoon");
+        return s && s->attachment() != nullptr;
+    };
+    EXPECT_FALSE(spoonDrawn()) << "the machine mixes before the second valve";
+    h.Tap(on2);
+    h.RunFor(0.3f);
+    ASSERT_TRUE(spoonDrawn()) << "the second valve's tap shows nothing in the machine";
+    const float turned = sk.FindBone("spoon")->local.rotation;
+    h.RunFor(0.2f);
+    EXPECT_NE(sk.FindBone("spoon")->local.rotation, turned) << "the spoon stands still";
+    h.RunFor(2.0f);
+    EXPECT_TRUE(spoonDrawn()) << "the spoon is gone while the machine still shakes";
 }
 
 }  // namespace
