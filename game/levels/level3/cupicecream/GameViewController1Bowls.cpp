@@ -274,20 +274,21 @@ void GameViewController1::StrawAdd(Transform* tran) {
     engine::Ref<Transform> theBowl = tran->parent();
     SetSlot(strawAni.get(), "juice1", numMixInt - 1);
     strawAni->Play("2work", 1);
+    const float restY = strawAni->transform()->localPosition().y;  // where it stands over a bowl
     Loop("sound/suck");
-    tween::Scale(tran, 0, 1.1f).OnComplete(engine::Bound(this, [this, theBowl] {
+    tween::Scale(tran, 0, 1.1f).OnComplete(engine::Bound(this, [this, theBowl, restY] {
         if (!theBowl || !strawAni) return;
         StopLoop("sound/suck");
         PlayAwardVo(false);
         PlayRandomSmallParticle(Vector3(0, 0, 0));
         Sfx("sound/straw_drop");
         engine::Ref<Transform> straw = strawAni->transform();
-        ToolDownTopAway(straw.get(), engine::Bound(this, [this, straw] {
+        ToolDownTopAway(straw.get(), engine::Bound(this, [this, straw, restY] {
             if (!straw) return;
             // By now the bowl's count check has run: only the first bowl rests the straw.
             if (BowlCount != 3 && strawAni) strawAni->Play("1standby", 1);
             Hide(straw.get());
-            tween::LocalMoveY(straw.get(), -0.5f, 0);
+            tween::LocalMoveY(straw.get(), restY, 0);
         }), 0.1f, false);
         BowlLeaves(theBowl.get(), false, engine::Bound(this, [this] { StartCoroutine(Bow3Add()); }), engine::Bound(this, [this] {
             BowlsBack(false);
