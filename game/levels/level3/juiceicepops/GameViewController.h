@@ -172,7 +172,8 @@ private:
     ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
-    void LeaveCutCoconut(int pass);
+    void LeaveInRow(engine::Transform* from, const std::string& name, int pass, bool hide);
+    void PushHint(engine::Transform* nut);
     engine::Routine CutCoconutPasses();
     void WashCoconutStart();
     void WashAniWork();
