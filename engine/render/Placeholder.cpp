@@ -90,18 +90,47 @@ Color ReadColorSafe(const Json& j, Color fallback, const std::string& label, con
     return c;
 }
 
-enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, Lid, None };
+enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, Lid, IcePop, None };
 
 // A shape by its name; a name it does not know draws the plain rectangle.
 Shape ShapeOf(const std::string& name) {
     static const std::pair<const char*, Shape> kNames[] = {
         {"roundrect", Shape::RoundRect}, {"circle", Shape::Circle},   {"ellipse", Shape::Ellipse},
         {"triangle", Shape::Triangle},   {"diamond", Shape::Diamond}, {"star", Shape::Star},
-        {"lid", Shape::Lid},             {"none", Shape::None}};
+        {"lid", Shape::Lid},             {"icepop", Shape::IcePop},  {"none", Shape::None}};
     for (auto& [n, k] : kNames)
         if (name == n) return k;
     return Shape::Rect;
 }
+
+// An ice pop standing on its stick: a body with a round top over the upper three
+// quarters, and a wooden stick out of its bottom (y counts up from the bottom).
+float IcePopBody(float px, float py, float w, float h) {
+    const float bottom = h * 0.27f, half = w * 0.42f, r = half, foot = w * 0.08f;
+    const float cx = w * 0.5f;
+    const float dx = std::fabs(px - cx);
+    if (py < bottom || py > h || dx > half) return 0.0f;
+    if (py > h - r) {  // the round top
+        const float ty = py - (h - r);
+        return std::clamp(0.5f - (std::sqrt(dx * dx + ty * ty) - r), 0.0f, 1.0f);
+    }
+    if (py < bottom + foot && dx > half - foot) {  // the bottom's slightly rounded corners
+        const float qx = dx - (half - foot), qy = bottom + foot - py;
+        return std::clamp(0.5f - (std::sqrt(qx * qx + qy * qy) - foot), 0.0f, 1.0f);
+    }
+    return 1.0f;
+}
+float IcePopStick(float px, float py, float w, float h) {
+    const float half = std::max(1.0f, w * 0.09f), top = h * 0.3f;
+    const float dx = std::fabs(px - w * 0.5f);
+    if (py > top || dx > half) return 0.0f;
+    if (py < half) {  // its rounded end
+        const float ty = half - py;
+        return std::clamp(0.5f - (std::sqrt(dx * dx + ty * ty) - half), 0.0f, 1.0f);
+    }
+    return 1.0f;
+}
+constexpr Color kIcePopStick{0.89f, 0.72f, 0.47f, 1.0f};  // light wood
 
 // Coverage of pixel centre (px, py) by the shape in a w x h box: 0 or 1, with a
 // one-pixel soft edge where the shape has a distance.
@@ -147,6 +176,7 @@ float Coverage(Shape shape, float px, float py, float w, float h) {
             const float knob = soft(std::sqrt(kx * kx + ky * ky) - kr);
             return std::max({rim, dome, knob});
         }
+        case Shape::IcePop: return std::max(IcePopBody(px, py, w, h), IcePopStick(px, py, w, h));
         case Shape::None: return 0.0f;
         case Shape::Rect: break;
     }
@@ -472,6 +502,7 @@ Box PictureBox(const PictureInfo& p) {
     // round, so a little more still keeps them inside.
     else if (p.shape == "diamond") bw = w * 0.6f, bh = h * 0.6f;
     else if (p.shape == "star") bw = w * 0.5f, bh = h * 0.5f;
+    else if (p.shape == "icepop") bw = w * 0.6f, bh = h * 0.5f, by = h * 0.12f;
     else if (p.shape == "triangle") bw = w * 0.6f, bh = h * 0.6f, by = -h * 0.2f + h * 0.03f;
     else if (p.shape == "roundrect") bw = w - 2.0f * std::min(w, h) * 0.06f, bh = h - 2.0f * std::min(w, h) * 0.06f;
     const float inset = float(p.border) + std::max(1.0f, std::min(bw, bh) * 0.05f);
@@ -520,6 +551,13 @@ void DrawShape(const PictureInfo& p, uint32_t* px) {
                 inner = Coverage(shape, (cx - b) * w / std::max(1.0f, w - 2 * b), (cy - b) * h / std::max(1.0f, h - 2 * b),
                                  w, h);
                 if (cx < b || cy < b || cx > w - b || cy > h - b) inner = 0;
+            }
+            if (shape == Shape::IcePop && IcePopBody(cx, cy, w, h) < cov) {  // the stick is wood
+                Color stick = kIcePopStick;
+                stick.a *= cov;
+                row[x] = PackRGBA(Color32(Over(stick, p.background)));
+                lastCov = -1;
+                continue;
             }
             if (cov != lastCov || inner != lastInner) {
                 last = shade(cov, inner);

@@ -166,3 +166,30 @@ TEST(PlaceholderPictureTest, KeptPicturesComeBackTheSameAndEveryDifferenceShows)
 }
 
 }  // namespace
+
+namespace {
+
+// An ice pop reads as one: its colour over the round top, a wooden stick out of
+// the bottom's middle, and nothing beside the stick or round the top's corners.
+TEST(PlaceholderPictureTest, AnIcePopIsARoundToppedBodyOnAWoodenStick) {
+    engine::testing::Harness h;
+    PictureInfo p;
+    p.width = 80;
+    p.height = 140;
+    p.shape = "icepop";
+    p.color = {1.0f, 0.6f, 0.75f, 1.0f};
+    p.background = Color::clear();
+    const std::vector<uint32_t> px = Pixels(p);
+    auto at = [&](int x, int y) { return px[size_t(y) * p.width + x]; };
+    const uint32_t body = engine::PackRGBA(engine::Color32(p.color)), clear = engine::PackRGBA(engine::Color32(Color::clear()));
+    EXPECT_EQ(at(40, 120), body) << "the top's middle";
+    EXPECT_EQ(at(40, 60), body) << "the body";
+    EXPECT_EQ(at(2, 137), clear) << "the top's corner";
+    EXPECT_EQ(at(10, 20), clear) << "beside the stick";
+    const engine::Color32 stick = engine::UnpackRGBA(at(40, 20));
+    EXPECT_EQ(stick.a, 255) << "the stick";
+    EXPECT_GT(stick.r, stick.b) << "the stick is wood, not the pop's colour";
+    EXPECT_NE(at(40, 20), body);
+}
+
+}  // namespace
