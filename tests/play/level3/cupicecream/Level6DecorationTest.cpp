@@ -33,10 +33,7 @@ bool Overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && 
 
 TEST(Level6Decoration, BackAndNextStayClearOfEveryBarsIcons) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level6");
-    auto* gv = engine::GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    gv->GetComponent<View>()->currentStep = View::MakeStep::Step11Dec;
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step11Dec));
     CupPlayer child{h};
     for (const char* g : {"cream", "sprinkle", "candy", "cookies", "lid", "box", "stickers"}) {
         SCOPED_TRACE(g);

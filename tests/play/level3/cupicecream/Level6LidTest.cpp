@@ -23,20 +23,9 @@ float Alpha(engine::GameObject* go) {
 
 TEST(Level6Lid, TheLidsPlaceOnTheBowlIsDrawnUntilTheLidIsOn) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level6");
-    auto* gv = engine::GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    gv->GetComponent<View>()->currentStep = View::MakeStep::Step3Select;
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step3Select));
     CupPlayer child{h};
-    engine::GameObject* icon = nullptr;
-    ASSERT_TRUE(h.RunUntil([&] {
-        icon = CupPlayer::Obj("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/cup/cup_2");
-        return CupPlayer::Shown(icon) && !engine::tween::IsTweening(icon->transform()->parent());
-    }, 10)) << "no colour icons";
-    h.RunFor(0.5f);
-    h.Tap(icon);
-    ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipColor/On")));
-    ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipMilk/On"), 20));
+    ASSERT_TRUE(child.PlayToTheLid()) << play::Errors(h);
     auto* tool = CupPlayer::Tool("LidTool");
     ASSERT_TRUE(h.RunUntil([&] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()); }, 20))
         << "the lid tool never came";

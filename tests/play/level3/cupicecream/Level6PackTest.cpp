@@ -45,10 +45,7 @@ struct Drop {
 
 TEST(Level6Pack, ACupLetGoOverTheDrawnBoxGoesInAndIsDrawnInFrontOfTheBoxAllTheWay) {
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene("Level6");
-    auto* gv = engine::GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    gv->GetComponent<View>()->currentStep = View::MakeStep::Step11Dec;
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step11Dec));
     CupPlayer child{h};
     ASSERT_TRUE(child.PlayDecoration()) << play::Errors(h);
     auto* box = CupPlayer::Obj("GameView/Dec/Package");

@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/BlockLayer.h"
 #include "game/gameview/SlideRoundPopUp.h"
+#include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "game/tools/CanvasDrag.h"
 #include "game/tools/InputUtil.h"
 #include "game/tools/SpriteDrag.h"
@@ -28,6 +29,18 @@
 #include "tests/play/PlayHelpers.h"
 
 namespace level6 {
+
+// The scene "Level6" loaded with its recipe set to begin at `step` (a
+// GameViewController1::MakeStep); false when the scene has no recipe view.
+template <class Step>
+bool OpenAt(engine::testing::Harness& h, Step step) {
+    h.LoadScene("Level6");
+    engine::GameObject* gv = engine::GameObject::Find("GameView");
+    auto* view = gv ? gv->GetComponent<game::Level3::GameViewController1>() : nullptr;
+    if (!view) return false;
+    view->currentStep = step;
+    return true;
+}
 
 struct CupPlayer {
     engine::testing::Harness& h;
@@ -132,8 +145,9 @@ struct CupPlayer {
             if (!TapWhenArmed(Make("Mix/MixMachine/On3"))) return false;
         return Next();
     }
-    // Picks the colour icon `colour` of the bottom bar, then pours, lids and blends.
-    bool PlaySelect(const std::string& colour = "cup_2") {
+    // Picks the colour icon `colour` of the bottom bar and pours the colour and the
+    // milk: the lid is what comes next.
+    bool PlayToTheLid(const std::string& colour = "cup_2") {
         auto* icon = Obj("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/cup/" + colour);
         if (!h.RunUntil([&] {
                 icon = Obj("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/cup/" + colour);
@@ -144,6 +158,11 @@ struct CupPlayer {
         h.Tap(icon);
         if (!TapWhenArmed(Make("Select/ClipColor/On"))) return Fail("colour clip not armed");
         if (!TapWhenArmed(Make("Select/ClipMilk/On"), 20)) return Fail("milk clip not armed");
+        return true;
+    }
+    // Picks the colour icon `colour` of the bottom bar, then pours, lids and blends.
+    bool PlaySelect(const std::string& colour = "cup_2") {
+        if (!PlayToTheLid(colour)) return false;
         if (!DragTool(Tool("LidTool"), Make("Select/Blender/Bowl"), 0.6f, 0, 20)) return Fail("no lid tool");
         if (!TapWhenArmed(Make("Select/Blender/On"))) return Fail("blender not armed");
         return Next();

@@ -29,10 +29,7 @@ using View = game::Level3::GameViewController1;
 class Level6Scoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.LoadScene("Level6");
-        auto* gv = engine::GameObject::Find("GameView");
-        ASSERT_NE(gv, nullptr);
-        gv->GetComponent<View>()->currentStep = View::MakeStep::Step9Shovel;
+        ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step9Shovel));
         tool = CupPlayer::Tool("ShovelTool2");
         ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(tool) && !engine::tween::IsTweening(tool->transform()) &&
                                                HandShown(); }, 15))

@@ -27,10 +27,7 @@ using View = game::Level3::GameViewController1;
 class Level6Stir : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.LoadScene("Level6");
-        auto* gv = engine::GameObject::Find("GameView");
-        ASSERT_NE(gv, nullptr);
-        gv->GetComponent<View>()->currentStep = View::MakeStep::Step7Stir;
+        ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step7Stir));
         ASSERT_TRUE(child.PlayFreezing() && child.PlayFruit("strawberry")) << play::Errors(h);
         spoon = CupPlayer::Tool("ShovelTool");
         ASSERT_TRUE(h.RunUntil([this] { return CupPlayer::Shown(spoon) && !engine::tween::IsTweening(spoon->transform()) &&

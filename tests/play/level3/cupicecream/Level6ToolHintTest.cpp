@@ -57,15 +57,7 @@ void PlayTo(engine::testing::Harness& h, CupPlayer& child, const std::string& st
     auto* view = engine::GameObject::Find("GameView")->GetComponent<View>();
     if (step == "lid") {
         view->currentStep = View::MakeStep::Step3Select;
-        engine::GameObject* icon = nullptr;
-        ASSERT_TRUE(h.RunUntil([&] {
-            icon = CupPlayer::Obj("Canvas/Bottom_Anchor/SecondBar/ScrollBar/Viewport/Content/cup/cup_2");
-            return CupPlayer::Shown(icon) && !engine::tween::IsTweening(icon->transform()->parent());
-        }, 10));
-        h.RunFor(0.5f);
-        h.Tap(icon);
-        ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipColor/On")));
-        ASSERT_TRUE(child.TapWhenArmed(CupPlayer::Make("Select/ClipMilk/On"), 20));
+        ASSERT_TRUE(child.PlayToTheLid()) << play::Errors(h);
     } else if (step == "scoop") {
         view->currentStep = View::MakeStep::Step9Shovel;
         ASSERT_TRUE(child.PlayScoops()) << play::Errors(h);
