@@ -21,6 +21,9 @@ using namespace cup;
 
 namespace {
 
+// How a machine's button shows once pressed and waiting for nothing.
+constexpr float kSpentButtonAlpha = 0.35f;
+
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // Opens the hold-to-fill popup `name`, shows `picture` in its image at `imagePath`
@@ -219,7 +222,11 @@ void GameViewController1::StirEgg() {
 // One egg: the machine's button, the left clip fetching the egg, the right clip
 // coming in, and its button cracking the egg (StirClip).
 engine::Routine GameViewController1::StirEggTurn() {
+    // The machine's button shows lit only while it takes a tap: once pressed it
+    // dims, so the clip's button is the one red button that asks for the finger.
+    SetAlpha(Kid(Tr(eggAni), "On"), 1);
     co_await engine::OnCallback([this](engine::Resume r) { SpriteClickMethod(Kid(Tr(eggAni), "On"), r, false); });
+    SetAlpha(Kid(Tr(eggAni), "On"), kSpentButtonAlpha);
     Skeletons::PlayAnimation(eggAni.get(), "2work", false);
     Loop("sound/machine_hand");
     co_await engine::Seconds(1.2f);

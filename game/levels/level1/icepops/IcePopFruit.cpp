@@ -227,7 +227,10 @@ engine::Routine GameViewController::FruitToPlate(int n, engine::Ref<Transform> p
     co_await tween::LocalMoveX(plate.get(), 0, 0.9f).Completed();
     if (!plate || !cutFruit) co_return;
     BgTransportStop();
-    ShowMoveHand(cutFruit.get(), TransformOf(bgTransportAni.get()), 0.5f);
+    // The hand sets out from a fallen slice, where the touch is taken, not
+    // from the middle of the board the slices have fallen from.
+    Transform* slice = Child(cutFruit.get(), std::to_string(n));
+    ShowMoveHand(slice ? slice->position() : cutFruit->position(), TransformOf(bgTransportAni.get())->position(), 0.5f);
     FitTouchToPieces(cutFruit.get());
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(cutFruit.get(), r); });
     if (!plate || !cutFruit) co_return;

@@ -2,8 +2,11 @@
 // chopped into pieces on a pile, and three pieces go through the cane press
 // into the sugar tray; the cooking follows at once.
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "game/levels/level1/icepops/IcePopShared.h"
 #include "game/tools/CanvasDrag.h"
@@ -235,9 +238,39 @@ engine::Routine GameViewController::FeedThePress(engine::Ref<Transform> piece) {
     HideMoveHand();
     Sfx("common/drag", 0.5f);
     for (int k = 0; k < pile->childCount(); ++k) SetCollider(pile->GetChild(k), false);
-    co_await tween::Jump(piece.get(), TransformOf(machineSugarAni.get())->position(), 1, 1, 0.6f).Completed();
+    // Each feed takes a third of the pile, so the pile is used up by the third:
+    // the touched piece and as many others as the feeds left call for.
+    std::vector<engine::Ref<Transform>> load{piece};
+    int shown = 0;
+    for (int k = 0; k < pile->childCount(); ++k)
+        if (pile->GetChild(k)->gameObject()->activeSelf()) ++shown;
+    const int feedsLeft = std::max(1, 4 - counterInt);
+    const int take = std::max(1, (shown + feedsLeft - 1) / feedsLeft);
+    for (int k = 0; k < pile->childCount() && static_cast<int>(load.size()) < take; ++k) {
+        Transform* other = pile->GetChild(k);
+        if (other != piece.get() && other->gameObject()->activeSelf()) load.emplace_back(other);
+    }
+    // The handful rides under the finger while it stays down, and goes into the
+    // press when it lets go.
+    if (engine::Camera* cam = engine::Camera::main()) {
+        std::vector<Vector3> offsets;
+        const Vector3 press = cam->ScreenToWorldPoint(engine::Input::mousePosition());
+        for (auto& t : load) offsets.push_back(t->position() - Vector3(press.x, press.y, t->position().z));
+        while (piece && engine::Input::GetMouseButton(0)) {
+            const Vector3 at = cam->ScreenToWorldPoint(engine::Input::mousePosition());
+            for (size_t i = 0; i < load.size(); ++i)
+                if (load[i]) load[i]->position({at.x + offsets[i].x, at.y + offsets[i].y, load[i]->position().z});
+            co_await engine::NextFrame();
+        }
+    }
     if (!piece) co_return;
-    Hide(piece.get());
+    const Vector3 into = TransformOf(machineSugarAni.get())->position();
+    for (size_t i = 1; i < load.size(); ++i)
+        if (load[i]) tween::Jump(load[i].get(), into, 1, 1, 0.6f);
+    co_await tween::Jump(piece.get(), into, 1, 1, 0.6f).Completed();
+    if (!piece) co_return;
+    for (auto& t : load)
+        if (t) Hide(t.get());
     Skeletons::PlayAnimation(machineSugarAni.get(), "3standby", false);
     MachineMacheteSugarWork();
 }

@@ -834,3 +834,31 @@ TEST(CupCreamTest, EachPullShowsTheCupFillAndTheCupsDoneStayFull) {
 }
 
 }  // namespace
+
+// While an egg waits for its crack, the clip's button is the one button that
+// asks for a tap: the egg machine's pressed button shows dimmed, lit again for
+// the next egg, and the two clip arms lie apart, neither bar over the other.
+TEST(CupEggTest, OnlyTheButtonThatTakesTheTapShowsLitAndTheClipArmsLieApart) {
+    CupStage s(Step::Step7Stir);
+    auto lit = [](const char* path) {
+        GameObject* b = Stage(path);
+        return b && b->GetComponent<engine::SpriteRenderer>()->color().a > 0.9f;
+    };
+    auto waits = [](const char* path) {
+        GameObject* b = Stage(path);
+        auto* c = b ? b->GetComponent<engine::Collider2D>() : nullptr;
+        return c && c->enabled();
+    };
+    for (int egg = 1; egg <= 2; ++egg) {
+        SCOPED_TRACE("egg " + std::to_string(egg));
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return waits("Make/Stir/Egg/On"); }, 120));
+        EXPECT_TRUE(lit("Make/Stir/Egg/On")) << "the egg machine's button waits for its tap dimmed";
+        ASSERT_TRUE(s.driver.PlayUntil([&] { return waits("Make/Stir/ClipRight/On"); }, 30));
+        EXPECT_FALSE(lit("Make/Stir/Egg/On")) << "the pressed egg button still shows lit beside the clip's";
+        EXPECT_TRUE(lit("Make/Stir/ClipRight/On"));
+        const engine::Bounds left = Stage("Make/Stir/ClipLeft/Arm")->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Bounds right = Stage("Make/Stir/ClipRight/Arm")->GetComponent<engine::SpriteRenderer>()->bounds();
+        const float gap = std::max(left.min().y - right.max().y, right.min().y - left.max().y);
+        EXPECT_GT(gap, 0.3f) << "the clip arms lie " << gap << " apart, one over the other";
+    }
+}

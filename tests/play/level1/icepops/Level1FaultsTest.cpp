@@ -66,6 +66,61 @@ TEST(IcePopFruitTouchTest, AnyFallenPieceCarriesTheCutFruitToItsPlate) {
     }
 }
 
+// The hand that shows the cut fruit onto its plate sets out from a slice the
+// touch takes, in every turn, not from the bare board between the fallen slices.
+TEST(IcePopFruitTouchTest, TheHandToThePlateSetsOutFromASlice) {
+    IcePopStage s(Step::Step5Fruit);
+    Transform* hand = s.Ui()->handTip.get();
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("turn " + std::to_string(n));
+        ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterInt == n && s.view->counterHover == 80; }, 90));
+        engine::Ref<Transform> cut = s.view->cutFruit.get();
+        ASSERT_TRUE(s.h.RunUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 10));
+        const engine::Vector3 at = hand->position();
+        bool onSlice = false;
+        for (const char* name : {"1", "2", "3"}) {
+            auto* r = cut->Find(name)->gameObject()->GetComponent<engine::SpriteRenderer>();
+            const engine::Bounds b = r->bounds();
+            onSlice |= at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y;
+        }
+        EXPECT_TRUE(onSlice) << "the hand sets out at (" << at.x << ", " << at.y << "), on no slice";
+        ASSERT_TRUE(s.PlayUntil([&] { return !s.view->cutFruit; }, 20));
+    }
+}
+
+// The tap the cow waits for is shown with a tap's sign at the finger, a star
+// of a burst, never a round ring like the one that says "hold" on the udder
+// after it: a ring is drawn all round its edge, the star only at its points.
+TEST(IcePopMilkingTest, TheTapOnTheCowShowsATapSignNotTheHoldRing) {
+    IcePopStage s(Step::Step1Milking);
+    Transform* tip = s.Ui()->handClickTip.get();
+    ASSERT_TRUE(s.h.RunUntil([&] { return tip->gameObject()->activeInHierarchy(); }, 30));
+    // The share of points round the picture's edge that are drawn.
+    auto roundness = [](Transform* t) {
+        auto* img = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+        engine::Sprite* sp = img ? img->sprite() : nullptr;
+        if (!sp || !sp->texture() || !sp->texture()->isReadable()) return -1.0f;
+        const engine::Rect r = sp->rect();
+        int drawn = 0;
+        constexpr int kPoints = 72;
+        for (int i = 0; i < kPoints; ++i) {
+            const float a = 6.2831853f * i / kPoints;
+            const float rad = 0.5f * std::min(r.width, r.height) - 4;
+            const int x = int(r.x + r.width / 2 + rad * std::cos(a)), y = int(r.y + r.height / 2 + rad * std::sin(a));
+            drawn += sp->texture()->GetPixel(x, y).a > 0.5f;
+        }
+        return float(drawn) / kPoints;
+    };
+    Transform* ring = tip->Find("Quan");
+    Transform* sign = tip->Find("Arrows");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_FALSE(ring->gameObject()->activeInHierarchy()) << "the tap hint shows the hold ring";
+    EXPECT_TRUE(sign->gameObject()->activeInHierarchy()) << "the tap hint shows no tap sign";
+    EXPECT_GT(roundness(ring), 0.9f) << "the hold ring is no ring";
+    EXPECT_LT(roundness(sign), 0.5f) << "the tap sign is a round ring like the hold ring";
+}
+
 // After the ride the tap that ends it is shown on the truck that has arrived:
 // the tap place is on the truck (the screen there changes without it), not on
 // the empty backdrop.
