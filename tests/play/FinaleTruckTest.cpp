@@ -113,6 +113,30 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     play::Screenshot(h, "screenshots/Finale/" + scene + "_plates.png");
 }
 
+// The truck backs in to the boxes and drives off to the right cab first: every
+// scene's truck is the left-facing truck picture, so it is drawn mirrored, with its
+// loading door and its exhaust behind the truck's middle.
+TEST_P(FinaleTruckTest, TheTruckDrivesOffCabFirstWithItsDoorBehind) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
+    const std::string scene = GetParam().scene;
+    engine::Transform* car = gv->transform()->Find("TransportCar/Car");
+    ASSERT_TRUE(car);
+    engine::Transform* door = car->Find("1");
+    engine::Transform* exhaust = car->Find("P");
+    auto* body = car->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(door && exhaust && body);
+    auto* doorTap = door->gameObject()->GetComponent<game::SpriteTouch>();
+    ASSERT_TRUE(doorTap);
+    ASSERT_TRUE(driver->PlayUntil([&] { return door->gameObject()->activeInHierarchy() && doorTap->enabled(); }, 200))
+        << scene << play::Errors(h);
+    const float parked = car->position().x;
+    ASSERT_TRUE(driver->PlayUntil([&] { return car->position().x > parked + 1; }, 400))
+        << scene << ": the truck does not drive off" << play::Errors(h);
+    EXPECT_TRUE(body->flipX()) << scene << ": the truck drives off to the right facing left";
+    EXPECT_LT(door->localPosition().x, 0) << scene << ": the loading door is at the cab";
+    EXPECT_LT(exhaust->localPosition().x, 0) << scene << ": the exhaust is at the cab";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RecipeScenes, FinaleTruckTest,
     ::testing::ValuesIn(play::AllFinales()), play::FinaleName);
