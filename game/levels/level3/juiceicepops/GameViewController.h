@@ -70,6 +70,7 @@ public:
         washAni, washPipeAni, fruitPipeAni, brokenAni, mixAni, pipeToMouldAni, berryPipeAni, berryBlenderAni,
         sodaAni;
     engine::Ref<engine::Transform> peelCoconut, whiteCoconut, bContainer;
+    engine::Ref<engine::RectTransform> mouldHint_;  // the mould's picture the hint hand carries to the fridge
 
     // Called by the level-3 page once the view has preloaded: finds the stage and
     // runs the entry that `currentStep` names.
@@ -151,6 +152,7 @@ private:
     void IceJuiceStart();
     // Brings the mould in and lets the child put it into the fridge.
     void IceJuiceClick(Action loaded);
+    void MouldHint(engine::Transform* slot);
 
     // ---- coconut ------------------------------------------------------------------------
     void CoconutStart();
@@ -172,7 +174,8 @@ private:
     ProgressIndicator* ChipBar();
     void CutCoconutStart();
     void CutCoconutWork();
-    void LeaveCutCoconut(int pass);
+    void LeaveInRow(engine::Transform* from, const std::string& name, int pass, bool hide);
+    void PushHint(engine::Transform* nut);
     engine::Routine CutCoconutPasses();
     void WashCoconutStart();
     void WashAniWork();

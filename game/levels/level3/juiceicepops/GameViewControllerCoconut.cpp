@@ -62,7 +62,9 @@ engine::Routine GameViewController::PeelCoconutPasses() {
         if (!furAni) co_return;
         co_await tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).Completed();
         co_await engine::OnCallback([&](engine::Resume r) {
+            // The tap that starts the peeler marks its pass at once.
             CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
+                if (furAni) MarkPass(furAni->transform(), counterInt);
                 if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
             }), r, false);
         });
@@ -71,7 +73,14 @@ engine::Routine GameViewController::PeelCoconutPasses() {
         co_await tween::LocalMoveY(furAni->transform(), 3, 0.6f).Completed();
         Shake(peelCoconut.get());
         if (counterInt > 2) PlayAwardVo(false);
-        co_await engine::OnCallback([&](engine::Resume r) { SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), r); });
+        co_await engine::OnCallback([&](engine::Resume r) {
+            SlideToolAway(peelCoconut.get(), Vector3(5, 0, 0), r);
+            PushHint(peelCoconut.get());
+        });
+        if (!peelCoconut) co_return;
+        // The peeled coconut settles in the row at the end of the belt; a hairy one
+        // comes in for the next pass.
+        LeaveInRow(peelCoconut.get(), "PeeledPiece", counterInt, false);
         ShowFrame(peelCoconut.get(), 0);
         co_await tween::LocalMoveX(peelCoconut.get(), -6, 0).Completed();
         if (counterInt >= 3) break;
@@ -80,6 +89,7 @@ engine::Routine GameViewController::PeelCoconutPasses() {
     if (peelCoconut) PlayParticleByPath("Particles/" + currPickName + "P", peelCoconut->position());
     NextStep(engine::Bound(this, [this] {
         Display(furAni, false);
+        for (int pass = 1; pass <= 3 && coconut; ++pass) Display(coconut->Find("PeeledPiece" + std::to_string(pass)), false);
         ChipCoconutWhite();
     }), 0.3f);
 }
@@ -247,7 +257,7 @@ engine::Routine GameViewController::CutCoconutPasses() {
         if (!whiteCoconut) co_return;
         ShowFrame(whiteCoconut.get(), 1);
         Display(whiteCoconut->Find("Cut"), true);
-        LeaveCutCoconut(counterInt);
+        LeaveInRow(whiteCoconut.get(), "CutPiece", counterInt, true);
         co_await tween::LocalMoveX(whiteCoconut.get(), 5, 1.2f).Completed();
         ShowFrame(whiteCoconut.get(), 0);
         co_await tween::LocalMoveX(whiteCoconut.get(), -5, 0).Completed();
@@ -266,13 +276,23 @@ engine::Routine GameViewController::CutCoconutPasses() {
     }), 0.3f);
 }
 
-// The coconut just cut rides on along the belt and stays there, smaller, in a row of
-// cut coconuts right of the cutter (the first at the far end), so each pass is seen
-// to make one more; the whole coconut comes in again for the next pass. The row goes
-// with the coconut step when Next is tapped.
-void GameViewController::LeaveCutCoconut(int pass) {
-    if (!whiteCoconut || !coconut) return;
-    Transform* from = whiteCoconut.get();
+// The hint for pushing a coconut away: the hand presses on the coconut and pushes it
+// right across its own picture, so it is seen to point at the coconut.
+void GameViewController::PushHint(Transform* nut) {
+    if (!nut) return;
+    float half = 0.5f;
+    if (auto* r = nut->gameObject()->GetComponent<engine::SpriteRenderer>(); r && r->sprite())
+        half = std::min(half, 0.5f * r->bounds().extents.x);
+    HideMoveHand();  // in place of the push from the coconut's middle off its edge
+    ShowMoveHand(nut->position() - Vector3(half, 0, 0), nut->position() + Vector3(half, 0, 0), 0.5f);
+}
+
+// The coconut just done on a pass stays drawn, smaller, in a row at the right end of
+// the belt (the first at the far end), so each pass is seen to make one more; the
+// whole coconut comes in again for the next pass (`hide`: the one done is hidden at
+// once and shown again as it rides in). The row goes with its step when Next is tapped.
+void GameViewController::LeaveInRow(Transform* from, const std::string& name, int pass, bool hide) {
+    if (!from || !coconut) return;
     const Vector3 rest = from->parent() ? from->parent()->TransformPoint(Vector3(0, from->localPosition().y, from->localPosition().z))
                                         : from->position();
     float bottom = rest.y;
@@ -282,10 +302,10 @@ void GameViewController::LeaveCutCoconut(int pass) {
     const Vector3 spot(rest.x + 3.0f - 0.85f * static_cast<float>(pass - 1), bottom + (rest.y - bottom) * kSmall,
                        rest.z - 0.01f * static_cast<float>(pass));
     engine::GameObject* piece = engine::Instantiate(from->gameObject(), coconut.get(), true);
-    piece->name("CutPiece" + std::to_string(pass));
+    piece->name(name + std::to_string(pass));
     for (auto* c : piece->GetComponentsInChildren<engine::Collider2D>()) c->enabled(false);
     Transform* pt = piece->transform();
-    from->gameObject()->SetActive(false);  // comes back whole at the next pass
+    if (hide) from->gameObject()->SetActive(false);
     tween::Scale(pt, pt->localScale().x * kSmall, 0.8f);
     tween::Move(pt, spot, 0.8f).SetEase(Ease::OutQuad);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/Fridge.h"
 #include "game/levels/level3/juiceicepops/GameViewController.h"
 #include "game/services/AudioManager.h"
@@ -70,7 +71,17 @@ void GameViewController::IceJuiceClick(Action loaded) {
         Transform* slot = Find(fridge.get(), "1", "Fridge");
         if (!slot) return;
         SlideMethod(mould.get(), slot, loaded, true, 0.7f, false, true, "Vo/paper");
+        MouldHint(slot);
     }), 0.1f);
+}
+
+// The hint for putting the mould in: the hand picks the mould up where it stands
+// and carries its picture into the fridge, so that what goes where reads at once.
+void GameViewController::MouldHint(Transform* slot) {
+    BaseGameUIController* ui = Ui();
+    if (!ui || !ui->handTip || !mould || !slot) return;
+    HideMoveHand();  // in place of the bare hand
+    ShowMoveHand(mould->position(), slot->position(), 0.5f, ui->ToolPicture(mouldHint_, mould.get(), ui->handTip->parent(), "MouldHint"));
 }
 
 }  // namespace game::Level3

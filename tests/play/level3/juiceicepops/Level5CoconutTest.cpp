@@ -1,6 +1,7 @@
 // The coconut and raspberry juices on the real scene "Level5".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -52,16 +53,47 @@ TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
     const int praiseBefore = PraiseWords(s);
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(s.TapWhenReady("Make/Coconut/FurAni/On", 12)) << i;
+        s.h.Step();
+        // The tap shows at once that it counted: the peeler's pass marks, one a coconut.
+        EXPECT_EQ(PassMarks(s, "Make/Coconut/FurAni"), std::string(i, '1') + std::string(3 - i, '0')) << i;
         s.h.RunFor(2.8f);
         EXPECT_EQ(s.Any("Make/Coconut/PeelCoconut")->GetComponent<game::DisplaySpriteFrames>()->displayIndex, 1) << i;
         if (i == 1) s.Screenshot("level5_10_fur");
-        // The drag hint points right; a touch-down sends the coconut away.
+        // The drag hint pushes right across the coconut itself; a touch-down sends it away.
         ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 3)) << i;
+        {
+            engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+            const engine::Bounds nut = s.Any("Make/Coconut/PeelCoconut")->GetComponent<engine::SpriteRenderer>()->bounds();
+            float left = 1e9f, right = -1e9f;
+            for (int f = 0; f < 90; ++f) {
+                s.h.Step();
+                left = std::min(left, hand->position().x);
+                right = std::max(right, hand->position().x);
+            }
+            EXPECT_GE(left, nut.min().x) << i << ": the hand points off the coconut";
+            EXPECT_LE(right, nut.max().x) << i << ": the hand points off the coconut";
+            EXPECT_GT(right - left, 0.3f) << i << ": the hand does not show the push";
+        }
         ASSERT_TRUE(s.TapWhenReady("Make/Coconut/PeelCoconut")) << i;
-        s.h.RunFor(0.8f);
+        s.h.RunFor(1.6f);
         EXPECT_EQ(PraiseWords(s) - praiseBefore, i == 3 ? 1 : 0) << i;
+        // Each coconut peeled stays drawn, peeled, in the row right of the belt.
+        int peeled = 0;
+        for (int k = 1; k <= 3; ++k) {
+            engine::GameObject* piece = s.Shown("Make/Coconut/PeeledPiece" + std::to_string(k));
+            if (!piece) continue;
+            ++peeled;
+            const engine::Bounds b = piece->GetComponent<engine::SpriteRenderer>()->bounds();
+            EXPECT_LT(s.h.WorldToScreen(b.max()).x, static_cast<float>(engine::Screen::width())) << i << ": " << k;
+            auto* frames = piece->GetComponent<game::DisplaySpriteFrames>();
+            EXPECT_TRUE(frames && frames->displayIndex == 1) << i << ": peeled coconut " << k << " is drawn hairy";
+        }
+        EXPECT_EQ(peeled, i) << "peeled coconuts drawn after pass " << i;
+        if (i == 2) s.Screenshot("level5_10b_fur_row");
     }
     ASSERT_TRUE(s.TapNext());
+    s.h.RunFor(0.5f);
+    EXPECT_FALSE(s.IsShown("Make/Coconut/PeeledPiece1")) << "the peeled coconuts stay over the chipping";
     // Chipping: 182 hover reports; the pieces go at 60, 120 and 180.
     game::CollisionTriggerTool* chip = s.Any("/Canvas/Tools/ChipTool")->GetComponent<game::CollisionTriggerTool>();
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Heard("vocal/82") > 0; }, 10));

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "tests/play/level3/juiceicepops/Level5Stage.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -17,12 +18,42 @@ float WhiteAlpha(const Level5Stage& s) {
     return s.Any("Make/Fridge/White")->GetComponent<engine::SpriteRenderer>()->color().a;
 }
 
+// The hint for loading the fridge shows the drag: over one pass the hand starts on
+// the drawn mould and ends on the drawn fridge, carrying the mould's picture.
+void ExpectHintCarriesTheMouldIn(Level5Stage& s, const std::string& shot) {
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 10));
+    auto* ui = s.Any("/Canvas")->GetComponent<game::BaseGameUIController>();
+    engine::Transform* hand = s.Any("/Canvas/HandUITip")->transform();
+    const engine::Bounds mould = s.Any("Make/Mould")->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Bounds fridge = s.Any("Make/Fridge")->GetComponent<engine::SpriteRenderer>()->bounds();
+    auto on = [](const engine::Bounds& b, engine::Vector3 p) {
+        return p.x >= b.min().x && p.x <= b.max().x && p.y >= b.min().y && p.y <= b.max().y;
+    };
+    // The pass begins where the hand stands still at its start.
+    engine::Vector3 first = hand->position(), last = first;
+    bool moved = false, carried = false;
+    for (int f = 0; f < 50; ++f) {
+        s.h.Step();
+        const engine::Vector3 now = hand->position();
+        if ((now - last).magnitude() > 0.3f && moved) break;  // back at the start for the next pass
+        if ((now - last).magnitude() > 1e-4f) moved = true;
+        if (moved && ui->carriedPicture() && ui->carriedPicture()->gameObject()->activeInHierarchy()) carried = true;
+        if (f == 20) s.Screenshot(shot);
+        last = now;
+    }
+    EXPECT_TRUE(moved) << "the hint hand stands still";
+    EXPECT_TRUE(on(mould, first)) << "the hint starts off the mould";
+    EXPECT_TRUE(on(fridge, last) && !on(mould, last)) << "the hint ends off the fridge";
+    EXPECT_TRUE(carried) << "the hint hand carries nothing into the fridge";
+}
+
 // From the juice machine's Next to the fridge's Next: the mould goes in, the
 // door closes by itself, the frost shows for 3 s, a tap opens the door.
 void FreezeOnce(Level5Stage& s, const std::string& shot) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge"); }, 5));
     EXPECT_NE(s.Shown("Make/Fridge/Open"), nullptr);
     EXPECT_EQ(s.Shown("Make/Fridge/Close"), nullptr);
+    ExpectHintCarriesTheMouldIn(s, shot + "_hint");
     ASSERT_TRUE(s.TapWhenReady("Make/Mould", 10));
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge/Close"); }, 3));
     EXPECT_EQ(s.Shown("Make/Fridge/Open"), nullptr);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -55,6 +58,32 @@ std::string PassMarks(const Level5Stage& s, const std::string& machine) {
 }
 
 float ArcScaleX(const Level5Stage& s) { return s.Any("/Canvas/ArcClickTip")->transform()->localScale().x; }
+
+// The introduction is long: the chef walks in and talks through it, so the screen is
+// never still before the picking starts, and it is back in its place by then.
+TEST(Level5Watermelon, TheChefIsSeenTalkingAllThroughTheIntroduction) {
+    Level5Stage s(Step::Step1Watermelon);
+    auto* chef = s.Any("Character")->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_NE(chef, nullptr);
+    auto pose = [&] {
+        const engine::SkeletonBone* body = chef->skeleton().FindBone("body");
+        return body ? body->local : engine::anim::LocalTransform{};
+    };
+    auto atRest = [](const engine::anim::LocalTransform& p) {
+        return std::abs(p.x) < 1e-3f && std::abs(p.y) < 1e-3f && std::abs(p.rotation) < 1e-3f &&
+               std::abs(p.scaleX - 1) < 1e-3f && std::abs(p.scaleY - 1) < 1e-3f;
+    };
+    const std::string sheet[] = {"level5_00a_intro_walk", "level5_00b_intro_talk"};
+    int shot = 0;
+    for (float t = 0.25f; t < 12.5f; t += 0.25f) {
+        s.h.RunFor(0.25f);
+        EXPECT_FALSE(atRest(pose())) << "the chef stands still at " << t << " s of the introduction";
+        if ((t == 1.0f || t == 6.0f) && shot < 2) s.Screenshot(sheet[shot++]);
+    }
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/WatermelonTool"); }, 2));
+    s.h.RunFor(0.5f);
+    EXPECT_TRUE(atRest(pose())) << "the chef is not back in its place when the picking starts";
+}
 
 TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
     Level5Stage s(Step::Step1Watermelon);
