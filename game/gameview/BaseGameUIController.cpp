@@ -562,7 +562,8 @@ void BaseGameUIController::PlaceHand(RectTransform* tip, engine::Vector3 pos) {
 
 namespace {
 constexpr int kPathDots = 5;
-constexpr float kDotSize = 16, kArrowSize = 40;
+// The arrowhead is long and narrow, so that which way it points reads at a glance.
+constexpr float kDotSize = 16, kArrowSize = 40, kArrowWidth = 26;
 }  // namespace
 
 RectTransform* BaseGameUIController::HandPath() {
@@ -599,7 +600,7 @@ RectTransform* BaseGameUIController::HandPath() {
         image->sprite(dot);
         image->raycastTarget(false);
     }
-    auto* head = make("Arrow", root, {kArrowSize, kArrowSize})->gameObject()->AddComponent<engine::Image>();
+    auto* head = make("Arrow", root, {kArrowWidth, kArrowSize})->gameObject()->AddComponent<engine::Image>();
     head->sprite(arrow);
     head->raycastTarget(false);
     root->gameObject()->SetActive(false);
