@@ -249,6 +249,10 @@ private:
     void ShowToolHint(engine::Transform* tool, engine::Vector3 place, engine::Vector3 stroke = {}, int strokes = 0);
     void ShowStirHint();
     engine::Ref<engine::RectTransform> toolHint_;  // the carried picture
+
+    // A tap on one of the recipe's buttons, with its tapping hint: a press let go
+    // over the button counts however long it was held.
+    void TapMethod(engine::Transform* on, Action action, bool IsPlayParticle);
 };
 
 }  // namespace game::Level3

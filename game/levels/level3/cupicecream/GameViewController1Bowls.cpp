@@ -48,7 +48,7 @@ void GameViewController1::MixStart() {
 engine::Routine GameViewController1::MixOn1() {
     Sfx("vocal/39");
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On1"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(machine, "On1"), r, false); });
     co_await engine::OnCallback([](engine::Resume r) {
         auto* popup = game::BasePopUp::Show<game::SlideRoundPopUp>("WaterRoundPopUp", nullptr);
         // The valve pours water: the popup shows water, not its template's milk.
@@ -67,7 +67,7 @@ engine::Routine GameViewController1::MixOn1() {
 engine::Routine GameViewController1::MixOn2() {
     Sfx("vocal/16");
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On2"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(machine, "On2"), r, false); });
     Sfx("sound/valve");
     Sfx("tool/add_water");
     co_await engine::OnCallback([&](engine::Resume r) { Skeletons::PlayAnimation(mixMachineAni.get(), "3work", r); });
@@ -140,7 +140,7 @@ engine::Routine GameViewController1::BowAdd() {
     if (!b) co_return;
     ConveyorStop();
     Transform* machine = mixMachineAni ? mixMachineAni->transform() : nullptr;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(machine, "On3"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(machine, "On3"), r, false); });
     if (b) MixAdd(Need(b.get(), "Juice"));
 }
 
@@ -265,7 +265,7 @@ engine::Routine GameViewController1::Bow3Add() {
     if (!straw) co_return;
     co_await engine::OnCallback([&](engine::Resume r) { ToolTopDownIn(straw->transform(), r, 0.1f, 2, false); });
     if (!b || !strawAni) co_return;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(strawAni->transform(), "On"), r, false); });
     if (b) StrawAdd(Need(b.get(), "Mix"));
 }
 
@@ -274,20 +274,21 @@ void GameViewController1::StrawAdd(Transform* tran) {
     engine::Ref<Transform> theBowl = tran->parent();
     SetSlot(strawAni.get(), "juice1", numMixInt - 1);
     strawAni->Play("2work", 1);
+    const float restY = strawAni->transform()->localPosition().y;  // where it stands over a bowl
     Loop("sound/suck");
-    tween::Scale(tran, 0, 1.1f).OnComplete(engine::Bound(this, [this, theBowl] {
+    tween::Scale(tran, 0, 1.1f).OnComplete(engine::Bound(this, [this, theBowl, restY] {
         if (!theBowl || !strawAni) return;
         StopLoop("sound/suck");
         PlayAwardVo(false);
         PlayRandomSmallParticle(Vector3(0, 0, 0));
         Sfx("sound/straw_drop");
         engine::Ref<Transform> straw = strawAni->transform();
-        ToolDownTopAway(straw.get(), engine::Bound(this, [this, straw] {
+        ToolDownTopAway(straw.get(), engine::Bound(this, [this, straw, restY] {
             if (!straw) return;
             // By now the bowl's count check has run: only the first bowl rests the straw.
             if (BowlCount != 3 && strawAni) strawAni->Play("1standby", 1);
             Hide(straw.get());
-            tween::LocalMoveY(straw.get(), -0.5f, 0);
+            tween::LocalMoveY(straw.get(), restY, 0);
         }), 0.1f, false);
         BowlLeaves(theBowl.get(), false, engine::Bound(this, [this] { StartCoroutine(Bow3Add()); }), engine::Bound(this, [this] {
             BowlsBack(false);
@@ -341,7 +342,7 @@ void GameViewController1::LoadBowlSprite(const std::string& num) {
 // The colour clip: a tap opens its lid and pours the colour into the blender's
 // bowl; the clip goes and the milk clip comes in.
 engine::Routine GameViewController1::SelectClipColor() {
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipColor.get(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(clipColor.get(), "On"), r, false); });
     game::BlockLayer::Show("BlockLayer2");
     HideClickHand();
     if (game::BaseGameUIController* ui = UI()) {
@@ -372,7 +373,7 @@ engine::Routine GameViewController1::SelectClipColor() {
 // The milk clip: a tap pours the milk; the clip goes and the lid comes in, its
 // place on the bowl marked by a glowing lid outline.
 engine::Routine GameViewController1::SelectClipMilk() {
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(clipMilk.get(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(clipMilk.get(), "On"), r, false); });
     PlayPs(Need(clipMilk.get(), "Milk/P"));
     Loop("tool/add_water");
     ShakeEffect(clipMilk.get(), 5);
@@ -407,7 +408,7 @@ void GameViewController1::OnLidToolHover(game::CollisionTriggerTool* c) {
 // The blender's switch: a tap runs the blender until the blend has formed; Next
 // then pours it into the bowls.
 engine::Routine GameViewController1::SelectBlenderOn() {
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(blenderTool.get(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(blenderTool.get(), "On"), r, false); });
     Frame(blenderTool.get(), 1);
     Loop("tool/machine");
     Transform* bowlT = Need(blenderTool.get(), "Bowl");

@@ -44,7 +44,7 @@ void GameViewController1::WaterStart() {
 engine::Routine GameViewController1::WaterPipe() {
     if (!pipeAni) co_return;
     Sfx("vocal/41");
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(pipeAni->transform(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(pipeAni->transform(), "On"), r, false); });
     co_await engine::OnCallback([](engine::Resume r) {
         // The water crank shows the water gauge on its own background.
         if (auto* popup = OpenCrank("WaterRoundPopUp", r)) {
@@ -79,7 +79,7 @@ engine::Routine GameViewController1::WaterFreezing() {
     co_await tween::LocalMoveX(iceBox.get(), -1, 2).Completed();
     Sfx("vocal/42");
     engine::Ref<Transform> valve = Need(iceBox.get(), "Switch2");
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(valve.get(), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(valve.get(), r, false); });
     co_await engine::OnCallback([&](engine::Resume r) { OpenCrank("IceRoundPopUp", r); });
     if (!valve) co_return;
     Sfx("sound/valve");
@@ -123,7 +123,7 @@ engine::Routine GameViewController1::WaterBroken(engine::Ref<Transform> crusher)
 void GameViewController1::WaterSwitch2(Transform* tran) {
     if (!tran) return;
     engine::Ref<Transform> lever = tran;
-    SpriteClickMethod(tran, engine::Bound(this, [this, lever] {
+    TapMethod(tran, engine::Bound(this, [this, lever] {
         if (!lever) return;
         Frame(lever.get(), 1);
         PlayPs(iceBox->Find("Snow"));
@@ -171,9 +171,13 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
 
 void GameViewController1::PutMatStart() {
     Show(putMat.get());
-    ToolJumpIn(matTool.get(), engine::Bound(this, [this] {
+    auto showHint = [this] {
         if (Transform* ice = Need(putMat.get(), "IceCube")) ShowToolHint(matTool.get(), ice->position());
-    }), 0.1f);
+    };
+    ToolJumpIn(matTool.get(), engine::Bound(this, showHint), 0.1f);
+    // The mat tapped, or let go short of the ice, goes home: the hint carries it
+    // onto the ice again.
+    RubHandOnRelease(matTool.get(), [this] { return !matTool || !matTool->gameObject()->activeSelf(); }, showHint);
 }
 
 void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
@@ -197,7 +201,7 @@ void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
 // has frosted over, the straw comes down to pour the blend.
 engine::Routine GameViewController1::StirMat() {
     engine::Ref<Transform> on = Need(mat.get(), "On");
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on.get(), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(on.get(), r, false); });
     matIceTime = 8;
     if (indicator && indicator->mark) tween::Scale(indicator->mark->transform(), 1, 0);
     Loop("tool/ice");
@@ -232,7 +236,7 @@ engine::Routine GameViewController1::StirMat() {
 // the mat, and the straw goes up before the topping is chosen.
 engine::Routine GameViewController1::MatStraw() {
     if (!strawAni) co_return;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(Need(strawAni->transform(), "On"), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(Need(strawAni->transform(), "On"), r, false); });
     if (!strawAni) co_return;
     SetSprite(iceCream1.get(), Cached("Make3/Atlas_IceCream/1_" + numMix));
     PlayPs(strawAni->transform()->Find("P"));

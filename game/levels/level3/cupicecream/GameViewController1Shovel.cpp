@@ -343,15 +343,22 @@ void GameViewController1::StartCup() {
     Show(volumeTool.get());
     Sfx("vocal/51");
     Sfx("sound/machine_hand");
-    ToolTopDownIn(shovelCup.get(), engine::Bound(this, [this] {
-        Sfx("sound/machine_hand");
-        if (Transform* hand = Need(shovelCup.get(), "Hand")) ToolDownTopAway(hand, nullptr, 0.1f, false);
-        // The hand carries the first scoop's picture into the glass, so that the
-        // way reads from the scoop to the glass, not the other way.
+    // The hand carries the first scoop's picture into the glass, so that the way
+    // reads from the scoop to the glass, not the other way.
+    auto showHint = [this] {
         game::BaseGameUIController* ui = UI();
         if (volumeTool && volumeTool->childCount() > 0 && ui && ui->handTip)
             ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), 0.5f,
                          ui->ToolPicture(toolHint_, volumeTool->GetChild(0), ui->handTip->parent()));
+    };
+    ToolTopDownIn(shovelCup.get(), engine::Bound(this, [this, showHint] {
+        Sfx("sound/machine_hand");
+        if (Transform* hand = Need(shovelCup.get(), "Hand")) ToolDownTopAway(hand, nullptr, 0.1f, false);
+        showHint();
+        // A scoop tapped, or let go short of the glass, before the first is in
+        // brings the hint back.
+        for (int i = 0; volumeTool && i < volumeTool->childCount(); ++i)
+            RubHandOnRelease(volumeTool->GetChild(i), [this] { return shovelCount > 1; }, showHint);
     }), 0.1f, 2, false);
 }
 

@@ -2,11 +2,16 @@
 // hint hand carries a picture of the tool from where the tool lies to where it
 // goes, so that the way of the drag reads from the thing moved to its place, and
 // the hand is seen holding the tool it asks for.
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "game/levels/level3/cupicecream/GameViewController1Helpers.h"
+#include "game/tools/TouchComponents.h"
 
 namespace game::Level3 {
 
@@ -20,7 +25,33 @@ constexpr int kStirStrokes = 4;
 constexpr float kStirStrokeSeconds = 0.37f;
 
 engine::RectTransform* HandOf(game::BaseGameUIController* ui) { return ui ? ui->handTip.get() : nullptr; }
+
+// Whether the pointer is over the tap's own collider, the first one there.
+bool PointerOver(const game::SpriteTouch* st) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || !st->m_col || !st->m_col->enabled()) return false;
+    Vector3 w = cam->ScreenToWorldPoint(engine::Input::mousePosition());
+    auto hits = engine::Physics2D::OverlapPointAll({w.x, w.y}, st->layerMask);
+    return !hits.empty() && hits.front() == st->m_col.get();
+}
 }  // namespace
+
+// The tap itself counts a release within a moment of the press; a child who
+// presses the button and holds it a while before letting go means the same tap,
+// so a release over the button after a longer press is taken as the tap too.
+void GameViewController1::TapMethod(Transform* on, Action action, bool IsPlayParticle) {
+    SpriteClickMethod(on, std::move(action), IsPlayParticle);
+    auto* st = on ? on->gameObject()->GetComponent<game::SpriteTouch>() : nullptr;
+    if (!st) return;
+    engine::Ref<game::SpriteTouch> rst = st;
+    st->onUp().RemoveAllListeners();
+    st->onUp().AddListener(engine::Bound(this, [rst] {
+        if (!rst) return;
+        const float held = engine::Time::realtimeSinceStartup() - rst->m_touchTimeDelta;
+        // A shorter press was a tap already (and switched the collider off).
+        if (held >= game::SpriteTapBase::kTapSeconds && PointerOver(rst.get())) rst->onClick().Invoke();
+    }));
+}
 
 void GameViewController1::ShowToolHint(Transform* tool, Vector3 place, Vector3 stroke, int strokes) {
     engine::RectTransform* hand = HandOf(UI());

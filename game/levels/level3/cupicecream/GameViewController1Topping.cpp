@@ -177,7 +177,7 @@ void GameViewController1::ClickFruit(const std::string& Name) {
 engine::Routine GameViewController1::ClickFruitTouch() {
     engine::Ref<Transform> fruit = Need(make.get(), "ClickFruit/Fruit");
     if (!fruit) co_return;
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(fruit.get(), r, false); });
+    co_await engine::OnCallback([&](engine::Resume r) { TapMethod(fruit.get(), r, false); });
     if (!fruit) co_return;
     Transform* templ = Need(fruit.get(), "1");
     if (!templ) co_return;

@@ -1,8 +1,13 @@
 // The cup ice cream's blender, moved aside for the second bowl pass, pours into
 // the bowls on the belt: its spout is drawn reaching over the bowl that waits
-// for the pour, and the pour comes out there.
+// for the pour, and the pour comes out there; and the straw that drinks the
+// bowls in the third pass stands over each bowl with its end in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/Armature.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/Harness.h"
@@ -59,4 +64,34 @@ TEST(Level6Pour, TheBlendersSpoutReachesOverTheWaitingBowl) {
     }
 }
 
+}  // namespace
+
+namespace {
+// Each of the three bowls: once the straw has come down over it, its lower end
+// lies within the drawn bowl, not below it on the belt.
+TEST(Level6Straw, TheStrawStandsOverEachBowlWithItsEndInIt) {
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene("Level6");
+    engine::GameObject::Find("GameView")->GetComponent<game::Level3::GameViewController1>()->currentStep =
+        game::Level3::GameViewController1::MakeStep::Step4Straw;
+    engine::GameObject* on = level6::CupPlayer::Make("Straw/On");
+    engine::GameObject* straw = level6::CupPlayer::Make("Straw");
+    // The lowest point of the straw's drawn parts.
+    auto strawEnd = [straw] {
+        float low = 1e9f;
+        for (auto* part : straw->GetComponentsInChildren<engine::ArmatureSpriteFrame>())
+            if (part->enabled() && part->gameObject()->activeInHierarchy()) low = std::min(low, part->bounds().min().y);
+        return low;
+    };
+    for (const char* n : {"1", "2", "3"}) {
+        ASSERT_TRUE(h.RunUntil([on] { return level6::CupPlayer::Armed(on); }, 20)) << "no straw over bowl " << n;
+        auto* bowl = level6::CupPlayer::Make(std::string("Bowl/") + n)->GetComponent<engine::SpriteRenderer>();
+        const engine::Bounds drawn = bowl->bounds();
+        const float end = strawEnd();
+        EXPECT_GT(end, drawn.min().y) << "the straw runs on below bowl " << n;
+        EXPECT_LT(end, drawn.max().y) << "the straw stops above bowl " << n;
+        h.Tap(on);
+        h.RunFor(0.5f);
+    }
+}
 }  // namespace

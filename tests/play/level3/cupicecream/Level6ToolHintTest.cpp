@@ -132,6 +132,26 @@ TEST_P(Level6ToolHint, TheHandCarriesTheToolsPictureFromTheToolToItsPlace) {
     EXPECT_LT(nearest, 0.25f * d) << "the carried picture never reaches the tool's place";
 }
 
+// A child who taps the tool in place of dragging it: the tool stays, and the hint
+// comes back, carrying the tool's picture to its place again.
+TEST_P(Level6ToolHint, ATapOnTheToolBringsItsHintBack) {
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 1)) << "no hint hand for the " << GetParam().step;
+    h.RunFor(1.0f);
+    playtest::HintDriver driver(h);
+    const engine::Vector2 at = h.ScreenPointOf(tool);
+    ASSERT_EQ(driver.CheckPressOn(tool, at, GetParam().tool), "");
+    h.TouchDown(at);
+    h.TouchUp(at);
+    h.Step(2);
+    ASSERT_TRUE(CupPlayer::Shown(tool)) << "a tap used the tool up";
+    bool carried = false;
+    for (int i = 0; i < 180 && !carried; ++i) {
+        h.Step();
+        carried = HandShown() && CarriedPicture(tool);
+    }
+    EXPECT_TRUE(carried) << "after a tap on the " << GetParam().tool << " no hint carries it to its place";
+}
+
 INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolHint, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.step); });
 
