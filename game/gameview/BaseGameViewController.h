@@ -380,7 +380,12 @@ protected:
     bool keepPackedCopies = false;
     engine::Routine PackagePass(engine::Ref<engine::Transform> parent, engine::Ref<engine::Transform> copy,
                                 engine::Ref<engine::Transform> slot, Action callback, int n);
-    engine::Routine CarryToPackage(engine::Ref<engine::Transform> copy);
+    // The copy follows the finger until it is let go or brought over the package;
+    // `in` tells whether it ended over the package.
+    engine::Routine CarryToPackage(engine::Ref<engine::Transform> copy, bool* in);
+    // Whether an item let go now is over the box as the box is drawn: the finger or
+    // the item's middle lies within the box's picture.
+    static bool OverDrawnBox(const engine::Transform* box, const engine::Transform* item);
     // Readies the box and tape animations, places the package and opens bottom group bi.
     void DecPackage();
     // Presents the decoration root's "Package" over the dark backdrop.

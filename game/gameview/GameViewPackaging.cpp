@@ -71,13 +71,20 @@ engine::Routine BaseGameViewController::PackagePass(engine::Ref<Transform> paren
     co_await tween::LocalMoveX(copy.get(), 0, 1.2f).Completed();
     if (!copy || !slot) co_return;
     ConveyorStop();
-    ShowMoveHand(copy.get(), slot.get(), 0.5f);
-    co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(copy.get(), r); });
-    if (!copy || !slot) co_return;
-    HideMoveHand();
-    Sfx("Vo/paper", 0.2f);
-    co_await CarryToPackage(copy);
-    if (!copy || !slot) co_return;
+    // Let go beside the box, the copy rides back to its place on the belt, where
+    // the hint hand picks it up again.
+    const Vector3 onBelt = copy->position();
+    for (bool in = false; !in;) {
+        ShowMoveHand(copy.get(), slot.get(), 0.5f);
+        co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(copy.get(), r); });
+        if (!copy || !slot) co_return;
+        HideMoveHand();
+        Sfx("Vo/paper", 0.2f);
+        co_await CarryToPackage(copy, &in);
+        if (!copy || !slot) co_return;
+        if (!in) co_await tween::Move(copy.get(), onBelt, 0.3f).Completed();
+        if (!copy || !slot) co_return;
+    }
     tween::Scale(copy.get(), 0.5f, 0.6f);
     co_await tween::Move(copy.get(), slot->position(), 0.6f).SetEase(Ease::InBack, 0.3f).Completed();
     if (!copy) co_return;
@@ -106,9 +113,12 @@ engine::Routine BaseGameViewController::PackagePass(engine::Ref<Transform> paren
     DoubleJump(package.get(), callback ? callback : Action([] {}));
 }
 
-engine::Routine BaseGameViewController::CarryToPackage(engine::Ref<Transform> copy) {
+engine::Routine BaseGameViewController::CarryToPackage(engine::Ref<Transform> copy, bool* in) {
     // The copy follows the finger, holding the point where it was grabbed, until the
-    // finger lets go or has brought it over the package.
+    // finger lets go or has brought it over the package from outside. A copy that
+    // stops on the belt in front of the package stays on the finger until it is
+    // let go, so it can still be carried off the package and let go beside it.
+    *in = false;
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !copy) co_return;
     auto finger = [cam](float depth) {
@@ -116,20 +126,41 @@ engine::Routine BaseGameViewController::CarryToPackage(engine::Ref<Transform> co
         return cam->ScreenToWorldPoint({m.x, m.y, depth});
     };
     const float depth = cam->WorldToScreenPoint(copy->position()).z;
-    const Vector3 grab = copy->position() - finger(depth);
-    auto* box = package ? package->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
-    auto overBox = [box](Vector3 at) {
-        if (!box) return false;
-        const engine::Bounds b = box->bounds();
-        return at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y;
-    };
-    while (engine::Input::GetMouseButton(0) && !overBox(copy->position())) {
+    const Vector3 start = copy->position();
+    const Vector3 grab = start - finger(depth);
+    bool outside = !OverDrawnBox(package.get(), copy.get());
+    while (engine::Input::GetMouseButton(0)) {
+        const bool over = OverDrawnBox(package.get(), copy.get());
+        if (over && outside) {
+            *in = true;
+            co_return;
+        }
+        outside = outside || !over;
         co_await engine::NextFrame();
         if (!copy) co_return;
         if (!engine::Input::GetMouseButton(0)) break;
         const Vector3 to = finger(depth) + grab;
         copy->position({to.x, to.y, copy->position().z});
     }
+    // A tap, the copy barely moved, sends it in as well; carried away and let go
+    // beside the package, it is not in.
+    constexpr float kTapSlack = 0.3f;
+    if (copy && !*in)
+        *in = OverDrawnBox(package.get(), copy.get()) || (copy->position() - start).magnitude() < kTapSlack;
+}
+
+bool BaseGameViewController::OverDrawnBox(const Transform* box, const Transform* item) {
+    auto* drawn = box ? box->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!drawn || !item) return false;
+    const engine::Bounds b = drawn->bounds();
+    auto over = [&b](Vector3 at) {
+        return at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y;
+    };
+    if (over(item->position())) return true;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    const Vector3 m = engine::Input::mousePosition();
+    return over(cam->ScreenToWorldPoint({m.x, m.y, cam->WorldToScreenPoint(item->position()).z}));
 }
 
 void BaseGameViewController::DecPackage() {

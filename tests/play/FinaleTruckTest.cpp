@@ -113,6 +113,62 @@ TEST_P(FinaleTruckTest, TheDoorAndTheRidesTapAreSeenWhereTheyAreDrawn) {
     play::Screenshot(h, "screenshots/Finale/" + scene + "_plates.png");
 }
 
+// The truck backs in to the boxes and drives off to the right cab first: every
+// scene's truck is the left-facing truck picture, so it is drawn mirrored, with its
+// loading door and its exhaust behind the truck's middle.
+TEST_P(FinaleTruckTest, TheTruckDrivesOffCabFirstWithItsDoorBehind) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
+    const std::string scene = GetParam().scene;
+    engine::Transform* car = gv->transform()->Find("TransportCar/Car");
+    ASSERT_TRUE(car);
+    engine::Transform* door = car->Find("1");
+    engine::Transform* exhaust = car->Find("P");
+    auto* body = car->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(door && exhaust && body);
+    auto* doorTap = door->gameObject()->GetComponent<game::SpriteTouch>();
+    ASSERT_TRUE(doorTap);
+    ASSERT_TRUE(driver->PlayUntil([&] { return door->gameObject()->activeInHierarchy() && doorTap->enabled(); }, 200))
+        << scene << play::Errors(h);
+    const float parked = car->position().x;
+    ASSERT_TRUE(driver->PlayUntil([&] { return car->position().x > parked + 1; }, 400))
+        << scene << ": the truck does not drive off" << play::Errors(h);
+    EXPECT_TRUE(body->flipX()) << scene << ": the truck drives off to the right facing left";
+    EXPECT_LT(door->localPosition().x, 0) << scene << ": the loading door is at the cab";
+    EXPECT_LT(exhaust->localPosition().x, 0) << scene << ": the exhaust is at the cab";
+}
+
+// Slid in beside the truck, the three boxes stand side by side: none is drawn over
+// another (their bows included), so each reads as a box of its own to carry.
+TEST_P(FinaleTruckTest, TheThreeBoxesStandApart) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
+    const std::string scene = GetParam().scene;
+    engine::Transform* car = gv->transform()->Find("TransportCar/Car");
+    ASSERT_TRUE(car);
+    ASSERT_TRUE(driver->PlayUntil([&] {
+        return car->gameObject()->activeInHierarchy() && std::fabs(car->localPosition().x - 4) < 0.01f;
+    }, 900)) << scene << play::Errors(h);
+    h.Step(60);
+    engine::Bounds drawn[3];
+    for (int i = 0; i < 3; ++i) {
+        engine::Transform* box = gv->transform()->Find("TransportCar/Box" + std::to_string(i + 1));
+        ASSERT_TRUE(box) << scene;
+        bool first = true;
+        for (auto* r : box->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
+            if (first) drawn[i] = r->bounds();
+            else drawn[i].Encapsulate(r->bounds());
+            first = false;
+        }
+        ASSERT_FALSE(first) << scene << ": box " << i + 1 << " is not drawn";
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            const bool apart = drawn[i].max().x <= drawn[j].min().x + 1e-3f || drawn[j].max().x <= drawn[i].min().x + 1e-3f ||
+                               drawn[i].max().y <= drawn[j].min().y + 1e-3f || drawn[j].max().y <= drawn[i].min().y + 1e-3f;
+            EXPECT_TRUE(apart) << scene << ": box " << i + 1 << " and box " << j + 1 << " are drawn over each other";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RecipeScenes, FinaleTruckTest,
     ::testing::ValuesIn(play::AllFinales()), play::FinaleName);

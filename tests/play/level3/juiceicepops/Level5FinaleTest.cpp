@@ -221,8 +221,12 @@ TEST(Level5Finale, APressOnThePopsStickersPicksItUpForTheBox) {
             h.Step();
         }
         EXPECT_GT(copy->position().y - before.y, 0.5f) << "a press on the drawn pop does not pick it up";
-        h.TouchUp(at + engine::Vector2(0, 160));
-        // The next pop comes to be packed.
+        // Let go over the box, it goes in, and the next pop comes to be packed.
+        engine::Transform* box = finale.gv->transform()->Find("Package");
+        ASSERT_NE(box, nullptr);
+        h.TouchMove(h.ScreenPointOf(box->gameObject()));
+        h.Step();
+        h.TouchUp(h.ScreenPointOf(box->gameObject()));
         for (int k = 0; k < 120 && copy->gameObject()->activeSelf(); ++k) h.Step();
         copy = finale.gv->transform()->Find("2");
         ASSERT_NE(copy, nullptr);
