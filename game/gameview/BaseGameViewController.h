@@ -43,6 +43,7 @@ class Texture2D;
 }  // namespace engine
 
 namespace game {
+class SpriteDrag;
 
 class BaseTool;
 class CollisionTriggerTool;
@@ -386,6 +387,10 @@ protected:
     // Whether an item let go now is over the box as the box is drawn: the finger or
     // the item's middle lies within the box's picture.
     static bool OverDrawnBox(const engine::Transform* box, const engine::Transform* item);
+    // A cup carried to the package `box` stays exactly under the finger, however few
+    // and large the pointer's moves are; let go over the box as it is drawn, `in` takes
+    // it, and let go anywhere else it rides back to its place on the belt.
+    void CarryCupToPackage(SpriteDrag* drag, engine::Transform* box, std::function<void(engine::GameObject* cup)> in);
     // Readies the box and tape animations, places the package and opens bottom group bi.
     void DecPackage();
     // Presents the decoration root's "Package" over the dark backdrop.

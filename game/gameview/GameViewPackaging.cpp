@@ -16,6 +16,7 @@
 #include "game/gameview/BaseGameViewController.h"
 #include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
+#include "game/tools/SpriteDrag.h"
 
 namespace game {
 
@@ -147,6 +148,21 @@ engine::Routine BaseGameViewController::CarryToPackage(engine::Ref<Transform> co
     constexpr float kTapSlack = 0.3f;
     if (copy && !*in)
         *in = OverDrawnBox(package.get(), copy.get()) || (copy->position() - start).magnitude() < kTapSlack;
+}
+
+void BaseGameViewController::CarryCupToPackage(SpriteDrag* drag, Transform* box,
+                                               std::function<void(engine::GameObject*)> in) {
+    if (!drag || !box) return;
+    drag->releaseAutoBack = false;
+    drag->OnDragAction.AddListener(engine::Bound(this, [](SpriteDrag* d) {
+        if (Transform* t = d ? d->transform() : nullptr) t->position(d->m_currentPosition);
+    }));
+    engine::Ref<Transform> pack = box;
+    drag->OnEndDragAction.AddListener(engine::Bound(this, [pack, in = std::move(in)](SpriteDrag* d) {
+        if (!d || !pack) return;
+        if (OverDrawnBox(pack.get(), d->transform())) in(d->gameObject());
+        else d->BackPosition(BaseDrag::DragBackEffect::TweenPosition, 0.3f);
+    }));
 }
 
 bool BaseGameViewController::OverDrawnBox(const Transform* box, const Transform* item) {

@@ -353,20 +353,9 @@ void GameViewController1::CompleteDec() {
             l->callBack.OnHoverEnterEvent.AddListener(engine::Bound(
                 this, [this](engine::GameObject* g1, engine::GameObject* g2) { OnCupHover(g1, g2); }));
         }
-        // The cup stays under the finger however few and large the pointer's moves
-        // are, and goes into the box when it is let go anywhere over the box as it is
-        // drawn; let go elsewhere it rides back to its place on the belt.
-        if (auto* drag = copy->GetComponent<SpriteDrag>()) {
-            drag->releaseAutoBack = false;
-            drag->OnDragAction.AddListener(engine::Bound(this, [](SpriteDrag* d) {
-                if (engine::Transform* t = d ? d->transform() : nullptr) t->position(d->m_currentPosition);
-            }));
-            drag->OnEndDragAction.AddListener(engine::Bound(this, [this](SpriteDrag* d) {
-                if (!d || !package) return;
-                if (OverDrawnBox(package.get(), d->transform())) OnCupHover(d->gameObject(), package->gameObject());
-                else d->BackPosition(BaseDrag::DragBackEffect::TweenPosition, 0.3f);
-            }));
-        }
+        if (auto* drag = copy->GetComponent<SpriteDrag>())
+            CarryCupToPackage(drag, package.get(),
+                              [this](engine::GameObject* c) { OnCupHover(c, package->gameObject()); });
         SetCollider(Kid(copy->transform(), "ShowSprinkle/Sparent"), false);
         SetCollider(Kid(copy->transform(), "ShowSprinkle/SugarParent"), false);
     }
