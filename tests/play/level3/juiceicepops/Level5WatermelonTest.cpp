@@ -271,6 +271,7 @@ TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
         // At rest the blade is drawn above the melon, under the cutter.
         const engine::Vector2 restAt = s.h.ScreenPointOf(blade);
         EXPECT_GT(restAt.y, s.h.ScreenPointOf(s.Any("Make/CutWater/Line/3")).y) << pass;
+        if (pass == 2) s.Screenshot("level5_04_cutter_rest");
         ASSERT_TRUE(s.TapWhenReady("Make/CutWater/KnifeWaterAni/On")) << pass;
         const engine::Vector2 lineAt = s.h.ScreenPointOf(s.Any("Make/CutWater/Line/" + std::to_string(pass)));
         float nearest = 1e9f;
@@ -282,6 +283,7 @@ TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
             if (d < nearest) {
                 nearest = d;
                 seen = play::WhyNotDrawnAt(s.h, blade, at);
+                if (pass == 2 && d < 12) s.Screenshot("level5_04_cutter_cut");
             }
         }
         EXPECT_LT(nearest, 12) << pass;
