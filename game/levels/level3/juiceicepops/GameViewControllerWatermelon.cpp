@@ -360,6 +360,11 @@ void GameViewController::LineUnderKnife(Transform* line, Transform* knife) {
 
 // ---- the cutter --------------------------------------------------------------------------------
 
+namespace {
+// Where the cutter's blade hangs at rest, under the cutter's housing, above the melon.
+constexpr float kCutterBladeRest = -0.1f;
+}  // namespace
+
 void GameViewController::KnifeWaterWork() {
     if (!knifeWaterAni) return;
     Transform* on = Find(knifeWaterAni->transform(), "On", "KnifeWaterAni");
@@ -372,6 +377,13 @@ void GameViewController::KnifeWaterWork() {
         Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
         if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
             tween::Fade(sr, 1, 1).SetEase(engine::Ease::OutBack).SetDelay(0.9f);
+        // The blade comes down across the melon to where this pass's line appears,
+        // and goes back up under the cutter once it has cut.
+        if (Transform* blade = knifeWaterAni->transform()->Find("Blade"); blade && line)
+            tween::MoveY(blade, line->position().y, 0.9f).SetEase(engine::Ease::InQuad).OnComplete(engine::Bound(this, [this] {
+                if (Transform* b = knifeWaterAni->transform()->Find("Blade"))
+                    tween::LocalMoveY(b, kCutterBladeRest, 0.4f).SetDelay(0.3f);
+            }));
         CommonAnimationPlay(knifeWaterAni.get(), "2work", "1standby", "common/machine_cut", 0.9f, engine::Bound(this, [this] {
             if (cutWater) PlayParticleByPath("Particles/WaterJiang", cutWater->position() + Vector3(0, 1, 0));
         }), engine::Bound(this, [this] {

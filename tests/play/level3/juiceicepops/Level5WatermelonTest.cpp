@@ -250,6 +250,47 @@ namespace {
 // The knife's lines: each shows a dark guide where it is to be cut, and one stroke of
 // the knife along the guide, at the pace the drag hint moves (2 units a second), draws
 // that line whole.
+// The cutter is seen to cut: its blade hangs under it above the melon, and on each
+// touch-down comes down across the melon to where that pass's line then appears,
+// drawn there in front of everything.
+TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
+    Level5Stage s(Step::Step2CutWater);
+    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
+    ASSERT_NE(knife, nullptr);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    for (int i = 0; i < 96; ++i) s.view->OnKnifeToolHover(knife);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+    engine::GameObject* blade = s.Any("Make/CutWater/KnifeWaterAni/Blade");
+    ASSERT_NE(blade, nullptr);
+    engine::GameObject* pulp = s.Any("Make/CutWater/Water/Pulp");
+    auto* bladeSr = blade->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(bladeSr, nullptr);
+    EXPECT_GT(bladeSr->sortingOrder(), pulp->GetComponent<engine::SpriteRenderer>()->sortingOrder());
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 8)) << pass;
+        // At rest the blade is drawn above the melon, under the cutter.
+        const engine::Vector2 restAt = s.h.ScreenPointOf(blade);
+        EXPECT_GT(restAt.y, s.h.ScreenPointOf(s.Any("Make/CutWater/Line/3")).y) << pass;
+        if (pass == 2) s.Screenshot("level5_04_cutter_rest");
+        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/KnifeWaterAni/On")) << pass;
+        const engine::Vector2 lineAt = s.h.ScreenPointOf(s.Any("Make/CutWater/Line/" + std::to_string(pass)));
+        float nearest = 1e9f;
+        std::string seen = "never near";
+        for (int f = 0; f < 130; ++f) {
+            s.h.Step();
+            const engine::Vector2 at = s.h.ScreenPointOf(blade);
+            const float d = std::fabs(at.y - lineAt.y);
+            if (d < nearest) {
+                nearest = d;
+                seen = play::WhyNotDrawnAt(s.h, blade, at);
+                if (pass == 2 && d < 12) s.Screenshot("level5_04_cutter_cut");
+            }
+        }
+        EXPECT_LT(nearest, 12) << pass;
+        EXPECT_EQ(seen, "") << pass;
+    }
+}
+
 TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
     Level5Stage s(Step::Step2CutWater);
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
