@@ -26,6 +26,10 @@
 #include "game/gameview/BaseGameViewController.h"
 #include "game/tools/StrokeMeter.h"
 
+namespace engine {
+class BoxCollider2D;
+}
+
 namespace game {
 class SpriteDrag;
 class CollisionTriggerTool;
@@ -235,7 +239,8 @@ private:
     void CompleteDec();
     void CupDropStart();
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
-    void OnCupLetGo(game::SpriteDrag* drag);
+    // Sizes a packing copy's pick-up area to all the copy draws.
+    static void FitToDrawnCup(engine::Transform* copy, engine::BoxCollider2D* area);
 
     // Pictures: the cross-scene cache (an absent key is logged) and the resource folder.
     engine::Sprite* Cached(const std::string& key) const;

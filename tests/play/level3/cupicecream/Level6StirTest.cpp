@@ -4,6 +4,7 @@
 // the spoon is held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -236,5 +237,37 @@ TEST_F(Level6Stir, TheFirstStrokesVisiblyStirTheIceCreamAndFillTheBar) {
     h.RunFor(0.5f);
     EXPECT_FALSE(CupPlayer::Shown(swirl)) << "the swirl stays over the cup after the spoon is let go";
 }
+
+}  // namespace
+
+namespace {
+
+// From its first showing, after each kind of topping, the hint's hand stirs across
+// the ice cream as it is drawn: to and fro over at least half its width, never off it.
+class Level6StirHintSweep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Level6StirHintSweep, TheFirstHintStirsAcrossTheDrawnIceCream) {
+    engine::testing::Harness h{play::GameOptions()};
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step7Stir));
+    CupPlayer child{h};
+    ASSERT_TRUE(child.PlayFreezing() && child.PlayFruit(GetParam())) << play::Errors(h);
+    auto* ui = engine::GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
+    ASSERT_TRUE(ui && ui->handTip);
+    engine::RectTransform* hand = ui->handTip.get();
+    ASSERT_TRUE(h.RunUntil([hand] { return hand->gameObject()->activeInHierarchy(); }, 15)) << "no stirring hint";
+    const engine::Bounds ice = CupPlayer::Make("Stir/IceCream2")->GetComponent<engine::SpriteRenderer>()->bounds();
+    float lo = 1e9f, hi = -1e9f;
+    for (int f = 0; f < 360 && hand->gameObject()->activeInHierarchy(); ++f) {
+        h.Step();
+        const engine::Vector3 p = hand->position();
+        if (p.y < ice.min().y || p.y > ice.max().y || p.x < ice.min().x || p.x > ice.max().x) continue;
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+    }
+    EXPECT_GE(hi - lo, 0.5f * ice.size().x) << "over the ice cream " << ice.size().x << " wide the hand stirs only "
+                                           << std::max(0.0f, hi - lo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toppings, Level6StirHintSweep, ::testing::Values("strawberry", "banana", "watermelon"));
 
 }  // namespace
