@@ -90,23 +90,26 @@ Color ReadColorSafe(const Json& j, Color fallback, const std::string& label, con
     return c;
 }
 
-enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, Lid, IcePop, None };
+enum class Shape { Rect, RoundRect, Circle, Ellipse, Triangle, Diamond, Star, Lid, IcePop, PopBody, None };
 
 // A shape by its name; a name it does not know draws the plain rectangle.
 Shape ShapeOf(const std::string& name) {
     static const std::pair<const char*, Shape> kNames[] = {
         {"roundrect", Shape::RoundRect}, {"circle", Shape::Circle},   {"ellipse", Shape::Ellipse},
         {"triangle", Shape::Triangle},   {"diamond", Shape::Diamond}, {"star", Shape::Star},
-        {"lid", Shape::Lid},             {"icepop", Shape::IcePop},  {"none", Shape::None}};
+        {"lid", Shape::Lid},             {"icepop", Shape::IcePop},  {"popbody", Shape::PopBody},
+        {"none", Shape::None}};
     for (auto& [n, k] : kNames)
         if (name == n) return k;
     return Shape::Rect;
 }
 
 // An ice pop standing on its stick: a body with a round top over the upper three
-// quarters, and a wooden stick out of its bottom (y counts up from the bottom).
-float IcePopBody(float px, float py, float w, float h) {
-    const float bottom = h * 0.27f, half = w * 0.42f, r = half, foot = w * 0.08f;
+// quarters, and a wooden stick out of its bottom (y counts up from the bottom). A
+// pop whose stick is drawn apart (the stick the child chose) is the body alone,
+// from `bottom` 0.
+float IcePopBody(float px, float py, float w, float h, float bottom) {
+    const float half = w * 0.42f, r = half, foot = w * 0.08f;
     const float cx = w * 0.5f;
     const float dx = std::fabs(px - cx);
     if (py < bottom || py > h || dx > half) return 0.0f;
@@ -176,7 +179,8 @@ float Coverage(Shape shape, float px, float py, float w, float h) {
             const float knob = soft(std::sqrt(kx * kx + ky * ky) - kr);
             return std::max({rim, dome, knob});
         }
-        case Shape::IcePop: return std::max(IcePopBody(px, py, w, h), IcePopStick(px, py, w, h));
+        case Shape::IcePop: return std::max(IcePopBody(px, py, w, h, h * 0.27f), IcePopStick(px, py, w, h));
+        case Shape::PopBody: return IcePopBody(px, py, w, h, 0);
         case Shape::None: return 0.0f;
         case Shape::Rect: break;
     }
@@ -503,6 +507,7 @@ Box PictureBox(const PictureInfo& p) {
     else if (p.shape == "diamond") bw = w * 0.6f, bh = h * 0.6f;
     else if (p.shape == "star") bw = w * 0.5f, bh = h * 0.5f;
     else if (p.shape == "icepop") bw = w * 0.6f, bh = h * 0.5f, by = h * 0.12f;
+    else if (p.shape == "popbody") bw = w * 0.7f, bh = h * 0.65f, by = -h * 0.08f;
     else if (p.shape == "triangle") bw = w * 0.6f, bh = h * 0.6f, by = -h * 0.2f + h * 0.03f;
     else if (p.shape == "roundrect") bw = w - 2.0f * std::min(w, h) * 0.06f, bh = h - 2.0f * std::min(w, h) * 0.06f;
     const float inset = float(p.border) + std::max(1.0f, std::min(bw, bh) * 0.05f);
@@ -552,7 +557,7 @@ void DrawShape(const PictureInfo& p, uint32_t* px) {
                                  w, h);
                 if (cx < b || cy < b || cx > w - b || cy > h - b) inner = 0;
             }
-            if (shape == Shape::IcePop && IcePopBody(cx, cy, w, h) < cov) {  // the stick is wood
+            if (shape == Shape::IcePop && IcePopBody(cx, cy, w, h, h * 0.27f) < cov) {  // the stick is wood
                 Color stick = kIcePopStick;
                 stick.a *= cov;
                 row[x] = PackRGBA(Color32(Over(stick, p.background)));

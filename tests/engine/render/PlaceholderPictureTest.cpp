@@ -190,6 +190,12 @@ TEST(PlaceholderPictureTest, AnIcePopIsARoundToppedBodyOnAWoodenStick) {
     EXPECT_EQ(stick.a, 255) << "the stick";
     EXPECT_GT(stick.r, stick.b) << "the stick is wood, not the pop's colour";
     EXPECT_NE(at(40, 20), body);
+
+    // A pop whose chosen stick is drawn apart is the body alone, down to its foot.
+    p.shape = "popbody";
+    const std::vector<uint32_t> bare = Pixels(p);
+    EXPECT_EQ(bare[size_t(5) * p.width + 40], body) << "the body reaches its foot";
+    EXPECT_EQ(bare[size_t(137) * p.width + 2], clear) << "the top's corner";
 }
 
 }  // namespace
