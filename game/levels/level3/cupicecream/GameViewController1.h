@@ -72,6 +72,7 @@ public:
     engine::Ref<engine::Transform> shovelHint;  // Canvas/"ShovelHint": the spoon the packs' hint hand carries
     float lastPackStroke_ = 0;                  // game time of the last counted stroke along a pack
     bool stillHint_ = false;                    // the packs' hint is up because the held spoon stopped
+    float lastStirStroke_ = 0;                  // game time of the last counted stirring stroke
     // A spoon stroke's travel (the packs and the stirring).
     game::StrokeMeter spoonStroke_;
     engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
@@ -206,6 +207,7 @@ private:
     // over `area` in steps of `step` (only up and down when `alongOnly`).
     int StrokeReports(engine::Transform* tool, engine::Transform* area, float step, bool alongOnly);
     engine::Routine WatchPacks();
+    engine::Routine WatchStirring();
     void StartCup();
 
     engine::Routine Frosting(int n);

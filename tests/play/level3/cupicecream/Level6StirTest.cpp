@@ -157,6 +157,30 @@ TEST_F(Level6Stir, TheHintTakesTheSpoonUpWhereItLies) {
     }
 }
 
+// Stirred a little and then held still over the cup, the spoon gets the stirring
+// hint back within a few seconds, the hand sweeping over the ice cream; the
+// stirring is left where it was.
+TEST_F(Level6Stir, ASpoonHeldStillAfterSomeStirringBringsTheHintBack) {
+    const engine::Vector2 centre = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    HideHint();
+    CarrySpoon(h.ScreenPointOf(spoon), centre);
+    for (int i = 0; i < 12; ++i) {
+        h.TouchMove(centre + engine::Vector2(i % 2 ? 80.0f : -80.0f, 0));
+        h.Step(6);
+    }
+    h.Step(6);
+    ASSERT_FALSE(HandShown()) << "the hint is up while the child stirs";
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 4)) << "the spoon held still over the cup, and no hint";
+    const engine::Bounds ice = CupPlayer::Make("Stir/IceCream2")->GetComponent<engine::SpriteRenderer>()->bounds();
+    bool over = false;
+    for (int f = 0; f < 180 && HandShown() && !over; ++f, h.Step()) {
+        const engine::Vector3 p = Hand()->position();
+        over = p.x > ice.min().x && p.x < ice.max().x && p.y > ice.min().y && p.y < ice.max().y;
+    }
+    EXPECT_TRUE(over) << "the hint that came back never goes over the ice cream";
+    h.TouchUp(centre);
+}
+
 // The window's mouse gives a stroke only a few pointer moves: about ten seconds of
 // ordinary strokes to and fro across the ice cream, at a few moves a second,
 // finish the stirring.
