@@ -26,6 +26,10 @@
 #include "game/gameview/BaseGameViewController.h"
 #include "game/tools/StrokeMeter.h"
 
+namespace engine {
+class BoxCollider2D;
+}
+
 namespace game {
 class SpriteDrag;
 class CollisionTriggerTool;
@@ -68,6 +72,7 @@ public:
     engine::Ref<engine::Transform> shovelHint;  // Canvas/"ShovelHint": the spoon the packs' hint hand carries
     float lastPackStroke_ = 0;                  // game time of the last counted stroke along a pack
     bool stillHint_ = false;                    // the packs' hint is up because the held spoon stopped
+    float lastStirStroke_ = 0;                  // game time of the last counted stirring stroke
     // A spoon stroke's travel (the packs and the stirring).
     game::StrokeMeter spoonStroke_;
     engine::Ref<engine::Transform> cup, cream, box, lid, cupMask, candy, cookies, stickersPos;
@@ -202,6 +207,7 @@ private:
     // over `area` in steps of `step` (only up and down when `alongOnly`).
     int StrokeReports(engine::Transform* tool, engine::Transform* area, float step, bool alongOnly);
     engine::Routine WatchPacks();
+    engine::Routine WatchStirring();
     void StartCup();
 
     engine::Routine Frosting(int n);
@@ -235,7 +241,8 @@ private:
     void CompleteDec();
     void CupDropStart();
     void OnCupHover(engine::GameObject* g1, engine::GameObject* g2);
-    void OnCupLetGo(game::SpriteDrag* drag);
+    // Sizes a packing copy's pick-up area to all the copy draws.
+    static void FitToDrawnCup(engine::Transform* copy, engine::BoxCollider2D* area);
 
     // Pictures: the cross-scene cache (an absent key is logged) and the resource folder.
     engine::Sprite* Cached(const std::string& key) const;

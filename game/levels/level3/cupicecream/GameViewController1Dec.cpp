@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/flow/BlockLayer.h"
 #include "game/flow/GamePageManager.h"
 #include "game/gameview/BaseGameUIController.h"
@@ -425,19 +426,16 @@ void GameViewController1::CompleteDec() {
         copy->name(std::to_string(k));
         copy->transform()->position(Vector3(-5, -0.2f, -0.5f));
         auto* col = copy->AddComponent<engine::BoxCollider2D>();
-        col->size(engine::Vector2(2, 3));
+        FitToDrawnCup(copy->transform(), col);
         col->enabled(false);
-        // The cup stays exactly under the finger, however few and large the pointer's
-        // moves are, and goes into the box only when it is let go over the box's opening:
-        // grazing the opening on the way does not take it off the finger.
+        // The copy takes only the finger's drag: the hover on the box it was made from
+        // would take it off the finger when it merely passes over the box.
+        if (auto* hover = copy->GetComponent<game::SpriteDragHoverListener>()) hover->enabled(false);
         if (auto* drag = copy->GetComponent<game::SpriteDrag>()) {
             // Carried, the cup draws in front of the box and its front panel; let
             // go, it takes its own orders back and sits inside the box.
             drag->dragChangeOrder = kCarriedCupOrderLift;
-            drag->OnDragAction.AddListener(engine::Bound(this, [](game::SpriteDrag* d) {
-                if (Transform* t = d ? d->transform() : nullptr) t->position(d->m_currentPosition);
-            }));
-            drag->OnEndDragAction.AddListener(engine::Bound(this, [this](game::SpriteDrag* d) { OnCupLetGo(d); }));
+            CarryCupToPackage(drag, package.get(), [this](engine::GameObject* c) { OnCupHover(c, package->gameObject()); });
         }
         tween::Scale(copy->transform(), 0.6f, 0);
         if (Transform* sp = copy->transform()->Find("ShowSprinkle/Sparent")) SetCollider(sp, false);
@@ -460,23 +458,24 @@ void GameViewController1::CupDropStart() {
     }));
 }
 
-void GameViewController1::OnCupLetGo(game::SpriteDrag* drag) {
-    if (!drag || !package) return;
-    auto* opening = package->gameObject()->GetComponent<engine::BoxCollider2D>();
-    if (!opening || !opening->enabled()) return;
-    // Over the box as it is drawn means the finger or the cup itself is there.
-    engine::Camera* cam = engine::Camera::main();
-    const Vector3 at = drag->transform()->position();
-    bool over = opening->OverlapPoint(engine::Vector2(at.x, at.y));
-    if (!over && cam) {
-        const Vector3 m = engine::Input::mousePosition();
-        const Vector3 w = cam->ScreenToWorldPoint({m.x, m.y, cam->WorldToScreenPoint(at).z});
-        over = opening->OverlapPoint(engine::Vector2(w.x, w.y));
+void GameViewController1::FitToDrawnCup(Transform* copy, engine::BoxCollider2D* area) {
+    // The whole drawn cup takes the finger, its topping and decorations too.
+    engine::Bounds all;
+    bool any = false;
+    for (auto* r : copy->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->gameObject()->activeInHierarchy() || !r->enabled() || r->color().a <= 0) continue;
+        if (!any) all = r->bounds();
+        else all.Encapsulate(r->bounds());
+        any = true;
     }
-    // Let go anywhere else, the cup rides back to its place on the belt, where the
-    // hint hand picks it up again.
-    if (over) OnCupHover(drag->gameObject(), package->gameObject());
-    else drag->BackPosition(game::BaseDrag::DragBackEffect::TweenPosition, 0.3f);
+    const Vector3 s = copy->lossyScale();
+    if (!any || s.x == 0 || s.y == 0) {
+        area->size(engine::Vector2(2, 3));
+        return;
+    }
+    const Vector3 lo = copy->InverseTransformPoint(all.min()), hi = copy->InverseTransformPoint(all.max());
+    area->size(engine::Vector2(std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)));
+    area->offset(engine::Vector2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2));
 }
 
 void GameViewController1::OnCupHover(engine::GameObject* g1, engine::GameObject* g2) {

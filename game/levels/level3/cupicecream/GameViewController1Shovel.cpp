@@ -126,6 +126,7 @@ void GameViewController1::StirIceCream1() {
     // let go before the stirring is done, the hint shows the stirring again.
     ToolJumpIn(shovelTool.get(), engine::Bound(this, [this] { ShowStirHint(); }), 0.1f);
     RubHandOnRelease(shovelTool.get(), [this] { return shovelNum >= 500; }, [this] { ShowStirHint(); });
+    StartCoroutine(WatchStirring());
 }
 
 void GameViewController1::ShovelToolStart() {
@@ -147,6 +148,7 @@ void GameViewController1::OnShovelToolHover(game::CollisionTriggerTool* c) {
     if (engine::Vector3 lo, hi; WorldBox(iceCream2.get(), lo, hi)) step = kStirTravel * (hi.x - lo.x) / kStirReports;
     shovelNum = std::min(500.0f, shovelNum + static_cast<float>(StrokeReports(c->transform(), iceCream2.get(), step, false)));
     HideMoveHand();
+    lastStirStroke_ = engine::Time::time();
     SetWhite(iceCream2.get(), shovelNum / 200);
     SetWhite(iceCream2 ? iceCream2->Find("Fruit") : nullptr, shovelNum / 200);
     if (shovelNum >= 300) SetWhite(iceCream3.get(), (shovelNum - 300) / 200);
@@ -333,6 +335,25 @@ engine::Routine GameViewController1::WatchPacks() {
         if (handUp || engine::Time::time() - lastPackStroke_ < kPackStillSeconds || shovelCount > 3) continue;
         ShowPackHint();
         stillHint_ = true;
+    }
+}
+
+// While the stirring is not done, a spoon held still as long as over a pack gets
+// the stirring hint back, from where the spoon is.
+engine::Routine GameViewController1::WatchStirring() {
+    lastStirStroke_ = engine::Time::time();
+    while (shovelNum < 500) {
+        co_await engine::NextFrame();
+        Transform* tool = shovelTool.get();
+        auto* drag = tool ? tool->gameObject()->GetComponent<game::CanvasDrag>() : nullptr;
+        game::BaseGameUIController* ui = UI();
+        const bool handUp = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
+        if (!drag || !drag->isDragging() || !drag->canDrag() || handUp) {
+            lastStirStroke_ = engine::Time::time();
+            continue;
+        }
+        if (engine::Time::time() - lastStirStroke_ < kPackStillSeconds || shovelNum >= 500) continue;
+        ShowStirHint();
     }
 }
 

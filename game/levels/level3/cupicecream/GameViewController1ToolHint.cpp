@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -19,8 +20,11 @@ using namespace cup;
 
 namespace {
 // The stirring spoon's hint: carried onto the ice cream, then stirred to and fro
-// across the cup, slowly enough to be followed.
-const Vector3 kStirStroke{0.45f, 0, 0};
+// across the cup, slowly enough to be followed. Each way the hand goes this share
+// of the drawn ice cream's width from its middle, so that it is seen sweeping over
+// the whole cup, the stroke that fills the bar.
+constexpr float kStirStrokeShare = 0.3f;
+const Vector3 kStirStroke{0.45f, 0, 0};  // where the ice cream has no picture
 constexpr int kStirStrokes = 4;
 constexpr float kStirStrokeSeconds = 0.37f;
 
@@ -65,8 +69,11 @@ void GameViewController1::ShowToolHint(Transform* tool, Vector3 place, Vector3 s
 
 // The spoon: onto the ice cream in the cup, stirred to and fro there.
 void GameViewController1::ShowStirHint() {
-    if (shovelTool && iceCream2 && shovelNum < 500)
-        ShowToolHint(shovelTool.get(), iceCream2->position(), kStirStroke, kStirStrokes);
+    if (!shovelTool || !iceCream2 || shovelNum >= 500) return;
+    Vector3 stroke = kStirStroke;
+    if (auto* drawn = iceCream2->gameObject()->GetComponent<engine::SpriteRenderer>())
+        stroke = Vector3(kStirStrokeShare * drawn->bounds().size().x, 0, 0);
+    ShowToolHint(shovelTool.get(), iceCream2->position(), stroke, kStirStrokes);
 }
 
 }  // namespace game::Level3

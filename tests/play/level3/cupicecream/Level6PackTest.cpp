@@ -101,3 +101,83 @@ TEST(Level6Pack, ACupLetGoOverTheDrawnBoxGoesInAndIsDrawnInFrontOfTheBoxAllTheWa
 }
 
 }  // namespace
+
+namespace {
+
+// What the carried cup draws now, all its pictures together.
+engine::Bounds DrawnCup(engine::GameObject* cup) {
+    engine::Bounds all;
+    bool any = false;
+    for (auto* r : cup->transform()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->gameObject()->activeInHierarchy() || !r->enabled() || r->color().a <= 0) continue;
+        if (!any) all = r->bounds();
+        else all.Encapsulate(r->bounds());
+        any = true;
+    }
+    return all;
+}
+
+struct WindowDrop {
+    const char* where;
+    float pressFy;      // where on the drawn cup the finger comes down, from its bottom
+    float fx, fy;       // the point let go at, as parts of the box's drawn width and height
+};
+
+// As a window mouse carries it: pressed on the cup's top, middle or bottom, moved a
+// step every tenth of a second with the finger resting between, and let go after a
+// rest, low, left or right inside the drawn box. Every such drop goes in, and the
+// cup never swings aside on its way into its place.
+TEST(Level6Pack, ACupCarriedWithRestsFromAnyPartOfItGoesInWithoutJumpingAside) {
+    engine::testing::Harness h{play::GameOptions()};
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step11Dec));
+    CupPlayer child{h};
+    ASSERT_TRUE(child.PlayDecoration()) << play::Errors(h);
+    auto* box = CupPlayer::Obj("GameView/Dec/Package");
+    ASSERT_NE(box, nullptr);
+    const WindowDrop drops[] = {
+        {"pressed on its top, let go low in the box", 0.9f, 0.5f, 0.15f},
+        {"pressed in its middle, let go at the box's left", 0.5f, 0.12f, 0.5f},
+        {"pressed on its bottom, let go at the box's right", 0.1f, 0.88f, 0.5f},
+    };
+    int k = 1;
+    for (const WindowDrop& d : drops) {
+        SCOPED_TRACE(d.where);
+        auto* cup = CupPlayer::Obj("GameView/Dec/" + std::to_string(k++));
+        ASSERT_NE(cup, nullptr);
+        ASSERT_TRUE(h.RunUntil([cup] { return CupPlayer::Armed(cup); }, 20)) << "the cup never became draggable";
+        h.RunFor(0.3f);
+        const engine::Bounds cb = DrawnCup(cup);
+        const engine::Vector2 from =
+            h.WorldToScreen(engine::Vector3(cb.center.x, cb.min().y + d.pressFy * cb.size().y, cb.center.z));
+        const engine::Bounds drawn = box->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector3 min = drawn.min(), size = drawn.size();
+        const engine::Vector2 to =
+            h.WorldToScreen(engine::Vector3(min.x + d.fx * size.x, min.y + d.fy * size.y, drawn.center.z));
+        h.TouchDown(from);
+        h.Step(6);
+        const int moves = 6;
+        for (int i = 1; i <= moves; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(from, to, float(i) / moves));
+            h.Step(6);
+        }
+        h.Step(12);
+        const engine::Vector3 letGo = cup->transform()->position();
+        h.TouchUp(to);
+        auto* slot = box->transform()->Find(cup->name() + "Pos");
+        ASSERT_NE(slot, nullptr);
+        const engine::Vector3 place = slot->position();
+        const float far = (letGo - place).magnitude() + 0.05f;
+        float worst = 0;
+        for (int f = 0; f < 90; ++f) {
+            h.Step(1);
+            worst = std::max(worst, (cup->transform()->position() - place).magnitude() - far);
+        }
+        ASSERT_FALSE(CupPlayer::Armed(cup)) << "the cup let go over the drawn box was not taken in: it rests at "
+                                            << cup->transform()->position().x << "," << cup->transform()->position().y;
+        EXPECT_LE(worst, 0.0f) << "the cup swung away from its place after it was let go";
+        EXPECT_LE((cup->transform()->position() - place).magnitude(), 0.05f) << "the cup did not reach its place";
+    }
+    EXPECT_TRUE(h.RunUntil([] { return CupPlayer::NextOffered(); }, 30)) << "no Next after the three cups are in";
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // the spoon is held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -156,6 +157,30 @@ TEST_F(Level6Stir, TheHintTakesTheSpoonUpWhereItLies) {
     }
 }
 
+// Stirred a little and then held still over the cup, the spoon gets the stirring
+// hint back within a few seconds, the hand sweeping over the ice cream; the
+// stirring is left where it was.
+TEST_F(Level6Stir, ASpoonHeldStillAfterSomeStirringBringsTheHintBack) {
+    const engine::Vector2 centre = h.ScreenPointOf(CupPlayer::Make("Stir/IceCream1"));
+    HideHint();
+    CarrySpoon(h.ScreenPointOf(spoon), centre);
+    for (int i = 0; i < 12; ++i) {
+        h.TouchMove(centre + engine::Vector2(i % 2 ? 80.0f : -80.0f, 0));
+        h.Step(6);
+    }
+    h.Step(6);
+    ASSERT_FALSE(HandShown()) << "the hint is up while the child stirs";
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 4)) << "the spoon held still over the cup, and no hint";
+    const engine::Bounds ice = CupPlayer::Make("Stir/IceCream2")->GetComponent<engine::SpriteRenderer>()->bounds();
+    bool over = false;
+    for (int f = 0; f < 180 && HandShown() && !over; ++f, h.Step()) {
+        const engine::Vector3 p = Hand()->position();
+        over = p.x > ice.min().x && p.x < ice.max().x && p.y > ice.min().y && p.y < ice.max().y;
+    }
+    EXPECT_TRUE(over) << "the hint that came back never goes over the ice cream";
+    h.TouchUp(centre);
+}
+
 // The window's mouse gives a stroke only a few pointer moves: about ten seconds of
 // ordinary strokes to and fro across the ice cream, at a few moves a second,
 // finish the stirring.
@@ -236,5 +261,37 @@ TEST_F(Level6Stir, TheFirstStrokesVisiblyStirTheIceCreamAndFillTheBar) {
     h.RunFor(0.5f);
     EXPECT_FALSE(CupPlayer::Shown(swirl)) << "the swirl stays over the cup after the spoon is let go";
 }
+
+}  // namespace
+
+namespace {
+
+// From its first showing, after each kind of topping, the hint's hand stirs across
+// the ice cream as it is drawn: to and fro over at least half its width, never off it.
+class Level6StirHintSweep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Level6StirHintSweep, TheFirstHintStirsAcrossTheDrawnIceCream) {
+    engine::testing::Harness h{play::GameOptions()};
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step7Stir));
+    CupPlayer child{h};
+    ASSERT_TRUE(child.PlayFreezing() && child.PlayFruit(GetParam())) << play::Errors(h);
+    auto* ui = engine::GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>();
+    ASSERT_TRUE(ui && ui->handTip);
+    engine::RectTransform* hand = ui->handTip.get();
+    ASSERT_TRUE(h.RunUntil([hand] { return hand->gameObject()->activeInHierarchy(); }, 15)) << "no stirring hint";
+    const engine::Bounds ice = CupPlayer::Make("Stir/IceCream2")->GetComponent<engine::SpriteRenderer>()->bounds();
+    float lo = 1e9f, hi = -1e9f;
+    for (int f = 0; f < 360 && hand->gameObject()->activeInHierarchy(); ++f) {
+        h.Step();
+        const engine::Vector3 p = hand->position();
+        if (p.y < ice.min().y || p.y > ice.max().y || p.x < ice.min().x || p.x > ice.max().x) continue;
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+    }
+    EXPECT_GE(hi - lo, 0.5f * ice.size().x) << "over the ice cream " << ice.size().x << " wide the hand stirs only "
+                                           << std::max(0.0f, hi - lo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toppings, Level6StirHintSweep, ::testing::Values("strawberry", "banana", "watermelon"));
 
 }  // namespace
