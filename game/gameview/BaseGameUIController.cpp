@@ -377,17 +377,23 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, 0));
     m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), pressed, kPressSeconds));
-    m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
-    // A rub is a hold and a stroke at once: while the hand works to and fro its
-    // hold ring (when it has one) says the finger stays down, and the drag's path
-    // gives way, so its arrowhead never reads as the place to drop the thing.
+    // A rub is a hold and a stroke at once: the finger goes down on the tool where
+    // it lies (the hold ring, when the hand has one, shows from that press) and
+    // carries the tool along the drawn path at a pace a child follows before it
+    // works to and fro. The path stays drawn
+    // while it saws, so the carried picture is always seen to come from the tool.
     engine::Ref<Transform> ring = handTip->Find("Quan");
     if (ring) ring->gameObject()->SetActive(false);
-    if (strokes > 0)
-        m_HandTipQue.AppendCallback(engine::Bound(this, [this, ring] {
-            HideHandPath();
+    constexpr float kRubTravelSeconds = 1.0f;
+    if (strokes > 0) {
+        m_HandTipQue.AppendCallback(engine::Bound(this, [ring] {
             if (ring) ring->gameObject()->SetActive(true);
         }));
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, std::max(during, kRubTravelSeconds))
+                                .SetEase(engine::Ease::InOutSine));
+    } else {
+        m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
+    }
     // Never resting between strokes: the hand rests only at its start and its end.
     for (int i = 0; i < strokes; ++i) {
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + stroke, kStrokeSeconds).SetEase(engine::Ease::Linear));
@@ -395,14 +401,12 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, kStrokeSeconds).SetEase(engine::Ease::Linear));
     }
     if (strokes > 0) {
-        // It fades out still pressed, never letting go where it rubbed; the path
-        // comes back for the next pass from the start.
+        // It fades out still pressed, never letting go where it rubbed.
         m_HandTipQue.AppendCallback(engine::Bound(this, [ring] {
             if (ring) ring->gameObject()->SetActive(false);
         }));
         if (image) m_HandTipQue.Append(engine::tween::Fade(image, 0, 0.2f));
         else m_HandTipQue.AppendInterval(0.2f);
-        m_HandTipQue.AppendCallback(engine::Bound(this, [this, startPos, endPos] { ShowHandPath(startPos, endPos); }));
     } else {
         m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, kPressSeconds));
         if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));

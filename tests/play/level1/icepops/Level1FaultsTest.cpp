@@ -324,6 +324,74 @@ TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
     EXPECT_GT(knifeOnCut, atCane / 2) << "the hand saws at the cane with no knife";
 }
 
+// Frame by frame, the machete's hint shows the whole gesture from its first
+// showing: the finger goes down (its hold ring drawn) on the knife where it lies,
+// the knife's picture travels from there along a drawn path to the cane slowly
+// enough to follow, and only then saws to and fro over the cut line.
+TEST(IcePopCaneTest, TheHintFetchesTheKnifeFromWhereItLiesBeforeItSaws) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    Transform* path = hand->parent()->Find("HandTipPath");
+    auto* knife = engine::ComponentCast<engine::RectTransform>(machete);
+    ASSERT_NE(knife, nullptr);
+    engine::Vector3 c[4];
+    knife->GetWorldCorners(c);
+    const engine::Vector2 k0 = s.h.WorldToScreen(c[0]), k2 = s.h.WorldToScreen(c[2]);
+    const engine::Rect drawnKnife(std::min(k0.x, k2.x), std::min(k0.y, k2.y), std::fabs(k2.x - k0.x), std::fabs(k2.y - k0.y));
+    const engine::Vector3 knifeAtRest = machete->position();
+    const engine::Vector3 pictureStart = carried->position();
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    const engine::Vector3 journey = pictureStart + edge - target->position();
+    ASSERT_GT(std::hypot(journey.x, journey.y), 1.0f) << "the knife lies at the cane already";
+    bool pressedYet = false;
+    int leftKnife = -1, reachedCane = -1, pathlessTravel = 0, sawFrames = 0, crossings = 0, side = 0;
+    const float stalkX = target->position().x;
+    for (int i = 0; i < 600 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        const bool pressed = ring->gameObject()->activeInHierarchy();
+        if (pressed && !pressedYet) {
+            pressedYet = true;
+            EXPECT_TRUE(drawnKnife.Contains(s.h.WorldToScreen(hand->position())))
+                << "the finger first goes down off the drawn knife";
+            EXPECT_LT((machete->position() - knifeAtRest).magnitude(), 0.01f) << "the knife is not at rest";
+        }
+        const float gone = (carried->position() - pictureStart).magnitude();
+        const engine::Vector3 off = carried->position() + edge - target->position();
+        const float left = std::hypot(off.x, off.y);
+        if (leftKnife < 0 && gone > 0.02f) {
+            leftKnife = i;
+            EXPECT_TRUE(pressedYet) << "the knife moves before the finger goes down on it";
+        }
+        if (leftKnife >= 0 && reachedCane < 0) {
+            if (left < 0.03f) reachedCane = i;
+            else if (!path || !path->gameObject()->activeInHierarchy()) ++pathlessTravel;
+        }
+        if (reachedCane >= 0 && pressed) {
+            const float x = (carried->position() + edge).x;
+            ++sawFrames;
+            const int now = x < stalkX - 0.3f ? -1 : (x > stalkX + 0.3f ? 1 : 0);
+            if (now != 0 && side != 0 && now != side) ++crossings;
+            if (now != 0) side = now;
+            EXPECT_LT(std::fabs((carried->position() + edge).y - target->position().y), 0.05f)
+                << "the knife saws off the cut line";
+        }
+        if (reachedCane >= 0 && !pressed) break;
+    }
+    ASSERT_TRUE(pressedYet) << "the hand never shows the finger held down";
+    ASSERT_GE(leftKnife, 0) << "the knife's picture never leaves the knife";
+    ASSERT_GE(reachedCane, 0) << "the knife's picture never reaches the cane";
+    EXPECT_GE(reachedCane - leftKnife, 48) << "the knife is carried to the cane too fast to follow";
+    EXPECT_EQ(pathlessTravel, 0) << "the knife travels to the cane with no path drawn";
+    EXPECT_GT(sawFrames, 60) << "the hint hardly saws at the cane";
+    EXPECT_GE(crossings, 5) << "the knife does not go to and fro across the stalk";
+}
+
 // The hint reads as "hold the knife on the cane and saw", not "drop it there":
 // all the while the hand saws at the cane it shows held down (its hold ring
 // drawn round the fingertip), and the blade of the knife it carries lies across
