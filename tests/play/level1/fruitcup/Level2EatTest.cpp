@@ -26,22 +26,28 @@ engine::RectTransform* TapHand() {
     return page && page->baseGameUIController ? page->baseGameUIController->handClickTip.get() : nullptr;
 }
 
+// The fruit cup opened at its decoration and played by the hints until the bite
+// tool is out: `tool` is the bite tool.
+void PlayToTheBites(engine::testing::Harness& h, play::DecorationPlay& play, engine::Transform*& tool) {
+    ASSERT_NE(play.gv, nullptr);
+    tool = play.gv->transform()->Find("EatPic/EatTool");
+    ASSERT_TRUE(tool);
+    engine::Transform* t = tool;
+    ASSERT_TRUE(play.driver.PlayUntil([&] { return t->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
+    h.Step(10);
+}
+
 // After a bite or two the child stops: the tapping hand comes back, on the food
 // still drawn, and a tap where it points takes a bite there. Bitten again, the
 // hand goes until the next pause.
 TEST(CupEatTest, TheHandComesBackToTheFoodLeftWhenTheBitingStops) {
     engine::testing::Harness h{play::GameOptions()};
     play::DecorationPlay play(h, play::CupFinales()[0]);
-    GameObject* gv = play.gv;
-    ASSERT_NE(gv, nullptr);
-    playtest::HintDriver& driver = play.driver;
-    engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
-    ASSERT_TRUE(tool);
+    engine::Transform* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheBites(h, play, tool));
     GameObject* pic = tool->parent()->gameObject();
     auto* food = pic->GetComponent<game::PaintCompleteChecker>();
     ASSERT_TRUE(food);
-    ASSERT_TRUE(driver.PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
-    h.Step(10);
     engine::RectTransform* hand = TapHand();
     ASSERT_TRUE(hand && hand->gameObject()->activeInHierarchy()) << "no cue for the first bite";
     h.TapScreen(h.WorldToScreen(pic->transform()->position()));
@@ -77,12 +83,8 @@ TEST(CupEatTest, ABiteAnywhereOnTheDrawnCupTakesItAndTheLastLeavesNothing) {
     engine::testing::Harness h{play::GameOptions()};
     play::DecorationPlay play(h, play::CupFinales()[0]);
     GameObject* gv = play.gv;
-    ASSERT_NE(gv, nullptr);
-    playtest::HintDriver& driver = play.driver;
-    engine::Transform* tool = gv->transform()->Find("EatPic/EatTool");
-    ASSERT_TRUE(tool);
-    ASSERT_TRUE(driver.PlayUntil([&] { return tool->gameObject()->activeInHierarchy(); }, 900)) << play::Errors(h);
-    h.Step(10);
+    engine::Transform* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheBites(h, play, tool));
     auto* body = gv->transform()->Find("Dec/Cup")->gameObject()->GetComponent<engine::SpriteRenderer>();
     const engine::Vector2 lo = h.WorldToScreen(body->bounds().min()), hi = h.WorldToScreen(body->bounds().max());
     const engine::Color table = play::ScreenPixel(h, {lo.x - 60, (lo.y + hi.y) / 2});

@@ -43,13 +43,19 @@ struct Drop {
     bool goesIn;
 };
 
+// The cup decorated and its copies riding in to the box: `box` is the drawn box.
+void DecorateUpToTheBox(engine::testing::Harness& h, CupPlayer& child, engine::GameObject*& box) {
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step11Dec));
+    ASSERT_TRUE(child.PlayDecoration()) << play::Errors(h);
+    box = CupPlayer::Obj("GameView/Dec/Package");
+    ASSERT_NE(box, nullptr);
+}
+
 TEST(Level6Pack, ACupLetGoOverTheDrawnBoxGoesInAndIsDrawnInFrontOfTheBoxAllTheWay) {
     engine::testing::Harness h{play::GameOptions()};
-    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step11Dec));
     CupPlayer child{h};
-    ASSERT_TRUE(child.PlayDecoration()) << play::Errors(h);
-    auto* box = CupPlayer::Obj("GameView/Dec/Package");
-    ASSERT_NE(box, nullptr);
+    engine::GameObject* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DecorateUpToTheBox(h, child, box));
 
     // Beside the box first (it stays out), then low, at the side and high inside it.
     const Drop drops[] = {
@@ -129,11 +135,9 @@ struct WindowDrop {
 // cup never swings aside on its way into its place.
 TEST(Level6Pack, ACupCarriedWithRestsFromAnyPartOfItGoesInWithoutJumpingAside) {
     engine::testing::Harness h{play::GameOptions()};
-    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step11Dec));
     CupPlayer child{h};
-    ASSERT_TRUE(child.PlayDecoration()) << play::Errors(h);
-    auto* box = CupPlayer::Obj("GameView/Dec/Package");
-    ASSERT_NE(box, nullptr);
+    engine::GameObject* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DecorateUpToTheBox(h, child, box));
     const WindowDrop drops[] = {
         {"pressed on its top, let go low in the box", 0.9f, 0.5f, 0.15f},
         {"pressed in its middle, let go at the box's left", 0.5f, 0.12f, 0.5f},
