@@ -38,12 +38,26 @@ void GameViewController::CoconutStart() {
 
 // ---- fur peeling --------------------------------------------------------------------------------
 
+namespace {
+// The peeler's button goes up and down with the machine and takes its tap only when
+// the machine is down and still; it is drawn lit just then and greyed the rest of the
+// time, so a child never taps a button that looks ready but does nothing.
+const engine::Color kButtonOff(0.55f, 0.55f, 0.55f, 0.45f);
+
+void LightButton(engine::SkeletonComponent* machine, bool lit) {
+    Transform* on = machine ? machine->transform()->Find("On") : nullptr;
+    if (auto* r = on ? on->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+        r->color(lit ? engine::Color::white() : kButtonOff);
+}
+}  // namespace
+
 void GameViewController::PeelCoconutStart() {
     counterInt = 1;
     Display(coconut.get(), true);
     Display(conveyorAni, true);
     Display(peelCoconut.get(), true);
     if (!furAni) return;
+    LightButton(furAni.get(), false);
     ToolTopDownIn(furAni->transform(), engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/81", 1, 0);
         PeelCoconutWork();
@@ -61,9 +75,13 @@ engine::Routine GameViewController::PeelCoconutPasses() {
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(peelCoconut.get(), r, true, 0.9f, 0); });
         if (!furAni) co_return;
         co_await tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).Completed();
+        if (!furAni) co_return;
+        LightButton(furAni.get(), true);
         co_await engine::OnCallback([&](engine::Resume r) {
-            // The tap that starts the peeler marks its pass at once.
+            // The tap that starts the peeler marks its pass at once; the button goes
+            // grey until the next coconut is under the machine.
             CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
+                LightButton(furAni.get(), false);
                 if (furAni) MarkPass(furAni->transform(), counterInt);
                 if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
             }), r, false);
