@@ -38,26 +38,13 @@ void GameViewController::CoconutStart() {
 
 // ---- fur peeling --------------------------------------------------------------------------------
 
-namespace {
-// The peeler's button goes up and down with the machine and takes its tap only when
-// the machine is down and still; it is drawn lit just then and greyed the rest of the
-// time, so a child never taps a button that looks ready but does nothing.
-const engine::Color kButtonOff(0.55f, 0.55f, 0.55f, 0.45f);
-
-void LightButton(engine::SkeletonComponent* machine, bool lit) {
-    Transform* on = machine ? machine->transform()->Find("On") : nullptr;
-    if (auto* r = on ? on->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
-        r->color(lit ? engine::Color::white() : kButtonOff);
-}
-}  // namespace
-
 void GameViewController::PeelCoconutStart() {
     counterInt = 1;
     Display(coconut.get(), true);
     Display(conveyorAni, true);
     Display(peelCoconut.get(), true);
     if (!furAni) return;
-    LightButton(furAni.get(), false);
+    ShowButtonReady(furAni->transform(), false);
     ToolTopDownIn(furAni->transform(), engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/81", 1, 0);
         PeelCoconutWork();
@@ -75,13 +62,15 @@ engine::Routine GameViewController::PeelCoconutPasses() {
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(peelCoconut.get(), r, true, 0.9f, 0); });
         if (!furAni) co_return;
         co_await tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).Completed();
+        // The button goes up and down with the machine and takes its tap only when the
+        // machine is down and still: it is lit just then.
         if (!furAni) co_return;
-        LightButton(furAni.get(), true);
+        ShowButtonReady(furAni->transform(), true);
         co_await engine::OnCallback([&](engine::Resume r) {
             // The tap that starts the peeler marks its pass at once; the button goes
             // grey until the next coconut is under the machine.
             CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
-                LightButton(furAni.get(), false);
+                if (furAni) ShowButtonReady(furAni->transform(), false);
                 if (furAni) MarkPass(furAni->transform(), counterInt);
                 if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
             }), r, false);
@@ -251,6 +240,7 @@ void GameViewController::CutCoconutStart() {
     counterInt = 1;
     Display(whiteCoconut.get(), true);
     Display(cutCoconutAni, true);
+    if (cutCoconutAni) ShowButtonReady(cutCoconutAni->transform(), false);
     StartCoroutine(DelayCallBack(1.5f, engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/83", 1, 0);
         CutCoconutWork();
@@ -264,12 +254,17 @@ void GameViewController::CutCoconutWork() { StartCoroutine(CutCoconutPasses()); 
 engine::Routine GameViewController::CutCoconutPasses() {
     for (;;) {
         if (!whiteCoconut || !cutCoconutAni) co_return;
+        ShowButtonReady(cutCoconutAni->transform(), false);
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(whiteCoconut.get(), r, true, 1.2f, 0); });
+        if (!cutCoconutAni) co_return;
+        ShowButtonReady(cutCoconutAni->transform(), true);
         co_await engine::OnCallback([&](engine::Resume r) {
-            // The tap that starts the cutter marks its pass at once.
+            // The tap that starts the cutter marks its pass at once and greys its button.
             CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2,
                                      engine::Bound(this, [this] {
-                                         if (cutCoconutAni) MarkPass(cutCoconutAni->transform(), counterInt);
+                                         if (!cutCoconutAni) return;
+                                         ShowButtonReady(cutCoconutAni->transform(), false);
+                                         MarkPass(cutCoconutAni->transform(), counterInt);
                                      }), r, false);
         });
         if (!whiteCoconut) co_return;

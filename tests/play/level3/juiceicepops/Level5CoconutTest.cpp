@@ -220,6 +220,14 @@ TEST(Level5Coconut, AFewOrdinaryRubsChipTheShell) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// The coconut cutter tapped again and again while it cuts and the coconuts ride: a
+// tap counts exactly while its button is drawn lit.
+TEST(Level5Coconut, TheCuttersButtonLooksReadyOnlyWhileATapCounts) {
+    Level5Stage s(Step::Step5CutCoconut);
+    EXPECT_EQ(s.TapButtonThroughPasses("Make/Coconut/CutCoconutAni"), "");
+    EXPECT_TRUE(s.TapNext());
+}
+
 TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     Level5Stage s(Step::Step5CutCoconut);
     const int praiseBefore = PraiseWords(s);

@@ -85,6 +85,23 @@ TEST(Level5Watermelon, TheChefIsSeenTalkingAllThroughTheIntroduction) {
     EXPECT_TRUE(atRest(pose())) << "the chef is not back in its place when the picking starts";
 }
 
+// The crank and the melon peeler tapped again and again while they work, as a child
+// does: a tap counts exactly while the button is drawn lit, none is swallowed by a
+// button that looks ready.
+TEST(Level5Watermelon, TheCrankAndPeelerButtonsLookReadyOnlyWhileATapCounts) {
+    Level5Stage s(Step::Step1Watermelon);
+    s.h.RunFor(10);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Watermelon/slots/" + std::to_string(i) + "/Fruit", 10)) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    EXPECT_EQ(s.TapButtonThroughPasses("Make/Watermelon/Rotate"), "");
+    ASSERT_TRUE(s.TapNext());
+    EXPECT_EQ(s.TapButtonThroughPasses("Make/Watermelon/PeelWaterAni"), "");
+    EXPECT_TRUE(s.TapNext());
+}
+
 TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
     Level5Stage s(Step::Step1Watermelon);
     s.h.RunFor(10);
