@@ -396,9 +396,23 @@ void GameViewController::HandWash(Transform* Hand) {
 
 // ---- the fruit pipe and the breaking machine --------------------------------------------------------
 
+// What the breaking machine holds is drawn in it, so each press shows what it did:
+// the fruit pipe drops the coconut pieces in, the hammer breaks them into coconut
+// milk, the pipe pumps the milk out to the mixer.
+namespace {
+Transform* Held(engine::SkeletonComponent* breaker, const char* what) {
+    return breaker ? breaker->transform()->Find(what) : nullptr;
+}
+}  // namespace
+
 void GameViewController::BrokenStart() {
     Display(broken.get(), true);
     Display(brokenAni, true);
+    Display(Held(brokenAni.get(), "Pieces"), false);
+    if (Transform* milk = Held(brokenAni.get(), "Milk")) {
+        Display(milk, false);
+        milk->localScale(Vector3(1, 1, 1));
+    }
     counterInt = 1;
     if (!fruitPipeAni) return;
     ToolTopDownIn(fruitPipeAni->transform(), engine::Bound(this, [this] { FruitPipeAniWork(); }), 0.1f, 2, true);
@@ -410,6 +424,13 @@ void GameViewController::FruitPipeAniWork() {
     CommonAnimationPlayClick(fruitPipeAni.get(), "2_work", "1_standby", "common/basket", 2.2f, engine::Bound(this, [this] {
         StartCoroutine(DelayCallBack(1, engine::Bound(this, [this] {
             if (brokenAni) Skeletons::PlayAnimation(brokenAni.get(), "2work", false);
+            // The pieces fall from the pipe into the machine.
+            if (Transform* pieces = Held(brokenAni.get(), "Pieces"); pieces && fruitPipeAni) {
+                const Vector3 rest = pieces->localPosition();
+                Display(pieces, true);
+                pieces->position(Vector3(pieces->position().x, fruitPipeAni->transform()->position().y, pieces->position().z));
+                tween::LocalMove(pieces, rest, 0.6f).SetEase(Ease::OutBounce);
+            }
             PlayAwardVo(false);
         })));
     }), engine::Bound(this, [this] {
@@ -421,7 +442,15 @@ void GameViewController::FruitPipeAniWork() {
 void GameViewController::BrokenAniWork() {
     ArcMirror(-1, engine::Bound(this, [this] {
         if (!brokenAni) return;
-        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, nullptr, engine::Bound(this, [this] {
+        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, engine::Bound(this, [this] {
+            if (Transform* pieces = Held(brokenAni.get(), "Pieces")) tween::ShakePosition(pieces, 1.9f, 0.15f, 20);
+        }), engine::Bound(this, [this] {
+            // Broken: the pieces have become coconut milk.
+            Display(Held(brokenAni.get(), "Pieces"), false);
+            if (Transform* milk = Held(brokenAni.get(), "Milk")) {
+                Display(milk, true);
+                tween::PunchScale(milk, Vector3(0.3f, 0.3f, 0), 0.4f);
+            }
             ArcMirror(1, nullptr);
             BrokenAniPipeWork();
         }), false);
@@ -432,7 +461,12 @@ void GameViewController::BrokenAniPipeWork() {
     Transform* onPipe = brokenAni ? Find(brokenAni->transform(), "OnPipe", "BrokenAni") : nullptr;
     if (!onPipe) return;
     SpriteClickMethod(onPipe, engine::Bound(this, [this] {
-        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, nullptr, engine::Bound(this, [this] {
+        if (!brokenAni) return;
+        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, engine::Bound(this, [this] {
+            // The pipe pumps the milk out: it drains from the machine while it runs.
+            if (Transform* milk = Held(brokenAni.get(), "Milk")) tween::Scale(milk, 0.0f, 2.4f);
+        }), engine::Bound(this, [this] {
+            Display(Held(brokenAni.get(), "Milk"), false);
             NextStep(engine::Bound(this, [this] {
                 Display(brokenAni, false);
                 Display(fruitPipeAni, false);

@@ -294,6 +294,47 @@ TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// Each press of the fruit pipe and the breaking machine shows what it did in the
+// machine: the pieces fall in, the hammer turns them into milk, the pipe drains it.
+TEST(Level5Coconut, EachPressOfTheBreakingMachineShowsWhatItDid) {
+    Level5Stage s(Step::Step6Wash);
+    ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
+    ASSERT_TRUE(s.TurnValve());
+    ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashAni/On", 4));
+    ASSERT_TRUE(s.TapNext(6));
+    // The machine's body picture is 2.8 by 2 units about its place.
+    const engine::Bounds machine(s.Any("Make/Broken/BrokenAni")->transform()->position(), engine::Vector3(2.8f, 2, 1));
+    // What the machine holds: "" (nothing), "pieces" or "milk", each drawn inside the machine.
+    auto held = [&]() -> std::string {
+        std::string in;
+        for (const char* what : {"Pieces", "Milk"}) {
+            engine::GameObject* go = s.Shown(std::string("Make/Broken/BrokenAni/") + what);
+            if (!go) continue;
+            const engine::Bounds b = go->GetComponent<engine::SpriteRenderer>()->bounds();
+            if (b.size().x < 0.3f) continue;  // drained away
+            EXPECT_TRUE(machine.Contains(b.center)) << what << " is drawn off the machine";
+            in += in.empty() ? "" : "+";
+            in += what;
+        }
+        return in;
+    };
+    EXPECT_EQ(held(), "");
+    const struct {
+        const char* button;
+        float seconds;
+        const char* after;
+    } presses[] = {{"Make/Broken/FruitPipeAni/On", 2.4f, "Pieces"},
+                   {"Make/Broken/BrokenAni/On", 2.2f, "Milk"},
+                   {"Make/Broken/BrokenAni/OnPipe", 2.6f, ""}};
+    for (const auto& p : presses) {
+        ASSERT_TRUE(s.TapWhenReady(p.button, 8)) << p.button;
+        s.h.RunFor(p.seconds);
+        EXPECT_EQ(held(), p.after) << "after " << p.button;
+        s.Screenshot(std::string("level5_14_broken_") + (*p.after ? p.after : "drained"));
+    }
+    EXPECT_TRUE(s.TapNext(6));
+}
+
 TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
     Level5Stage s(Step::Step8Raspberry);
     s.h.RunFor(1);
