@@ -387,8 +387,10 @@ void GameViewController::KnifeWaterWork() {
     const Vector3 lower(0, -0.2f * counterInt, 0);
     ShowMoveHand(on->position() + Vector3(-1, 0, 0) + lower, on->position() + Vector3(1, 0, 0) + lower, 0.5f);
     Display(knifeWaterAni, true);
+    ShowButtonReady(knifeWaterAni->transform(), true);
     SpriteDownMethod(on, engine::Bound(this, [this] {
         HideMoveHand();
+        if (knifeWaterAni) ShowButtonReady(knifeWaterAni->transform(), false);
         Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
         if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
             tween::Fade(sr, 1, 1).SetEase(engine::Ease::OutBack).SetDelay(0.9f);
@@ -411,6 +413,14 @@ void GameViewController::KnifeWaterWork() {
             }
             Display(knifeWaterAni, false);
             HideMoveHand();
+            // Chopped: the whole melon is drawn as the chunks its cuts made.
+            if (Transform* pulp = cutWater ? cutWater->Find("Water/Pulp") : nullptr) {
+                if (auto* sr = pulp->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->enabled(false);
+                for (int i = 0; i < pulp->childCount(); ++i) {
+                    Display(pulp->GetChild(i), true);
+                    tween::PunchScale(pulp->GetChild(i), Vector3(0.25f, 0.25f, 0), 0.4f);
+                }
+            }
             Shake(cutWater.get());
             if (!stirAni) return;
             ToolTopDownInNoEase(stirAni->transform(), engine::Bound(this, [this] {
