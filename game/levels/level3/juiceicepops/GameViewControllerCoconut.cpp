@@ -413,15 +413,23 @@ void GameViewController::BrokenStart() {
         Display(milk, false);
         milk->localScale(Vector3(1, 1, 1));
     }
+    // The three buttons take their taps in turn: each is lit only while it takes its tap.
+    if (brokenAni) {
+        ShowButtonReady(brokenAni->transform(), false);
+        ShowButtonReady(brokenAni->transform(), false, "OnPipe");
+    }
     counterInt = 1;
     if (!fruitPipeAni) return;
+    ShowButtonReady(fruitPipeAni->transform(), false);
     ToolTopDownIn(fruitPipeAni->transform(), engine::Bound(this, [this] { FruitPipeAniWork(); }), 0.1f, 2, true);
 }
 
 void GameViewController::FruitPipeAniWork() {
     if (!fruitPipeAni) return;
     fruitPipeAni->timeScale = 3;
+    ShowButtonReady(fruitPipeAni->transform(), true);
     CommonAnimationPlayClick(fruitPipeAni.get(), "2_work", "1_standby", "common/basket", 2.2f, engine::Bound(this, [this] {
+        if (fruitPipeAni) ShowButtonReady(fruitPipeAni->transform(), false);
         StartCoroutine(DelayCallBack(1, engine::Bound(this, [this] {
             if (brokenAni) Skeletons::PlayAnimation(brokenAni.get(), "2work", false);
             // The pieces fall from the pipe into the machine.
@@ -442,7 +450,9 @@ void GameViewController::FruitPipeAniWork() {
 void GameViewController::BrokenAniWork() {
     ArcMirror(-1, engine::Bound(this, [this] {
         if (!brokenAni) return;
+        ShowButtonReady(brokenAni->transform(), true);
         CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, engine::Bound(this, [this] {
+            if (brokenAni) ShowButtonReady(brokenAni->transform(), false);
             if (Transform* pieces = Held(brokenAni.get(), "Pieces")) tween::ShakePosition(pieces, 1.9f, 0.15f, 20);
         }), engine::Bound(this, [this] {
             // Broken: the pieces have become coconut milk.
@@ -460,8 +470,10 @@ void GameViewController::BrokenAniWork() {
 void GameViewController::BrokenAniPipeWork() {
     Transform* onPipe = brokenAni ? Find(brokenAni->transform(), "OnPipe", "BrokenAni") : nullptr;
     if (!onPipe) return;
+    ShowButtonReady(brokenAni->transform(), true, "OnPipe");
     SpriteClickMethod(onPipe, engine::Bound(this, [this] {
         if (!brokenAni) return;
+        ShowButtonReady(brokenAni->transform(), false, "OnPipe");
         CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, engine::Bound(this, [this] {
             // The pipe pumps the milk out: it drains from the machine while it runs.
             if (Transform* milk = Held(brokenAni.get(), "Milk")) tween::Scale(milk, 0.0f, 2.4f);

@@ -98,9 +98,9 @@ void GameViewController::MarkPass(Transform* machine, int pass) {
     tween::PunchScale(mark, Vector3(0.3f, 0.3f, 0), 0.3f);
 }
 
-void GameViewController::ShowButtonReady(Transform* machine, bool ready) {
+void GameViewController::ShowButtonReady(Transform* machine, bool ready, const char* button) {
     static constexpr engine::Color kOff(0.55f, 0.55f, 0.55f, 0.45f);
-    Transform* on = machine ? machine->Find("On") : nullptr;
+    Transform* on = machine ? machine->Find(button) : nullptr;
     if (auto* r = on ? on->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
         r->color(ready ? engine::Color::white() : kOff);
 }

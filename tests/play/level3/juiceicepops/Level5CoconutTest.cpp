@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -296,6 +297,7 @@ TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
 
 // Each press of the fruit pipe and the breaking machine shows what it did in the
 // machine: the pieces fall in, the hammer turns them into milk, the pipe drains it.
+// Only the button that takes the next tap is drawn lit.
 TEST(Level5Coconut, EachPressOfTheBreakingMachineShowsWhatItDid) {
     Level5Stage s(Step::Step6Wash);
     ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
@@ -326,10 +328,27 @@ TEST(Level5Coconut, EachPressOfTheBreakingMachineShowsWhatItDid) {
     } presses[] = {{"Make/Broken/FruitPipeAni/On", 2.4f, "Pieces"},
                    {"Make/Broken/BrokenAni/On", 2.2f, "Milk"},
                    {"Make/Broken/BrokenAni/OnPipe", 2.6f, ""}};
-    for (const auto& p : presses) {
+    // Which of the three buttons are drawn lit ("100": the fruit pipe's).
+    auto lit = [&] {
+        std::string on;
+        for (const auto& p : presses) {
+            auto* r = s.Any(p.button)->GetComponent<engine::SpriteRenderer>();
+            on += r->color().a > 0.99f ? '1' : '0';
+        }
+        return on;
+    };
+    ASSERT_TRUE(play::WaitUntilTappable(s.h, "GameView/" + std::string(presses[0].button), 8));
+    EXPECT_EQ(lit(), "100") << "only the button that takes the next tap looks ready";
+    for (size_t k = 0; k < std::size(presses); ++k) {
+        const auto& p = presses[k];
         ASSERT_TRUE(s.TapWhenReady(p.button, 8)) << p.button;
+        EXPECT_EQ(lit(), "000") << "a button looks ready while " << p.button << " works";
         s.h.RunFor(p.seconds);
         EXPECT_EQ(held(), p.after) << "after " << p.button;
+        if (k + 1 < std::size(presses)) {
+            ASSERT_TRUE(play::WaitUntilTappable(s.h, "GameView/" + std::string(presses[k + 1].button), 8));
+            EXPECT_EQ(lit(), k == 0 ? "010" : "001") << "only the button that takes the next tap looks ready";
+        }
         s.Screenshot(std::string("level5_14_broken_") + (*p.after ? p.after : "drained"));
     }
     EXPECT_TRUE(s.TapNext(6));
