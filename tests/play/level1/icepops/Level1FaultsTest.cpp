@@ -503,6 +503,94 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
     s.h.Step();
 }
 
+// Once the hint's knife is at the cut it shows sawing, not dropping: no lone
+// arrowhead ends at the cut while it saws, and a two-headed arrow lies along the
+// cut line, reaching past the stalk on both sides.
+TEST(IcePopCaneTest, WhileTheHintSawsATwoHeadedArrowLiesAlongTheCut) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    engine::Sprite* arrowPicture = engine::Resources::Load<engine::Sprite>("UI/HintArrow");
+    ASSERT_NE(arrowPicture, nullptr);
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    const engine::Vector2 cut = s.h.WorldToScreen(target->position());
+    const float halfStalk = s.h.WorldToScreen(target->position() + engine::Vector3(0.4f, 0, 0)).x - cut.x;
+    int sawing = 0, lone = 0, signed_ = 0;
+    bool arrived = false;
+    for (int i = 0; i < 600 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        // From the knife's arrival on the cut until the finger lifts.
+        const engine::Vector3 off = carried->position() + edge - target->position();
+        if (!ring->gameObject()->activeInHierarchy()) arrived = false;
+        else if (std::hypot(off.x, off.y) < 0.003f) arrived = true;
+        if (!arrived) continue;
+        ++sawing;
+        // The arrowheads drawn near the cut: where each tip points, and which way.
+        struct Head { engine::Vector2 tip, dir; };
+        std::vector<Head> heads;
+        for (engine::Image* image : s.Obj("/Canvas")->GetComponentsInChildren<engine::Image>(false)) {
+            if (image->sprite() != arrowPicture || !image->enabled() || image->color().a < 0.5f) continue;
+            auto* rect = engine::ComponentCast<engine::RectTransform>(image->transform());
+            engine::Vector3 c[4];
+            rect->GetWorldCorners(c);
+            const engine::Vector2 top = (s.h.WorldToScreen(c[1]) + s.h.WorldToScreen(c[2])) * 0.5f;
+            const engine::Vector2 bottom = (s.h.WorldToScreen(c[0]) + s.h.WorldToScreen(c[3])) * 0.5f;
+            if ((top - cut).magnitude() > 4 * halfStalk) continue;
+            heads.push_back({top, (top - bottom) * (1.0f / (top - bottom).magnitude())});
+        }
+        if (heads.size() != 2) {
+            lone += heads.size() == 1;
+            continue;
+        }
+        const Head& l = heads[0].tip.x < heads[1].tip.x ? heads[0] : heads[1];
+        const Head& r = heads[0].tip.x < heads[1].tip.x ? heads[1] : heads[0];
+        if (l.dir.x < -0.9f && r.dir.x > 0.9f && l.tip.x < cut.x - halfStalk && r.tip.x > cut.x + halfStalk &&
+            std::fabs(l.tip.y - cut.y) < 20 && std::fabs(r.tip.y - cut.y) < 20)
+            ++signed_;
+        if (i == 150) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_saw_sign.png");
+        }
+    }
+    ASSERT_GT(sawing, 60) << "the hint never saws at the cane";
+    EXPECT_EQ(lone, 0) << "a single arrowhead ends at the cut while the hint saws";
+    EXPECT_GE(signed_, sawing - 3) << "no two-headed arrow along the cut while the hint saws";
+}
+
+// A child who carries the machete onto the cane and lets go there without
+// sawing sees the hint again straight away, while the knife is still fresh in
+// mind, not after a wait.
+TEST(IcePopCaneTest, AMacheteLetGoOnTheCaneWithoutACutShowsTheHintAgainAtOnce) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* machete = s.Obj("/Canvas/Tools/MacheteTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    auto shown = [&] { return hand->gameObject()->activeInHierarchy() && handImage->color().a > 0.5f; };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const engine::Vector2 from = s.h.ScreenPointOf(machete);
+        const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(machete, target->position()));
+        EXPECT_EQ(s.driver.CheckPressOn(machete, from, "machete"), "");
+        s.h.TouchDown(from);
+        s.h.Step();
+        for (int k = 1; k <= 12; ++k) {
+            s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+            s.h.Step();
+        }
+        s.h.TouchUp(at);
+        s.h.Step();
+        ASSERT_LT(s.view->counterHover, 20) << "the drop alone made a cut";
+        EXPECT_TRUE(s.h.RunUntil(shown, 0.7f)) << "no hint soon after the machete was let go on the cane";
+        s.h.RunFor(1.0f);
+    }
+}
+
 // A child who copies each hint of a cutting tool but stops partway (carries the
 // tool onto the place, makes one stroke, lets go) is shown the hint again at
 // once, carrying the tool there and stroking to and fro every time, until the
