@@ -919,6 +919,58 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
     s.h.Step();
 }
 
+// Sawing with a mouse moved in a few big jumps (four to a pass along the line,
+// end to end) cuts as a finger's many small moves do: the first piece falls
+// within a handful of passes and the fruit is done within a dozen, the drawn cut
+// deepening with every pass on the way.
+TEST(IcePopFruitTest, AFewBigMovesAPassCutTheFruitInAHandfulOfPasses) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* fruit = s.view->cutFruit.get();
+    Transform* line = fruit->Find("1/Line");
+    Transform* cut = line->Find("Cut");
+    ASSERT_NE(cut, nullptr) << "the line has no cut to draw";
+    auto drawnCut = [&] {
+        auto* r = cut->gameObject()->GetComponent<engine::SpriteRenderer>();
+        return r && cut->gameObject()->activeInHierarchy() ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y -
+                                                                       s.h.WorldToScreen(r->bounds().min()).y)
+                                                           : 0.0f;
+    };
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    const float half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
+                                 s.h.WorldToScreen(line->position()).y);
+    EXPECT_EQ(s.driver.CheckPressOn(knife, from, "knife"), "");
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 4; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 4, from.y + (at.y - from.y) * k / 4});
+        s.h.Step();
+    }
+    int firstFall = -1, passes = 0;
+    float last = drawnCut();
+    for (; passes < 12 && s.view->counterHover < 80; ++passes) {
+        const float dir = (passes % 2) ? -1.0f : 1.0f;
+        for (int k = 1; k <= 4; ++k) {
+            s.h.TouchMove({at.x, at.y + dir * half * (k / 2.0f - 1.0f)});
+            s.h.Step();
+        }
+        SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
+        if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
+        if (s.view->counterHover >= 40) continue;
+        EXPECT_GT(drawnCut(), last + 2) << "a pass along the line shows nothing";
+        last = drawnCut();
+    }
+    s.h.TouchUp(at);
+    s.h.Step();
+    ASSERT_GE(firstFall, 0) << "the first piece never falls";
+    EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
+    EXPECT_EQ(s.view->counterHover, 80) << "the fruit is not cut within a dozen passes";
+}
+
 // The knife's hint shows what works: the hand carries a knife like the tile's
 // onto the cut line and works it up and down along the line, its edge on it.
 TEST(IcePopFruitTest, TheKnifeHintCarriesTheKnifeAlongTheLine) {
