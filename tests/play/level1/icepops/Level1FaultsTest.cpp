@@ -1402,6 +1402,31 @@ TEST(IcePopCaneTest, TheStickHintCarriesTheStickOntoTheBlock) {
     EXPECT_LT(nearest, 0.5f) << "the stick the hand carries never reaches the block";
 }
 
+// The open paper folds at a touch on it, and its hint shows just that: a tapping
+// hand on the drawn paper, no hand sliding in from beside it; a tap where the
+// hint points wraps the pop.
+TEST(IcePopPackTest, ThePaperHintTapsOnThePaper) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* paper = s.Obj("/GameView/Make/Pack/Paper1");
+    game::BaseGameUIController* ui = s.Ui();
+    ASSERT_TRUE(s.PlayUntil([&] { return paper->activeInHierarchy() && s.Obj("/GameView/Make/Pack/Ice")->activeInHierarchy(); }, 60));
+    ASSERT_TRUE(s.h.RunUntil([&] { return ui->handClickTip->gameObject()->activeInHierarchy() ||
+                                          ui->handTip->gameObject()->activeInHierarchy(); }, 5));
+    s.h.RunFor(0.3f);
+    EXPECT_FALSE(ui->handTip->gameObject()->activeInHierarchy()) << "the paper's hint slides like a swipe";
+    ASSERT_TRUE(ui->handClickTip->gameObject()->activeInHierarchy()) << "no tap hint on the paper";
+    const engine::Vector2 at = s.h.WorldToScreen(ui->handClickTip->position());
+    const engine::Bounds b = paper->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Vector2 lo = s.h.WorldToScreen(b.min()), hi = s.h.WorldToScreen(b.max());
+    EXPECT_TRUE(at.x > std::min(lo.x, hi.x) && at.x < std::max(lo.x, hi.x) && at.y > std::min(lo.y, hi.y) &&
+                at.y < std::max(lo.y, hi.y))
+        << "the tap hint points off the paper";
+    EXPECT_EQ(s.driver.CheckPressOn(paper, at, "paper"), "");
+    s.h.TapScreen(at);
+    s.h.Step(5);
+    EXPECT_TRUE(s.Obj("/GameView/Make/Pack/Paper2")->activeInHierarchy()) << "a tap where the hint points wraps nothing";
+}
+
 // A wrapped pop is wrapped whole: its stick lies inside the wrapper, not poking
 // out below it.
 TEST(IcePopPackTest, TheWrapperCoversThePopsStick) {
