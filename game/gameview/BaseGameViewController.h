@@ -399,6 +399,12 @@ protected:
     // The delivery truck: three boxes onto the truck, the door, the ride.
     void TransPortStart();
     void OnHoverBox(engine::GameObject* box, engine::GameObject* car);
+    // The loading hint: the hand presses on a box still waiting beside the truck and
+    // carries its picture along the drawn path to the door; nothing when none waits
+    // or a box is on its way in.
+    void ShowTruckLoadHint();
+    engine::Ref<engine::RectTransform> truckBoxHint_;
+    int boxesGoingIn_ = 0;
     void OnTouchCarDoor(engine::Transform* door);
     void CarTravel();
     // The ride: off, the arrival, the tap on "On", and the wave into OnTransPortEnd.
