@@ -417,7 +417,13 @@ void GameViewController1::PeelRub() {
             // counts once.
             int strokes = std::max(1, static_cast<int>(moved / kPeelStrokeLength));
             if (peelStrokeFrame_ == engine::Time::frameCount()) --strokes;
-            for (; strokes > 0 && peelingOrange_ && knefeNum < 90; --strokes) OnKnefeToolHover(tool);
+            // A piece falling ends the move: the rest of it is not rubbed onto a
+            // piece the knife only grazes.
+            for (; strokes > 0 && peelingOrange_ && knefeNum < 90; --strokes) {
+                const int before = knefeNum;
+                OnKnefeToolHover(tool);
+                if (knefeNum != before && knefeNum % 30 == 0) break;
+            }
         }
         peelRubAt_ = at;
         peelIdle_ += engine::Time::deltaTime();
@@ -499,6 +505,7 @@ void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
     // sees the rubbing work before the piece falls.
     if (knefeNum % 30 != 0 && knefeNum < 90) LoosenPiece(piece, 30);
     if (knefeNum % 30 == 0) {
+        peelPiece_ = nullptr;
         if (piece) {
             MakeFall(piece);
             Sfx("sound/fruit_drop", 0.5f);
