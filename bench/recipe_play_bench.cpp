@@ -46,7 +46,7 @@ std::string Play(engine::testing::Harness& h, int level) {
             playtest::TellFarmCup(driver);
             return driver.PlayUntil(OnMap, 600) ? "" : "the farm cup never ended";
         case 5:
-            playtest::TellJuiceTruck(driver);
+            playtest::TellFinale(driver);
             return driver.PlayUntil([&h] { return OnMap() && play::WaitForPage(h, "MapPage", 0); }, 900)
                        ? ""
                        : "the juice ice pops never ended";

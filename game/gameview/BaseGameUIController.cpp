@@ -340,7 +340,7 @@ void BaseGameUIController::ShowHandTip(engine::Vector3 startPos, engine::Vector3
 
 void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during,
                                           engine::Vector3 stroke, int strokes, float strokeSeconds,
-                                          Transform* carried) {
+                                          Transform* carried, engine::Vector3 workOffset) {
     if (!handTip || handTip->gameObject()->activeSelf()) return;
     m_HandTipQue.Kill();
     engine::tween::Kill(handTip->gameObject());
@@ -358,6 +358,9 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
         carried->gameObject()->SetActive(true);
     }
     ShowHandPath(startPos, endPos);
+    const bool saws = strokes > 0 && stroke.magnitude() > 1e-4f;
+    ShowSawSign(false);
+    if (saws) PlaceSawSign(endPos + workOffset, stroke);
     if (carried && carried->parent() == handTip->parent()) {
         carried->SetAsLastSibling();  // under the hand, over its path
         handTip->SetAsLastSibling();
@@ -373,6 +376,8 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     const engine::Vector3 up = handTip->localScale();
     const engine::Vector3 pressed = up * 0.85f;
     m_HandTipQue = engine::tween::NewSequence();
+    // Each pass starts as a drag: the path's arrowhead shows where the tool goes.
+    if (saws) m_HandTipQue.AppendCallback(engine::Bound(this, [this] { ShowSawSign(false); }));
     if (image) m_HandTipQue.Append(engine::tween::Fade(image, 1, 0));
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, 0));
     m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
@@ -394,6 +399,9 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     } else {
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos, during).SetEase(engine::Ease::OutSine));
     }
+    // At the work the drag's arrowhead ("put it here") gives way to the to-and-fro
+    // sign over the place worked, so the child reads "saw here", not "drop here".
+    if (saws) m_HandTipQue.AppendCallback(engine::Bound(this, [this] { ShowSawSign(true); }));
     // Never resting between strokes: the hand rests only at its start and its end.
     for (int i = 0; i < strokes; ++i) {
         m_HandTipQue.Append(engine::tween::Move(handTip.get(), endPos + stroke, kStrokeSeconds).SetEase(engine::Ease::Linear));
@@ -530,7 +538,7 @@ void BaseGameUIController::PlaceHand(RectTransform* tip, engine::Vector3 pos) {
     engine::Rect target;
     engine::Component* drawer = nullptr;
     const bool pointed =
-        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get(), carried_.get()}, target,
+        PointedBox(cam, at, {handTip.get(), handClickTip.get(), arcClickTip.get(), handPath_.get(), sawSign_.get(), carried_.get()}, target,
                    &drawer);
     if (tip == handClickTip.get())
         clickChoice_ = {pos, engine::detail::g_hierarchyVersion, engine::Screen::width(), engine::Screen::height(),
@@ -568,6 +576,7 @@ namespace {
 constexpr int kPathDots = 5;
 // The arrowhead is long and narrow, so that which way it points reads at a glance.
 constexpr float kDotSize = 16, kArrowSize = 40, kArrowWidth = 26;
+constexpr int kSawDots = 5;
 }  // namespace
 
 RectTransform* BaseGameUIController::HandPath() {
@@ -609,7 +618,52 @@ RectTransform* BaseGameUIController::HandPath() {
     head->raycastTarget(false);
     root->gameObject()->SetActive(false);
     handPath_ = root;
+    // The to-and-fro sign, drawn the same way.
+    RectTransform* sign = make("HandTipSaw", handTip->parent(), {0, 0});
+    auto* signCanvas = sign->gameObject()->AddComponent<engine::Canvas>();
+    signCanvas->overrideSorting(true);
+    signCanvas->sortingLayerName(canvas->sortingLayerName());
+    signCanvas->sortingOrder(canvas->sortingOrder());
+    for (int i = 0; i < kSawDots; ++i) {
+        auto* image = make("Dot" + std::to_string(i), sign, {kDotSize, kDotSize})->gameObject()->AddComponent<engine::Image>();
+        image->sprite(dot);
+        image->raycastTarget(false);
+    }
+    for (const char* name : {"Forth", "Back"}) {
+        auto* end = make(name, sign, {kArrowWidth, kArrowSize})->gameObject()->AddComponent<engine::Image>();
+        end->sprite(arrow);
+        end->raycastTarget(false);
+    }
+    sign->gameObject()->SetActive(false);
+    sawSign_ = sign;
     return root;
+}
+
+void BaseGameUIController::PlaceSawSign(engine::Vector3 at, engine::Vector3 stroke) {
+    if (!HandPath() || !sawSign_) return;
+    RectTransform* sign = sawSign_.get();
+    at.z = handTip->position().z;
+    stroke.z = 0;
+    const float reach = stroke.magnitude();
+    const engine::Vector3 dir = stroke * (1.0f / reach);
+    const float unitsPerPixel = std::fabs(sign->lossyScale().x) > 1e-6f ? std::fabs(sign->lossyScale().x) : 0.01f;
+    const float headLength = kArrowSize * unitsPerPixel;
+    const float angle = std::atan2(dir.y, dir.x) * 57.29578f - 90.0f;  // the arrowhead points up unturned
+    // The heads' tips lie just past the ends of the stroke, the dots between them.
+    Transform* forth = sign->Find("Forth");
+    forth->position(at + dir * (reach + 0.5f * headLength));
+    forth->localEulerAngles({0, 0, angle});
+    Transform* back = sign->Find("Back");
+    back->position(at - dir * (reach + 0.5f * headLength));
+    back->localEulerAngles({0, 0, angle + 180});
+    for (int i = 0; i < kSawDots; ++i)
+        sign->GetChild(i)->position(at + dir * (reach * (2.0f * float(i) / float(kSawDots - 1) - 1.0f) * 0.8f));
+}
+
+void BaseGameUIController::ShowSawSign(bool on) {
+    sawShown_ = on;
+    if (Transform* head = handPath_ ? handPath_->Find("Arrow") : nullptr) head->gameObject()->SetActive(!on);
+    if (sawSign_) sawSign_->gameObject()->SetActive(on && !(engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0)));
 }
 
 void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to) {
@@ -641,7 +695,7 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
         const engine::Vector3 s = cam->WorldToScreenPoint(w);
         return engine::Vector2{s.x, s.y};
     };
-    const std::vector<Transform*> hints{handTip.get(), handClickTip.get(), arcClickTip.get(), path, carried_.get()};
+    const std::vector<Transform*> hints{handTip.get(), handClickTip.get(), arcClickTip.get(), path, sawSign_.get(), carried_.get()};
     engine::Rect taken, under;
     const bool hasTaken = cam && PointedBox(cam, screenOf(from), hints, taken);
     if (hasTaken && taken.Contains(screenOf(to))) {
@@ -667,6 +721,7 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
 void BaseGameUIController::HideHandPath() {
     pathShown_ = false;
     if (handPath_) handPath_->gameObject()->SetActive(false);
+    ShowSawSign(false);
 }
 
 // Whether the tapping hand's side still holds: its point, the objects of the scene
@@ -876,12 +931,14 @@ void BaseGameUIController::LateUpdate() {
     if (handClickTip && handClickTip->gameObject()->activeInHierarchy() && !ClickHandStillPlaced())
         PlaceHand(handClickTip.get(), handClickTip->position());
     if (!handPath_ || !handTip) return;
-    if (!handTip->gameObject()->activeInHierarchy()) pathShown_ = false;
+    if (!handTip->gameObject()->activeInHierarchy()) pathShown_ = sawShown_ = false;
     // While a finger is down the path gives way: it is never drawn over what the
     // child carries along it.
     const bool held = engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0);
     const bool on = pathShown_ && !held;
     if (handPath_->gameObject()->activeSelf() != on) handPath_->gameObject()->SetActive(on);
+    const bool sawOn = sawShown_ && !held;
+    if (sawSign_ && sawSign_->gameObject()->activeSelf() != sawOn) sawSign_->gameObject()->SetActive(sawOn);
 }
 
 void BaseGameUIController::ShowHandClickTip(engine::Vector3 pos) {

@@ -97,9 +97,12 @@ public:
     // `endPos` in `during` s, like the plain hand, then strokes to and fro there
     // (±`stroke`, `strokes` times, each quarter stroke in `strokeSeconds`) before it
     // fades, so the child sees the gesture that works. ShowHandTip is the same pass
-    // with no strokes.
+    // with no strokes. While it strokes, a two-headed arrow along the stroke is
+    // drawn at `endPos` + `workOffset` (the place the tool works, when the hand
+    // holds it away from that place) in place of the path's arrowhead.
     void ShowHandRubTip(engine::Vector3 startPos, engine::Vector3 endPos, float during, engine::Vector3 stroke,
-                        int strokes = 3, float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
+                        int strokes = 3, float strokeSeconds = 0.18f, engine::Transform* carried = nullptr,
+                        engine::Vector3 workOffset = {});
     void HideHandTip();
     // A picture of `tool` for the moving hand to carry (give it as `carried`): the
     // tool's sprite (its Image's, or its SpriteRenderer's) at the tool's drawn size
@@ -163,6 +166,12 @@ private:
     void ShowHandPath(engine::Vector3 from, engine::Vector3 to);
     void HideHandPath();
     engine::Ref<engine::RectTransform> handPath_;
+    // The to-and-fro sign of a rub: two arrowheads pointing apart along the stroke
+    // with dots between, drawn like the path; made with it.
+    void PlaceSawSign(engine::Vector3 at, engine::Vector3 stroke);
+    void ShowSawSign(bool on);
+    engine::Ref<engine::RectTransform> sawSign_;
+    bool sawShown_ = false;  // the sign belongs to the hand shown now and it strokes
     // The picture under the moving hand: it keeps its offset from the hand's start.
     void CarryPicture();
     void DropCarried();

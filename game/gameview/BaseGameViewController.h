@@ -203,10 +203,11 @@ public:
     // The moving hand for a rubbing tool: from the tool to the place in `during` s,
     // then to and fro there by ±`stroke`, `strokes` times, a quarter stroke in `strokeSeconds`;
     // `carried` as for ShowMoveHand.
+    // `workOffset`: from the hand to where the tool works (its to-and-fro sign's middle).
     void ShowRubHand(engine::Vector3 startPos, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3,
-                     float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
+                     float strokeSeconds = 0.18f, engine::Transform* carried = nullptr, engine::Vector3 workOffset = {});
     void ShowRubHand(engine::Transform* tool, engine::Vector3 place, float during, engine::Vector3 stroke, int strokes = 3,
-                     float strokeSeconds = 0.18f, engine::Transform* carried = nullptr);
+                     float strokeSeconds = 0.18f, engine::Transform* carried = nullptr, engine::Vector3 workOffset = {});
     // The rub hint comes back when `tool` is let go while `done()` is false: the
     // hand is hidden and after `delay` s `show()` runs, while this view lives
     // (BaseGameUIController::RubTipOnRelease).
@@ -398,6 +399,12 @@ protected:
     // The delivery truck: three boxes onto the truck, the door, the ride.
     void TransPortStart();
     void OnHoverBox(engine::GameObject* box, engine::GameObject* car);
+    // The loading hint: the hand presses on a box still waiting beside the truck and
+    // carries its picture along the drawn path to the door; nothing when none waits
+    // or a box is on its way in.
+    void ShowTruckLoadHint();
+    engine::Ref<engine::RectTransform> truckBoxHint_;
+    int boxesGoingIn_ = 0;
     void OnTouchCarDoor(engine::Transform* door);
     void CarTravel();
     // The ride: off, the arrival, the tap on "On", and the wave into OnTransPortEnd.

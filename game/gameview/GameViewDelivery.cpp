@@ -3,14 +3,18 @@
 // the third the door takes a tap, the character says the level's delivery line,
 // the truck drives off and arrives, and a tap on "On" ends the ride
 // (OnTransPortEnd: the selling stage, or a cup recipe's eat scene).
+#include <algorithm>
+
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/flow/GamePageManager.h"
+#include "game/gameview/BaseGameUIController.h"
 #include "game/gameview/BaseGameViewController.h"
 #include "game/gameview/GameViewShared.h"
 #include "game/services/AudioManager.h"
@@ -27,6 +31,25 @@ namespace {
 
 void EnableDrag(GameObject* go, bool on) {
     if (auto* drag = go->GetComponent<SpriteDrag>()) drag->enabled(on);
+}
+
+// The highest and lowest sorting orders of the pictures under `t`.
+void OrderRange(Transform* t, int& low, int& high) {
+    low = 1 << 30, high = -(1 << 30);
+    for (auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        low = std::min(low, r->sortingOrder());
+        high = std::max(high, r->sortingOrder());
+    }
+}
+
+// Moves the pictures of `box` (its own first) so that the lowest is drawn at
+// `lowest`, keeping their order among themselves.
+void SortBoxFrom(Transform* box, int lowest) {
+    int low, high;
+    OrderRange(box, low, high);
+    if (low > high) return;
+    for (auto* r : box->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        r->sortingOrder(lowest + r->sortingOrder() - low);
 }
 
 }  // namespace
@@ -74,7 +97,6 @@ void BaseGameViewController::TransPortStart() {
     engine::Ref<Transform> rgroup = group;
     tween::LocalMoveX(car, 4, 3).SetDelay(0.6f).OnComplete(engine::Bound(this, [this, rgroup, rdoor] {
         if (!rgroup || !rdoor) return;
-        if (Transform* box1 = rgroup->Find("Box1")) ShowMoveHand(box1, rdoor.get(), 0.5f);
         auto* doorCollider = rdoor->gameObject()->GetComponent<engine::Collider2D>();
         for (auto* listener : rgroup->gameObject()->GetComponentsInChildren<SpriteDragHoverListener>(true)) {
             listener->callBack.OnHoverEnterEvent.RemoveAllListeners();
@@ -82,8 +104,36 @@ void BaseGameViewController::TransPortStart() {
                 engine::Bound(this, [this](GameObject* box, GameObject* target) { OnHoverBox(box, target); }));
             listener->AddSpecifiedTarget(doorCollider);
             EnableDrag(listener->gameObject(), true);
+            // A box taken up puts the hint away; one let go beside the truck rides
+            // home, and there the hint shows again what is left to load.
+            if (auto* drag = listener->gameObject()->GetComponent<SpriteDrag>()) {
+                drag->OnBeginDragAction.AddListener(engine::Bound(this, [this](SpriteDrag*) { HideMoveHand(); }));
+                drag->OnTweenBackAction.AddListener(engine::Bound(this, [this](SpriteDrag*) { ShowTruckLoadHint(); }));
+            }
         }
+        ShowTruckLoadHint();
     }));
+}
+
+void BaseGameViewController::ShowTruckLoadHint() {
+    Transform* group = transPortCar.get();
+    Transform* door = group ? group->Find("Car/1") : nullptr;
+    if (!door || boxesGoingIn_ > 0) return;
+    for (int i = 1; i <= 3; ++i) {  // not while the child carries one
+        Transform* box = group->Find("Box" + std::to_string(i));
+        auto* drag = box ? box->gameObject()->GetComponent<SpriteDrag>() : nullptr;
+        if (drag && drag->enabled() && drag->isDragging()) return;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        Transform* box = group->Find("Box" + std::to_string(i));
+        auto* drag = box ? box->gameObject()->GetComponent<SpriteDrag>() : nullptr;
+        if (!drag || !drag->enabled() || !box->gameObject()->activeInHierarchy() || engine::tween::IsTweening(box)) continue;
+        // A second, at a pace a child follows, from the box where it lies to the door.
+        BaseGameUIController* ui = UI();
+        Transform* picture = ui && ui->handTip ? ui->ToolPicture(truckBoxHint_, box, ui->handTip->parent(), "BoxHint") : nullptr;
+        ShowMoveHand(box, door, 1.0f, picture);
+        return;
+    }
 }
 
 void BaseGameViewController::OnHoverBox(GameObject* box, GameObject* car) {
@@ -93,9 +143,22 @@ void BaseGameViewController::OnHoverBox(GameObject* box, GameObject* car) {
     Sfx("common/basket");
     engine::Ref<Transform> rbox = box->transform();
     engine::Ref<Transform> rcar = car->transform();
-    tween::LocalMoveX(box->transform(), 10, 0.5f).OnComplete(engine::Bound(this, [this, rbox, rcar] {
+    // The box goes to the door in front of the truck, its door and wheels, so the
+    // child sees it go in.
+    Transform* body = car->transform()->parent();
+    int low, high;
+    OrderRange(body ? body : car->transform(), low, high);
+    if (low <= high) SortBoxFrom(box->transform(), high + 1);
+    ++boxesGoingIn_;
+    const Vector3 in{car->transform()->position().x, car->transform()->position().y, box->transform()->position().z};
+    tween::Scale(box->transform(), box->transform()->localScale() * 0.6f, 0.5f);
+    tween::Move(box->transform(), in, 0.5f).OnComplete(engine::Bound(this, [this, rbox, rcar] {
+        --boxesGoingIn_;
         if (!rbox || !rcar) return;
         rbox->SetParent(rcar.get());
+        // In through the door, it is inside the truck: no longer seen, and a tap
+        // on the door reaches the door.
+        rbox->gameObject()->SetActive(false);
         Transform* body = rcar->parent();
         if (!body) return;
         tween::ShakePosition(body, 0.3f, 0.3f, 3, 40, false, true).OnComplete(engine::Bound(this, [this, rcar] {
@@ -106,6 +169,7 @@ void BaseGameViewController::OnHoverBox(GameObject* box, GameObject* car) {
                 if (auto* tap = rcar->gameObject()->GetComponent<SpriteTouch>()) tap->enabled(true);
             } else {
                 ++boxCount;
+                ShowTruckLoadHint();
             }
         }));
     }));

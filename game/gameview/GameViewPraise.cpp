@@ -152,12 +152,12 @@ void BaseGameViewController::ShowMoveHand(Transform* startob, Transform* endob, 
     ShowMoveHand(startob->position(), endob->position(), during, carried);
 }
 void BaseGameViewController::ShowRubHand(Vector3 startPos, Vector3 place, float during, Vector3 stroke, int strokes,
-                                         float strokeSeconds, Transform* carried) {
-    if (auto* ui = UI()) ui->ShowHandRubTip(startPos, place, during, stroke, strokes, strokeSeconds, carried);
+                                         float strokeSeconds, Transform* carried, Vector3 workOffset) {
+    if (auto* ui = UI()) ui->ShowHandRubTip(startPos, place, during, stroke, strokes, strokeSeconds, carried, workOffset);
 }
 void BaseGameViewController::ShowRubHand(Transform* tool, Vector3 place, float during, Vector3 stroke, int strokes,
-                                         float strokeSeconds, Transform* carried) {
-    if (tool) ShowRubHand(tool->position(), place, during, stroke, strokes, strokeSeconds, carried);
+                                         float strokeSeconds, Transform* carried, Vector3 workOffset) {
+    if (tool) ShowRubHand(tool->position(), place, during, stroke, strokes, strokeSeconds, carried, workOffset);
 }
 void BaseGameViewController::RubHandOnRelease(Transform* tool, std::function<bool()> done, Action show, float delay) {
     auto* ui = UI();

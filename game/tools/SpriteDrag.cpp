@@ -82,8 +82,18 @@ void SpriteDrag::Update() {
         return;
     }
     if (!m_isDown) return;
-    if (Input::GetMouseButton(0)) HandleDrag();
-    if (Input::GetMouseButtonUp(0) && m_isDown) Release();
+    // A slow frame can bring the finger's last moves together with its release: the
+    // release frame still carries the sprite to where the finger let go, and a press
+    // whose whole carry came in that one frame is still a drag, not a tap.
+    const bool up = Input::GetMouseButtonUp(0);
+    if (Input::GetMouseButton(0) || (up && (m_isDragging || MovedSincePress()))) HandleDrag();
+    if (up && m_isDown) Release();
+}
+
+bool SpriteDrag::MovedSincePress() const {
+    constexpr float kTapSlack = 12;  // screen pixels a tap's finger may wander
+    const Vector3 d = Input::mousePosition() - m_mousePressPosition;
+    return d.x * d.x + d.y * d.y > kTapSlack * kTapSlack;
 }
 
 void SpriteDrag::HandleDrag() {

@@ -85,6 +85,7 @@ public:
 private:
     engine::Transform* dragTransform() const override;
     bool PickedAtPointer() const;
+    bool MovedSincePress() const;  // the finger has left the point it pressed
     void HandleDrag();
     void BeginDrag();
     void Release();

@@ -32,6 +32,7 @@
 #include "game/levels/level2/farmcup/GameViewController1.h"
 #include "game/levels/level3/juiceicepops/GameViewController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "game/tools/SpriteDrag.h"
 #include "game/tools/TouchComponents.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
@@ -167,6 +168,165 @@ TEST_P(FinaleTruckTest, TheThreeBoxesStandApart) {
                                drawn[i].max().y <= drawn[j].min().y + 1e-3f || drawn[j].max().y <= drawn[i].min().y + 1e-3f;
             EXPECT_TRUE(apart) << scene << ": box " << i + 1 << " and box " << j + 1 << " are drawn over each other";
         }
+}
+
+// The drawn rectangle (screen pixels) of an object's own enabled pictures and its
+// children's.
+engine::Rect DrawnRect(engine::testing::Harness& h, engine::Transform* t) {
+    bool first = true;
+    engine::Bounds b;
+    for (auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->enabled() || !r->gameObject()->activeInHierarchy() || !r->sprite()) continue;
+        if (first) b = r->bounds();
+        else b.Encapsulate(r->bounds());
+        first = false;
+    }
+    if (first) return {};
+    const engine::Vector2 a = h.WorldToScreen(b.min()), c = h.WorldToScreen(b.max());
+    return engine::Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+}
+
+// Frame by frame from its first showing, the loading hint shows the drag that
+// works: the finger goes down on a box where it lies, the box's picture rides
+// under it along a drawn path at a pace a child follows, and the path ends on the
+// truck's door, where the finger lets go.
+TEST_P(FinaleTruckTest, TheLoadingHintCarriesABoxFromWhereItLiesToTheDoor) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
+    const std::string scene = GetParam().scene;
+    game::BaseGameUIController* ui = game::GamePageManager::gamePageInstance()->baseGameUIController.get();
+    ASSERT_TRUE(ui && ui->handTip);
+    engine::Transform* hand = ui->handTip.get();
+    engine::Transform* box = gv->transform()->Find("TransportCar/Box1");
+    engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    ASSERT_TRUE(box && door);
+    auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(driver->PlayUntil([&] { return drag->enabled(); }, 200)) << scene << play::Errors(h);
+    ASSERT_TRUE(hand->gameObject()->activeInHierarchy()) << scene << ": no hint when the truck has come";
+    const engine::Rect boxAtRest = DrawnRect(h, box);
+    const engine::Vector3 boxRest = box->position();
+    const engine::Rect doorDrawn = DrawnRect(h, door);
+    const float up = std::fabs(hand->localScale().y);
+    engine::Transform* path = hand->parent()->Find("HandTipPath");
+    engine::Transform* carried = hand->parent()->Find("BoxHint");
+    int pressedAt = -1, letGoAt = -1, pathless = 0, carriedFrames = 0;
+    engine::Vector2 lastPressed;
+    for (int i = 0; i < 240 && hand->gameObject()->activeInHierarchy(); ++i) {
+        h.Step();
+        const bool pressed = std::fabs(hand->localScale().y) < 0.95f * up;
+        const engine::Vector2 at = h.WorldToScreen(hand->position());
+        if (pressed && pressedAt < 0) {
+            pressedAt = i;
+            EXPECT_TRUE(boxAtRest.Contains(at)) << scene << ": the finger first goes down at (" << at.x << "," << at.y
+                                                << ") off the drawn box";
+            EXPECT_LT((box->position() - boxRest).magnitude(), 0.01f) << scene << ": the box is not at rest";
+        }
+        if (pressed) {
+            lastPressed = at;
+            if (!path || !path->gameObject()->activeInHierarchy()) ++pathless;
+            if (carried && carried->gameObject()->activeInHierarchy()) ++carriedFrames;
+        }
+        if (pressedAt >= 0 && !pressed) {
+            letGoAt = i;
+            break;
+        }
+        if (i == 20) play::Screenshot(h, "screenshots/Finale/" + scene + "_loadhint.png");
+    }
+    ASSERT_GE(pressedAt, 0) << scene << ": the hint never shows the finger pressed";
+    ASSERT_GE(letGoAt, 0) << scene << ": the hint never lets go";
+    EXPECT_TRUE(doorDrawn.Contains(lastPressed)) << scene << ": the path ends at (" << lastPressed.x << "," << lastPressed.y
+                                                 << ") off the truck's door";
+    EXPECT_GE(letGoAt - pressedAt, 48) << scene << ": the box is carried too fast to follow";
+    EXPECT_EQ(pathless, 0) << scene << ": the box is carried with no path drawn";
+    EXPECT_GE(carriedFrames, letGoAt - pressedAt) << scene << ": the hand carries no picture of the box";
+}
+
+// A box a child carries onto the truck is seen all the way, drawn in front of the
+// truck, its door and wheels, from the press until it is in, and it goes in on the
+// truck, not off the screen.
+TEST_P(FinaleTruckTest, ABoxCarriedOntoTheTruckIsSeenUntilItIsIn) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
+    const std::string scene = GetParam().scene;
+    engine::Transform* box = gv->transform()->Find("TransportCar/Box1");
+    engine::Transform* car = gv->transform()->Find("TransportCar/Car");
+    engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    ASSERT_TRUE(box && car && door);
+    auto* drag = box->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(driver->PlayUntil([&] { return drag->enabled(); }, 200)) << scene << play::Errors(h);
+    h.Step(30);
+    const engine::Rect truck = DrawnRect(h, car);
+    const engine::Vector2 from = h.ScreenPointOf(box->gameObject());
+    const engine::Vector2 to = h.WorldToScreen(door->position());
+    h.TouchDown(from);
+    h.Step();
+    int frames = 0, hidden = 0;
+    std::string why;
+    engine::Vector2 last = from;
+    for (int k = 1; k <= 150 && box->parent() != door; ++k) {
+        const float f = std::min(1.0f, k / 60.0f);
+        h.TouchMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        h.Step();
+        if (box->parent() == door) break;
+        ++frames;
+        last = h.WorldToScreen(box->position());
+        const std::string now = play::WhyNotDrawnAt(h, box->gameObject(), last);
+        if (now.empty()) continue;
+        if (hidden++ == 0) {
+            why = now;
+            play::Screenshot(h, "screenshots/Finale/" + scene + "_box_hidden.png");
+        }
+    }
+    h.TouchUp(to);
+    h.Step(30);
+    EXPECT_EQ(box->parent(), door) << scene << ": the box carried to the door is not loaded";
+    EXPECT_EQ(hidden, 0) << scene << ": the carried box is not seen in " << hidden << " of " << frames
+                         << " frames before it is in: " << why;
+    EXPECT_TRUE(truck.Contains(last)) << scene << ": the box goes in at (" << last.x << "," << last.y
+                                      << "), off the drawn truck";
+}
+
+// A child who has loaded a box and stops gets the loading hint back, pressed on a
+// box still waiting beside the truck and carried to the door, until the last is in.
+TEST_P(FinaleTruckTest, TheLoadingHintComesBackForTheBoxesLeft) {
+    ASSERT_NO_FATAL_FAILURE(OpenAtDecoration());
+    const std::string scene = GetParam().scene;
+    game::BaseGameUIController* ui = game::GamePageManager::gamePageInstance()->baseGameUIController.get();
+    ASSERT_TRUE(ui && ui->handTip);
+    engine::Transform* hand = ui->handTip.get();
+    engine::Transform* door = gv->transform()->Find("TransportCar/Car/1");
+    ASSERT_TRUE(door);
+    engine::Transform* boxes[3];
+    for (int i = 0; i < 3; ++i) {
+        boxes[i] = gv->transform()->Find("TransportCar/Box" + std::to_string(i + 1));
+        ASSERT_TRUE(boxes[i]) << scene;
+    }
+    auto* drag = boxes[0]->gameObject()->GetComponent<game::SpriteDrag>();
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(driver->PlayUntil([&] { return drag->enabled(); }, 200)) << scene << play::Errors(h);
+    for (int loaded = 1; loaded <= 2; ++loaded) {
+        engine::Transform* box = boxes[loaded - 1];
+        const engine::Vector2 from = h.ScreenPointOf(box->gameObject());
+        const engine::Vector2 to = h.WorldToScreen(door->position());
+        h.TouchDown(from);
+        h.Step();
+        for (int k = 1; k <= 40; ++k) {
+            h.TouchMove({from.x + (to.x - from.x) * k / 40, from.y + (to.y - from.y) * k / 40});
+            h.Step();
+        }
+        h.TouchUp(to);
+        ASSERT_TRUE(h.RunUntil([&] { return box->parent() == door; }, 3)) << scene << ": box " << loaded << " is not loaded";
+        // The child stops: within two seconds the hand presses on a waiting box.
+        const float up = std::fabs(ui->handTip->localScale().y);
+        bool pressedOnWaiting = false;
+        for (int i = 0; i < 120 && !pressedOnWaiting; ++i) {
+            h.Step();
+            if (!hand->gameObject()->activeInHierarchy() || std::fabs(hand->localScale().y) >= 0.95f * up) continue;
+            const engine::Vector2 at = h.WorldToScreen(hand->position());
+            for (int w = loaded; w < 3; ++w) pressedOnWaiting = pressedOnWaiting || DrawnRect(h, boxes[w]).Contains(at);
+        }
+        EXPECT_TRUE(pressedOnWaiting) << scene << ": after box " << loaded << " no hint shows a box still waiting";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -685,19 +685,9 @@ std::map<std::string, int> HintDriver::toldByKind() const {
 }
 
 void TellFinale(HintDriver& driver) {
-    driver.Tell([&driver] {
-        GameObject* door = GameObject::Find("/GameView/TransportCar/Car/1");
-        if (!door || !door->activeInHierarchy()) return false;
-        auto* game = game::GamePageManager::gamePageInstance();
-        game::BaseGameViewController* view = game ? game->baseGameViewController.get() : nullptr;
-        if (!view || view->boxCount > 3) return false;
-        GameObject* box = GameObject::Find("/GameView/TransportCar/Box" + std::to_string(view->boxCount));
-        auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
-        if (!drag || !drag->enabled() || !box->activeInHierarchy() || engine::tween::IsTweening(box->transform()))
-            return false;
-        driver.PressDrag(box->transform()->position(), door->transform()->position());
-        return true;
-    }, "truck box", "the moving hand points from the first box only; the others go where it went");
+    // Every truck box has the moving hand (it comes back for each box left), and
+    // packing, the door, the ride and the shop have their hints: nothing to tell.
+    (void)driver;
 }
 
 void TellEating(HintDriver& driver) {

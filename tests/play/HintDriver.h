@@ -196,8 +196,8 @@ private:
     float lastChoice_ = 0;
 };
 
-// The told steps of the shared finale: the truck boxes after the first (the
-// game points only at the first) are carried onto the truck door.
+// The told steps of the shared finale: none now, every step of it has a hint;
+// kept so that each recipe's test names the finale it plays.
 void TellFinale(HintDriver& driver);
 
 // The told step of the shared eat scene (its tap-to-eat button has the tapping

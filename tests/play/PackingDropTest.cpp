@@ -147,6 +147,48 @@ TEST_P(PackingDropTest, ADropAnywhereOverTheDrawnBoxGoesIn) {
     EXPECT_EQ(play::Errors(h), "");
 }
 
+// A slow frame brings the whole carry at once: pressed, then every move and the
+// release within one frame. The copy still goes in, each of the three.
+class PackingOneFrameTest : public ::testing::TestWithParam<play::FinaleCase> {
+protected:
+    engine::testing::Harness h{play::GameOptions()};
+};
+
+TEST_P(PackingOneFrameTest, ACarryWhoseMovesAndReleaseComeInOneFrameGoesIn) {
+    const play::FinaleCase finale = GetParam();
+    const PackingLayout lay = LayoutOf(finale.scene);
+    play::DecorationPlay play(h, finale);
+    ASSERT_NE(play.gv, nullptr);
+    for (int n = 1; n <= 3; ++n) {
+        const std::string tag = std::string(finale.scene) + " copy " + std::to_string(n);
+        Transform* copy = nullptr;
+        ASSERT_TRUE(play.driver.PlayUntil([&] {
+            copy = play.gv->transform()->Find(lay.copies + std::to_string(n));
+            auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+            return area && area->enabled() && copy->gameObject()->activeInHierarchy();
+        }, 900)) << tag << play::Errors(h);
+        h.Step(30);
+        Transform* pack = play.gv->transform()->Find(lay.box);
+        ASSERT_TRUE(pack) << tag;
+        Transform* slot = pack->Find(std::to_string(n) + lay.slotSuffix);
+        ASSERT_TRUE(slot) << tag;
+        GameObject* item = copy->gameObject();
+        const Vector2 from = h.ScreenPointOf(item), to = h.WorldToScreen(pack->position());
+        h.TouchDown(from);
+        h.Step();
+        for (int i = 1; i <= 4; ++i) h.TouchMove(from + (to - from) * (i / 4.0f));
+        h.TouchUp(to);
+        bool in = false;
+        for (int k = 0; k < 90 && !in; ++k) {
+            h.Step();
+            in = !item->activeSelf() || (copy->position() - slot->position()).magnitude() <= 0.05f;
+        }
+        ASSERT_TRUE(in) << tag << ": carried and let go within one frame, it did not go in: it rests at "
+                        << copy->position().x << "," << copy->position().y;
+    }
+    EXPECT_EQ(play::Errors(h), "");
+}
+
 // Started at the first spot and at the last, the three copies of each recipe are
 // let go at every spot.
 INSTANTIATE_TEST_SUITE_P(Recipes, PackingDropTest,
@@ -155,5 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Recipes, PackingDropTest,
                              return std::string(std::get<0>(i.param).scene) + "_from" +
                                     std::to_string(std::get<1>(i.param));
                          });
+
+INSTANTIATE_TEST_SUITE_P(Recipes, PackingOneFrameTest, ::testing::ValuesIn(play::AllFinales()),
+                         [](const ::testing::TestParamInfo<play::FinaleCase>& i) { return std::string(i.param.scene); });
 
 }  // namespace

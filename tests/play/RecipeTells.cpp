@@ -99,25 +99,6 @@ void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told, CueFollow
     TellTheFarmEating(driver, told);
 }
 
-void TellJuiceTruck(HintDriver& driver) {
-    driver.Tell([&driver] {
-        engine::testing::Harness& h = driver.harness();
-        engine::GameObject* door = play::Shown("GameView/TransportCar/Car/1");
-        if (!door) return false;
-        for (const char* b : {"Box2", "Box3", "Box1"}) {
-            engine::GameObject* box = play::Shown(std::string("GameView/TransportCar/") + b);
-            auto* drag = box ? box->GetComponent<game::SpriteDrag>() : nullptr;
-            if (!drag || !drag->enabled() || box->transform()->parent()->gameObject() == door) continue;
-            if (play::Shown("Canvas/HandUITip")) return false;  // the game shows this one
-            driver.CheckSlide(h.ScreenPointOf(box), h.WorldToScreen(door->transform()->position()), "truck box");
-            h.Drag(box, door->transform()->position(), 0.4f);
-            h.RunFor(1);
-            return true;
-        }
-        return false;
-    }, "truck box", "the moving hand points from the first box only; the others go where it went");
-}
-
 int CueFollower::count() const {
     int n = 0;
     for (auto& [what, k] : followed_) n += k;

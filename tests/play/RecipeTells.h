@@ -23,9 +23,6 @@ class CueFollower;
 // the glow that marks each pipe after the first; without, those are told too.
 void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told = nullptr, CueFollower* cues = nullptr);
 
-// Level5: the truck's hint points from the first box only; the other two are carried.
-void TellJuiceTruck(HintDriver& driver);
-
 // Steps where the game shows a drawn cue but no hint hand: the driver follows
 // what is drawn (a faint place to go, the icons of a bar, the eat scene's pulsing
 // button and its food). A followed cue is not a told step; each is counted by kind

@@ -119,11 +119,14 @@ TEST(FinaleTruckTest, BoxesLoadOnlyAfterTheTruckStopsEachOnceAndTheDoorOnlyAfter
     ASSERT_TRUE(s.h.RunUntil([drag] { return drag->enabled(); }, 5));
     GameObject* hint = s.Obj("Canvas/HandUITip");
     EXPECT_TRUE(hint->activeSelf());
-    // Whichever box comes first, the hint from Box1 goes.
+    // Whichever box comes first, the hint from Box1 goes while it goes in, and
+    // comes back for the boxes left once it is in.
     s.h.RunFor(0.2f);
     s.h.Drag(box3, door->transform()->position(), 0.4f);
-    s.h.RunFor(1);
+    s.h.Step();
     EXPECT_FALSE(hint->activeSelf());
+    s.h.RunFor(1);
+    EXPECT_TRUE(hint->activeSelf());
     EXPECT_EQ(s.Count("common/basket"), 1);
     EXPECT_EQ(box3->transform()->parent()->gameObject(), door);
     EXPECT_FALSE(drag->enabled());

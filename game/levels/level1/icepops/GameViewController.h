@@ -126,6 +126,11 @@ protected:
 private:
     void StartTool();
     void GuoSwitchUpdate();
+    // One counted knife hover of the fruit being cut.
+    void CountKnifeHover(game::CollisionTriggerTool* c);
+    // Where the knife's edge was at its last hover, and in which frame.
+    engine::Vector3 knifeLastEdge_;
+    int knifeLastFrame_ = -10;
     void ShowSwitchHint();
     // The double jump of a stage object, then `action` at once: the milking, the
     // pile and the sugar tray lead on without a Next button.

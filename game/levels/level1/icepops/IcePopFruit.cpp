@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/time/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -155,7 +156,38 @@ void GameViewController::SetEatIcepop(const std::string& name) {
     SetSprite(pop, game::SpriteLoader::LoadSprite("EatDec/ice/ice_" + numMix));
 }
 
+// A finger sawing on a screen reports a hover for each frame it moves, a few
+// pixels at a time; a mouse moved in a few big jumps reports far fewer for the
+// same stroke. A hover that comes in the frame after the last one is worth the
+// frames of sawing its jump stands for (one per kKnifeTravelPerHover of the
+// edge's travel), each counted on its own, so the same strokes cut the fruit
+// whatever the pointer; the count never jumps past a piece's fall.
+namespace {
+constexpr float kKnifeTravelPerHover = 0.06f;  // world units: a finger's travel in a frame of sawing
+constexpr int kMostHoversPerReport = 8;
+}  // namespace
+
 void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
+    int worth = 1;
+    const int frame = engine::Time::frameCount();
+    if (auto* drag = c ? c->gameObject()->GetComponent<game::CanvasDrag>() : nullptr; drag && drag->triggerPos) {
+        const Vector3 edge = drag->triggerPos->position();
+        if (knifeLastFrame_ == frame - 1) {
+            const float travel = std::hypot(edge.x - knifeLastEdge_.x, edge.y - knifeLastEdge_.y);
+            worth = std::clamp(int(travel / kKnifeTravelPerHover), 1, kMostHoversPerReport);
+        }
+        knifeLastEdge_ = edge;
+    }
+    knifeLastFrame_ = frame;
+    for (int k = 0; k < worth; ++k) {
+        const int before = counterHover;
+        CountKnifeHover(c);
+        // A piece has just fallen, or the knife is done: the rest of the jump is spent.
+        if (!cutFruit || before + 1 == kHoversPerFruitCut || before + 1 >= 2 * kHoversPerFruitCut) break;
+    }
+}
+
+void GameViewController::CountKnifeHover(game::CollisionTriggerTool* c) {
     ++counterHover;
     HideMoveHand();
     if (!c || !cutFruit) return;

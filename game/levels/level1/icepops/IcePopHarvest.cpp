@@ -31,7 +31,7 @@ const Vector3 kSawStroke{1.0f, 0, 0};
 // A cutting tool's hint saws this many times, each quarter stroke this long:
 // slow enough that a child follows the knife going to and fro, not a blur.
 constexpr int kHintStrokes = 4;
-constexpr float kHintQuarterStroke = 0.37f;
+constexpr float kHintQuarterStroke = 0.4f;
 constexpr int kHoversPerCut = 20;
 
 // The cut being made at `target` grows into the stalk with each hover, from the
@@ -68,9 +68,10 @@ void GameViewController::HarvestStart() {
         [machete] {
             if (machete) tween::Kill(machete.get());
         });
-    // The machete let go with the cane still standing: once it is back on its
-    // tile the hint carries it onto the cut being made and saws there again, so
-    // a child who stopped partway sees what is left to do.
+    // The machete let go with the cane still standing (dropped on the cane with
+    // no cut made, or let go partway through one): the hint shows again at once,
+    // as the knife lands back on its tile, carrying it onto the cut being made and
+    // sawing there, so a child who dropped it or stopped sees what is left to do.
     RubHandOnRelease(macheteTool.get(), [this] { return counterHover >= 3 * kHoversPerCut; },
                      [this] { ShowMacheteHintAtCut(); }, kToolBackHomeSeconds);
 }
@@ -137,7 +138,10 @@ void GameViewController::ShowMacheteHint(Vector3 target) {
 }
 
 void GameViewController::ShowToolHint(Transform* tool, Transform* picture, Vector3 target, Vector3 stroke) {
-    if (tool) ShowRubHand(tool, ToolAt(tool, target), 0.5f, stroke, kHintStrokes, kHintQuarterStroke, picture);
+    if (!tool) return;
+    // The hand holds the tool by its middle; the to-and-fro sign lies on the cut.
+    const Vector3 hand = ToolAt(tool, target);
+    ShowRubHand(tool, hand, 0.5f, stroke, kHintStrokes, kHintQuarterStroke, picture, Vector3(target.x - hand.x, target.y - hand.y, 0));
 }
 
 void GameViewController::CarryMacheteStart() {

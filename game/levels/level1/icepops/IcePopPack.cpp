@@ -16,6 +16,16 @@ void SetImage(Transform* t, engine::Sprite* s) {
     img->sprite(s);
     img->SetNativeSize();
 }
+// A point of `paper` left of `pop` (half-way between their left edges), level
+// with the paper's middle; the paper's middle when either is not drawn.
+Vector3 BesidePop(Transform* paper, Transform* pop) {
+    engine::SpriteRenderer* p = Renderer(paper);
+    engine::SpriteRenderer* q = Renderer(pop);
+    if (!p || !p->sprite() || !q || !q->sprite()) return paper->position();
+    const engine::Bounds a = p->bounds(), b = q->bounds();
+    if (b.min().x <= a.min().x) return paper->position();
+    return {(a.min().x + b.min().x) * 0.5f, a.center.y, paper->position().z};
+}
 }  // namespace
 
 void GameViewController::PackStart() {
@@ -55,9 +65,12 @@ engine::Routine GameViewController::WrapOne(int n) {
     if (n == 1) Sfx("vocal/17");
     Transform* paper1 = Child(pack.get(), "Paper1");
     if (!paper1) co_return;
-    ShowMoveHand(paper1->position() - Vector3(1, 0, 0), paper1->position() + Vector3(1, 0, 0), 0.5f);
+    // The paper folds at a touch on it: the hint taps there, since a slide that
+    // sets out beside the paper reads as a swipe and misses it. It taps the paper
+    // beside the pop lying on it, where the paper itself is seen.
+    ShowClickHand(BesidePop(paper1, Child(pack.get(), "Ice")));
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(paper1, r); });
-    HideMoveHand();
+    HideClickHand();
     Sfx("common/paper");
     Hide(Child(pack.get(), "Paper1"));
     Show(Child(pack.get(), "Paper2"));

@@ -27,6 +27,9 @@ constexpr float kStirStrokeShare = 0.3f;
 const Vector3 kStirStroke{0.45f, 0, 0};  // where the ice cream has no picture
 constexpr int kStirStrokes = 4;
 constexpr float kStirStrokeSeconds = 0.37f;
+// A tool carried to its place without rubbing (the mat) goes the whole way at a
+// pace a child's eye follows from the tool to the arrowhead.
+constexpr float kCarrySeconds = 1.2f;
 
 engine::RectTransform* HandOf(game::BaseGameUIController* ui) { return ui ? ui->handTip.get() : nullptr; }
 
@@ -64,7 +67,7 @@ void GameViewController1::ShowToolHint(Transform* tool, Vector3 place, Vector3 s
     // reaches the tool, and so beneath the hand.
     engine::RectTransform* pic = UI()->ToolPicture(toolHint_, tool);
     if (strokes > 0) ShowRubHand(tool, place, 0.5f, stroke, strokes, kStirStrokeSeconds, pic);
-    else ShowMoveHand(tool->position(), place, 0.5f, pic);
+    else ShowMoveHand(tool->position(), place, kCarrySeconds, pic);
 }
 
 // The spoon: onto the ice cream in the cup, stirred to and fro there.

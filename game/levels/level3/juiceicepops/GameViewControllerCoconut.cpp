@@ -44,6 +44,7 @@ void GameViewController::PeelCoconutStart() {
     Display(conveyorAni, true);
     Display(peelCoconut.get(), true);
     if (!furAni) return;
+    ShowButtonReady(furAni->transform(), false);
     ToolTopDownIn(furAni->transform(), engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/81", 1, 0);
         PeelCoconutWork();
@@ -61,9 +62,15 @@ engine::Routine GameViewController::PeelCoconutPasses() {
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(peelCoconut.get(), r, true, 0.9f, 0); });
         if (!furAni) co_return;
         co_await tween::LocalMoveY(furAni->transform(), 1, 0.6f).SetEase(Ease::InBack).Completed();
+        // The button goes up and down with the machine and takes its tap only when the
+        // machine is down and still: it is lit just then.
+        if (!furAni) co_return;
+        ShowButtonReady(furAni->transform(), true);
         co_await engine::OnCallback([&](engine::Resume r) {
-            // The tap that starts the peeler marks its pass at once.
+            // The tap that starts the peeler marks its pass at once; the button goes
+            // grey until the next coconut is under the machine.
             CommonAnimationPlayClick(furAni.get(), "2_work", "1_standby", "common/machine_cut", 2, engine::Bound(this, [this] {
+                if (furAni) ShowButtonReady(furAni->transform(), false);
                 if (furAni) MarkPass(furAni->transform(), counterInt);
                 if (peelCoconut) PlayParticleByPath("Particles/Mao", peelCoconut->position() + Vector3(0, -0.5f, 0));
             }), r, false);
@@ -233,6 +240,7 @@ void GameViewController::CutCoconutStart() {
     counterInt = 1;
     Display(whiteCoconut.get(), true);
     Display(cutCoconutAni, true);
+    if (cutCoconutAni) ShowButtonReady(cutCoconutAni->transform(), false);
     StartCoroutine(DelayCallBack(1.5f, engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/83", 1, 0);
         CutCoconutWork();
@@ -246,12 +254,17 @@ void GameViewController::CutCoconutWork() { StartCoroutine(CutCoconutPasses()); 
 engine::Routine GameViewController::CutCoconutPasses() {
     for (;;) {
         if (!whiteCoconut || !cutCoconutAni) co_return;
+        ShowButtonReady(cutCoconutAni->transform(), false);
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(whiteCoconut.get(), r, true, 1.2f, 0); });
+        if (!cutCoconutAni) co_return;
+        ShowButtonReady(cutCoconutAni->transform(), true);
         co_await engine::OnCallback([&](engine::Resume r) {
-            // The tap that starts the cutter marks its pass at once.
+            // The tap that starts the cutter marks its pass at once and greys its button.
             CommonAnimationPlayClick(cutCoconutAni.get(), "2_work", "1_standby", "common/machine_cut", 2,
                                      engine::Bound(this, [this] {
-                                         if (cutCoconutAni) MarkPass(cutCoconutAni->transform(), counterInt);
+                                         if (!cutCoconutAni) return;
+                                         ShowButtonReady(cutCoconutAni->transform(), false);
+                                         MarkPass(cutCoconutAni->transform(), counterInt);
                                      }), r, false);
         });
         if (!whiteCoconut) co_return;
@@ -383,20 +396,49 @@ void GameViewController::HandWash(Transform* Hand) {
 
 // ---- the fruit pipe and the breaking machine --------------------------------------------------------
 
+// What the breaking machine holds is drawn in it, so each press shows what it did:
+// the fruit pipe drops the coconut pieces in, the hammer breaks them into coconut
+// milk, the pipe pumps the milk out to the mixer.
+namespace {
+Transform* Held(engine::SkeletonComponent* breaker, const char* what) {
+    return breaker ? breaker->transform()->Find(what) : nullptr;
+}
+}  // namespace
+
 void GameViewController::BrokenStart() {
     Display(broken.get(), true);
     Display(brokenAni, true);
+    Display(Held(brokenAni.get(), "Pieces"), false);
+    if (Transform* milk = Held(brokenAni.get(), "Milk")) {
+        Display(milk, false);
+        milk->localScale(Vector3(1, 1, 1));
+    }
+    // The three buttons take their taps in turn: each is lit only while it takes its tap.
+    if (brokenAni) {
+        ShowButtonReady(brokenAni->transform(), false);
+        ShowButtonReady(brokenAni->transform(), false, "OnPipe");
+    }
     counterInt = 1;
     if (!fruitPipeAni) return;
+    ShowButtonReady(fruitPipeAni->transform(), false);
     ToolTopDownIn(fruitPipeAni->transform(), engine::Bound(this, [this] { FruitPipeAniWork(); }), 0.1f, 2, true);
 }
 
 void GameViewController::FruitPipeAniWork() {
     if (!fruitPipeAni) return;
     fruitPipeAni->timeScale = 3;
+    ShowButtonReady(fruitPipeAni->transform(), true);
     CommonAnimationPlayClick(fruitPipeAni.get(), "2_work", "1_standby", "common/basket", 2.2f, engine::Bound(this, [this] {
+        if (fruitPipeAni) ShowButtonReady(fruitPipeAni->transform(), false);
         StartCoroutine(DelayCallBack(1, engine::Bound(this, [this] {
             if (brokenAni) Skeletons::PlayAnimation(brokenAni.get(), "2work", false);
+            // The pieces fall from the pipe into the machine.
+            if (Transform* pieces = Held(brokenAni.get(), "Pieces"); pieces && fruitPipeAni) {
+                const Vector3 rest = pieces->localPosition();
+                Display(pieces, true);
+                pieces->position(Vector3(pieces->position().x, fruitPipeAni->transform()->position().y, pieces->position().z));
+                tween::LocalMove(pieces, rest, 0.6f).SetEase(Ease::OutBounce);
+            }
             PlayAwardVo(false);
         })));
     }), engine::Bound(this, [this] {
@@ -408,7 +450,17 @@ void GameViewController::FruitPipeAniWork() {
 void GameViewController::BrokenAniWork() {
     ArcMirror(-1, engine::Bound(this, [this] {
         if (!brokenAni) return;
-        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, nullptr, engine::Bound(this, [this] {
+        ShowButtonReady(brokenAni->transform(), true);
+        CommonAnimationPlayDown(brokenAni.get(), "4work", "5standby", "common/machine_cut", 1.9f, engine::Bound(this, [this] {
+            if (brokenAni) ShowButtonReady(brokenAni->transform(), false);
+            if (Transform* pieces = Held(brokenAni.get(), "Pieces")) tween::ShakePosition(pieces, 1.9f, 0.15f, 20);
+        }), engine::Bound(this, [this] {
+            // Broken: the pieces have become coconut milk.
+            Display(Held(brokenAni.get(), "Pieces"), false);
+            if (Transform* milk = Held(brokenAni.get(), "Milk")) {
+                Display(milk, true);
+                tween::PunchScale(milk, Vector3(0.3f, 0.3f, 0), 0.4f);
+            }
             ArcMirror(1, nullptr);
             BrokenAniPipeWork();
         }), false);
@@ -418,8 +470,15 @@ void GameViewController::BrokenAniWork() {
 void GameViewController::BrokenAniPipeWork() {
     Transform* onPipe = brokenAni ? Find(brokenAni->transform(), "OnPipe", "BrokenAni") : nullptr;
     if (!onPipe) return;
+    ShowButtonReady(brokenAni->transform(), true, "OnPipe");
     SpriteClickMethod(onPipe, engine::Bound(this, [this] {
-        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, nullptr, engine::Bound(this, [this] {
+        if (!brokenAni) return;
+        ShowButtonReady(brokenAni->transform(), false, "OnPipe");
+        CommonAnimationPlay(brokenAni.get(), "6work", "", "common/stir", 2.5f, engine::Bound(this, [this] {
+            // The pipe pumps the milk out: it drains from the machine while it runs.
+            if (Transform* milk = Held(brokenAni.get(), "Milk")) tween::Scale(milk, 0.0f, 2.4f);
+        }), engine::Bound(this, [this] {
+            Display(Held(brokenAni.get(), "Milk"), false);
             NextStep(engine::Bound(this, [this] {
                 Display(brokenAni, false);
                 Display(fruitPipeAni, false);

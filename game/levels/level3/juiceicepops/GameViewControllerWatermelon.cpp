@@ -45,6 +45,7 @@ engine::Routine GameViewController::WatermelonPicking() {
     if (characterAni) Skeletons::PlayAnimation(characterAni.get(), "1standby", false);
     co_await engine::OnCallback([&](engine::Resume r) { PickFruit(true, watermelonPickAni.get(), watermelon.get(), r); });
     Display(rotateAni, true);
+    if (rotateAni) ShowButtonReady(rotateAni->transform(), false);
     counterInt = 1;
     if (!characterAni) co_return;
     co_await tween::LocalMoveX(characterAni->transform(), -0.5f, 0).Completed();
@@ -66,10 +67,14 @@ void GameViewController::RotateWork() { StartCoroutine(CrankTurns()); }
 engine::Routine GameViewController::CrankTurns() {
     for (;;) {
         if (!rotateAni) co_return;
+        ShowButtonReady(rotateAni->transform(), false);
         co_await engine::OnCallback([&](engine::Resume r) { ArcMirror(-1, r); });
         Transform* on = rotateAni ? Find(rotateAni->transform(), "On", "Rotate") : nullptr;
         if (!on) co_return;
+        ShowButtonReady(rotateAni->transform(), true);
         co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, true, true); });
+        if (!rotateAni) co_return;
+        ShowButtonReady(rotateAni->transform(), false);
         MarkPass(rotateAni->transform(), counterInt);
         co_await engine::OnCallback([&](engine::Resume r) {
             CommonAnimationPlay(rotateAni.get(), "2_work", "1_standby", "common/shovel", 2.5f, nullptr, r, false);
@@ -91,6 +96,13 @@ void GameViewController::MarkPass(Transform* machine, int pass) {
     if (!mark) return;  // a scene without marks plays the same
     ShowFrame(mark, 1);
     tween::PunchScale(mark, Vector3(0.3f, 0.3f, 0), 0.3f);
+}
+
+void GameViewController::ShowButtonReady(Transform* machine, bool ready, const char* button) {
+    static constexpr engine::Color kOff(0.55f, 0.55f, 0.55f, 0.45f);
+    Transform* on = machine ? machine->Find(button) : nullptr;
+    if (auto* r = on ? on->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+        r->color(ready ? engine::Color::white() : kOff);
 }
 
 // ---- the peeling machine ---------------------------------------------------------------------
@@ -116,10 +128,13 @@ engine::Routine GameViewController::PeelPasses() {
         if (!peelWaterAni) co_return;
         engine::Ref<Transform> piece = Find(peelWaterAni->transform(), std::to_string(counterInt), "PeelWaterAni");
         if (!piece) co_return;
+        ShowButtonReady(peelWaterAni->transform(), false);
         co_await engine::OnCallback([&](engine::Resume r) { ToolLocalMoveXToZero(piece.get(), r, false, 1.2f, -0.12f); });
         Transform* on = peelWaterAni ? Find(peelWaterAni->transform(), "On", "PeelWaterAni") : nullptr;
         if (!on) co_return;
+        ShowButtonReady(peelWaterAni->transform(), true);
         co_await engine::OnCallback([&](engine::Resume r) { SpriteClickMethod(on, r, false); });
+        if (peelWaterAni) ShowButtonReady(peelWaterAni->transform(), false);
         Audio()->PlayMusic("common/machine_cut", 1, true, false);
         if (peelWaterAni) MarkPass(peelWaterAni->transform(), counterInt);
         if (peelWaterAni) peelWaterAni->Play("2_work");
@@ -372,8 +387,10 @@ void GameViewController::KnifeWaterWork() {
     const Vector3 lower(0, -0.2f * counterInt, 0);
     ShowMoveHand(on->position() + Vector3(-1, 0, 0) + lower, on->position() + Vector3(1, 0, 0) + lower, 0.5f);
     Display(knifeWaterAni, true);
+    ShowButtonReady(knifeWaterAni->transform(), true);
     SpriteDownMethod(on, engine::Bound(this, [this] {
         HideMoveHand();
+        if (knifeWaterAni) ShowButtonReady(knifeWaterAni->transform(), false);
         Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
         if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
             tween::Fade(sr, 1, 1).SetEase(engine::Ease::OutBack).SetDelay(0.9f);
@@ -396,6 +413,14 @@ void GameViewController::KnifeWaterWork() {
             }
             Display(knifeWaterAni, false);
             HideMoveHand();
+            // Chopped: the whole melon is drawn as the chunks its cuts made.
+            if (Transform* pulp = cutWater ? cutWater->Find("Water/Pulp") : nullptr) {
+                if (auto* sr = pulp->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->enabled(false);
+                for (int i = 0; i < pulp->childCount(); ++i) {
+                    Display(pulp->GetChild(i), true);
+                    tween::PunchScale(pulp->GetChild(i), Vector3(0.25f, 0.25f, 0), 0.4f);
+                }
+            }
             Shake(cutWater.get());
             if (!stirAni) return;
             ToolTopDownInNoEase(stirAni->transform(), engine::Bound(this, [this] {

@@ -503,6 +503,94 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
     s.h.Step();
 }
 
+// Once the hint's knife is at the cut it shows sawing, not dropping: no lone
+// arrowhead ends at the cut while it saws, and a two-headed arrow lies along the
+// cut line, reaching past the stalk on both sides.
+TEST(IcePopCaneTest, WhileTheHintSawsATwoHeadedArrowLiesAlongTheCut) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
+    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    Transform* ring = hand->Find("Quan");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    engine::Sprite* arrowPicture = engine::Resources::Load<engine::Sprite>("UI/HintArrow");
+    ASSERT_NE(arrowPicture, nullptr);
+    const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
+    const engine::Vector2 cut = s.h.WorldToScreen(target->position());
+    const float halfStalk = s.h.WorldToScreen(target->position() + engine::Vector3(0.4f, 0, 0)).x - cut.x;
+    int sawing = 0, lone = 0, signed_ = 0;
+    bool arrived = false;
+    for (int i = 0; i < 600 && hand->gameObject()->activeInHierarchy(); ++i) {
+        s.h.Step();
+        // From the knife's arrival on the cut until the finger lifts.
+        const engine::Vector3 off = carried->position() + edge - target->position();
+        if (!ring->gameObject()->activeInHierarchy()) arrived = false;
+        else if (std::hypot(off.x, off.y) < 0.003f) arrived = true;
+        if (!arrived) continue;
+        ++sawing;
+        // The arrowheads drawn near the cut: where each tip points, and which way.
+        struct Head { engine::Vector2 tip, dir; };
+        std::vector<Head> heads;
+        for (engine::Image* image : s.Obj("/Canvas")->GetComponentsInChildren<engine::Image>(false)) {
+            if (image->sprite() != arrowPicture || !image->enabled() || image->color().a < 0.5f) continue;
+            auto* rect = engine::ComponentCast<engine::RectTransform>(image->transform());
+            engine::Vector3 c[4];
+            rect->GetWorldCorners(c);
+            const engine::Vector2 top = (s.h.WorldToScreen(c[1]) + s.h.WorldToScreen(c[2])) * 0.5f;
+            const engine::Vector2 bottom = (s.h.WorldToScreen(c[0]) + s.h.WorldToScreen(c[3])) * 0.5f;
+            if ((top - cut).magnitude() > 4 * halfStalk) continue;
+            heads.push_back({top, (top - bottom) * (1.0f / (top - bottom).magnitude())});
+        }
+        if (heads.size() != 2) {
+            lone += heads.size() == 1;
+            continue;
+        }
+        const Head& l = heads[0].tip.x < heads[1].tip.x ? heads[0] : heads[1];
+        const Head& r = heads[0].tip.x < heads[1].tip.x ? heads[1] : heads[0];
+        if (l.dir.x < -0.9f && r.dir.x > 0.9f && l.tip.x < cut.x - halfStalk && r.tip.x > cut.x + halfStalk &&
+            std::fabs(l.tip.y - cut.y) < 20 && std::fabs(r.tip.y - cut.y) < 20)
+            ++signed_;
+        if (i == 150) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_saw_sign.png");
+        }
+    }
+    ASSERT_GT(sawing, 60) << "the hint never saws at the cane";
+    EXPECT_EQ(lone, 0) << "a single arrowhead ends at the cut while the hint saws";
+    EXPECT_GE(signed_, sawing - 3) << "no two-headed arrow along the cut while the hint saws";
+}
+
+// A child who carries the machete onto the cane and lets go there without
+// sawing sees the hint again straight away, while the knife is still fresh in
+// mind, not after a wait.
+TEST(IcePopCaneTest, AMacheteLetGoOnTheCaneWithoutACutShowsTheHintAgainAtOnce) {
+    IcePopStage s(Step::Step2Harvest);
+    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* machete = s.Obj("/Canvas/Tools/MacheteTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    auto* handImage = hand->gameObject()->GetComponentInChildren<engine::Image>();
+    auto shown = [&] { return hand->gameObject()->activeInHierarchy() && handImage->color().a > 0.5f; };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const engine::Vector2 from = s.h.ScreenPointOf(machete);
+        const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(machete, target->position()));
+        EXPECT_EQ(s.driver.CheckPressOn(machete, from, "machete"), "");
+        s.h.TouchDown(from);
+        s.h.Step();
+        for (int k = 1; k <= 12; ++k) {
+            s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
+            s.h.Step();
+        }
+        s.h.TouchUp(at);
+        s.h.Step();
+        ASSERT_LT(s.view->counterHover, 20) << "the drop alone made a cut";
+        EXPECT_TRUE(s.h.RunUntil(shown, 0.7f)) << "no hint soon after the machete was let go on the cane";
+        s.h.RunFor(1.0f);
+    }
+}
+
 // A child who copies each hint of a cutting tool but stops partway (carries the
 // tool onto the place, makes one stroke, lets go) is shown the hint again at
 // once, carrying the tool there and stroking to and fro every time, until the
@@ -829,6 +917,58 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_cut.png");
     s.h.TouchUp(at);
     s.h.Step();
+}
+
+// Sawing with a mouse moved in a few big jumps (four to a pass along the line,
+// end to end) cuts as a finger's many small moves do: the first piece falls
+// within a handful of passes and the fruit is done within a dozen, the drawn cut
+// deepening with every pass on the way.
+TEST(IcePopFruitTest, AFewBigMovesAPassCutTheFruitInAHandfulOfPasses) {
+    IcePopStage s(Step::Step5Fruit);
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                         !engine::tween::IsTweening(knife->transform()) &&
+                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+    Transform* fruit = s.view->cutFruit.get();
+    Transform* line = fruit->Find("1/Line");
+    Transform* cut = line->Find("Cut");
+    ASSERT_NE(cut, nullptr) << "the line has no cut to draw";
+    auto drawnCut = [&] {
+        auto* r = cut->gameObject()->GetComponent<engine::SpriteRenderer>();
+        return r && cut->gameObject()->activeInHierarchy() ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y -
+                                                                       s.h.WorldToScreen(r->bounds().min()).y)
+                                                           : 0.0f;
+    };
+    const engine::Vector2 from = s.h.ScreenPointOf(knife);
+    const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+    const float half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
+                                 s.h.WorldToScreen(line->position()).y);
+    EXPECT_EQ(s.driver.CheckPressOn(knife, from, "knife"), "");
+    s.h.TouchDown(from);
+    s.h.Step();
+    for (int k = 1; k <= 4; ++k) {
+        s.h.TouchMove({from.x + (at.x - from.x) * k / 4, from.y + (at.y - from.y) * k / 4});
+        s.h.Step();
+    }
+    int firstFall = -1, passes = 0;
+    float last = drawnCut();
+    for (; passes < 12 && s.view->counterHover < 80; ++passes) {
+        const float dir = (passes % 2) ? -1.0f : 1.0f;
+        for (int k = 1; k <= 4; ++k) {
+            s.h.TouchMove({at.x, at.y + dir * half * (k / 2.0f - 1.0f)});
+            s.h.Step();
+        }
+        SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
+        if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
+        if (s.view->counterHover >= 40) continue;
+        EXPECT_GT(drawnCut(), last + 2) << "a pass along the line shows nothing";
+        last = drawnCut();
+    }
+    s.h.TouchUp(at);
+    s.h.Step();
+    ASSERT_GE(firstFall, 0) << "the first piece never falls";
+    EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
+    EXPECT_EQ(s.view->counterHover, 80) << "the fruit is not cut within a dozen passes";
 }
 
 // The knife's hint shows what works: the hand carries a knife like the tile's
@@ -1260,6 +1400,31 @@ TEST(IcePopCaneTest, TheStickHintCarriesTheStickOntoTheBlock) {
     }
     EXPECT_GT(drawn, 20) << "no stick is drawn under the hand";
     EXPECT_LT(nearest, 0.5f) << "the stick the hand carries never reaches the block";
+}
+
+// The open paper folds at a touch on it, and its hint shows just that: a tapping
+// hand on the drawn paper, no hand sliding in from beside it; a tap where the
+// hint points wraps the pop.
+TEST(IcePopPackTest, ThePaperHintTapsOnThePaper) {
+    IcePopStage s(Step::Step8Pack);
+    GameObject* paper = s.Obj("/GameView/Make/Pack/Paper1");
+    game::BaseGameUIController* ui = s.Ui();
+    ASSERT_TRUE(s.PlayUntil([&] { return paper->activeInHierarchy() && s.Obj("/GameView/Make/Pack/Ice")->activeInHierarchy(); }, 60));
+    ASSERT_TRUE(s.h.RunUntil([&] { return ui->handClickTip->gameObject()->activeInHierarchy() ||
+                                          ui->handTip->gameObject()->activeInHierarchy(); }, 5));
+    s.h.RunFor(0.3f);
+    EXPECT_FALSE(ui->handTip->gameObject()->activeInHierarchy()) << "the paper's hint slides like a swipe";
+    ASSERT_TRUE(ui->handClickTip->gameObject()->activeInHierarchy()) << "no tap hint on the paper";
+    const engine::Vector2 at = s.h.WorldToScreen(ui->handClickTip->position());
+    const engine::Bounds b = paper->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Vector2 lo = s.h.WorldToScreen(b.min()), hi = s.h.WorldToScreen(b.max());
+    EXPECT_TRUE(at.x > std::min(lo.x, hi.x) && at.x < std::max(lo.x, hi.x) && at.y > std::min(lo.y, hi.y) &&
+                at.y < std::max(lo.y, hi.y))
+        << "the tap hint points off the paper";
+    EXPECT_EQ(s.driver.CheckPressOn(paper, at, "paper"), "");
+    s.h.TapScreen(at);
+    s.h.Step(5);
+    EXPECT_TRUE(s.Obj("/GameView/Make/Pack/Paper2")->activeInHierarchy()) << "a tap where the hint points wraps nothing";
 }
 
 // A wrapped pop is wrapped whole: its stick lies inside the wrapper, not poking

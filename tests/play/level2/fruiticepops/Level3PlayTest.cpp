@@ -57,5 +57,5 @@ TEST(Level3Play, FromTheMapTheDriverPlaysTheFruitIcePopsBackToTheMap) {
     EXPECT_TRUE(h.Heard("vocal/65"));
     EXPECT_TRUE(h.Heard("vocal/67"));
     std::cout << "Level3: steps the driver was told: " << driver.toldSteps() << "\n";
-    EXPECT_EQ(driver.toldSteps(), 2);  // the second and third truck boxes
+    EXPECT_EQ(driver.toldSteps(), 0);  // every step shows its hint, the truck boxes' included
 }

@@ -19,6 +19,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
 #include "tests/play/HintDriver.h"
@@ -144,7 +145,67 @@ TEST_P(Level6ToolHint, ATapOnTheToolBringsItsHintBack) {
     EXPECT_TRUE(carried) << "after a tap on the " << GetParam().tool << " no hint carries it to its place";
 }
 
+// The screen box a picture is drawn in: a canvas picture's corners, a sprite's bounds.
+engine::Rect DrawnRect(engine::testing::Harness& h, engine::GameObject* go) {
+    engine::Vector2 lo, hi;
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform())) {
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        lo = h.WorldToScreen(c[0]);
+        hi = h.WorldToScreen(c[2]);
+    } else if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) {
+        lo = h.WorldToScreen(sr->bounds().min());
+        hi = h.WorldToScreen(sr->bounds().max());
+    }
+    return engine::Rect(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y));
+}
+
+// From its first showing the hand presses on the tool where it lies, then carries
+// it along a drawn path (dots over the ground between, the arrowhead on the tool's
+// place) at a pace a child's eye follows.
+// The tools carried without rubbing: the mat.
+class Level6ToolCarry : public Level6ToolHint {};
+
+TEST_P(Level6ToolCarry, TheFirstHintPressesOnTheToolAndCarriesItAlongADrawnPathToItsPlace) {
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 1)) << "no hint hand for the " << GetParam().step;
+    engine::GameObject* place = CupPlayer::Make(GetParam().place);
+    ASSERT_NE(place, nullptr);
+    const engine::Rect toolBox = DrawnRect(h, tool), placeBox = DrawnRect(h, place);
+    const engine::Vector3 start = Hand()->position();
+    EXPECT_TRUE(toolBox.Contains(h.WorldToScreen(start)))
+        << "the hand first presses at " << h.WorldToScreen(start).x << "," << h.WorldToScreen(start).y
+        << ", off the " << GetParam().tool << " the step takes";
+
+    auto* path = CupPlayer::Obj("Canvas/HandTipPath");
+    ASSERT_TRUE(path && path->activeInHierarchy()) << "no path drawn for the " << GetParam().step;
+    int dots = 0;
+    for (int i = 0; i < path->transform()->childCount(); ++i) {
+        engine::Transform* part = path->transform()->GetChild(i);
+        const engine::Vector2 at = h.WorldToScreen(part->position());
+        if (part->gameObject()->name() == "Arrow")
+            EXPECT_TRUE(placeBox.Contains(at)) << "the path's arrowhead at " << at.x << "," << at.y << " is off the place";
+        else if (part->gameObject()->activeSelf() && !toolBox.Contains(at) && !placeBox.Contains(at))
+            ++dots;
+    }
+    EXPECT_GE(dots, 2) << "the path shows " << dots << " dots between the " << GetParam().tool << " and its place";
+
+    // The time the hand is on its way: off the start and not yet at the end.
+    const engine::Vector3 end = place->transform()->position();
+    const float d = Flat(end - start);
+    int moving = 0;
+    for (int i = 0; i < 240 && HandShown(); ++i) {
+        h.Step();
+        const float gone = Flat(Hand()->position() - start);
+        if (gone > 0.05f * d && Flat(Hand()->position() - end) > 0.05f * d) ++moving;
+        if (i > 10 && gone < 0.01f * d) break;  // back at the start: the next pass
+    }
+    EXPECT_GE(moving / 60.0f, 0.75f) << "the hand carries the " << GetParam().tool << " to its place in " << moving
+                                     << " frames";
+}
+
 INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolHint, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.step); });
+INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolCarry, ::testing::Values(kSteps[0]),
                          [](const auto& info) { return std::string(info.param.step); });
 
 // The lid carried over the bowl from above and let go on its drawn place goes on.

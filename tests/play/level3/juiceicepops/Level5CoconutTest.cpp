@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/core/Transform.h"
@@ -219,6 +221,14 @@ TEST(Level5Coconut, AFewOrdinaryRubsChipTheShell) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// The coconut cutter tapped again and again while it cuts and the coconuts ride: a
+// tap counts exactly while its button is drawn lit.
+TEST(Level5Coconut, TheCuttersButtonLooksReadyOnlyWhileATapCounts) {
+    Level5Stage s(Step::Step5CutCoconut);
+    EXPECT_EQ(s.TapButtonThroughPasses("Make/Coconut/CutCoconutAni"), "");
+    EXPECT_TRUE(s.TapNext());
+}
+
 TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     Level5Stage s(Step::Step5CutCoconut);
     const int praiseBefore = PraiseWords(s);
@@ -283,6 +293,65 @@ TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Fridge"); }, 4));
     EXPECT_TRUE(s.Any("Make/Mould/Coconut")->activeSelf());
     EXPECT_EQ(play::Errors(s.h), "");
+}
+
+// Each press of the fruit pipe and the breaking machine shows what it did in the
+// machine: the pieces fall in, the hammer turns them into milk, the pipe drains it.
+// Only the button that takes the next tap is drawn lit.
+TEST(Level5Coconut, EachPressOfTheBreakingMachineShowsWhatItDid) {
+    Level5Stage s(Step::Step6Wash);
+    ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashPipeAni/On", 8));
+    ASSERT_TRUE(s.TurnValve());
+    ASSERT_TRUE(s.TapWhenReady("Make/WashCoconut/WashAni/On", 4));
+    ASSERT_TRUE(s.TapNext(6));
+    // The machine's body picture is 2.8 by 2 units about its place.
+    const engine::Bounds machine(s.Any("Make/Broken/BrokenAni")->transform()->position(), engine::Vector3(2.8f, 2, 1));
+    // What the machine holds: "" (nothing), "pieces" or "milk", each drawn inside the machine.
+    auto held = [&]() -> std::string {
+        std::string in;
+        for (const char* what : {"Pieces", "Milk"}) {
+            engine::GameObject* go = s.Shown(std::string("Make/Broken/BrokenAni/") + what);
+            if (!go) continue;
+            const engine::Bounds b = go->GetComponent<engine::SpriteRenderer>()->bounds();
+            if (b.size().x < 0.3f) continue;  // drained away
+            EXPECT_TRUE(machine.Contains(b.center)) << what << " is drawn off the machine";
+            in += in.empty() ? "" : "+";
+            in += what;
+        }
+        return in;
+    };
+    EXPECT_EQ(held(), "");
+    const struct {
+        const char* button;
+        float seconds;
+        const char* after;
+    } presses[] = {{"Make/Broken/FruitPipeAni/On", 2.4f, "Pieces"},
+                   {"Make/Broken/BrokenAni/On", 2.2f, "Milk"},
+                   {"Make/Broken/BrokenAni/OnPipe", 2.6f, ""}};
+    // Which of the three buttons are drawn lit ("100": the fruit pipe's).
+    auto lit = [&] {
+        std::string on;
+        for (const auto& p : presses) {
+            auto* r = s.Any(p.button)->GetComponent<engine::SpriteRenderer>();
+            on += r->color().a > 0.99f ? '1' : '0';
+        }
+        return on;
+    };
+    ASSERT_TRUE(play::WaitUntilTappable(s.h, "GameView/" + std::string(presses[0].button), 8));
+    EXPECT_EQ(lit(), "100") << "only the button that takes the next tap looks ready";
+    for (size_t k = 0; k < std::size(presses); ++k) {
+        const auto& p = presses[k];
+        ASSERT_TRUE(s.TapWhenReady(p.button, 8)) << p.button;
+        EXPECT_EQ(lit(), "000") << "a button looks ready while " << p.button << " works";
+        s.h.RunFor(p.seconds);
+        EXPECT_EQ(held(), p.after) << "after " << p.button;
+        if (k + 1 < std::size(presses)) {
+            ASSERT_TRUE(play::WaitUntilTappable(s.h, "GameView/" + std::string(presses[k + 1].button), 8));
+            EXPECT_EQ(lit(), k == 0 ? "010" : "001") << "only the button that takes the next tap looks ready";
+        }
+        s.Screenshot(std::string("level5_14_broken_") + (*p.after ? p.after : "drained"));
+    }
+    EXPECT_TRUE(s.TapNext(6));
 }
 
 TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {
@@ -367,4 +436,97 @@ TEST(Level5Coconut, ASlotIndexPastTheMixersAttachmentsIsLoggedAndSkipped) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// The fur peeler played by the screen, in the order a child meets it. The button
+// rides up and down with the machine and takes its tap only when the machine is down
+// and still: it must look ready (drawn lit) just then and grey the rest of the time,
+// a tap on it while grey is not taken, and each hint hand is, from its first showing,
+// on the still, tappable thing that takes the next tap: the button, then the peeled
+// coconut to push away, three rounds.
+TEST(Level5Coconut, ThePeelersButtonLooksReadyOnlyWhileItTakesItsTap) {
+    Level5Stage s(Step::Step4Coconut);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6));
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    const std::string buttonPath = "GameView/Make/Coconut/FurAni/On", nutPath = "GameView/Make/Coconut/PeelCoconut";
+    engine::GameObject* button = s.Any("Make/Coconut/FurAni/On");
+    engine::GameObject* nut = s.Any("Make/Coconut/PeelCoconut");
+    ASSERT_TRUE(button && nut);
+    auto lit = [&] { return button->activeInHierarchy() && button->GetComponent<engine::SpriteRenderer>()->color().a > 0.99f; };
+    auto passes = [&] {
+        const std::string m = PassMarks(s, "Make/Coconut/FurAni");
+        return static_cast<int>(std::count(m.begin(), m.end(), '1'));
+    };
+    auto near = [](engine::Vector2 a, engine::Vector2 b, float px) { return std::fabs(a.x - b.x) <= px && std::fabs(a.y - b.y) <= px; };
+    engine::Vector2 last = s.h.ScreenPointOf(button);
+    std::optional<engine::Vector2> litAt;  // where the button was first drawn lit this time
+    bool faulty = false;
+    // One frame: a button drawn lit stays where it lit up and takes a tap where it is drawn.
+    auto step = [&](int round) {
+        s.h.Step();
+        last = s.h.ScreenPointOf(button);
+        if (!lit()) {
+            litAt.reset();
+            return;
+        }
+        if (!litAt) litAt = last;
+        if (faulty) return;  // one report a run is enough
+        const std::string why = play::WhyNotTappable(s.h, buttonPath);
+        faulty = !near(last, *litAt, 0.5f) || !why.empty();
+        EXPECT_FALSE(faulty) << round << ": the button is drawn lit but " << (why.empty() ? "moves" : why);
+    };
+    // The mistaken tap: on the button where it is drawn while it is grey and still.
+    auto tapGreyButton = [&](int round, int done, const char* when) {
+        ASSERT_FALSE(lit()) << round << ": " << when;
+        s.h.TapScreen(s.h.ScreenPointOf(button));
+        s.h.Step(3);
+        EXPECT_EQ(passes(), done) << round << ": a tap on the grey button " << when << " was taken";
+    };
+    for (int round = 1; round <= 3; ++round) {
+        // The machine waits up, still, while the coconut rides in: grey, and a tap there is not taken.
+        engine::Transform* machine = s.Any("Make/Coconut/FurAni")->transform();
+        auto restingUp = [&] {
+            const engine::Vector2 before = last;
+            return button->activeInHierarchy() && std::fabs(machine->localPosition().y - 3) < 0.01f &&
+                   near(s.h.ScreenPointOf(button), before, 0.1f) && play::WhyNotOnScreen(s.h, before).empty();
+        };
+        for (int f = 0; f < 600 && !restingUp(); ++f) step(round);
+        ASSERT_TRUE(restingUp()) << round;
+        tapGreyButton(round, round - 1, "as the coconut rides in");
+        engine::GameObject* hand = nullptr;
+        for (int f = 0; f < 600 && !(hand = s.Shown("/Canvas/HandClickTip")); ++f) step(round);
+        ASSERT_TRUE(hand) << round;
+        // From its first showing the hand is on the lit, still, tappable button.
+        EXPECT_TRUE(lit()) << round;
+        EXPECT_TRUE(near(s.h.WorldToScreen(hand->transform()->position()), s.h.ScreenPointOf(button), 25)) << round;
+        EXPECT_EQ(play::WhyNotTappable(s.h, buttonPath), "") << round;
+        for (int f = 0; f < 30; ++f) step(round);
+        s.h.TapScreen(s.h.ScreenPointOf(button));
+        EXPECT_EQ(passes(), round) << round << ": the tap on the button the hand points at was not taken";
+        EXPECT_FALSE(lit()) << round << ": the button looks ready while the machine peels";
+        // The push hint, from its first showing, is on the still, tappable coconut.
+        for (int f = 0; f < 600 && !(hand = s.Shown("/Canvas/HandUITip")); ++f) step(round);
+        ASSERT_TRUE(hand) << round;
+        const engine::Bounds drawn = nut->GetComponent<engine::SpriteRenderer>()->bounds();
+        const engine::Vector2 lo = s.h.WorldToScreen(drawn.min()), hi = s.h.WorldToScreen(drawn.max());
+        const engine::Vector2 p = s.h.WorldToScreen(hand->transform()->position());
+        EXPECT_TRUE(p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) << round << ": the push hint is off the coconut";
+        EXPECT_EQ(play::WhyNotTappable(s.h, nutPath), "") << round;
+        const engine::Vector2 nutAt = s.h.ScreenPointOf(nut);
+        // The child taps the raised button first, then the coconut the hand is on.
+        tapGreyButton(round, round, "while the coconut waits to be pushed");
+        EXPECT_TRUE(near(s.h.ScreenPointOf(nut), nutAt, 0.5f)) << round << ": the coconut moved before its push";
+        EXPECT_TRUE(s.IsShown("/Canvas/HandUITip")) << round;
+        s.h.TapScreen(nutAt);
+        s.h.RunFor(0.3f);
+        EXPECT_GT(s.h.ScreenPointOf(nut).x, nutAt.x + 20) << round << ": the push on the coconut was not taken";
+        s.h.RunFor(0.5f);
+        last = s.h.ScreenPointOf(button);
+    }
+    EXPECT_TRUE(s.TapNext());
+}
+
 }  // namespace
+

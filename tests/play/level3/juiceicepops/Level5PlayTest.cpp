@@ -23,8 +23,6 @@ TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
     ASSERT_EQ(start.failed, "") << play::Errors(h);
 
     playtest::HintDriver driver(h);
-    // The truck's hint points from the first box only; the other two boxes show none.
-    playtest::TellJuiceTruck(driver);
     const std::string dir = "screens/Level5Play";
     driver.ShootEachNext(dir);
     const bool back = driver.PlayUntil([&] { return play::ActiveScene() == "MapPage" && play::WaitForPage(h, "MapPage", 0); }, 900);
@@ -40,7 +38,7 @@ TEST(Level5PlayTest, FromTheMapTheDriverPlaysTheJuiceIcePopsBackToTheMap) {
     EXPECT_TRUE(h.Heard("vocal/90"));
     EXPECT_TRUE(h.Heard("vocal/30"));
     std::cout << "told steps: " << driver.toldSteps() << "\n";
-    EXPECT_EQ(driver.toldSteps(), 2);  // the second and third truck boxes
+    EXPECT_EQ(driver.toldSteps(), 0);  // every step shows its hint, the truck boxes' included
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/io/Scene.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/services/DisplaySpriteFrames.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/play/PlayHelpers.h"
@@ -104,6 +106,39 @@ bool Level5Stage::TurnValve(float maxSeconds) {
         return false;
     }
     return h.RunUntil([&] { return !Shown(popup); }, maxSeconds);
+}
+
+int Level5Stage::PassesDone(const std::string& machine) const {
+    int n = 0;
+    for (int k = 1; k <= 3; ++k) {
+        engine::GameObject* go = Any(machine + "/Progress/" + std::to_string(k));
+        auto* frames = go ? go->GetComponent<game::DisplaySpriteFrames>() : nullptr;
+        n += frames && frames->displayIndex == 1;
+    }
+    return n;
+}
+
+std::string Level5Stage::TapButtonThroughPasses(const std::string& machine, float maxSeconds) {
+    engine::GameObject* button = Any(machine + "/On");
+    if (!button) return machine + " has no button";
+    const std::string path = Absolute(button);
+    const int frames = static_cast<int>(maxSeconds * 60);
+    for (int f = 0; f < frames && PassesDone(machine) < 3; ++f) {
+        h.Step();
+        if (f % 20 != 0 || !button->activeInHierarchy()) continue;
+        const engine::Vector2 at = h.ScreenPointOf(button);
+        if (!WhyNotOnScreen(h, at).empty()) continue;
+        auto* drawn = button->GetComponent<engine::SpriteRenderer>();
+        const bool lit = drawn && drawn->color().a > 0.99f;
+        const std::string why = WhyNotTappable(h, path);
+        if (lit && !why.empty()) return machine + ": the button is drawn lit but " + why;
+        const int before = PassesDone(machine);
+        h.TapScreen(at);
+        const int after = PassesDone(machine);
+        if (lit && after != before + 1) return machine + ": a tap on the lit button counted " + std::to_string(after - before);
+        if (!lit && after != before) return machine + ": a tap on the greyed button counted";
+    }
+    return PassesDone(machine) == 3 ? "" : machine + ": the three passes never came";
 }
 
 void Level5Stage::Screenshot(const std::string& name) {

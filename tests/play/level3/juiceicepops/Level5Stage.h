@@ -35,6 +35,14 @@ struct Level5Stage {
     bool TurnValve(float maxSeconds = 12);
     // The picture the last valve popup showed on its card ("ui3" for water).
     std::string valveCard;
+    // Plays a machine's three passes as a child who keeps tapping its button where it
+    // is drawn, a tap every third of a second: a tap while the button is drawn lit must
+    // count a pass at once (its next pass mark turns done), a tap while it is greyed
+    // must count none, and a lit button must be tappable. "" when so, else the first
+    // fault; false `done` when the three passes never came.
+    std::string TapButtonThroughPasses(const std::string& machine, float maxSeconds = 40);
+    // The machine's pass marks shown done (0..3).
+    int PassesDone(const std::string& machine) const;
     // Writes the screen into the build folder as screens/<name>.png.
     void Screenshot(const std::string& name);
     int Heard(const std::string& sound) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -83,6 +84,23 @@ TEST(Level5Watermelon, TheChefIsSeenTalkingAllThroughTheIntroduction) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/WatermelonTool"); }, 2));
     s.h.RunFor(0.5f);
     EXPECT_TRUE(atRest(pose())) << "the chef is not back in its place when the picking starts";
+}
+
+// The crank and the melon peeler tapped again and again while they work, as a child
+// does: a tap counts exactly while the button is drawn lit, none is swallowed by a
+// button that looks ready.
+TEST(Level5Watermelon, TheCrankAndPeelerButtonsLookReadyOnlyWhileATapCounts) {
+    Level5Stage s(Step::Step1Watermelon);
+    s.h.RunFor(10);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Watermelon/slots/" + std::to_string(i) + "/Fruit", 10)) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    EXPECT_EQ(s.TapButtonThroughPasses("Make/Watermelon/Rotate"), "");
+    ASSERT_TRUE(s.TapNext());
+    EXPECT_EQ(s.TapButtonThroughPasses("Make/Watermelon/PeelWaterAni"), "");
+    EXPECT_TRUE(s.TapNext());
 }
 
 TEST(Level5Watermelon, IntroPickingCrankAndPeelingLeadToTheCutting) {
@@ -289,6 +307,38 @@ TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
         EXPECT_LT(nearest, 12) << pass;
         EXPECT_EQ(seen, "") << pass;
     }
+}
+
+// The cutter's button is lit only while a touch-down cuts, and after its three cuts
+// the melon is drawn chopped: its whole picture gone, its chunks on the board, each
+// apart from the others.
+TEST(Level5Watermelon, TheCutterChopsTheMelonIntoChunks) {
+    Level5Stage s(Step::Step2CutWater);
+    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
+    ASSERT_NE(knife, nullptr);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
+    for (int i = 0; i < 96; ++i) s.view->OnKnifeToolHover(knife);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+    auto* button = s.Any("Make/CutWater/KnifeWaterAni/On")->GetComponent<engine::SpriteRenderer>();
+    for (int pass = 1; pass <= 3; ++pass) {
+        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/KnifeWaterAni/On")) << pass;
+        EXPECT_LT(button->color().a, 0.99f) << pass << ": the button looks ready while the cutter cuts";
+    }
+    s.h.RunFor(1.5f);
+    engine::GameObject* pulp = s.Any("Make/CutWater/Water/Pulp");
+    EXPECT_FALSE(pulp->GetComponent<engine::SpriteRenderer>()->enabled()) << "the whole melon is still drawn";
+    std::vector<engine::Bounds> chunks;
+    for (int i = 0; i < pulp->transform()->childCount(); ++i)
+        if (engine::GameObject* c = pulp->transform()->GetChild(i)->gameObject(); c->activeInHierarchy())
+            chunks.push_back(c->GetComponent<engine::SpriteRenderer>()->bounds());
+    EXPECT_GE(chunks.size(), 6u);
+    const engine::Vector3 board = s.Any("Make/CutWater")->transform()->position();
+    for (size_t a = 0; a < chunks.size(); ++a) {
+        EXPECT_LT(std::fabs(chunks[a].center.x - board.x), 1.6f) << a << ": a chunk off the board";
+        for (size_t b = a + 1; b < chunks.size(); ++b)
+            EXPECT_FALSE(chunks[a].Intersects(chunks[b])) << a << " and " << b << " overlap";
+    }
+    s.Screenshot("level5_04b_chopped");
 }
 
 TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
