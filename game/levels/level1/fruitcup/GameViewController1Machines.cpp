@@ -40,6 +40,8 @@ constexpr float kPeelHintQuarterStroke = 0.37f;
 // over the piece it points at.
 constexpr float kPeelGripInset = 0.04f;
 constexpr float kPeelEdgeOverlap = 0.2f;
+// The to-and-fro sign lies this far above the pieces left, so it hides neither them nor the knife's grip.
+constexpr float kPeelSignAbove = 0.12f;
 
 // A falling piece: a capsule collider and a dynamic body.
 void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = {}) {
@@ -328,22 +330,27 @@ void GameViewController1::ShowPeelHint() {
     const Vector3 inset{kPeelGripInset, -kPeelGripInset, 0};
     const Vector3 grip = c[1] + inset;
     Vector3 place = orange->position() + kPeelStrokeAt;
+    Vector3 sign{};  // from the hand to the to-and-fro sign: along the pieces' top, clear of the grip
     if (pieceLook) {
         float left = pieceLook->bounds().min().x, right = pieceLook->bounds().max().x;
+        float top = pieceLook->bounds().max().y;
         for (const char* k : {"1", "2", "3"})
             if (auto* r = orange->Find(k) ? RendererOf(orange->Find(k)) : nullptr) {
                 left = std::min(left, r->bounds().min().x);
                 right = std::max(right, r->bounds().max().x);
+                top = std::max(top, r->bounds().max().y);
             }
         // The knife's middle runs over the middle of the pieces left.
         const float knifeMiddle = 0.5f * (c[0].x + c[3].x) - grip.x;
         place = Vector3(0.5f * (left + right) - knifeMiddle,
                         pieceLook->bounds().min().y + kPeelEdgeOverlap - kPeelGripInset, 0);
+        sign = Vector3(0.5f * (left + right), top + kPeelSignAbove, 0) - place;
+        sign.z = 0;
     }
     Transform* picture = HandPicture(knifeHint_, KnefeTool.get(), "KnifeHint");
     game::BaseGameUIController* ui = UI();
     const bool shownAlready = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
-    ShowRubHand(grip, place, 0.5f, kPeelStroke, kPeelHintStrokes, kPeelHintQuarterStroke, picture);
+    ShowRubHand(grip, place, 0.5f, kPeelStroke, kPeelHintStrokes, kPeelHintQuarterStroke, picture, sign);
     if (ui && !shownAlready && picture && ui->carriedPicture() == picture)
         ui->carriedOffset(ui->carriedOffset() + knife->position() - grip);
 }
