@@ -873,49 +873,70 @@ TEST(IcePopFruitTest, TheCutPiecePartsFromTheFruitAsTheKnifeSaws) {
     }
 }
 
+// The fruit's first cut line, ready for the knife: where the knife lies, the
+// point over the line it is carried to, half the line's length on the screen,
+// and how long the cut drawn along the line is.
+struct FruitCutStage {
+    IcePopStage s{Step::Step5Fruit};
+    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
+    Transform* line = nullptr;
+    Transform* cut = nullptr;
+    engine::Vector2 from, at;
+    float half = 0;
+
+    FruitCutStage() {
+        EXPECT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
+                                             !engine::tween::IsTweening(knife->transform()) &&
+                                             s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
+        if (!s.view->cutFruit) return;
+        line = s.view->cutFruit->Find("1/Line");
+        cut = line ? line->Find("Cut") : nullptr;
+        if (!line) return;
+        from = s.h.ScreenPointOf(knife);
+        at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
+        half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
+                         s.h.WorldToScreen(line->position()).y);
+    }
+    float DrawnCut() {
+        auto* r = cut ? cut->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return r && cut->gameObject()->activeInHierarchy()
+                   ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y - s.h.WorldToScreen(r->bounds().min()).y)
+                   : 0.0f;
+    }
+    // Presses on the knife and carries it to the line in `moves` moves.
+    void CarryToTheLine(int moves) {
+        s.h.TouchDown(from);
+        s.h.Step();
+        for (int k = 1; k <= moves; ++k) {
+            s.h.TouchMove({from.x + (at.x - from.x) * k / moves, from.y + (at.y - from.y) * k / moves});
+            s.h.Step();
+        }
+    }
+};
+
 // The fruit is cut by drawing the knife up and down along the cut line: each
 // stroke of a real drag there grows the cut drawn along the line, long before
 // the piece falls due.
 TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
-    IcePopStage s(Step::Step5Fruit);
-    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
-    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
-                                         !engine::tween::IsTweening(knife->transform()) &&
-                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
-    Transform* line = s.view->cutFruit->Find("1/Line");
-    Transform* cut = line->Find("Cut");
-    ASSERT_NE(cut, nullptr) << "the line has no cut to draw";
-    auto drawnLength = [&] {
-        auto* r = cut->gameObject()->GetComponent<engine::SpriteRenderer>();
-        return r && cut->gameObject()->activeInHierarchy() ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y -
-                                                                           s.h.WorldToScreen(r->bounds().min()).y)
-                                                           : 0.0f;
-    };
-    const engine::Vector2 from = s.h.ScreenPointOf(knife);
-    const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
-    const float half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
-                                 s.h.WorldToScreen(line->position()).y);
-    s.h.TouchDown(from);
-    s.h.Step();
-    for (int k = 1; k <= 12; ++k) {
-        s.h.TouchMove({from.x + (at.x - from.x) * k / 12, from.y + (at.y - from.y) * k / 12});
-        s.h.Step();
-    }
-    float last = drawnLength();
+    FruitCutStage f;
+    IcePopStage& s = f.s;
+    ASSERT_NE(f.cut, nullptr) << "the line has no cut to draw";
+    f.CarryToTheLine(12);
+    float last = f.DrawnCut();
     for (int stroke = 0; stroke < 3; ++stroke) {
         const float dir = (stroke % 2) ? -1.0f : 1.0f;
         for (int k = 0; k <= 4; ++k) {
-            s.h.TouchMove({at.x, at.y + dir * half * (k - 2) / 2.0f});
+            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k - 2) / 2.0f});
             s.h.Step();
         }
         SCOPED_TRACE(stroke);
-        EXPECT_GT(drawnLength(), last + 2) << "a stroke along the line shows nothing";
-        last = drawnLength();
+        EXPECT_GT(f.DrawnCut(), last + 2) << "a stroke along the line shows nothing";
+        last = f.DrawnCut();
     }
     EXPECT_LT(s.view->counterHover, 40);
     std::filesystem::create_directories("screenshots/Level1");
     engine::RenderSystem::SaveScreenshot("screenshots/Level1/fruit_cut.png");
-    s.h.TouchUp(at);
+    s.h.TouchUp(f.at);
     s.h.Step();
 }
 
@@ -924,47 +945,26 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
 // within a handful of passes and the fruit is done within a dozen, the drawn cut
 // deepening with every pass on the way.
 TEST(IcePopFruitTest, AFewBigMovesAPassCutTheFruitInAHandfulOfPasses) {
-    IcePopStage s(Step::Step5Fruit);
-    GameObject* knife = s.Obj("/Canvas/Tools/KnifeTool");
-    ASSERT_TRUE(s.PlayUntil([&] { return s.view->cutFruit && s.view->counterHover == 0 && knife->activeInHierarchy() &&
-                                         !engine::tween::IsTweening(knife->transform()) &&
-                                         s.view->cutFruit->Find("1/Line")->gameObject()->activeInHierarchy(); }, 60));
-    Transform* fruit = s.view->cutFruit.get();
-    Transform* line = fruit->Find("1/Line");
-    Transform* cut = line->Find("Cut");
-    ASSERT_NE(cut, nullptr) << "the line has no cut to draw";
-    auto drawnCut = [&] {
-        auto* r = cut->gameObject()->GetComponent<engine::SpriteRenderer>();
-        return r && cut->gameObject()->activeInHierarchy() ? std::fabs(s.h.WorldToScreen(r->bounds().max()).y -
-                                                                       s.h.WorldToScreen(r->bounds().min()).y)
-                                                           : 0.0f;
-    };
-    const engine::Vector2 from = s.h.ScreenPointOf(knife);
-    const engine::Vector2 at = s.h.WorldToScreen(IcePopStage::ToolOver(knife, line->position()));
-    const float half = std::fabs(s.h.WorldToScreen(line->position() + engine::Vector3(0, 0.5f, 0)).y -
-                                 s.h.WorldToScreen(line->position()).y);
-    EXPECT_EQ(s.driver.CheckPressOn(knife, from, "knife"), "");
-    s.h.TouchDown(from);
-    s.h.Step();
-    for (int k = 1; k <= 4; ++k) {
-        s.h.TouchMove({from.x + (at.x - from.x) * k / 4, from.y + (at.y - from.y) * k / 4});
-        s.h.Step();
-    }
+    FruitCutStage f;
+    IcePopStage& s = f.s;
+    ASSERT_NE(f.cut, nullptr) << "the line has no cut to draw";
+    EXPECT_EQ(s.driver.CheckPressOn(f.knife, f.from, "knife"), "");
+    f.CarryToTheLine(4);
     int firstFall = -1, passes = 0;
-    float last = drawnCut();
+    float last = f.DrawnCut();
     for (; passes < 12 && s.view->counterHover < 80; ++passes) {
         const float dir = (passes % 2) ? -1.0f : 1.0f;
         for (int k = 1; k <= 4; ++k) {
-            s.h.TouchMove({at.x, at.y + dir * half * (k / 2.0f - 1.0f)});
+            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k / 2.0f - 1.0f)});
             s.h.Step();
         }
         SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
         if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
         if (s.view->counterHover >= 40) continue;
-        EXPECT_GT(drawnCut(), last + 2) << "a pass along the line shows nothing";
-        last = drawnCut();
+        EXPECT_GT(f.DrawnCut(), last + 2) << "a pass along the line shows nothing";
+        last = f.DrawnCut();
     }
-    s.h.TouchUp(at);
+    s.h.TouchUp(f.at);
     s.h.Step();
     ASSERT_GE(firstFall, 0) << "the first piece never falls";
     EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
