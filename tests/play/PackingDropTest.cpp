@@ -55,6 +55,27 @@ bool OnScreen(Vector2 p) {
     return p.x >= 0 && p.y >= 0 && p.x <= float(engine::Screen::width()) && p.y <= float(engine::Screen::height());
 }
 
+// Copy `n` waiting to be packed (pickable on the belt), the open box and the copy's
+// place in it; all null where the recipe never gets there.
+struct CopyToPack {
+    Transform* copy = nullptr;
+    Transform* pack = nullptr;
+    Transform* slot = nullptr;
+};
+CopyToPack WaitForCopy(engine::testing::Harness& h, play::DecorationPlay& play, const PackingLayout& lay, int n) {
+    CopyToPack c;
+    if (!play.driver.PlayUntil([&] {
+            c.copy = play.gv->transform()->Find(lay.copies + std::to_string(n));
+            auto* area = c.copy ? c.copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+            return area && area->enabled() && c.copy->gameObject()->activeInHierarchy();
+        }, 900))
+        return {};
+    h.Step(30);
+    c.pack = play.gv->transform()->Find(lay.box);
+    c.slot = c.pack ? c.pack->Find(std::to_string(n) + lay.slotSuffix) : nullptr;
+    return c;
+}
+
 class PackingDropTest : public ::testing::TestWithParam<std::tuple<play::FinaleCase, int>> {
 protected:
     // Presses the item and carries it to `to` in a window mouse's handful of moves,
@@ -89,17 +110,9 @@ TEST_P(PackingDropTest, ADropAnywhereOverTheDrawnBoxGoesIn) {
     const Spot spots[] = {Spot::HintEnd, Spot::Low, Spot::Left, Spot::Right};
     for (int n = 1; n <= 3; ++n) {
         const std::string tag = std::string(finale.scene) + " copy " + std::to_string(n);
-        Transform* copy = nullptr;
-        ASSERT_TRUE(play.driver.PlayUntil([&] {
-            copy = play.gv->transform()->Find(lay.copies + std::to_string(n));
-            auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
-            return area && area->enabled() && copy->gameObject()->activeInHierarchy();
-        }, 900)) << tag << play::Errors(h);
-        h.Step(30);
-        Transform* pack = play.gv->transform()->Find(lay.box);
-        ASSERT_TRUE(pack) << tag;
-        Transform* slot = pack->Find(std::to_string(n) + lay.slotSuffix);
-        ASSERT_TRUE(slot) << tag;
+        const CopyToPack ready = WaitForCopy(h, play, lay, n);
+        ASSERT_TRUE(ready.copy && ready.pack && ready.slot) << tag << play::Errors(h);
+        Transform *copy = ready.copy, *pack = ready.pack, *slot = ready.slot;
         auto* drawn = pack->gameObject()->GetComponent<engine::SpriteRenderer>();
         ASSERT_TRUE(drawn) << tag;
         const engine::Bounds b = drawn->bounds();
@@ -161,17 +174,9 @@ TEST_P(PackingOneFrameTest, ACarryWhoseMovesAndReleaseComeInOneFrameGoesIn) {
     ASSERT_NE(play.gv, nullptr);
     for (int n = 1; n <= 3; ++n) {
         const std::string tag = std::string(finale.scene) + " copy " + std::to_string(n);
-        Transform* copy = nullptr;
-        ASSERT_TRUE(play.driver.PlayUntil([&] {
-            copy = play.gv->transform()->Find(lay.copies + std::to_string(n));
-            auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
-            return area && area->enabled() && copy->gameObject()->activeInHierarchy();
-        }, 900)) << tag << play::Errors(h);
-        h.Step(30);
-        Transform* pack = play.gv->transform()->Find(lay.box);
-        ASSERT_TRUE(pack) << tag;
-        Transform* slot = pack->Find(std::to_string(n) + lay.slotSuffix);
-        ASSERT_TRUE(slot) << tag;
+        const CopyToPack ready = WaitForCopy(h, play, lay, n);
+        ASSERT_TRUE(ready.copy && ready.pack && ready.slot) << tag << play::Errors(h);
+        Transform *copy = ready.copy, *pack = ready.pack, *slot = ready.slot;
         GameObject* item = copy->gameObject();
         const Vector2 from = h.ScreenPointOf(item), to = h.WorldToScreen(pack->position());
         h.TouchDown(from);
