@@ -128,6 +128,13 @@ void IcePopViewController::SetFrame(Transform* t, int frame) {
     if (auto* f = t ? t->gameObject()->GetComponent<DisplaySpriteFrames>() : nullptr) f->displayIndex = frame;
 }
 
+void IcePopViewController::ShowButtonReady(Transform* machine, bool ready, const char* button) {
+    static constexpr engine::Color kOff(0.55f, 0.55f, 0.55f, 0.45f);
+    Transform* on = machine ? machine->Find(button) : nullptr;
+    if (auto* r = on ? on->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
+        r->color(ready ? engine::Color::white() : kOff);
+}
+
 void IcePopViewController::SetCollider(Transform* t, bool on) {
     if (auto* c = t ? t->gameObject()->GetComponent<engine::Collider2D>() : nullptr) c->enabled(on);
 }
@@ -224,6 +231,7 @@ void IcePopViewController::DecStart() {
 }
 
 void IcePopViewController::SealWork() {
+    ShowButtonReady(sealAni.get(), false);  // lit only once the pop stands under the machine
     ToolLocalMoveXToZero(iceCream.get(), engine::Bound(this, [this] {
         if (counterInt == 1 && sealAni) {
             ToolTopDownIn(sealAni->transform(), engine::Bound(this, [this] { PlaySealAni(); }), 0.1f, 2, true);
@@ -239,8 +247,11 @@ void IcePopViewController::PlaySealAni() { StartCoroutine(SealPass()); }
 // and squashes, the child slides it on, and the next pop comes (three in all) or
 // Next leads to the decoration.
 engine::Routine IcePopViewController::SealPass() {
+    if (!sealAni) co_return;
+    ShowButtonReady(sealAni.get(), true);
     co_await engine::OnCallback([&](engine::Resume r) {
-        CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f, nullptr, r, false);
+        CommonAnimationPlayClick(sealAni.get(), "2_work", "1_standby", "common/machine_cut", 0.6f,
+                                 engine::Bound(this, [this] { ShowButtonReady(sealAni.get(), false); }), r, false);
     });
     if (!iceCream) co_return;
     Sfx("common/machine_sticker");

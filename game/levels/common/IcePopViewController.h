@@ -176,6 +176,13 @@ protected:
     static void SetSprite(engine::Transform* t, engine::Sprite* sprite);
     static void SetFrame(engine::Transform* t, int frame);
     static void SetCollider(engine::Transform* t, bool on);
+    // Draws the machine's button lit (`ready`: it takes its tap now) or greyed (it
+    // takes none: the machine is moving, working, or waits for something else), so a
+    // tap that cannot count never goes to a button that looks ready.
+    static void ShowButtonReady(engine::Transform* machine, bool ready, const char* button = "On");
+    static void ShowButtonReady(engine::SkeletonComponent* machine, bool ready, const char* button = "On") {
+        ShowButtonReady(TransformOf(machine), ready, button);
+    }
     void PlayAnim(engine::SkeletonComponent* skeleton, const std::string& name, bool loop);
     void PlayAnimThen(engine::SkeletonComponent* skeleton, const std::string& name, Action then);
     void After(float seconds, Action then);

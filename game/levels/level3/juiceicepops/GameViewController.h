@@ -211,10 +211,6 @@ private:
     void ArcMirror(float x, Action then);
     // Marks pass `pass` done on the machine's row of pass marks ("Progress/1".."3").
     void MarkPass(engine::Transform* machine, int pass);
-    // Draws the machine's "On" button lit (`ready`: it takes its tap now) or greyed
-    // (it takes none: the machine is moving, working, or waits for something else),
-    // so a tap that cannot count never goes to a button that looks ready.
-    static void ShowButtonReady(engine::Transform* machine, bool ready, const char* button = "On");
     engine::Transform* Find(engine::Transform* parent, const std::string& path, const char* what) const;
     void ShowFrame(engine::Transform* t, int frame) const { SetFrame(t, frame); }
     static void Display(engine::Transform* t, bool on) { Show(t, on); }

@@ -492,13 +492,17 @@ void GameViewController::BrokenAniPipeWork() {
 
 void GameViewController::MixStart() {
     Display(mixAni, true);
+    // The three buttons take their taps in turn: each is lit only while it takes its tap.
+    for (const char* b : {"On1", "On2", "On3"}) ShowButtonReady(mixAni.get(), false, b);
     Mix1Work();
 }
 
 void GameViewController::Mix1Work() {
     Transform* on = mixAni ? Find(mixAni->transform(), "On1", "MixAni") : nullptr;
     if (!on) return;
+    ShowButtonReady(mixAni.get(), true, "On1");
     SpriteClickMethod(on, engine::Bound(this, [this] {
+        ShowButtonReady(mixAni.get(), false, "On1");
         CommonAnimationPlay(mixAni.get(), "2work", "", "common/addwater", 1.6f, nullptr, engine::Bound(this, [this] {
             Audio()->PlaySoundEffect("vocal/84", 1, 0);
             Mix2Work();
@@ -509,7 +513,9 @@ void GameViewController::Mix1Work() {
 void GameViewController::Mix2Work() {
     Transform* on = mixAni ? Find(mixAni->transform(), "On2", "MixAni") : nullptr;
     if (!on) return;
+    ShowButtonReady(mixAni.get(), true, "On2");
     SpriteClickMethod(on, engine::Bound(this, [this] {
+        ShowButtonReady(mixAni.get(), false, "On2");
         if (!mixAni) return;
         Audio()->PlayMusic("common/machinework", 1, true, false);
         ShowSlot(mixAni.get(), "juice_1", -1);
@@ -526,7 +532,9 @@ void GameViewController::Mix2Work() {
 void GameViewController::Mix3Work() {
     Transform* on = mixAni ? Find(mixAni->transform(), "On3", "MixAni") : nullptr;
     if (!on) return;
+    ShowButtonReady(mixAni.get(), true, "On3");
     SpriteClickMethod(on, engine::Bound(this, [this] {
+        ShowButtonReady(mixAni.get(), false, "On3");
         if (!mixAni) return;
         ShowSlot(mixAni.get(), "juice_1", 0);
         Display(mixAni->transform()->Find("Juice"), false);

@@ -34,6 +34,7 @@ void GameViewController::BerryPipestart() {
     engine::Ref<Transform> containerPipe = Find(raspberry.get(), "ContainerPipe", "Raspberry");
     Display(containerPipe.get(), true);
     if (!berryPipeAni) return;
+    ShowButtonReady(berryPipeAni->transform(), false);  // lit once the container stands under it
     ToolTopDownIn(berryPipeAni->transform(), engine::Bound(this, [this, containerPipe] {
         if (!containerPipe) return;
         ToolLocalMoveXToZero(containerPipe.get(), engine::Bound(this, [this] {
@@ -45,7 +46,9 @@ void GameViewController::BerryPipestart() {
 
 void GameViewController::ClickBerryPipe() {
     if (!berryPipeAni) return;
-    CommonAnimationPlayClick(berryPipeAni.get(), "2_work", "2_work", "common/machine_cut", 0.6f, nullptr,
+    ShowButtonReady(berryPipeAni->transform(), true);
+    CommonAnimationPlayClick(berryPipeAni.get(), "2_work", "2_work", "common/machine_cut", 0.6f,
+                             engine::Bound(this, [this] { ShowButtonReady(berryPipeAni.get(), false); }),
                              engine::Bound(this, [this] { StartCoroutine(caocaocao()); }), false);
 }
 
@@ -104,13 +107,16 @@ void GameViewController::BerryBlender() {
     ToolLocalMoveXToZero(bContainer.get(), engine::Bound(this, [this] {
         Audio()->PlaySoundEffect("vocal/87", 1, 0);
         if (!berryBlenderAni) return;
+        ShowButtonReady(berryBlenderAni->transform(), false);  // lit once it stands on the container
         ToolTopDownIn(berryBlenderAni->transform(), engine::Bound(this, [this] { BerryBlenderWork(); }), 0.1f, 2, true);
     }), true, 1.2f, 0);
 }
 
 void GameViewController::BerryBlenderWork() {
     if (!berryBlenderAni) return;
+    ShowButtonReady(berryBlenderAni->transform(), true);
     CommonAnimationPlayClick(berryBlenderAni.get(), "2_work", "1_standby", "common/machine_cut", 5, engine::Bound(this, [this] {
+        ShowButtonReady(berryBlenderAni.get(), false);
         PlayParticleByPath("Particles/BerryJiang", Vector3(0, -0.5f, 0));
         if (berryBlenderAni)
             tween::LocalMoveX(berryBlenderAni->transform(), -1, 2.5f).SetLoops(2, engine::LoopType::Yoyo);

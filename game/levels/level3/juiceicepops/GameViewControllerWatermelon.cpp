@@ -98,13 +98,6 @@ void GameViewController::MarkPass(Transform* machine, int pass) {
     tween::PunchScale(mark, Vector3(0.3f, 0.3f, 0), 0.3f);
 }
 
-void GameViewController::ShowButtonReady(Transform* machine, bool ready, const char* button) {
-    static constexpr engine::Color kOff(0.55f, 0.55f, 0.55f, 0.45f);
-    Transform* on = machine ? machine->Find(button) : nullptr;
-    if (auto* r = on ? on->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
-        r->color(ready ? engine::Color::white() : kOff);
-}
-
 // ---- the peeling machine ---------------------------------------------------------------------
 
 void GameViewController::PeelWaterStart() {
@@ -384,12 +377,12 @@ void GameViewController::KnifeWaterWork() {
     if (!knifeWaterAni) return;
     Transform* on = Find(knifeWaterAni->transform(), "On", "KnifeWaterAni");
     if (!on) return;
-    const Vector3 lower(0, -0.2f * counterInt, 0);
-    ShowMoveHand(on->position() + Vector3(-1, 0, 0) + lower, on->position() + Vector3(1, 0, 0) + lower, 0.5f);
     Display(knifeWaterAni, true);
+    // The button takes a plain press: the tap hint shows the hand on it.
+    ShowClickHand(on);
     ShowButtonReady(knifeWaterAni->transform(), true);
     SpriteDownMethod(on, engine::Bound(this, [this] {
-        HideMoveHand();
+        HideClickHand();
         if (knifeWaterAni) ShowButtonReady(knifeWaterAni->transform(), false);
         Transform* line = cutWater ? cutWater->Find("Line/" + std::to_string(counterInt)) : nullptr;
         if (auto* sr = line ? line->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)

@@ -229,6 +229,20 @@ TEST(Level5Coconut, TheCuttersButtonLooksReadyOnlyWhileATapCounts) {
     EXPECT_TRUE(s.TapNext());
 }
 
+// The mixer's three buttons tapped again and again as a child does, each in its turn:
+// a tap counts (the button's sound starts) exactly while that button is drawn lit,
+// before its tap and while the mixer works after it.
+TEST(Level5Coconut, TheMixerButtonsLookReadyOnlyWhileTheirTapCounts) {
+    Level5Stage s(Step::Step7Mix);
+    for (auto [button, sound] : {std::pair{"On1", "common/addwater"}, {"On2", "common/machinework"}, {"On3", "common/addwater"}}) {
+        const int base = s.Heard(sound);
+        EXPECT_EQ(s.TapButtonUntilCounted(std::string("Make/Broken/MixAni/") + button,
+                                          [&, sound = sound] { return s.Heard(sound) - base; }, 1, 1.5f),
+                  "");
+    }
+    EXPECT_TRUE(s.TapNext(5));
+}
+
 TEST(Level5Coconut, CuttingWashingBreakingAndMixingMakeTheCoconutJuice) {
     Level5Stage s(Step::Step5CutCoconut);
     const int praiseBefore = PraiseWords(s);
@@ -352,6 +366,26 @@ TEST(Level5Coconut, EachPressOfTheBreakingMachineShowsWhatItDid) {
         s.Screenshot(std::string("level5_14_broken_") + (*p.after ? p.after : "drained"));
     }
     EXPECT_TRUE(s.TapNext(6));
+}
+
+// The raspberry pipe's and the blender's buttons tapped again and again while they
+// come down, wait and work: a tap counts (the machine starts) exactly while the button
+// is drawn lit.
+TEST(Level5Raspberry, ThePipeAndBlenderButtonsLookReadyOnlyWhileTheirTapCounts) {
+    Level5Stage s(Step::Step8Raspberry);
+    s.h.RunFor(1);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Raspberry/slots/" + std::to_string(i) + "/Fruit", 10)) << i;
+        s.h.RunFor(1.2f);
+    }
+    ASSERT_TRUE(s.TapNext());
+    int base = s.Heard("common/machine_cut");
+    auto runs = [&] { return s.Heard("common/machine_cut") - base; };
+    EXPECT_EQ(s.TapButtonUntilCounted("Make/Raspberry/BerryPipeAni/On", runs, 1, 1.5f), "");
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 6));
+    ASSERT_TRUE(s.TapWhenReady("Make/Raspberry/ContainerPipe"));
+    base = s.Heard("common/machine_cut");
+    EXPECT_EQ(s.TapButtonUntilCounted("Make/Raspberry/BerryBlenderAni/On", runs, 1, 2), "");
 }
 
 TEST(Level5Raspberry, SixBerriesDropInOrderThenBlenderAndSoda) {

@@ -118,6 +118,20 @@ TEST(Level5Finale, Step11DecBeginsWithTheSealingOnBackgroundFrameZero) {
     EXPECT_EQ(play::Errors(s.h), "");
 }
 
+// The sealer's button tapped again and again while each pop rides in, is sealed and
+// waits to be slid on: a tap counts (the sealer runs) exactly while it is drawn lit.
+TEST(Level5Finale, TheSealerButtonLooksReadyOnlyWhileATapCounts) {
+    Level5Stage s(Step::Step11Dec);
+    const int base = s.Heard("common/machine_cut");
+    auto seals = [&] { return s.Heard("common/machine_cut") - base; };
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(s.TapButtonUntilCounted("Dec/SealAni/On", seals, i, 1), "") << i;
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 4)) << i;
+        ASSERT_TRUE(s.TapWhenReady("Dec/IceCream")) << i;
+    }
+    EXPECT_TRUE(s.TapNext(6));
+}
+
 TEST(Level5Finale, Step12EatOpensTheSellingWithThePlateGroup) {
     Level5Stage s(Step::Step12Eat);
     s.h.RunFor(0.3f);

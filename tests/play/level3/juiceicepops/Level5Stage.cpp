@@ -119,11 +119,17 @@ int Level5Stage::PassesDone(const std::string& machine) const {
 }
 
 std::string Level5Stage::TapButtonThroughPasses(const std::string& machine, float maxSeconds) {
-    engine::GameObject* button = Any(machine + "/On");
-    if (!button) return machine + " has no button";
+    return TapButtonUntilCounted(machine + "/On", [&] { return PassesDone(machine); }, 3, 0, maxSeconds);
+}
+
+std::string Level5Stage::TapButtonUntilCounted(const std::string& name, const std::function<int()>& counted, int taps,
+                                               float after, float maxSeconds) {
+    engine::GameObject* button = Any(name);
+    if (!button) return name + ": no such button";
     const std::string path = Absolute(button);
     const int frames = static_cast<int>(maxSeconds * 60);
-    for (int f = 0; f < frames && PassesDone(machine) < 3; ++f) {
+    int extra = static_cast<int>(after * 60);
+    for (int f = 0; f < frames && (counted() < taps || extra-- > 0); ++f) {
         h.Step();
         if (f % 20 != 0 || !button->activeInHierarchy()) continue;
         const engine::Vector2 at = h.ScreenPointOf(button);
@@ -131,14 +137,15 @@ std::string Level5Stage::TapButtonThroughPasses(const std::string& machine, floa
         auto* drawn = button->GetComponent<engine::SpriteRenderer>();
         const bool lit = drawn && drawn->color().a > 0.99f;
         const std::string why = WhyNotTappable(h, path);
-        if (lit && !why.empty()) return machine + ": the button is drawn lit but " + why;
-        const int before = PassesDone(machine);
+        if (lit && !why.empty()) return name + ": the button is drawn lit but " + why;
+        const int before = counted();
         h.TapScreen(at);
-        const int after = PassesDone(machine);
-        if (lit && after != before + 1) return machine + ": a tap on the lit button counted " + std::to_string(after - before);
-        if (!lit && after != before) return machine + ": a tap on the greyed button counted";
+        const int now = counted();
+        if (lit && now != before + 1) return name + ": a tap on the lit button counted " + std::to_string(now - before);
+        if (!lit && now != before) return name + ": a tap on the greyed button counted";
     }
-    return PassesDone(machine) == 3 ? "" : machine + ": the three passes never came";
+    return counted() == taps ? "" : name + ": " + std::to_string(counted()) + " of its " + std::to_string(taps) +
+                                        " taps came";
 }
 
 void Level5Stage::Screenshot(const std::string& name) {

@@ -2,6 +2,7 @@
 // look-ups and the screenshots its tests share.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -41,6 +42,10 @@ struct Level5Stage {
     // must count none, and a lit button must be tappable. "" when so, else the first
     // fault; false `done` when the three passes never came.
     std::string TapButtonThroughPasses(const std::string& machine, float maxSeconds = 40);
+    // The same for any button: `counted` tells how many of its taps have counted so
+    // far, and the child taps on until `taps` have, and for `after` seconds more.
+    std::string TapButtonUntilCounted(const std::string& button, const std::function<int()>& counted, int taps,
+                                      float after = 0, float maxSeconds = 40);
     // The machine's pass marks shown done (0..3).
     int PassesDone(const std::string& machine) const;
     // Writes the screen into the build folder as screens/<name>.png.

@@ -285,7 +285,7 @@ TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
     ASSERT_NE(bladeSr, nullptr);
     EXPECT_GT(bladeSr->sortingOrder(), pulp->GetComponent<engine::SpriteRenderer>()->sortingOrder());
     for (int pass = 1; pass <= 3; ++pass) {
-        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 8)) << pass;
+        ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandClickTip"); }, 8)) << pass;
         // At rest the blade is drawn above the melon, under the cutter.
         const engine::Vector2 restAt = s.h.ScreenPointOf(blade);
         EXPECT_GT(restAt.y, s.h.ScreenPointOf(s.Any("Make/CutWater/Line/3")).y) << pass;
@@ -321,8 +321,22 @@ TEST(Level5Watermelon, TheCutterChopsTheMelonIntoChunks) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
     auto* button = s.Any("Make/CutWater/KnifeWaterAni/On")->GetComponent<engine::SpriteRenderer>();
     for (int pass = 1; pass <= 3; ++pass) {
-        ASSERT_TRUE(s.TapWhenReady("Make/CutWater/KnifeWaterAni/On")) << pass;
-        EXPECT_LT(button->color().a, 0.99f) << pass << ": the button looks ready while the cutter cuts";
+        // The hint is a tap with the hand on the middle of the drawn button, and a
+        // tap where the hand points cuts.
+        engine::GameObject* hand = nullptr;
+        ASSERT_TRUE(s.h.RunUntil([&] { return (hand = s.Shown("/Canvas/HandClickTip")) != nullptr; }, 8)) << pass;
+        EXPECT_FALSE(s.IsShown("/Canvas/HandUITip")) << pass << ": the hint slides across a button that takes a press";
+        ASSERT_TRUE(play::WaitUntilTappable(s.h, "/GameView/Make/CutWater/KnifeWaterAni/On", 4)) << pass;
+        const engine::Vector2 lo = s.h.WorldToScreen(button->bounds().min()), hi = s.h.WorldToScreen(button->bounds().max());
+        const engine::Vector2 at = s.h.WorldToScreen(hand->transform()->position());
+        const engine::Vector2 inset = (hi - lo) * 0.25f;
+        EXPECT_TRUE(at.x >= lo.x + inset.x && at.x <= hi.x - inset.x && at.y >= lo.y + inset.y && at.y <= hi.y - inset.y)
+            << pass << ": the tap hint is at (" << at.x << ", " << at.y << "), the button spans (" << lo.x << ", " << lo.y
+            << ")-(" << hi.x << ", " << hi.y << ")";
+        if (pass == 1) s.Screenshot("level5_04_cutter_hint");
+        s.h.TapScreen(at);
+        EXPECT_LT(button->color().a, 0.99f) << pass << ": the tap where the hint points did not cut";
+        EXPECT_FALSE(s.IsShown("/Canvas/HandClickTip")) << pass;
     }
     s.h.RunFor(1.5f);
     engine::GameObject* pulp = s.Any("Make/CutWater/Water/Pulp");
