@@ -536,9 +536,9 @@ bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transf
     auto hidden = [&](engine::SpriteRenderer* sr, const engine::Rect& b) {
         engine::Rect over;
         for (auto* top : sprites)
-            if (top != sr && !top->sharedMaterial() && top->color().a >= 0.999f && top->sprite()->texture() &&
-                top->sprite()->texture()->IsOpaque() &&
-                DrawnBox(cam, top, over) && Holds(over, b) && DrawnAfter(cam, top, sr))
+            if (top != sr && DrawnBox(cam, top, over) && !top->sharedMaterial() && top->color().a >= 0.999f &&
+                top->sprite()->texture() && top->sprite()->texture()->IsOpaque() && Holds(over, b) &&
+                DrawnAfter(cam, top, sr))
                 return true;
         return false;
     };
