@@ -116,6 +116,10 @@ public:
                                        engine::Transform* layer = nullptr, const std::string& name = "ToolHint");
     // The picture the moving hand carries now, or null.
     engine::Transform* carriedPicture() const { return carried_.get(); }
+    // Where the carried picture sits from the hand: a hint that takes a tool off
+    // its centre sets it so the picture stays on the tool.
+    engine::Vector3 carriedOffset() const { return carriedOffset_; }
+    void carriedOffset(engine::Vector3 offset) { carriedOffset_ = offset; }
     // Binds a rub hint to its tool (a BaseTool's object): whenever the tool is let
     // go while `done()` is false, the moving hand is hidden and, `delay` s later if
     // the tool has not been taken up again and the work is still not done, `show()`

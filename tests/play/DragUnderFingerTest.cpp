@@ -135,14 +135,16 @@ TEST(DragUnderFingerFromTheMap, TheFruitCupsPackedCupAndTruckBoxAreDrawnUnderThe
             h.Step();
             // Short of the box the cup is seen at the finger; short of its opening it is carried
             // (it trails the finger by the drag's easing only).
-            if (finger.y < frontLow)
+            if (finger.y < frontLow) {
                 EXPECT_EQ(play::WhyNotDrawnAt(h, cupObj, finger), "")
                     << "packed cup frame " << i << " (finger " << finger.x << "," << finger.y << ")";
+            }
             const Vector2 c = h.ScreenPointOf(cupObj);
-            if (finger.y < opening)
+            if (finger.y < opening) {
                 EXPECT_LE(std::hypot(c.x - finger.x, c.y - finger.y), 20)
                     << "packed cup frame " << i << ": the cup is at " << c.x << "," << c.y << " with the finger at "
                     << finger.x << "," << finger.y;
+            }
         }
         h.TouchUp(b);
         h.Step(60);

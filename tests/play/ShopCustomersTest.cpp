@@ -49,12 +49,14 @@ TEST_P(ShopCustomersTest, EachCustomerIsTheOneDrawnOnItsTurnAndLeavesNothingBehi
         GameObject* who = customer(n);
         EXPECT_EQ(play::WhyNotDrawnAt(h, who, h.ScreenPointOf(who)), "") << c.scene << " customer " << n;
         // The pop went to this customer, where it stands, not to where another stood.
-        if (engine::Transform* pop = view->sellEat ? view->sellEat->Find("Ice" + std::to_string(n)) : nullptr)
+        if (engine::Transform* pop = view->sellEat ? view->sellEat->Find("Ice" + std::to_string(n)) : nullptr) {
             EXPECT_NEAR(pop->position().x, who->transform()->position().x, 0.3f) << c.scene << " pop " << n;
+        }
         for (int other = 1; other <= 3; ++other)
-            if (other != n)
+            if (other != n) {
                 EXPECT_FALSE(customer(other)->activeInHierarchy()) << c.scene << ": customer " << other
                                                                   << " is drawn on customer " << n << "'s turn";
+            }
         // Once it has paid, the eaten ice pop is gone from its face.
         ASSERT_TRUE(driver->PlayUntil([&] { return view->counterInt != n || view->conutCoinStr >= 3 * n; }, 400))
             << c.scene << " customer " << n;
@@ -93,8 +95,9 @@ TEST_P(ShopPopsTest, ThePopsOnSaleShowThePatternAndStickersTheChildChose) {
         auto* topping = ice->Find("1")->gameObject()->GetComponent<engine::SpriteRenderer>();
         EXPECT_EQ(topping->sprite() ? topping->sprite()->name() : "", pattern->sprite()->name()) << which << ": not the chosen pattern";
         // The first is on the plate; the others wait off the screen for their turn.
-        if (n == 1)
+        if (n == 1) {
             EXPECT_EQ(play::WhyNotDrawnAt(h, topping->gameObject(), h.ScreenPointOf(topping->gameObject())), "") << which;
+        }
         std::vector<std::string> shown;
         for (int i = 0; i < ice->childCount(); ++i) {
             engine::Transform* s = ice->GetChild(i);

@@ -33,6 +33,7 @@ class Transform;
 
 namespace game {
 class CollisionTriggerTool;
+class CanvasDrag;
 }
 
 namespace Level1 {
@@ -212,11 +213,14 @@ private:
     void PeelRub();
     // While a rub goes on, the knife stands beside the orange, not over it.
     void KnifeBesideOrange();
+    void KnifeUnderFinger(engine::RectTransform* knife, game::CanvasDrag* drag);
     bool peelRubbing_ = false;     // a touch that rubs the orange is down
     bool peelRubOnOrange_ = false;  // ... and it began on the orange, not on the knife
     engine::Vector3 peelRubAt_;     // the finger's last point
     int peelStrokeFrame_ = -1;      // the frame of the last stroke counted
     float peelIdle_ = 0;            // seconds with peel left and no stroke
+    engine::Ref<engine::Transform> peelPiece_;  // the peel piece the knife works on
+    bool peelKnifeWasOn_ = false;               // the held knife lay over a piece last frame
     // A picture of `of` in the hint hand's layer, kept in `slot`, for the hand to carry.
     engine::Transform* HandPicture(engine::Ref<engine::RectTransform>& slot, engine::Transform* of, const char* name);
     engine::Ref<engine::RectTransform> knifeHint_, orangeHint_;

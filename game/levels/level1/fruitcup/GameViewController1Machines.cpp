@@ -36,6 +36,10 @@ constexpr float kPeelPauseSeconds = 3;
 constexpr float kPeelStrokeLength = 0.03f;
 constexpr int kPeelHintStrokes = 4;
 constexpr float kPeelHintQuarterStroke = 0.37f;
+// The hint holds the knife this far inside its corner, and lays its edge this far
+// over the piece it points at.
+constexpr float kPeelGripInset = 0.04f;
+constexpr float kPeelEdgeOverlap = 0.2f;
 
 // A falling piece: a capsule collider and a dynamic body.
 void MakeFall(Transform* t, engine::Vector2 size = {}, engine::Vector2 offset = {}) {
@@ -51,6 +55,41 @@ std::string N(int n) { return std::to_string(n); }
 const char* const kWashLoops[] = {"sound/waterdrop", "sound/sponge", "magic/magic_water"};
 
 }  // namespace
+
+// The first peel piece still on the orange, and the first one the knife as drawn
+// lies over: the part of the knife the child sees cutting is the part that counts,
+// and the piece it is rubbed over is the one that comes off.
+static Transform* FirstPiece(Transform* orange) {
+    for (const char* k : {"1", "2", "3"})
+        if (Transform* piece = orange ? orange->Find(k) : nullptr) return piece;
+    return nullptr;
+}
+static Transform* PieceUnderKnife(Transform* knifeTool, Transform* orange, Transform* working = nullptr) {
+    auto* knife = engine::ComponentCast<engine::RectTransform>(knifeTool);
+    if (!knife || !orange) return nullptr;
+    Vector3 c[4];
+    knife->GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector3& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    // Over several pieces, the knife keeps on the one it works on (loosening moves
+    // it) while it still lies over it, else it takes the one it covers most.
+    Transform* best = nullptr;
+    float bestArea = 0;
+    for (const char* k : {"1", "2", "3"}) {
+        Transform* piece = orange->Find(k);
+        auto* r = piece ? RendererOf(piece) : nullptr;
+        if (!r) continue;
+        const engine::Bounds b = r->bounds();
+        const float w = std::min(x1, b.max().x) - std::max(x0, b.min().x);
+        const float h = std::min(y1, b.max().y) - std::max(y0, b.min().y);
+        if (w >= 0 && h >= 0 && piece == working) return piece;
+        if (w >= 0 && h >= 0 && (!best || w * h > bestArea)) best = piece, bestArea = w * h;
+    }
+    return best;
+}
 
 // ---- leaves ----------------------------------------------------------------------------------
 
@@ -274,10 +313,39 @@ engine::Routine GameViewController1::PrickOrangeUp(int n, engine::Ref<Transform>
 
 void GameViewController1::ShowPeelHint() {
     Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
-    if (!orange || !KnefeTool) return;
+    auto* knife = KnefeTool ? engine::ComponentCast<engine::RectTransform>(KnefeTool.get()) : nullptr;
+    if (!orange || !knife) return;
     peelIdle_ = 0;
-    ShowRubHand(KnefeTool.get(), orange->position() + kPeelStrokeAt, 0.5f, kPeelStroke, kPeelHintStrokes,
-                kPeelHintQuarterStroke, HandPicture(knifeHint_, KnefeTool.get(), "KnifeHint"));
+    // The rub goes over the pieces still on. The hand takes the knife near its
+    // upper left corner, so the knife's top edge works over the lower half of the
+    // first piece while the knife hangs below it, over the fruit: the piece it
+    // points at stays in sight, and the to-and-fro carries the knife across every
+    // piece left.
+    Transform* piece = FirstPiece(orange);
+    auto* pieceLook = piece ? RendererOf(piece) : nullptr;
+    Vector3 c[4];
+    knife->GetWorldCorners(c);  // lower left, upper left, upper right, lower right
+    const Vector3 inset{kPeelGripInset, -kPeelGripInset, 0};
+    const Vector3 grip = c[1] + inset;
+    Vector3 place = orange->position() + kPeelStrokeAt;
+    if (pieceLook) {
+        float left = pieceLook->bounds().min().x, right = pieceLook->bounds().max().x;
+        for (const char* k : {"1", "2", "3"})
+            if (auto* r = orange->Find(k) ? RendererOf(orange->Find(k)) : nullptr) {
+                left = std::min(left, r->bounds().min().x);
+                right = std::max(right, r->bounds().max().x);
+            }
+        // The knife's middle runs over the middle of the pieces left.
+        const float knifeMiddle = 0.5f * (c[0].x + c[3].x) - grip.x;
+        place = Vector3(0.5f * (left + right) - knifeMiddle,
+                        pieceLook->bounds().min().y + kPeelEdgeOverlap - kPeelGripInset, 0);
+    }
+    Transform* picture = HandPicture(knifeHint_, KnefeTool.get(), "KnifeHint");
+    game::BaseGameUIController* ui = UI();
+    const bool shownAlready = ui && ui->handTip && ui->handTip->gameObject()->activeSelf();
+    ShowRubHand(grip, place, 0.5f, kPeelStroke, kPeelHintStrokes, kPeelHintQuarterStroke, picture);
+    if (ui && !shownAlready && picture && ui->carriedPicture() == picture)
+        ui->carriedOffset(ui->carriedOffset() + knife->position() - grip);
 }
 
 Transform* GameViewController1::HandPicture(engine::Ref<engine::RectTransform>& slot, Transform* of, const char* name) {
@@ -314,7 +382,7 @@ void GameViewController1::PeelRub() {
     engine::Camera* cam = engine::Camera::main();
     if (!held || !cam) {
         const bool wasOnOrange = peelRubOnOrange_;
-        peelRubbing_ = peelRubOnOrange_ = false;
+        peelRubbing_ = peelRubOnOrange_ = peelKnifeWasOn_ = false;
         // A finger lifted off the orange with peel left: the hint shows the rub again.
         if (wasOnOrange) {
             HideMoveHand();
@@ -338,13 +406,24 @@ void GameViewController1::PeelRub() {
             peelRubAt_ = at;
         }
         const float moved = Vector3::Distance(at, peelRubAt_);
-        if (over && (knifeHeld || peelRubOnOrange_) && moved > 1e-3f) {
+        // A held knife rubs while it lies over a piece, from the frame before: the
+        // move that carries it onto the orange is no rub yet.
+        const bool onPiece = knifeHeld && PieceUnderKnife(KnefeTool.get(), orange) != nullptr;
+        const bool rubbing = knifeHeld ? onPiece && peelKnifeWasOn_ : peelRubOnOrange_ && over;
+        peelKnifeWasOn_ = onPiece;
+        if (rubbing && moved > 1e-3f) {
             // A move counts for its length, as a finger rubbing the same way would
             // in many small moves; a frame the knife's own hover counted already
             // counts once.
             int strokes = std::max(1, static_cast<int>(moved / kPeelStrokeLength));
             if (peelStrokeFrame_ == engine::Time::frameCount()) --strokes;
-            for (; strokes > 0 && peelingOrange_ && knefeNum < 90; --strokes) OnKnefeToolHover(tool);
+            // A piece falling ends the move: the rest of it is not rubbed onto a
+            // piece the knife only grazes.
+            for (; strokes > 0 && peelingOrange_ && knefeNum < 90; --strokes) {
+                const int before = knefeNum;
+                OnKnefeToolHover(tool);
+                if (knefeNum != before && knefeNum % 30 == 0) break;
+            }
         }
         peelRubAt_ = at;
         peelIdle_ += engine::Time::deltaTime();
@@ -356,16 +435,22 @@ void GameViewController1::PeelRub() {
 }
 
 void GameViewController1::KnifeBesideOrange() {
-    if (!peelingOrange_ || !peelRubbing_ || !KnefeTool) return;
+    if (!peelingOrange_ || !KnefeTool) return;
     auto* tool = KnefeTool->gameObject()->GetComponent<CollisionTriggerTool>();
     CanvasDrag* drag = tool ? tool->drager() : nullptr;
     const bool knifeHeld = drag && drag->isDragging();
-    Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
     auto* knife = engine::ComponentCast<engine::RectTransform>(KnefeTool.get());
-    if (!orange || !knife || !(knifeHeld || peelRubOnOrange_)) return;
+    if (knifeHeld && knife) {
+        KnifeUnderFinger(knife, drag);
+        return;
+    }
+    if (!peelRubbing_) return;
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(FruitCount));
+    if (!orange || !knife || !peelRubOnOrange_) return;
     if (!OnOrange(orange, peelRubAt_)) return;
-    // Right of the orange, its edge clear of the orange's, and moving with the
-    // finger a little, so the child sees the knife at work and the peel it takes.
+    // A bare finger rubbing the orange: the knife stands right of the orange, its
+    // edge clear of the orange's, and moves with the finger a little, so the child
+    // sees the knife at work and the peel it takes.
     const float radius = 1.15f * OrangeRadius(orange);
     Vector3 c[4];
     knife->GetWorldCorners(c);
@@ -374,21 +459,54 @@ void GameViewController1::KnifeBesideOrange() {
     const Vector3 rub = (peelRubAt_ - centre) * 0.25f;
     const Vector3 at = centre + Vector3(radius + halfWidth + 0.05f + 0.25f * 0.7f, 0, 0) + rub;
     knife->position({at.x, at.y, knife->position().z});
-    if (knifeHeld) drag->dragTargetWorldPos(knife->position());
+}
+
+// The knife held: the point the finger took stays under it this very frame (the
+// drag's easing in would leave it behind), and the knife stays whole on screen.
+void GameViewController1::KnifeUnderFinger(engine::RectTransform* knife, CanvasDrag* drag) {
+    Vector3 at = drag->dragTargetWorldPos();
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const float depth = -cam->transform()->position().z;
+        const Vector3 lo = cam->ScreenToWorldPoint(Vector3(0, 0, depth));
+        const Vector3 hi = cam->ScreenToWorldPoint(
+            Vector3(float(engine::Screen::width()), float(engine::Screen::height()), depth));
+        Vector3 c[4];
+        knife->GetWorldCorners(c);
+        const Vector3 p = knife->position();
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const Vector3& q : c) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        }
+        // The knife's extent around its position, kept inside the screen.
+        const float left = p.x - x0, right = x1 - p.x, down = p.y - y0, up = y1 - p.y;
+        if (left + right < hi.x - lo.x) at.x = std::clamp(at.x, lo.x + left, hi.x - right);
+        if (down + up < hi.y - lo.y) at.y = std::clamp(at.y, lo.y + down, hi.y - up);
+    }
+    knife->position({at.x, at.y, knife->position().z});
 }
 
 void GameViewController1::OnKnefeToolHover(CollisionTriggerTool* c) {
     const int n = FruitCount;
+    Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
+    // A held knife works on the piece its drawn blade lies over, and counts only
+    // there; a finger rubbing the orange bare takes the pieces in turn.
+    CanvasDrag* drag = c ? c->drager() : nullptr;
+    Transform* piece = drag && drag->isDragging() ? PieceUnderKnife(KnefeTool.get(), orange, peelPiece_.get())
+                                                   : FirstPiece(orange);
+    // A held knife rubs from the frame after it came over a piece.
+    if (knefeNum < 90 && (!piece || (drag && drag->isDragging() && !peelKnifeWasOn_))) return;
+    peelPiece_ = piece;
     ++knefeNum;
     peelStrokeFrame_ = engine::Time::frameCount();
     peelIdle_ = 0;
     HideMoveHand();
-    Transform* orange = Kid(chip, "Fruit/Orange" + N(n));
     // The piece the knife is working on loosens with every stroke, so the child
     // sees the rubbing work before the piece falls.
-    if (knefeNum % 30 != 0 && knefeNum < 90) LoosenPiece(Kid(orange, N(knefeNum / 30 + 1)), 30);
+    if (knefeNum % 30 != 0 && knefeNum < 90) LoosenPiece(piece, 30);
     if (knefeNum % 30 == 0) {
-        if (Transform* piece = Kid(orange, N(knefeNum / 30))) {
+        peelPiece_ = nullptr;
+        if (piece) {
             MakeFall(piece);
             Sfx("sound/fruit_drop", 0.5f);
             piece->SetParent(chip.get());

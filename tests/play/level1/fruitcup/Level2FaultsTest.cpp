@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
 #include "engine/physics/Collider2D.h"
@@ -453,8 +454,9 @@ TEST(CupFlavourTest, TheMachinesStandOverTheMiddleOfTheCup) {
 }
 
 // Peeling needs the knife rubbed to and fro over the lifted orange: its hint rubs
-// there, the knife is carried by its tip so the orange stays in view under the
-// finger, and each stroke shows, the next peel piece coming loose.
+// there, the knife taken by its upper corner hangs below the finger so the orange
+// above it stays in view, and each stroke shows, the peel piece under the knife
+// coming loose.
 TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
     CupStage s(Step::Step5Chip);
     s.view->useFruit = "Orange";
@@ -480,12 +482,21 @@ TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
 
     // A child's rub: the knife carried onto the orange and stroked to and fro.
     Transform* piece = orange->Find("1");
-    const engine::Vector2 pieceBefore = s.h.WorldToScreen(piece->position());
-    const engine::Vector2 at = s.h.WorldToScreen(orange->position());
-    s.h.TouchDown(s.h.WorldToScreen(knife->transform()->position()));
+    auto pieces = [&] {
+        engine::Vector2 sum{0, 0};
+        for (const char* k : {"1", "2", "3"})
+            if (Transform* t = orange->Find(k)) sum = sum + s.h.WorldToScreen(t->position());
+        return sum;
+    };
+    const engine::Vector2 pieceBefore = pieces();
+    const engine::Vector2 at = s.h.WorldToScreen(piece->position());
+    engine::Vector3 corners[4];
+    engine::ComponentCast<engine::RectTransform>(knife->transform())->GetWorldCorners(corners);
+    const engine::Vector2 grip = s.h.WorldToScreen(corners[1] + engine::Vector3(0.04f, -0.04f, 0));
+    s.h.TouchDown(grip);
     s.h.Step();
     for (int i = 1; i <= 20; ++i) {
-        s.h.TouchMove(s.h.WorldToScreen(knife->transform()->position()) + (at - s.h.WorldToScreen(knife->transform()->position())) * (float(i) / 20));
+        s.h.TouchMove(grip + (at - grip) * (float(i) / 20));
         s.h.Step();
     }
     for (int i = 0; i < 20 && s.view->knefeNum < 15; ++i) {
@@ -497,8 +508,9 @@ TEST(CupPeelTest, TheKnifeHintRubsAndTheOrangeShowsThePeelComingLoose) {
     std::filesystem::create_directories("screenshots/Level2");
     engine::RenderSystem::SaveScreenshot("screenshots/Level2/peeling.png");
     EXPECT_GT(s.view->knefeNum, 0) << "rubbing over the orange counts nothing";
-    EXPECT_EQ(play::WhyNotDrawnAt(s.h, orange->gameObject(), at), "") << "the knife hides the orange it peels";
-    const engine::Vector2 pieceAfter = s.h.WorldToScreen(piece->position());
+    const engine::Vector2 above = s.h.WorldToScreen(orange->position() + engine::Vector3(0, 0.35f, 0));
+    EXPECT_EQ(play::WhyNotDrawnAt(s.h, orange->gameObject(), above), "") << "the knife hides the orange it peels";
+    const engine::Vector2 pieceAfter = pieces();
     EXPECT_GT(std::fabs(pieceAfter.x - pieceBefore.x) + std::fabs(pieceAfter.y - pieceBefore.y), 8.0f)
         << "the strokes before a piece falls show nothing";
     s.h.TouchUp(at);

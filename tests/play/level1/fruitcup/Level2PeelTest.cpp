@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "tests/play/PlayHelpers.h"
 #include "tests/play/level1/fruitcup/Level2Stage.h"
@@ -45,6 +47,12 @@ struct Peeling {
             s.h.Step();
         }
         return false;
+    }
+    // The knife's point at fractions (fx, fy) of its drawn width and height.
+    Vector3 KnifePoint(float fx, float fy) const {
+        Vector3 c[4];
+        engine::ComponentCast<engine::RectTransform>(knife->transform())->GetWorldCorners(c);
+        return c[0] + (c[3] - c[0]) * fx + (c[1] - c[0]) * fy;
     }
     int PiecesLeft() const {
         int left = 0;
@@ -156,6 +164,76 @@ TEST(CupPeelRubTest, TheRubTheHintShowsTakesEveryPieceOff) {
             << "the last piece is off but the orange is not done";
     }
     EXPECT_TRUE(p.s.h.RunUntil([&] { return p.s.NextShown(); }, 15)) << "no Next after the third orange";
+}
+
+// A window's drag: a few big moves, one frame each, and an instant release. The
+// point of the knife the finger took stays under the finger every frame, over
+// the orange as anywhere (no jump on the press, no easing behind, no push aside),
+// and dragged to the screen's edge the knife stays whole on screen.
+TEST(CupPeelRubTest, TheKnifeStaysUnderTheFingerAcrossTheOrange) {
+    Peeling p;
+    ASSERT_TRUE(p.Ready(1));
+    const Vector3 grabbed = p.KnifePoint(0.3f, 0.7f);
+    const Vector3 offset = grabbed - p.knife->transform()->position();
+    const Vector2 from = p.s.h.WorldToScreen(grabbed);
+    const Vector2 over = p.s.h.WorldToScreen(p.orange->position() + Vector3(0, 0.15f, 0));
+    const Vector2 moves[] = {from, (from + over) * 0.5f, over, over + Vector2{-40, 0}, over + Vector2{40, 0},
+                             over};
+    p.s.h.TouchDown(from);
+    p.s.h.Step();
+    for (const Vector2& at : moves) {
+        p.s.h.TouchMove(at);
+        p.s.h.Step();
+        const Vector2 drawn = p.s.h.WorldToScreen(p.knife->transform()->position() + offset);
+        EXPECT_LT(Vector2::Distance(drawn, at), 2.0f)
+            << "the finger at (" << at.x << ", " << at.y << ") holds the knife at (" << drawn.x << ", " << drawn.y << ")";
+    }
+    const float width = float(engine::Screen::width()), height = float(engine::Screen::height());
+    p.s.h.TouchMove({width - 3, over.y});
+    p.s.h.Step();
+    Vector3 c[4];
+    engine::ComponentCast<engine::RectTransform>(p.knife->transform())->GetWorldCorners(c);
+    for (const Vector3& corner : c) {
+        const Vector2 at = p.s.h.WorldToScreen(corner);
+        EXPECT_TRUE(at.x >= -1 && at.x <= width + 1 && at.y >= -1 && at.y <= height + 1)
+            << "the knife runs off the screen at (" << at.x << ", " << at.y << ")";
+    }
+    p.s.h.TouchUp({width - 3, over.y});
+    p.s.h.Step();
+}
+
+// Each piece comes off where the drawn knife is rubbed over it, in any direction,
+// the top right one as well, with window-like moves; the finger holds the knife by
+// its lower end, off the orange, as a child who rubs with the blade does.
+TEST(CupPeelRubTest, RubbingTheKnifeOverAPieceTakesThatPieceOff) {
+    const struct {
+        const char* piece;
+        Vector2 way;  // the rub's direction on screen
+    } rubs[] = {{"3", {1, 0}}, {"1", {0, 1}}, {"2", {0.7f, 0.7f}}};
+    for (const auto& rub : rubs) {
+        SCOPED_TRACE(rub.piece);
+        Peeling p;
+        ASSERT_TRUE(p.Ready(1));
+        Transform* piece = p.orange->Find(rub.piece);
+        ASSERT_TRUE(piece);
+        const Vector3 grip = p.KnifePoint(0.5f, 0.1f);
+        // Where the finger goes so the knife's upper part lies over the piece.
+        const Vector2 on = p.s.h.WorldToScreen(piece->position() - (p.KnifePoint(0.5f, 0.8f) - grip));
+        p.s.h.TouchDown(p.s.h.WorldToScreen(grip));
+        p.s.h.Step();
+        p.s.h.TouchMove(on);
+        p.s.h.Step();
+        for (int i = 0; i < 24 && p.orange->Find(rub.piece); ++i) {
+            p.s.h.TouchMove(on + rub.way * (i % 2 ? -12.0f : 12.0f));
+            p.s.h.Step();
+            fprintf(stderr, "DBG %s i %d n %d 1:%d 2:%d 3:%d\n", rub.piece, i, p.s.view->knefeNum, !!p.orange->Find("1"), !!p.orange->Find("2"), !!p.orange->Find("3"));
+        }
+        p.s.h.TouchUp(on);
+        p.s.h.Step();
+        EXPECT_EQ(p.orange->Find(rub.piece), nullptr) << "the piece under the knife stays on, knife count "
+                                                      << p.s.view->knefeNum;
+        EXPECT_EQ(p.PiecesLeft(), 2) << "another piece came off in its place";
+    }
 }
 
 }  // namespace
