@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/io/Project.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/render/Camera.h"
@@ -494,8 +496,27 @@ bool DrawnBox(engine::Camera* cam, engine::Image* image, engine::Rect& box) {
     return true;
 }
 
+// Whether `top` is drawn after `under`: a later sorting layer or order, or the
+// same ones and nearer the camera.
+bool DrawnAfter(engine::Camera* cam, const engine::SpriteRenderer* top, const engine::SpriteRenderer* under) {
+    const int lt = engine::SortingLayer::GetLayerValueFromName(top->sortingLayerName()),
+              lu = engine::SortingLayer::GetLayerValueFromName(under->sortingLayerName());
+    if (lt != lu) return lt > lu;
+    if (top->sortingOrder() != under->sortingOrder()) return top->sortingOrder() > under->sortingOrder();
+    const engine::Vector3 eye = cam->transform()->position(), ahead = cam->transform()->forward();
+    return engine::Vector3::Dot(top->transform()->position() - eye, ahead) <
+           engine::Vector3::Dot(under->transform()->position() - eye, ahead);
+}
+
+bool Holds(const engine::Rect& outer, const engine::Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.xMax() >= inner.xMax() && outer.yMax() >= inner.yMax();
+}
+
+// `onlySeen` leaves out a picture of the world drawn wholly beneath an opaque
+// plain one (a table under the kitchen's wall): the child sees the wall there.
+// A picture drawn with a material of its own (a screen wave) covers nothing.
 bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transform*>& hints, engine::Rect& out,
-                engine::Component** drawer = nullptr) {
+                engine::Component** drawer = nullptr, bool onlySeen = false) {
     const float screenArea = float(engine::Screen::width()) * float(engine::Screen::height());
     float best = screenArea / 3;
     bool found = false;
@@ -511,8 +532,18 @@ bool PointedBox(engine::Camera* cam, engine::Vector2 p, const std::vector<Transf
         if (drawer) *drawer = c;
     };
     engine::Rect box;
-    for (auto* sr : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
-        if (DrawnBox(cam, sr, box)) consider(sr, box);
+    const auto sprites = engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>();
+    auto hidden = [&](engine::SpriteRenderer* sr, const engine::Rect& b) {
+        engine::Rect over;
+        for (auto* top : sprites)
+            if (top != sr && DrawnBox(cam, top, over) && !top->sharedMaterial() && top->color().a >= 0.999f &&
+                top->sprite()->texture() && top->sprite()->texture()->IsOpaque() && Holds(over, b) &&
+                DrawnAfter(cam, top, sr))
+                return true;
+        return false;
+    };
+    for (auto* sr : sprites)
+        if (DrawnBox(cam, sr, box) && box.Contains(p) && !(onlySeen && hidden(sr, box))) consider(sr, box);
     for (auto* image : engine::GameObject::FindObjectsOfType<engine::Image>())
         if (DrawnBox(cam, image, box)) consider(image, box);
     return found;
@@ -710,7 +741,10 @@ void BaseGameUIController::ShowHandPath(engine::Vector3 from, engine::Vector3 to
         Transform* dotT = path->GetChild(i);
         const float t = 0.2f + 0.65f * float(i) / float(kPathDots);
         dotT->position(from + (headAt - from) * t);
-        dotT->gameObject()->SetActive(cam && !PointedBox(cam, screenOf(dotT->position()), hints, under));
+        // The ground the thing lies on (a table under a spoon) is no picture in the way.
+        const bool inTheWay = cam && PointedBox(cam, screenOf(dotT->position()), hints, under, nullptr, true) &&
+                              !(hasTaken && Holds(under, taken) && under.width * under.height > taken.width * taken.height);
+        dotT->gameObject()->SetActive(cam && !inTheWay);
     }
     Transform* head = path->Find("Arrow");
     head->position(headAt);

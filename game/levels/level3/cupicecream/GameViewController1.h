@@ -254,7 +254,6 @@ private:
     // The drag hint for a UI tool: the hand carries a picture of the tool from
     // where it lies to `place` (and rubs it there by ±`stroke`, `strokes` times).
     void ShowToolHint(engine::Transform* tool, engine::Vector3 place, engine::Vector3 stroke = {}, int strokes = 0);
-    void SetTableShown(bool on);  // the background's table
     void ShowStirHint();
     engine::Ref<engine::RectTransform> toolHint_;  // the carried picture
 

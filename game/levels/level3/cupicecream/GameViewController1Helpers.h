@@ -27,6 +27,10 @@ inline constexpr const char* kTrack = "sound/track";
 // Raised by this much while carried, the packed cup's pictures (orders 10 to 15)
 // draw over the box (20) and its front panel (23).
 inline constexpr int kCarriedCupOrderLift = 20;
+// A tool the hint hand carries to its place without rubbing (the mat, the first
+// scoop) goes the whole way at a pace a child's eye follows from the tool to the
+// arrowhead.
+inline constexpr float kCarrySeconds = 1.2f;
 
 using namespace game::recipe;
 

@@ -171,10 +171,6 @@ engine::Routine GameViewController1::CreateIceCube(engine::Ref<Transform> prefeb
 
 void GameViewController1::PutMatStart() {
     Show(putMat.get());
-    // The table lies hidden under the kitchen's wall here: switched off while the
-    // mat is carried, it is not taken for a picture the hint's path keeps off, so
-    // the path is drawn all the way from the mat to the ice.
-    SetTableShown(false);
     auto showHint = [this] {
         if (Transform* ice = Need(putMat.get(), "IceCube")) ShowToolHint(matTool.get(), ice->position());
     };
@@ -184,16 +180,11 @@ void GameViewController1::PutMatStart() {
     RubHandOnRelease(matTool.get(), [this] { return !matTool || !matTool->gameObject()->activeSelf(); }, showHint);
 }
 
-void GameViewController1::SetTableShown(bool on) {
-    if (Transform* table = backGround ? backGround->Find("Table") : nullptr) table->gameObject()->SetActive(on);
-}
-
 void GameViewController1::OnMatToolHover(game::CollisionTriggerTool* c) {
     (void)c;
     HideMoveHand();
     if (matTool) tween::Kill(matTool->gameObject());
     Hide(matTool.get());
-    SetTableShown(true);
     Transform* laid = Need(putMat.get(), "Mat");
     Show(laid);
     if (laid) Shake(laid, nullptr, 0.15f, 1);

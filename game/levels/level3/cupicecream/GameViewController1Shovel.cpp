@@ -369,7 +369,7 @@ void GameViewController1::StartCup() {
     auto showHint = [this] {
         game::BaseGameUIController* ui = UI();
         if (volumeTool && volumeTool->childCount() > 0 && ui && ui->handTip)
-            ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), 0.5f,
+            ShowMoveHand(volumeTool->GetChild(0), shovelCup.get(), kCarrySeconds,
                          ui->ToolPicture(toolHint_, volumeTool->GetChild(0), ui->handTip->parent()));
     };
     ToolTopDownIn(shovelCup.get(), engine::Bound(this, [this, showHint] {

@@ -27,9 +27,6 @@ constexpr float kStirStrokeShare = 0.3f;
 const Vector3 kStirStroke{0.45f, 0, 0};  // where the ice cream has no picture
 constexpr int kStirStrokes = 4;
 constexpr float kStirStrokeSeconds = 0.37f;
-// A tool carried to its place without rubbing (the mat) goes the whole way at a
-// pace a child's eye follows from the tool to the arrowhead.
-constexpr float kCarrySeconds = 1.2f;
 
 engine::RectTransform* HandOf(game::BaseGameUIController* ui) { return ui ? ui->handTip.get() : nullptr; }
 

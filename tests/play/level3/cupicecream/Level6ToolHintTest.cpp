@@ -163,7 +163,6 @@ engine::Rect DrawnRect(engine::testing::Harness& h, engine::GameObject* go) {
 // From its first showing the hand presses on the tool where it lies, then carries
 // it along a drawn path (dots over the ground between, the arrowhead on the tool's
 // place) at a pace a child's eye follows.
-// The tools carried without rubbing: the mat.
 class Level6ToolCarry : public Level6ToolHint {};
 
 TEST_P(Level6ToolCarry, TheFirstHintPressesOnTheToolAndCarriesItAlongADrawnPathToItsPlace) {
@@ -193,11 +192,13 @@ TEST_P(Level6ToolCarry, TheFirstHintPressesOnTheToolAndCarriesItAlongADrawnPathT
     const engine::Vector3 end = place->transform()->position();
     const float d = Flat(end - start);
     int moving = 0;
+    bool left = false;
     for (int i = 0; i < 240 && HandShown(); ++i) {
         h.Step();
         const float gone = Flat(Hand()->position() - start);
         if (gone > 0.05f * d && Flat(Hand()->position() - end) > 0.05f * d) ++moving;
-        if (i > 10 && gone < 0.01f * d) break;  // back at the start: the next pass
+        left = left || gone > 0.05f * d;
+        if (left && gone < 0.01f * d) break;  // back at the start: the next pass
     }
     EXPECT_GE(moving / 60.0f, 0.75f) << "the hand carries the " << GetParam().tool << " to its place in " << moving
                                      << " frames";
@@ -205,7 +206,7 @@ TEST_P(Level6ToolCarry, TheFirstHintPressesOnTheToolAndCarriesItAlongADrawnPathT
 
 INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolHint, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.step); });
-INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolCarry, ::testing::Values(kSteps[0]),
+INSTANTIATE_TEST_SUITE_P(CupSteps, Level6ToolCarry, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.step); });
 
 // The lid carried over the bowl from above and let go on its drawn place goes on.
