@@ -48,7 +48,7 @@ engine::GameObject* CarriedPicture(engine::GameObject* tool) {
         if (go == tool || go->name() == tool->name() || !go->activeInHierarchy() || !image->enabled() ||
             image->sprite() != own->sprite())
             continue;
-        if (image->color().a > 0.5f) return go;
+        if (image->color().a > 0.2f) return go;
     }
     return nullptr;
 }
@@ -158,6 +158,40 @@ engine::Rect DrawnRect(engine::testing::Harness& h, engine::GameObject* go) {
         hi = h.WorldToScreen(sr->bounds().max());
     }
     return engine::Rect(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y));
+}
+
+// The carried picture is a see-through ghost over a real tool drawn whole; the hand
+// first rests pressed on the real tool; at the end the path's arrowhead is seen, not
+// covered by the ghost.
+TEST_P(Level6ToolHint, TheCarriedGhostIsSeeThroughTheHandRestsOnTheToolAndTheArrowheadShows) {
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 1)) << "no hint hand for the " << GetParam().step;
+    const engine::Rect toolBox = DrawnRect(h, tool);
+    auto* own = tool->GetComponent<engine::Image>();
+    ASSERT_NE(own, nullptr);
+    engine::GameObject* place = CupPlayer::Make(GetParam().place);
+    const engine::Vector3 end = place->transform()->position();
+    float ghost = 0, toolFaint = 1;
+    int onTool = 0, frames = 0;
+    bool reached = false;
+    for (int i = 0; i < 240 && HandShown(); ++i, ++frames) {
+        if (engine::GameObject* pic = CarriedPicture(tool))
+            ghost = std::max(ghost, pic->GetComponent<engine::Image>()->color().a);
+        toolFaint = std::min(toolFaint, own->color().a);
+        if (i < 18 && toolBox.Contains(h.WorldToScreen(Hand()->position()))) ++onTool;
+        if (!reached && i > 18 && Flat(Hand()->position() - end) < Flat(end - tool->transform()->position()) * 0.05f) {
+            reached = true;
+            auto* arrow = CupPlayer::Obj("Canvas/HandTipPath/Arrow");
+            ASSERT_NE(arrow, nullptr);
+            const std::string why = play::WhyNotDrawnAt(h, arrow, h.WorldToScreen(arrow->transform()->position()));
+            engine::GameObject* pic = CarriedPicture(tool);
+            if (pic) EXPECT_EQ(why.find("/" + pic->name()), std::string::npos) << "the ghost covers the arrowhead: " << why;
+        }
+        h.Step();
+    }
+    EXPECT_LE(ghost, 0.6f) << "the carried picture is drawn as solid as a second tool";
+    EXPECT_GE(toolFaint, 0.99f) << "the real tool is not drawn whole under the hint";
+    EXPECT_EQ(onTool, 18) << "the hand left the real tool within its first 0.3 s";
+    EXPECT_TRUE(reached) << "the hand never stood at the end";
 }
 
 // From its first showing the hand presses on the tool where it lies, then carries
