@@ -387,8 +387,9 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, 0));
     m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), pressed, kPressSeconds));
-    // It stays pressed on the real tool long enough to be seen taking it.
-    constexpr float kPressedRestSeconds = 0.25f;
+    // It stays pressed on the real tool long enough to be seen taking it: the rest
+    // a pass ends with is spent here, so a pass lasts as long as it did.
+    constexpr float kPressedRestSeconds = 0.2f;
     m_HandTipQue.AppendInterval(kPressedRestSeconds);
     // A rub is a hold and a stroke at once: the finger goes down on the tool where
     // it lies (the hold ring, when the hand has one, shows from that press) and
@@ -428,7 +429,6 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
         if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));
         else m_HandTipQue.AppendInterval(0.2f);
     }
-    m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
     m_HandTipQue.Play();
     CarryPicture();
