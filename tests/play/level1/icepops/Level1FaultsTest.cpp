@@ -1519,7 +1519,7 @@ TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
         const float start = s.h.WorldToScreen(ghost->transform()->position()).x;
         EXPECT_NEAR(start, s.h.WorldToScreen(knob->transform()->position()).x, 12) << when;
         float furthest = start;
-        for (int k = 0; k < 40; ++k, s.h.Step())
+        for (int k = 0; k < 60; ++k, s.h.Step())  // the rest pressed on the handle, then the slide
             furthest = std::max(furthest, s.h.WorldToScreen(ghost->transform()->position()).x);
         EXPECT_GT(furthest, trackEnd - 12) << when << ": the hint does not reach the track's end";
     };
