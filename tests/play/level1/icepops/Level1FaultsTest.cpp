@@ -916,7 +916,7 @@ struct FruitCutStage {
 
 // The fruit is cut by drawing the knife up and down along the cut line: each
 // stroke of a real drag there grows the cut drawn along the line, long before
-// the piece falls due.
+// the piece falls due (three short strokes over the middle of the line).
 TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
     FruitCutStage f;
     IcePopStage& s = f.s;
@@ -926,7 +926,7 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
     for (int stroke = 0; stroke < 3; ++stroke) {
         const float dir = (stroke % 2) ? -1.0f : 1.0f;
         for (int k = 0; k <= 4; ++k) {
-            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k - 2) / 2.0f});
+            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k - 2) / 4.0f});
             s.h.Step();
         }
         SCOPED_TRACE(stroke);
@@ -941,34 +941,39 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
 }
 
 // Sawing with a mouse moved in a few big jumps (four to a pass along the line,
-// end to end) cuts as a finger's many small moves do: the first piece falls
-// within a handful of passes and the fruit is done within a dozen, the drawn cut
-// deepening with every pass on the way.
+// end to end) cuts as a finger's many small moves do, whether the jumps come in
+// following frames or, as a window's mouse does, several frames apart: the first
+// piece falls within a handful of passes and the fruit is done within a dozen,
+// the drawn cut deepening with every pass on the way.
 TEST(IcePopFruitTest, AFewBigMovesAPassCutTheFruitInAHandfulOfPasses) {
-    FruitCutStage f;
-    IcePopStage& s = f.s;
-    ASSERT_NE(f.cut, nullptr) << "the line has no cut to draw";
-    EXPECT_EQ(s.driver.CheckPressOn(f.knife, f.from, "knife"), "");
-    f.CarryToTheLine(4);
-    int firstFall = -1, passes = 0;
-    float last = f.DrawnCut();
-    for (; passes < 12 && s.view->counterHover < 80; ++passes) {
-        const float dir = (passes % 2) ? -1.0f : 1.0f;
-        for (int k = 1; k <= 4; ++k) {
-            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k / 2.0f - 1.0f)});
-            s.h.Step();
+    for (int framesBetween : {0, 6}) {
+        SCOPED_TRACE(std::to_string(framesBetween) + " frames between moves");
+        FruitCutStage f;
+        IcePopStage& s = f.s;
+        ASSERT_NE(f.cut, nullptr) << "the line has no cut to draw";
+        EXPECT_EQ(s.driver.CheckPressOn(f.knife, f.from, "knife"), "");
+        f.CarryToTheLine(4);
+        s.h.Step(framesBetween);
+        int firstFall = -1, passes = 0;
+        float last = f.DrawnCut();
+        for (; passes < 12 && s.view->counterHover < 80; ++passes) {
+            const float dir = (passes % 2) ? -1.0f : 1.0f;
+            for (int k = 1; k <= 4; ++k) {
+                s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k / 2.0f - 1.0f)});
+                s.h.Step(1 + framesBetween);
+            }
+            SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
+            if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
+            if (s.view->counterHover >= 40) continue;
+            EXPECT_GT(f.DrawnCut(), last + 2) << "a pass along the line shows nothing";
+            last = f.DrawnCut();
         }
-        SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
-        if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
-        if (s.view->counterHover >= 40) continue;
-        EXPECT_GT(f.DrawnCut(), last + 2) << "a pass along the line shows nothing";
-        last = f.DrawnCut();
+        s.h.TouchUp(f.at);
+        s.h.Step();
+        ASSERT_GE(firstFall, 0) << "the first piece never falls";
+        EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
+        EXPECT_EQ(s.view->counterHover, 80) << "the fruit is not cut within a dozen passes";
     }
-    s.h.TouchUp(f.at);
-    s.h.Step();
-    ASSERT_GE(firstFall, 0) << "the first piece never falls";
-    EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
-    EXPECT_EQ(s.view->counterHover, 80) << "the fruit is not cut within a dozen passes";
 }
 
 // The knife's hint shows what works: the hand carries a knife like the tile's
@@ -1544,4 +1549,5 @@ TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
 }
 
 }  // namespace
+
 
