@@ -1551,3 +1551,40 @@ TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
 }  // namespace
 
 
+
+// Once the mould is full the hand comes at once and shows the slide on the
+// mould itself: wherever it is seen, its fingertip is on the drawn mould, never
+// on the empty belt beside it.
+TEST(IcePopMouldsTest, TheHintAfterThePourPointsAtTheDrawnMould) {
+    IcePopStage s(Step::Step4AddMould);
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* knob = s.Obj("/GameView/Make/AddMould/Juice/On");
+    Transform* mould = s.Obj("/GameView/Make/Moulds/1")->transform();
+    Transform* juice = mould->Find("Juice");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    const engine::Vector2 from = s.h.ScreenPointOf(knob);
+    const engine::Vector2 to = s.h.WorldToScreen(knob->transform()->position() + engine::Vector3(2.2f, 0, 0));
+    s.h.TouchDown(from);
+    s.h.Step(6);
+    for (int k = 1; k <= 5; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 5, from.y});
+        s.h.Step(6);
+    }
+    s.h.TouchUp(to);
+    ASSERT_TRUE(s.h.RunUntil([&] { return juice->localScale().y > 0.999f; }, 5)) << "the mould never fills";
+    ASSERT_TRUE(s.h.RunUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 0.5f))
+        << "no hint once the mould is full";
+    const engine::Bounds drawn = mould->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    int seen = 0, off = 0;
+    for (int i = 0; i < 240; ++i) {
+        s.h.Step();
+        auto* image = hand->GetComponentInChildren<engine::Image>();
+        if (!hand->gameObject()->activeInHierarchy() || !image || image->color().a < 0.1f) continue;
+        ++seen;
+        const engine::Vector3 tip = hand->position();
+        if (tip.x < drawn.min().x || tip.x > drawn.max().x || tip.y < drawn.min().y || tip.y > drawn.max().y) ++off;
+    }
+    EXPECT_GT(seen, 120) << "the hint is hardly seen";
+    EXPECT_EQ(off, 0) << "the hand points off the mould";
+}
