@@ -23,7 +23,11 @@
 #include "game/services/SpriteLoader.h"
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/SpriteDrag.h"
+#include "tests/play/FinaleCases.h"
+#include "tests/play/HintDriver.h"
 #include "tests/play/level1/icepops/Level1Stage.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/RecipeTells.h"
 #include "tests/play/PlayHelpers.h"
 
 using engine::GameObject;
@@ -1587,4 +1591,51 @@ TEST(IcePopMouldsTest, TheHintAfterThePourPointsAtTheDrawnMould) {
     }
     EXPECT_GT(seen, 120) << "the hint is hardly seen";
     EXPECT_EQ(off, 0) << "the hand points off the mould";
+}
+
+// The package takes a pop let go anywhere over it, and its picture shows one box
+// in its middle: the packing hint carries every pop to that drawn box, the same
+// place each time, not to a spot beside it that moves along from pop to pop.
+TEST(IcePopPackingHintTest, EachPopsHintEndsOnTheDrawnBox) {
+    const play::FinaleCase finale = play::AllFinales()[0];
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene(finale.scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    finale.startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, finale.scene);
+    Transform* package = gv->transform()->Find("Package");
+    Transform* hand = nullptr;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("pop " + std::to_string(n));
+        Transform* copy = nullptr;
+        ASSERT_TRUE(driver.PlayUntil([&] {
+            copy = gv->transform()->Find(std::to_string(n));
+            auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+            return area && area->enabled() && copy->gameObject()->activeInHierarchy() &&
+                   !engine::tween::IsTweening(copy);
+        }, 900)) << play::Errors(h);
+        if (!hand) hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handTip.get();
+        // The farthest the hand goes from the pop is the end of its path.
+        engine::Vector3 end = copy->position();
+        for (int k = 0; k < 90; ++k) {
+            h.Step();
+            if (!hand->gameObject()->activeInHierarchy()) continue;
+            const engine::Vector3 p = hand->position();
+            if ((p - copy->position()).magnitude() > (end - copy->position()).magnitude()) end = p;
+        }
+        EXPECT_NEAR(end.x, package->position().x, 0.2f) << "the hint ends beside the drawn box";
+        EXPECT_NEAR(end.y, package->position().y, 0.2f) << "the hint ends beside the drawn box";
+        const engine::Vector2 from = h.ScreenPointOf(copy->gameObject()), to = h.WorldToScreen(package->position());
+        h.TouchDown(from);
+        h.Step();
+        for (int i = 1; i <= 10; ++i) {
+            h.TouchMove(from + (to - from) * (i / 10.0f));
+            h.Step();
+        }
+        h.TouchUp(to);
+        h.Step(60);
+    }
 }
