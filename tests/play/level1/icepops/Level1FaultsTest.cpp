@@ -1595,7 +1595,8 @@ TEST(IcePopMouldsTest, TheHintAfterThePourPointsAtTheDrawnMould) {
 
 // The package takes a pop let go anywhere over it, and its picture shows one box
 // in its middle: the packing hint carries every pop to that drawn box, the same
-// place each time, not to a spot beside it that moves along from pop to pop.
+// place each time, not to a spot beside it that moves along from pop to pop; and
+// each pop packed is seen in its place until the package closes.
 TEST(IcePopPackingHintTest, EachPopsHintEndsOnTheDrawnBox) {
     const play::FinaleCase finale = play::AllFinales()[0];
     engine::testing::Harness h{play::GameOptions()};
@@ -1637,5 +1638,13 @@ TEST(IcePopPackingHintTest, EachPopsHintEndsOnTheDrawnBox) {
         }
         h.TouchUp(to);
         h.Step(60);
+        if (n == 3) break;  // the package closes over the three
+        // Packed, the pop is seen in its place, over the package, with what it wears.
+        EXPECT_TRUE(copy->gameObject()->activeInHierarchy()) << "a packed pop is no longer drawn";
+        EXPECT_EQ(driver.CheckPressOn(copy->gameObject(), h.ScreenPointOf(copy->gameObject()), "packed pop"), "");
+        if (n == 2) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/packing.png");
+        }
     }
 }
