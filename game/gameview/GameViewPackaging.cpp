@@ -76,7 +76,9 @@ engine::Routine BaseGameViewController::PackagePass(engine::Ref<Transform> paren
     // the hint hand picks it up again.
     const Vector3 onBelt = copy->position();
     for (bool in = false; !in;) {
-        ShowMoveHand(copy.get(), slot.get(), 0.5f);
+        // The package takes the copy let go anywhere over it: the hint carries it
+        // to the box drawn in the package's middle, the same place every pass.
+        ShowMoveHand(copy.get(), package ? package.get() : slot.get(), 0.5f);
         co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(copy.get(), r); });
         if (!copy || !slot) co_return;
         HideMoveHand();

@@ -10,7 +10,9 @@ namespace Level1 {
 
 using namespace icepop;
 
-GameViewController::GameViewController() = default;
+// Each pop packed stays in its place in the package, decorations and all, so
+// the child sees one, two, then three go in before it closes.
+GameViewController::GameViewController() { keepPackedCopies = true; }
 
 void GameViewController::Awake() {
     BaseGameViewController::Awake();

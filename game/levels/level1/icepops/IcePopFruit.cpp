@@ -157,11 +157,13 @@ void GameViewController::SetEatIcepop(const std::string& name) {
 }
 
 // A finger sawing on a screen reports a hover for each frame it moves, a few
-// pixels at a time; a mouse moved in a few big jumps reports far fewer for the
-// same stroke. A hover that comes in the frame after the last one is worth the
-// frames of sawing its jump stands for (one per kKnifeTravelPerHover of the
-// edge's travel), each counted on its own, so the same strokes cut the fruit
-// whatever the pointer; the count never jumps past a piece's fall.
+// pixels at a time; a mouse moved in a few big jumps, however many frames
+// apart, reports far fewer for the same stroke. So a hover is worth the distance
+// the knife's edge has travelled on the fruit since the last one (one per
+// kKnifeTravelPerHover, at least one for any move, none for a knife held still),
+// each counted on its own, so the same strokes cut the fruit whatever the
+// pointer. The first hover of a carry onto the fruit counts one, however far the
+// knife came; the count never jumps past a piece's fall.
 namespace {
 constexpr float kKnifeTravelPerHover = 0.06f;  // world units: a finger's travel in a frame of sawing
 constexpr int kMostHoversPerReport = 8;
@@ -169,16 +171,18 @@ constexpr int kMostHoversPerReport = 8;
 
 void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
     int worth = 1;
-    const int frame = engine::Time::frameCount();
+    // The knife has stayed on the fruit since its last hover (any move off it
+    // reports a hover-out, which clears this).
+    const bool stayedOn = c && c->m_isStayInTarget && knifeLastFrame_ >= 0;
     if (auto* drag = c ? c->gameObject()->GetComponent<game::CanvasDrag>() : nullptr; drag && drag->triggerPos) {
         const Vector3 edge = drag->triggerPos->position();
-        if (knifeLastFrame_ == frame - 1) {
+        if (stayedOn) {
             const float travel = std::hypot(edge.x - knifeLastEdge_.x, edge.y - knifeLastEdge_.y);
-            worth = std::clamp(int(travel / kKnifeTravelPerHover), 1, kMostHoversPerReport);
+            worth = travel < 1e-4f ? 0 : std::clamp(int(travel / kKnifeTravelPerHover), 1, kMostHoversPerReport);
         }
         knifeLastEdge_ = edge;
     }
-    knifeLastFrame_ = frame;
+    knifeLastFrame_ = engine::Time::frameCount();
     for (int k = 0; k < worth; ++k) {
         const int before = counterHover;
         CountKnifeHover(c);

@@ -128,7 +128,12 @@ engine::Routine GameViewController::SlideAway(engine::Ref<Transform> item, Actio
         MarkMouldsDone(tally.get(), 0);
         Show(tally.get());
     }
-    ShowMoveHand(item->position(), item->position() + Vector3(1, 0, 0), 0.5f);
+    // The hand shows the slide to the right on the drawn thing itself, so it
+    // never points at the empty belt beside it.
+    float reach = 1;
+    if (engine::SpriteRenderer* r = Renderer(item.get()); r && r->sprite())
+        reach = std::min(reach, 0.7f * r->bounds().extents.x);
+    ShowMoveHand(item->position(), item->position() + Vector3(reach, 0, 0), 0.5f);
     co_await engine::OnCallback([&](engine::Resume r) { SpriteDownMethod(item.get(), r); });
     if (!item) co_return;
     HideMoveHand();

@@ -23,7 +23,11 @@
 #include "game/services/SpriteLoader.h"
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/SpriteDrag.h"
+#include "tests/play/FinaleCases.h"
+#include "tests/play/HintDriver.h"
 #include "tests/play/level1/icepops/Level1Stage.h"
+#include "tests/play/level3/cupicecream/Level6Player.h"
+#include "tests/play/RecipeTells.h"
 #include "tests/play/PlayHelpers.h"
 
 using engine::GameObject;
@@ -916,7 +920,7 @@ struct FruitCutStage {
 
 // The fruit is cut by drawing the knife up and down along the cut line: each
 // stroke of a real drag there grows the cut drawn along the line, long before
-// the piece falls due.
+// the piece falls due (three short strokes over the middle of the line).
 TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
     FruitCutStage f;
     IcePopStage& s = f.s;
@@ -926,7 +930,7 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
     for (int stroke = 0; stroke < 3; ++stroke) {
         const float dir = (stroke % 2) ? -1.0f : 1.0f;
         for (int k = 0; k <= 4; ++k) {
-            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k - 2) / 2.0f});
+            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k - 2) / 4.0f});
             s.h.Step();
         }
         SCOPED_TRACE(stroke);
@@ -941,34 +945,39 @@ TEST(IcePopFruitTest, EachStrokeAlongTheLineGrowsTheCut) {
 }
 
 // Sawing with a mouse moved in a few big jumps (four to a pass along the line,
-// end to end) cuts as a finger's many small moves do: the first piece falls
-// within a handful of passes and the fruit is done within a dozen, the drawn cut
-// deepening with every pass on the way.
+// end to end) cuts as a finger's many small moves do, whether the jumps come in
+// following frames or, as a window's mouse does, several frames apart: the first
+// piece falls within a handful of passes and the fruit is done within a dozen,
+// the drawn cut deepening with every pass on the way.
 TEST(IcePopFruitTest, AFewBigMovesAPassCutTheFruitInAHandfulOfPasses) {
-    FruitCutStage f;
-    IcePopStage& s = f.s;
-    ASSERT_NE(f.cut, nullptr) << "the line has no cut to draw";
-    EXPECT_EQ(s.driver.CheckPressOn(f.knife, f.from, "knife"), "");
-    f.CarryToTheLine(4);
-    int firstFall = -1, passes = 0;
-    float last = f.DrawnCut();
-    for (; passes < 12 && s.view->counterHover < 80; ++passes) {
-        const float dir = (passes % 2) ? -1.0f : 1.0f;
-        for (int k = 1; k <= 4; ++k) {
-            s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k / 2.0f - 1.0f)});
-            s.h.Step();
+    for (int framesBetween : {0, 6}) {
+        SCOPED_TRACE(std::to_string(framesBetween) + " frames between moves");
+        FruitCutStage f;
+        IcePopStage& s = f.s;
+        ASSERT_NE(f.cut, nullptr) << "the line has no cut to draw";
+        EXPECT_EQ(s.driver.CheckPressOn(f.knife, f.from, "knife"), "");
+        f.CarryToTheLine(4);
+        s.h.Step(framesBetween);
+        int firstFall = -1, passes = 0;
+        float last = f.DrawnCut();
+        for (; passes < 12 && s.view->counterHover < 80; ++passes) {
+            const float dir = (passes % 2) ? -1.0f : 1.0f;
+            for (int k = 1; k <= 4; ++k) {
+                s.h.TouchMove({f.at.x, f.at.y + dir * f.half * (k / 2.0f - 1.0f)});
+                s.h.Step(1 + framesBetween);
+            }
+            SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
+            if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
+            if (s.view->counterHover >= 40) continue;
+            EXPECT_GT(f.DrawnCut(), last + 2) << "a pass along the line shows nothing";
+            last = f.DrawnCut();
         }
-        SCOPED_TRACE("pass " + std::to_string(passes) + ", " + std::to_string(s.view->counterHover) + " hovers");
-        if (firstFall < 0 && s.view->counterHover >= 40) firstFall = passes;
-        if (s.view->counterHover >= 40) continue;
-        EXPECT_GT(f.DrawnCut(), last + 2) << "a pass along the line shows nothing";
-        last = f.DrawnCut();
+        s.h.TouchUp(f.at);
+        s.h.Step();
+        ASSERT_GE(firstFall, 0) << "the first piece never falls";
+        EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
+        EXPECT_EQ(s.view->counterHover, 80) << "the fruit is not cut within a dozen passes";
     }
-    s.h.TouchUp(f.at);
-    s.h.Step();
-    ASSERT_GE(firstFall, 0) << "the first piece never falls";
-    EXPECT_LT(firstFall, 6) << "the first piece takes too many passes";
-    EXPECT_EQ(s.view->counterHover, 80) << "the fruit is not cut within a dozen passes";
 }
 
 // The knife's hint shows what works: the hand carries a knife like the tile's
@@ -1547,3 +1556,97 @@ TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
 
 }  // namespace
 
+
+
+// Once the mould is full the hand comes at once and shows the slide on the
+// mould itself: wherever it is seen, its fingertip is on the drawn mould, never
+// on the empty belt beside it.
+TEST(IcePopMouldsTest, TheHintAfterThePourPointsAtTheDrawnMould) {
+    IcePopStage s(Step::Step4AddMould);
+    Transform* hand = s.Ui()->handTip.get();
+    GameObject* knob = s.Obj("/GameView/Make/AddMould/Juice/On");
+    Transform* mould = s.Obj("/GameView/Make/Moulds/1")->transform();
+    Transform* juice = mould->Find("Juice");
+    ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
+    s.h.RunFor(1.0f);
+    const engine::Vector2 from = s.h.ScreenPointOf(knob);
+    const engine::Vector2 to = s.h.WorldToScreen(knob->transform()->position() + engine::Vector3(2.2f, 0, 0));
+    s.h.TouchDown(from);
+    s.h.Step(6);
+    for (int k = 1; k <= 5; ++k) {
+        s.h.TouchMove({from.x + (to.x - from.x) * k / 5, from.y});
+        s.h.Step(6);
+    }
+    s.h.TouchUp(to);
+    ASSERT_TRUE(s.h.RunUntil([&] { return juice->localScale().y > 0.999f; }, 5)) << "the mould never fills";
+    ASSERT_TRUE(s.h.RunUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 0.5f))
+        << "no hint once the mould is full";
+    const engine::Bounds drawn = mould->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    int seen = 0, off = 0;
+    for (int i = 0; i < 240; ++i) {
+        s.h.Step();
+        auto* image = hand->GetComponentInChildren<engine::Image>();
+        if (!hand->gameObject()->activeInHierarchy() || !image || image->color().a < 0.1f) continue;
+        ++seen;
+        const engine::Vector3 tip = hand->position();
+        if (tip.x < drawn.min().x || tip.x > drawn.max().x || tip.y < drawn.min().y || tip.y > drawn.max().y) ++off;
+    }
+    EXPECT_GT(seen, 120) << "the hint is hardly seen";
+    EXPECT_EQ(off, 0) << "the hand points off the mould";
+}
+
+// The package takes a pop let go anywhere over it, and its picture shows one box
+// in its middle: the packing hint carries every pop to that drawn box, the same
+// place each time, not to a spot beside it that moves along from pop to pop; and
+// each pop packed is seen in its place until the package closes.
+TEST(IcePopPackingHintTest, EachPopsHintEndsOnTheDrawnBox) {
+    const play::FinaleCase finale = play::AllFinales()[0];
+    engine::testing::Harness h{play::GameOptions()};
+    h.LoadScene(finale.scene);
+    GameObject* gv = GameObject::Find("GameView");
+    ASSERT_NE(gv, nullptr);
+    finale.startAtDecoration(gv);
+    playtest::HintDriver driver(h);
+    level6::CupPlayer cup(h);
+    playtest::TellFromDecoration(driver, cup, finale.scene);
+    Transform* package = gv->transform()->Find("Package");
+    Transform* hand = nullptr;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("pop " + std::to_string(n));
+        Transform* copy = nullptr;
+        ASSERT_TRUE(driver.PlayUntil([&] {
+            copy = gv->transform()->Find(std::to_string(n));
+            auto* area = copy ? copy->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+            return area && area->enabled() && copy->gameObject()->activeInHierarchy() &&
+                   !engine::tween::IsTweening(copy);
+        }, 900)) << play::Errors(h);
+        if (!hand) hand = GameObject::Find("Canvas")->GetComponent<game::BaseGameUIController>()->handTip.get();
+        // The farthest the hand goes from the pop is the end of its path.
+        engine::Vector3 end = copy->position();
+        for (int k = 0; k < 90; ++k) {
+            h.Step();
+            if (!hand->gameObject()->activeInHierarchy()) continue;
+            const engine::Vector3 p = hand->position();
+            if ((p - copy->position()).magnitude() > (end - copy->position()).magnitude()) end = p;
+        }
+        EXPECT_NEAR(end.x, package->position().x, 0.2f) << "the hint ends beside the drawn box";
+        EXPECT_NEAR(end.y, package->position().y, 0.2f) << "the hint ends beside the drawn box";
+        const engine::Vector2 from = h.ScreenPointOf(copy->gameObject()), to = h.WorldToScreen(package->position());
+        h.TouchDown(from);
+        h.Step();
+        for (int i = 1; i <= 10; ++i) {
+            h.TouchMove(from + (to - from) * (i / 10.0f));
+            h.Step();
+        }
+        h.TouchUp(to);
+        h.Step(60);
+        if (n == 3) break;  // the package closes over the three
+        // Packed, the pop is seen in its place, over the package, with what it wears.
+        EXPECT_TRUE(copy->gameObject()->activeInHierarchy()) << "a packed pop is no longer drawn";
+        EXPECT_EQ(driver.CheckPressOn(copy->gameObject(), h.ScreenPointOf(copy->gameObject()), "packed pop"), "");
+        if (n == 2) {
+            std::filesystem::create_directories("screenshots/Level1");
+            engine::RenderSystem::SaveScreenshot("screenshots/Level1/packing.png");
+        }
+    }
+}
