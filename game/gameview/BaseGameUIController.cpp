@@ -364,7 +364,10 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     ShowSawSign(false);
     if (saws) PlaceSawSign(endPos + workOffset, stroke);
     if (carried && carried->parent() == handTip->parent()) {
-        carried->SetAsLastSibling();  // under the hand, over its path
+        // The carried ghost lies under the path, so its dots and arrowhead stay
+        // seen over it, and the hand draws over both.
+        carried->SetAsLastSibling();
+        if (handPath_ && handPath_->parent() == carried->parent()) handPath_->SetAsLastSibling();
         handTip->SetAsLastSibling();
     }
 
@@ -384,6 +387,10 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), up, 0));
     m_HandTipQue.AppendInterval(0.2f - kPressSeconds);
     m_HandTipQue.Append(engine::tween::Scale(handTip.get(), pressed, kPressSeconds));
+    // It stays pressed on the real tool long enough to be seen taking it: the rest
+    // a pass ends with is spent here, so a pass lasts as long as it did.
+    constexpr float kPressedRestSeconds = 0.2f;
+    m_HandTipQue.AppendInterval(kPressedRestSeconds);
     // A rub is a hold and a stroke at once: the finger goes down on the tool where
     // it lies (the hold ring, when the hand has one, shows from that press) and
     // carries the tool along the drawn path at a pace a child follows before it
@@ -422,7 +429,6 @@ void BaseGameUIController::ShowHandRubTip(engine::Vector3 startPos, engine::Vect
         if (image) m_HandTipQue.Join(engine::tween::Fade(image, 0, 0.2f));
         else m_HandTipQue.AppendInterval(0.2f);
     }
-    m_HandTipQue.AppendInterval(0.2f);
     m_HandTipQue.SetLoops(-1, engine::LoopType::Restart);
     m_HandTipQue.Play();
     CarryPicture();
@@ -884,7 +890,10 @@ void BaseGameUIController::CarryPicture() {
     // It fades with the hand, so it leaves with it at the end of each pass.
     engine::Image* handImage = FirstImage(handTip.get());
     if (!handImage) return;
-    const float alpha = handImage->color().a;
+    // Drawn as a see-through ghost: the real tool and its place show through it,
+    // so it never reads as a second tool.
+    constexpr float kGhostAlpha = 0.5f;
+    const float alpha = handImage->color().a * kGhostAlpha;
     if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) {
         engine::Color c = image->color();
         c.a = alpha;

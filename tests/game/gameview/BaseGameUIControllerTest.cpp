@@ -90,7 +90,7 @@ TEST(BaseGameUIControllerTest, NextTapRunsOnlyTheFirstCallbackOnce) {
 TEST(BaseGameUIControllerTest, HandTipKeepsItsPathUntilHidden) {
     GameViewStage s;
     s.ui->ShowHandTip({-1, 0, 0}, {1, 0, 0}, 1.0f);
-    s.h.RunFor(1.3f);
+    s.h.RunFor(1.5f);  // the rest on the tool, then the move
     EXPECT_NEAR(s.ui->handTip->position().x, 1.0f, 1e-3f);
     s.ui->ShowHandTip({5, 5, 0}, {6, 6, 0}, 1.0f);  // ignored while it loops
     s.h.RunFor(0.5f);  // the loop restarts at the old start
@@ -102,7 +102,7 @@ TEST(BaseGameUIControllerTest, HandTipKeepsItsPathUntilHidden) {
 }
 
 // The picture of the tool rides under the hand in every frame of its pass (the
-// strokes included) and fades with it; it goes when the hint is hidden, or when a
+// strokes included), drawn see-through, and fades with it; it goes when the hint is hidden, or when a
 // drag hides the hand.
 TEST(BaseGameUIControllerTest, ACarriedPictureStaysUnderTheHandUntilTheHintGoes) {
     GameViewStage s;
@@ -115,7 +115,11 @@ TEST(BaseGameUIControllerTest, ACarriedPictureStaysUnderTheHandUntilTheHintGoes)
     EXPECT_EQ(s.ui->carriedPicture(), picture->transform());
     EXPECT_NEAR(picture->transform()->position().x, start.x, 1e-4f) << "it starts over the thing to take";
     EXPECT_NEAR(picture->transform()->position().y, start.y, 1e-4f);
-    EXPECT_EQ(picture->transform()->GetSiblingIndex() + 1, s.ui->handTip->GetSiblingIndex()) << "drawn under the hand";
+    // Drawn under the hand, with only the hint's path (whose arrowhead stays seen) between.
+    const int under = s.ui->handTip->GetSiblingIndex() - picture->transform()->GetSiblingIndex();
+    EXPECT_TRUE(under == 1 || (under == 2 && s.ui->handTip->parent()->GetChild(s.ui->handTip->GetSiblingIndex() - 1)
+                                                     ->gameObject()->name() == "HandTipPath"))
+        << "drawn under the hand and its path";
     const engine::Vector3 offset = picture->transform()->position() - s.ui->handTip->position();
     auto* handImage = s.ui->handTip->gameObject()->GetComponent<engine::Image>();
     bool faded = false;
@@ -125,7 +129,8 @@ TEST(BaseGameUIControllerTest, ACarriedPictureStaysUnderTheHandUntilTheHintGoes)
         ASSERT_TRUE(picture->activeSelf()) << "frame " << frame;
         ASSERT_NEAR(picture->transform()->position().x, want.x, 1e-4f) << "frame " << frame;
         ASSERT_NEAR(picture->transform()->position().y, want.y, 1e-4f) << "frame " << frame;
-        ASSERT_EQ(image->color().a, handImage->color().a) << "frame " << frame;
+        // A see-through ghost of the tool: half as solid as the hand.
+        ASSERT_NEAR(image->color().a, 0.5f * handImage->color().a, 1e-4f) << "frame " << frame;
         faded = faded || handImage->color().a < 0.5f;
     }
     EXPECT_TRUE(faded) << "the pass ran through its fade";
@@ -186,7 +191,7 @@ TEST(BaseGameUIControllerTest, AToolPictureIsTheToolAsDrawnAndFadesWithTheHand) 
     bool faded = false;
     for (int frame = 0; frame < 120; ++frame) {
         s.h.Step(1);
-        ASSERT_EQ(partImage->color().a, handImage->color().a) << "frame " << frame;
+        ASSERT_NEAR(partImage->color().a, 0.5f * handImage->color().a, 1e-4f) << "frame " << frame;
         faded = faded || handImage->color().a < 0.5f;
     }
     EXPECT_TRUE(faded);

@@ -320,7 +320,7 @@ TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
         if (std::fabs(hand->position().x - machete->position().x) < 0.3f) continue;  // still at the tile
         ++atCane;
         auto* image = carried->GetComponent<engine::Image>();
-        if (!carried->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        if (!carried->activeInHierarchy() || !image || image->color().a < 0.45f) continue;
         const engine::Vector3 e = carried->transform()->position() + edge;
         if (std::fabs(e.x - target->position().x) < 1.0f && std::fabs(e.y - target->position().y) < 0.3f) ++knifeOnCut;
     }
@@ -423,7 +423,7 @@ TEST(IcePopCaneTest, TheHintHoldsTheKnifeDownWithItsBladeSawingOverTheCutLine) {
         // At the cane: the edge level with the cut, within a stroke of it.
         if (std::fabs(e.y - target->position().y) > 0.05f || std::fabs(e.x - target->position().x) > 1.1f) continue;
         auto* image = carried->gameObject()->GetComponent<engine::Image>();
-        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.9f) continue;  // fading out
+        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.45f) continue;  // fading out
         if (i == 120) {
             std::filesystem::create_directories("screenshots/Level1");
             engine::RenderSystem::SaveScreenshot("screenshots/Level1/machete_saw.png");
@@ -1000,7 +1000,7 @@ TEST(IcePopFruitTest, TheKnifeHintCarriesTheKnifeAlongTheLine) {
             continue;  // still at the tile
         ++atFruit;
         auto* image = carried->GetComponent<engine::Image>();
-        if (!carried->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        if (!carried->activeInHierarchy() || !image || image->color().a < 0.45f) continue;
         const engine::Vector3 e = carried->transform()->position() + edge;
         if (std::fabs(e.x - line->position().x) > 0.2f || std::fabs(e.y - line->position().y) > 0.8f) continue;
         ++onLine;
@@ -1029,7 +1029,7 @@ TEST(IcePopFruitTest, TheKnifeHintHoldsTheKnifeDownWhileItSawsAlongTheLine) {
     for (int i = 0; i < 400 && hand->gameObject()->activeInHierarchy(); ++i) {
         s.h.Step();
         auto* image = carried->gameObject()->GetComponent<engine::Image>();
-        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.9f) continue;
+        if (!carried->gameObject()->activeInHierarchy() || !image || image->color().a < 0.45f) continue;
         const engine::Vector3 e = carried->position() + edge;
         if (std::fabs(e.x - line->position().x) > 0.05f || std::fabs(e.y - line->position().y) > 0.8f) continue;
         ++onLine;
@@ -1121,12 +1121,14 @@ TEST(IcePopCaneTest, TheStickHintRunsFromTheStickOntoTheBlock) {
     ASSERT_NE(stick, nullptr);
     const engine::Vector2 from = s.h.WorldToScreen(stick->position()), to = s.h.WorldToScreen({0, 0, 0});
     const engine::Vector2 start = s.h.WorldToScreen(hand->position());
+    auto dist = [](engine::Vector2 a, engine::Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    // Where the pass takes the hand: its point farthest from where it starts.
     engine::Vector2 end = start;
     for (int i = 0; i < 90 && hand->gameObject()->activeInHierarchy(); ++i) {
         s.h.Step();
-        end = s.h.WorldToScreen(hand->position());
+        const engine::Vector2 at = s.h.WorldToScreen(hand->position());
+        if (dist(at, start) > dist(end, start)) end = at;
     }
-    auto dist = [](engine::Vector2 a, engine::Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
     EXPECT_LT(dist(start, from), dist(start, to)) << "the hint starts at the block";
     EXPECT_LT(dist(end, to), dist(end, from)) << "the hint ends on the stick";
 }
@@ -1397,7 +1399,7 @@ TEST(IcePopCaneTest, TheStickHintCarriesTheStickOntoTheBlock) {
     for (int i = 0; i < 120; ++i) {
         s.h.Step();
         auto* r = carried->GetComponent<engine::SpriteRenderer>();
-        if (!carried->activeInHierarchy() || !r || r->color().a < 0.9f) continue;
+        if (!carried->activeInHierarchy() || !r || r->color().a < 0.45f) continue;
         if (++drawn == 25) {
             std::filesystem::create_directories("screenshots/Level1");
             engine::RenderSystem::SaveScreenshot("screenshots/Level1/stick_hint.png");
@@ -1526,7 +1528,7 @@ TEST(IcePopCookingTest, SlidingTheSwitchToTheDrawnEndOfItsTrackThrowsIt) {
         const float start = s.h.WorldToScreen(ghost->transform()->position()).x;
         EXPECT_NEAR(start, s.h.WorldToScreen(knob->transform()->position()).x, 12) << when;
         float furthest = start;
-        for (int k = 0; k < 40; ++k, s.h.Step())
+        for (int k = 0; k < 60; ++k, s.h.Step())  // the rest pressed on the handle, then the slide
             furthest = std::max(furthest, s.h.WorldToScreen(ghost->transform()->position()).x);
         EXPECT_GT(furthest, trackEnd - 12) << when << ": the hint does not reach the track's end";
     };

@@ -185,3 +185,38 @@ TEST(Level6Pack, ACupCarriedWithRestsFromAnyPartOfItGoesInWithoutJumpingAside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cup let go over the box sits in it between the box's back and its front: its top
+// is seen standing in the box while the next cup rides in, so the child sees it went
+// in (a cup hidden behind the box's back reads as one that sprang back).
+TEST(Level6Pack, EachCupTakenInIsSeenStandingInTheBoxWhileTheNextRidesIn) {
+    engine::testing::Harness h{play::GameOptions()};
+    CupPlayer child{h};
+    engine::GameObject* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DecorateUpToTheBox(h, child, box));
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE("cup " + std::to_string(k));
+        auto* cup = CupPlayer::Obj("GameView/Dec/" + std::to_string(k));
+        ASSERT_NE(cup, nullptr);
+        ASSERT_TRUE(h.RunUntil([cup] { return CupPlayer::Armed(cup); }, 20)) << "the cup never became draggable";
+        h.RunFor(0.3f);
+        const engine::Vector2 from = h.ScreenPointOf(cup), to = h.WorldToScreen(box->transform()->position());
+        h.TouchDown(from);
+        h.Step(1);
+        for (int i = 1; i <= 20; ++i) {
+            h.TouchMove(engine::Vector2::Lerp(from, to, i / 20.0f));
+            h.Step(1);
+        }
+        h.TouchUp(to);
+        h.RunFor(1.0f);  // settled in its place; the next one rides in
+        ASSERT_FALSE(CupPlayer::Armed(cup)) << "the cup let go over the box was not taken in";
+        const engine::Bounds drawn = DrawnCup(cup);
+        const engine::Vector2 top =
+            h.WorldToScreen(engine::Vector3(drawn.center.x, drawn.min().y + 0.85f * drawn.size().y, drawn.center.z));
+        EXPECT_EQ(play::WhyNotDrawnAt(h, cup, top), "") << "the cup in the box is not seen";
+    }
+}
+
+}  // namespace

@@ -356,7 +356,7 @@ namespace {
 // carries the spoon's picture from its first showing and strokes down first; the
 // spoon is what the finger holds, it peels the pack where it is put, the pack stays
 // where it is drawn, and the hint comes back after the release and the stop. The
-// carried spoon is drawn just under the hand, over the hint's path.
+// carried spoon is drawn just under the hand and the hint's path.
 TEST_F(Level6Scoop, EachPackIsPeeledWhereTheHintPutsTheSpoon) {
     playtest::HintDriver driver(h);
     auto* spoon = view()->shovelHint ? view()->shovelHint->gameObject() : nullptr;
@@ -383,8 +383,12 @@ TEST_F(Level6Scoop, EachPackIsPeeledWhereTheHintPutsTheSpoon) {
             const engine::Vector3 off = spoon->transform()->position() - now;
             ASSERT_LT(std::hypot(off.x, off.y), 0.3f) << "the spoon does not ride under the hand";
             ASSERT_EQ(spoon->transform()->parent(), Hand()->parent());
-            ASSERT_EQ(spoon->transform()->GetSiblingIndex() + 1, Hand()->GetSiblingIndex())
-                << "the spoon is not drawn just under the hand";
+            // Only the hint's path, whose arrowhead must stay seen, lies between them.
+            const int under = Hand()->GetSiblingIndex() - spoon->transform()->GetSiblingIndex();
+            ASSERT_TRUE(under == 1 ||
+                        (under == 2 && Hand()->parent()->GetChild(Hand()->GetSiblingIndex() - 1)->gameObject()->name() ==
+                                           "HandTipPath"))
+                << "the spoon is not drawn just under the hand and its path";
             if (std::fabs(last.x - hintAt.x) < 2e-3f && std::fabs(last.y - hintAt.y) < 2e-3f) onPack = true;
             if (onPack && firstDy == 0 && std::fabs(now.y - last.y) > 1e-2f) firstDy = now.y - last.y;
             last = now;

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/gameview/BaseGameUIController.h"
 #include "game/levels/level3/cupicecream/GameViewController1.h"
+#include "game/tools/SpriteDrag.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/PlayHelpers.h"
@@ -48,7 +49,7 @@ engine::GameObject* CarriedPicture(engine::GameObject* tool) {
         if (go == tool || go->name() == tool->name() || !go->activeInHierarchy() || !image->enabled() ||
             image->sprite() != own->sprite())
             continue;
-        if (image->color().a > 0.5f) return go;
+        if (image->color().a > 0.2f) return go;
     }
     return nullptr;
 }
@@ -158,6 +159,74 @@ engine::Rect DrawnRect(engine::testing::Harness& h, engine::GameObject* go) {
         hi = h.WorldToScreen(sr->bounds().max());
     }
     return engine::Rect(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y));
+}
+
+// The alpha `go` is drawn at: its canvas picture's or its sprite's.
+float DrawnAlpha(engine::GameObject* go) {
+    if (auto* image = go->GetComponent<engine::Image>()) return image->color().a;
+    if (auto* sprite = go->GetComponent<engine::SpriteRenderer>()) return sprite->color().a;
+    return 0;
+}
+
+// Watches one pass of a drag hint from its first frame, `carried` naming the picture
+// the hand carries now (null when none): the carried picture is a see-through ghost
+// over a real tool drawn whole; the hand first rests on the real tool for 0.3 s; at
+// the end the path's arrowhead is not covered by the ghost.
+void ExpectAGhostPass(engine::testing::Harness& h, engine::GameObject* tool, engine::Vector3 end,
+                      const std::function<engine::GameObject*()>& carried) {
+    const engine::Rect toolBox = DrawnRect(h, tool);
+    const float d = Flat(end - tool->transform()->position());
+    float ghost = 0, toolFaint = 1;
+    int onTool = 0;
+    bool reached = false;
+    constexpr int kRestFrames = 18;  // 0.3 s
+    for (int i = 0; i < 240 && HandShown(); ++i) {
+        if (engine::GameObject* pic = carried()) ghost = std::max(ghost, DrawnAlpha(pic));
+        toolFaint = std::min(toolFaint, DrawnAlpha(tool));
+        if (i < kRestFrames && toolBox.Contains(h.WorldToScreen(Hand()->position()))) ++onTool;
+        if (!reached && i > kRestFrames && Flat(Hand()->position() - end) < 0.05f * d) {
+            reached = true;
+            auto* arrow = CupPlayer::Obj("Canvas/HandTipPath/Arrow");
+            ASSERT_NE(arrow, nullptr);
+            const std::string why = play::WhyNotDrawnAt(h, arrow, h.WorldToScreen(arrow->transform()->position()));
+            if (engine::GameObject* pic = carried())
+                EXPECT_EQ(why.find("/" + pic->name()), std::string::npos) << "the ghost covers the arrowhead: " << why;
+        }
+        h.Step();
+    }
+    EXPECT_GT(ghost, 0.0f) << "the hand carries no picture";
+    EXPECT_LE(ghost, 0.6f) << "the carried picture is drawn as solid as a second tool";
+    EXPECT_GE(toolFaint, 0.99f) << "the real tool is not drawn whole under the hint";
+    EXPECT_EQ(onTool, kRestFrames) << "the hand left the real tool within its first 0.3 s";
+    EXPECT_TRUE(reached) << "the hand never stood at the end";
+}
+
+TEST_P(Level6ToolHint, TheCarriedGhostIsSeeThroughTheHandRestsOnTheToolAndTheArrowheadShows) {
+    ASSERT_TRUE(h.RunUntil([] { return HandShown(); }, 1)) << "no hint hand for the " << GetParam().step;
+    engine::GameObject* place = CupPlayer::Make(GetParam().place);
+    ASSERT_NE(place, nullptr);
+    engine::GameObject* t = tool;
+    ExpectAGhostPass(h, tool, place->transform()->position(), [t] { return CarriedPicture(t); });
+}
+
+// The delivery every recipe ends with: its box hint carries the same ghost.
+TEST(Level6TruckHint, TheCarriedBoxIsASeeThroughGhostAndTheHandRestsOnTheRealBox) {
+    engine::testing::Harness h{play::GameOptions()};
+    ASSERT_TRUE(level6::OpenAt(h, View::MakeStep::Step12Eat));
+    auto* box = CupPlayer::Obj("GameView/TransportCar/Box1");
+    auto* door = CupPlayer::Obj("GameView/TransportCar/Car/1");
+    ASSERT_TRUE(box && door);
+    auto* drag = box->GetComponent<game::SpriteDrag>();
+    ASSERT_NE(drag, nullptr);
+    ASSERT_TRUE(h.RunUntil([drag] { return drag->enabled() && HandShown(); }, 30)) << "no hint when the truck has come";
+    // From the start of a pass: the one shown now ends first.
+    ASSERT_TRUE(h.RunUntil([] { return !HandShown() || DrawnAlpha(Hand()->gameObject()) < 0.05f; }, 5));
+    ASSERT_TRUE(h.RunUntil([] { return HandShown() && DrawnAlpha(Hand()->gameObject()) > 0.95f; }, 5));
+    auto carried = [] {
+        engine::Transform* pic = Hand()->parent()->Find("BoxHint");
+        return pic && pic->gameObject()->activeInHierarchy() ? pic->gameObject() : nullptr;
+    };
+    ExpectAGhostPass(h, box, door->transform()->position(), carried);
 }
 
 // From its first showing the hand presses on the tool where it lies, then carries
