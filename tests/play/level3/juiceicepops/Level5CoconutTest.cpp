@@ -40,17 +40,22 @@ std::string PassMarks(const Level5Stage& s, const std::string& machine) {
     return marks;
 }
 
+// The three coconuts picked from the tree where they are drawn, and Next tapped.
+bool PickTheCoconuts(Level5Stage& s) {
+    if (!s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6)) return false;
+    for (int i = 1; i <= 3; ++i) {
+        if (!s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) return false;
+        s.h.RunFor(1.2f);
+    }
+    return s.TapNext();
+}
+
 TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
     Level5Stage s(Step::Step4Coconut);
     s.h.RunFor(1);
     EXPECT_EQ(s.view->currPickName, "Coconut");
     // The pick tool is shown in place, not jumped in.
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6));
-    for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) << i;
-        s.h.RunFor(1.2f);
-    }
-    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(PickTheCoconuts(s));
     // Fur peeling: three passes, each pushed away by the child; praise on the third.
     const int praiseBefore = PraiseWords(s);
     for (int i = 1; i <= 3; ++i) {
@@ -167,12 +172,7 @@ TEST(Level5Coconut, PickingPeelingAndChippingNeedTheirInputsInTurn) {
 // rubbing hint comes back when the tool is let go with shell left.
 TEST(Level5Coconut, AFewOrdinaryRubsChipTheShell) {
     Level5Stage s(Step::Step4Coconut);
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6));
-    for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) << i;
-        s.h.RunFor(1.2f);
-    }
-    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(PickTheCoconuts(s));
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(s.TapWhenReady("Make/Coconut/FurAni/On", 12)) << i;
         s.h.RunFor(2.8f);
@@ -478,12 +478,7 @@ TEST(Level5Coconut, ASlotIndexPastTheMixersAttachmentsIsLoggedAndSkipped) {
 // coconut to push away, three rounds.
 TEST(Level5Coconut, ThePeelersButtonLooksReadyOnlyWhileItTakesItsTap) {
     Level5Stage s(Step::Step4Coconut);
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/Pick/CoconutTool"); }, 6));
-    for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(s.TapWhenReady("Make/Pick/Coconut/slots/" + std::to_string(i) + "/Fruit")) << i;
-        s.h.RunFor(1.2f);
-    }
-    ASSERT_TRUE(s.TapNext());
+    ASSERT_TRUE(PickTheCoconuts(s));
     const std::string buttonPath = "GameView/Make/Coconut/FurAni/On", nutPath = "GameView/Make/Coconut/PeelCoconut";
     engine::GameObject* button = s.Any("Make/Coconut/FurAni/On");
     engine::GameObject* nut = s.Any("Make/Coconut/PeelCoconut");

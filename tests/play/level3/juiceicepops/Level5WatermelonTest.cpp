@@ -265,19 +265,20 @@ TEST(Level5Watermelon, KnifeCutterStirrerAndFaucetFillTheJuiceMachine) {
 
 namespace {
 
-// The knife's lines: each shows a dark guide where it is to be cut, and one stroke of
-// the knife along the guide, at the pace the drag hint moves (2 units a second), draws
-// that line whole.
+// The knife's three lines drawn (as its hovers do), the cutter come in over the melon.
+bool KnifeLinesDoneCutterIn(Level5Stage& s) {
+    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
+    if (!knife || !s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5)) return false;
+    for (int i = 0; i < 96; ++i) s.view->OnKnifeToolHover(knife);
+    return s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3);
+}
+
 // The cutter is seen to cut: its blade hangs under it above the melon, and on each
 // touch-down comes down across the melon to where that pass's line then appears,
 // drawn there in front of everything.
 TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
     Level5Stage s(Step::Step2CutWater);
-    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
-    ASSERT_NE(knife, nullptr);
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
-    for (int i = 0; i < 96; ++i) s.view->OnKnifeToolHover(knife);
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+    ASSERT_TRUE(KnifeLinesDoneCutterIn(s));
     engine::GameObject* blade = s.Any("Make/CutWater/KnifeWaterAni/Blade");
     ASSERT_NE(blade, nullptr);
     engine::GameObject* pulp = s.Any("Make/CutWater/Water/Pulp");
@@ -314,11 +315,7 @@ TEST(Level5Watermelon, TheCutterBladeComesDownToEachLineItCuts) {
 // apart from the others.
 TEST(Level5Watermelon, TheCutterChopsTheMelonIntoChunks) {
     Level5Stage s(Step::Step2CutWater);
-    game::CollisionTriggerTool* knife = Tool(s, "KnifeTool");
-    ASSERT_NE(knife, nullptr);
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
-    for (int i = 0; i < 96; ++i) s.view->OnKnifeToolHover(knife);
-    ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("Make/CutWater/KnifeWaterAni"); }, 3));
+    ASSERT_TRUE(KnifeLinesDoneCutterIn(s));
     auto* button = s.Any("Make/CutWater/KnifeWaterAni/On")->GetComponent<engine::SpriteRenderer>();
     for (int pass = 1; pass <= 3; ++pass) {
         // The hint is a tap with the hand on the middle of the drawn button, and a
@@ -355,6 +352,9 @@ TEST(Level5Watermelon, TheCutterChopsTheMelonIntoChunks) {
     s.Screenshot("level5_04b_chopped");
 }
 
+// The knife's lines: each shows a dark guide where it is to be cut, and one stroke of
+// the knife along the guide, at the pace the drag hint moves (2 units a second), draws
+// that line whole.
 TEST(Level5Watermelon, OneKnifeStrokeAlongEachGuideDrawsItsLine) {
     Level5Stage s(Step::Step2CutWater);
     ASSERT_TRUE(s.h.RunUntil([&] { return s.IsShown("/Canvas/HandUITip"); }, 5));
