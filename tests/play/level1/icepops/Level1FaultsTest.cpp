@@ -24,9 +24,9 @@
 #include "game/tools/CollisionTriggerTool.h"
 #include "game/tools/SpriteDrag.h"
 #include "tests/play/FinaleCases.h"
+#include "tests/play/FinaleFixture.h"
 #include "tests/play/HintDriver.h"
 #include "tests/play/level1/icepops/Level1Stage.h"
-#include "tests/play/level3/cupicecream/Level6Player.h"
 #include "tests/play/RecipeTells.h"
 #include "tests/play/PlayHelpers.h"
 
@@ -1600,15 +1600,11 @@ TEST(IcePopMouldsTest, TheHintAfterThePourPointsAtTheDrawnMould) {
 // place each time, not to a spot beside it that moves along from pop to pop; and
 // each pop packed is seen in its place until the package closes.
 TEST(IcePopPackingHintTest, EachPopsHintEndsOnTheDrawnBox) {
-    const play::FinaleCase finale = play::AllFinales()[0];
     engine::testing::Harness h{play::GameOptions()};
-    h.LoadScene(finale.scene);
-    GameObject* gv = GameObject::Find("GameView");
-    ASSERT_NE(gv, nullptr);
-    finale.startAtDecoration(gv);
-    playtest::HintDriver driver(h);
-    level6::CupPlayer cup(h);
-    playtest::TellFromDecoration(driver, cup, finale.scene);
+    play::DecorationPlay play(h, play::AllFinales()[0]);
+    ASSERT_NE(play.gv, nullptr);
+    GameObject* gv = play.gv;
+    playtest::HintDriver& driver = play.driver;
     Transform* package = gv->transform()->Find("Package");
     Transform* hand = nullptr;
     for (int n = 1; n <= 3; ++n) {
