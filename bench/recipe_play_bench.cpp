@@ -36,7 +36,6 @@ std::string Play(engine::testing::Harness& h, int level) {
             cuptest::TellTheOranges(driver);
             cuptest::TellTheBaskets(driver);
             playtest::TellFinale(driver);
-            playtest::TellEating(driver);
             return driver.PlayUntil(OnMap, 600) ? "" : "the fruit cup never ended";
         }
         case 3:

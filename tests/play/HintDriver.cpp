@@ -690,32 +690,5 @@ void TellFinale(HintDriver& driver) {
     (void)driver;
 }
 
-void TellEating(HintDriver& driver) {
-    // The tap-to-eat button has the tapping hand: the driver follows it.
-    driver.Tell([&driver] {
-        GameObject* pic = GameObject::Find("/GameView/EatPic");
-        Transform* tool = pic && pic->activeInHierarchy() ? pic->transform()->Find("EatTool") : nullptr;
-        if (!tool || !tool->gameObject()->activeInHierarchy() || HintDriver::Blocked()) return false;
-        engine::Ref<Transform> rt = tool;
-        auto going = [rt] { return rt && rt->gameObject()->activeInHierarchy(); };
-        // Where its checker counts the bites, when it has points; else all over the picture's quad (its
-        // canvas at 100 pixels a unit, centred on the object), row by row.
-        std::vector<Vector3> points;
-        auto* checker = pic->GetComponent<game::PaintCompleteChecker>();
-        if (auto* data = checker ? checker->checkData.get() : nullptr; data && !data->checkPoints.empty()) {
-            for (const engine::Vector2& p : data->checkPoints) points.push_back(pic->transform()->TransformPoint(Vector3(p.x, p.y, 0)));
-        } else {
-            auto* painter = pic->GetComponent<game::RenderTexturePainter>();
-            const Vector3 scale = pic->transform()->lossyScale();
-            const float w = (painter ? painter->canvasWidth() : 300) / 100.0f * scale.x;
-            const float hgt = (painter ? painter->canvasHeight() : 300) / 100.0f * scale.y;
-            const Vector3 c = pic->transform()->position();
-            for (int k = 0; k < 49; ++k)
-                points.push_back(c + Vector3(w * ((k % 7) / 6.0f - 0.5f) * 0.9f, hgt * ((k / 7) / 6.0f - 0.5f) * 0.9f, 0));
-        }
-        driver.Bites(points, pic, 2, going);
-        return true;
-    }, "bites", "the tapping hand shows the first bite only: the rest of the food is bitten where it is seen");
-}
 
 }  // namespace playtest

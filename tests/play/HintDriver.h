@@ -200,10 +200,4 @@ private:
 // kept so that each recipe's test names the finale it plays.
 void TellFinale(HintDriver& driver);
 
-// The told step of the shared eat scene (its tap-to-eat button has the tapping
-// hand, which the driver follows, and so has the first bite): the rest of the bites
-// land where the bite picture's checker counts them (all over it, row by row, when it has
-// no points). Once eaten the button offers eating again: the Next button is the way on.
-void TellEating(HintDriver& driver);
-
 }  // namespace playtest

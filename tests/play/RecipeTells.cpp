@@ -46,25 +46,6 @@ void TellTheRest(HintDriver& driver, const std::string& parent, const std::strin
     }, parent, "the moving hand points from the first only; the others go where it went");
 }
 
-// The eat scene's tap-to-eat button has the tapping hand (the driver follows it); the
-// picture to bite then shows no hint.
-void TellTheFarmEating(HintDriver& driver, std::map<std::string, int>* told) {
-    driver.Tell([&driver, told] {
-        engine::testing::Harness& h = driver.harness();
-        engine::Transform* tool = FarmStage("EatPic/EatTool");
-        engine::GameObject* food = tool ? tool->parent()->gameObject() : nullptr;
-        if (!tool || HintDriver::Blocked()) return false;
-        if (told) ++(*told)["bites"];
-        // Bites all over the picture, row by row.
-        const engine::Vector3 at = tool->parent()->position(), scale = tool->parent()->lossyScale();
-        std::vector<engine::Vector3> points;
-        for (int k = 0; k < 49; ++k)
-            points.push_back(at + engine::Vector3(scale.x * (-1.2f + 0.4f * (k % 7)), scale.y * (-1.2f + 0.4f * (k / 7)), 0));
-        (void)h;
-        driver.Bites(points, food, 2, [] { return true; });
-        return true;
-    }, "bites", "the tapping hand shows the first bite only: the rest of the food is bitten where it is seen");
-}
 
 bool Still(engine::GameObject* go) {
     return level6::CupPlayer::Shown(go) && !engine::tween::IsTweening(go->transform());
@@ -96,7 +77,8 @@ void TellFarmCup(HintDriver& driver, std::map<std::string, int>* told, CueFollow
     TellTheRest(driver, "Make/Egg/HenHouse/Eggs", "1", "Make/Egg/BoxEgg", told);
     TellTheRest(driver, "Make/ArticleCar", "BoxEgg", "Make/Car", told);
     TellFinale(driver);
-    TellTheFarmEating(driver, told);
+    // The eat scene's tapping hand points at the button, then comes back to the food
+    // still drawn whenever the biting stops: the driver follows it.
 }
 
 int CueFollower::count() const {

@@ -38,7 +38,6 @@ TEST_P(Level2PlayTest, FromTheMapTheDriverPlaysTheCupBackToTheMap) {
     driver.drawnTaps = true;
     TellTheBaskets(driver);
     playtest::TellFinale(driver);
-    playtest::TellEating(driver);
     const std::string dir = "screenshots/Level2/" + fruit;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

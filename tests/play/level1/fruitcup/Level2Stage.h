@@ -85,7 +85,6 @@ struct CupStage {
         view->currentStep = start;
         TellTheBaskets(driver);
         playtest::TellFinale(driver);
-        playtest::TellEating(driver);
     }
     bool NextShown() const {
         GameObject* canvas = GameObject::Find("Canvas");
