@@ -267,15 +267,23 @@ TEST(IcePopCaneTest, TheMacheteHintSawsToAndFroAcrossTheCane) {
     EXPECT_GE(turns, 3) << "the hint only travels to the cane";
 }
 
-// The knife the hint carries saws clear across the stalk, from one side to the
-// other and back, several times in one showing, and slowly enough to follow:
-// each crossing of the stalk takes a good part of a second, not a flicker.
-TEST(IcePopCaneTest, TheCarriedKnifeSawsSlowlyToAndFroAcrossTheStalk) {
-    IcePopStage s(Step::Step2Harvest);
+// The cane to cut: its first cut, the hint hand, the machete and the picture of it
+// the hand carries.
+struct CaneStage {
+    IcePopStage s{Step::Step2Harvest};
     Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
     Transform* hand = s.Ui()->handTip.get();
     Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
     Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+};
+
+// The knife the hint carries saws clear across the stalk, from one side to the
+// other and back, several times in one showing, and slowly enough to follow:
+// each crossing of the stalk takes a good part of a second, not a flicker.
+TEST(IcePopCaneTest, TheCarriedKnifeSawsSlowlyToAndFroAcrossTheStalk) {
+    CaneStage cane;
+    IcePopStage& s = cane.s;
+    Transform *target = cane.target, *hand = cane.hand, *machete = cane.machete, *carried = cane.carried;
     ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
     const engine::Vector3 edge = machete->Find("Edge")->position() - machete->position();
     const float halfWidth = 0.4f;  // the stalk's, in world units
@@ -333,11 +341,9 @@ TEST(IcePopCaneTest, TheMacheteHintCarriesTheKnifeOntoTheCane) {
 // the knife's picture travels from there along a drawn path to the cane slowly
 // enough to follow, and only then saws to and fro over the cut line.
 TEST(IcePopCaneTest, TheHintFetchesTheKnifeFromWhereItLiesBeforeItSaws) {
-    IcePopStage s(Step::Step2Harvest);
-    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
-    Transform* hand = s.Ui()->handTip.get();
-    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
-    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    CaneStage cane;
+    IcePopStage& s = cane.s;
+    Transform *target = cane.target, *hand = cane.hand, *machete = cane.machete, *carried = cane.carried;
     Transform* ring = hand->Find("Quan");
     ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
     ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
@@ -401,11 +407,9 @@ TEST(IcePopCaneTest, TheHintFetchesTheKnifeFromWhereItLiesBeforeItSaws) {
 // drawn round the fingertip), and the blade of the knife it carries lies across
 // the cut line, going over the stalk from one side to the other again and again.
 TEST(IcePopCaneTest, TheHintHoldsTheKnifeDownWithItsBladeSawingOverTheCutLine) {
-    IcePopStage s(Step::Step2Harvest);
-    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
-    Transform* hand = s.Ui()->handTip.get();
-    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
-    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    CaneStage cane;
+    IcePopStage& s = cane.s;
+    Transform *target = cane.target, *hand = cane.hand, *machete = cane.machete, *carried = cane.carried;
     Transform* ring = hand->Find("Quan");
     ASSERT_NE(ring, nullptr) << "the moving hand has no hold ring";
     ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
@@ -511,11 +515,9 @@ TEST(IcePopCaneTest, SlicingAcrossTheCaneGrowsTheCutAsItGoes) {
 // arrowhead ends at the cut while it saws, and a two-headed arrow lies along the
 // cut line, reaching past the stalk on both sides.
 TEST(IcePopCaneTest, WhileTheHintSawsATwoHeadedArrowLiesAlongTheCut) {
-    IcePopStage s(Step::Step2Harvest);
-    Transform* target = s.Obj("/GameView/Make/Harvest/Sugarcane/2")->transform();
-    Transform* hand = s.Ui()->handTip.get();
-    Transform* machete = s.Obj("/Canvas/Tools/MacheteTool")->transform();
-    Transform* carried = s.Obj("/Canvas/Tools/MacheteHint")->transform();
+    CaneStage cane;
+    IcePopStage& s = cane.s;
+    Transform *target = cane.target, *hand = cane.hand, *machete = cane.machete, *carried = cane.carried;
     Transform* ring = hand->Find("Quan");
     ASSERT_TRUE(s.PlayUntil([&] { return hand->gameObject()->activeInHierarchy(); }, 30));
     engine::Sprite* arrowPicture = engine::Resources::Load<engine::Sprite>("UI/HintArrow");
@@ -1166,7 +1168,6 @@ TEST(IcePopCaneTest, APieceCutOffLeavesNoStripOnTheBlock) {
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE("stick " + std::to_string(n));
         Transform* stick = s.Obj("/GameView/Make/Harvest/Stick/Stick" + std::to_string(n))->transform();
-        Transform* first = stick->GetChild(0);
         // The first piece cut off and on the pile, then the whole stick cut.
         ASSERT_TRUE(s.PlayUntil([&] { return s.view->stickSmallCount >= 2 + 3 * (n - 1); }, 120));
         const engine::Vector3 place = stick->position() + engine::Vector3(0, 0.9f, 0);
