@@ -128,9 +128,9 @@ private:
     void GuoSwitchUpdate();
     // One counted knife hover of the fruit being cut.
     void CountKnifeHover(game::CollisionTriggerTool* c);
-    // Where the knife's edge was at its last hover, and in which frame.
+    // Where the knife's edge was at its last hover, once it has had one.
     engine::Vector3 knifeLastEdge_;
-    int knifeLastFrame_ = -10;
+    bool knifeHovered_ = false;
     void ShowSwitchHint();
     // The double jump of a stage object, then `action` at once: the milking, the
     // pile and the sugar tray lead on without a Next button.

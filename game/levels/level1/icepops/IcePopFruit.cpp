@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/time/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -173,7 +172,7 @@ void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
     int worth = 1;
     // The knife has stayed on the fruit since its last hover (any move off it
     // reports a hover-out, which clears this).
-    const bool stayedOn = c && c->m_isStayInTarget && knifeLastFrame_ >= 0;
+    const bool stayedOn = c && c->m_isStayInTarget && knifeHovered_;
     if (auto* drag = c ? c->gameObject()->GetComponent<game::CanvasDrag>() : nullptr; drag && drag->triggerPos) {
         const Vector3 edge = drag->triggerPos->position();
         if (stayedOn) {
@@ -182,7 +181,7 @@ void GameViewController::OnKnifeToolHover(game::CollisionTriggerTool* c) {
         }
         knifeLastEdge_ = edge;
     }
-    knifeLastFrame_ = engine::Time::frameCount();
+    knifeHovered_ = true;
     for (int k = 0; k < worth; ++k) {
         const int before = counterHover;
         CountKnifeHover(c);
